@@ -1,0 +1,170 @@
+#pragma once
+
+#include "platform/amount.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QHash>
+#include <QObject>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <functional>
+
+class Dataset;
+
+// One field of the current row (or of the edit buffer while editing), read and written by name.
+class Field {
+public:
+    Field(Dataset* ds, int index) : ds_(ds), index_(index) {}
+    const QString& name() const;
+    QVariant value() const;
+    QString asString() const;      // Null reads as ""
+    qlonglong asInteger() const;   // Null reads as 0; non-numeric text raises DbError
+    double asFloat() const;        // Null reads as 0; non-numeric text raises DbError
+    Amount asAmount() const;       // exact for DECIMAL columns; Null reads as 0
+    QDate asDate() const;
+    bool isNull() const;
+    void setValue(const QVariant& v);   // the dataset must be in Edit or Insert state
+    Field& operator=(const QVariant& v) { setValue(v); return *this; }
+
+private:
+    Dataset* ds_;
+    int index_;
+};
+
+// A named dataset over one connection: a designed SQL text that can be replaced line by line,
+// named parameters, rows fetched once into memory, a current row, and edit/insert/post/cancel/delete
+// against its updating table by `id` with bound values.
+class Dataset : public QObject {
+    Q_OBJECT
+public:
+    enum class State { Inactive, Browse, Edit, Insert };
+
+    explicit Dataset(const QString& name, QObject* parent = nullptr);
+
+    const QString& name() const { return name_; }
+
+    // --- connection and design ---
+    void setConnectionName(const QString& connectionName);
+    QSqlDatabase database() const;
+    void setUpdatingTable(const QString& table);   // stays when the SQL text is replaced
+    const QString& updatingTable() const { return table_; }
+    void setDesignSql(const QString& sql);         // the designed text; also the current text
+    void restoreDesignSql();
+    void setAllFieldsAsText(bool on) { allText_ = on; }   // every value delivered as text
+
+    // --- SQL text: lines joined with "\n", never glued ---
+    void setSql(const QStringList& lines);
+    void setSql(const QString& text) { setSql(QStringList{text}); }
+    void clearSql();
+    void addSql(const QString& line);
+    QStringList sqlLines() const { return lines_; }
+    QString sqlText() const { return lines_.join(QLatin1Char('\n')); }
+
+    // --- parameters (":name" in the text) ---
+    QVariant& param(const QString& name);
+    void clearParams() { params_.clear(); }
+
+    // --- running ---
+    void open();        // runs the text, fetches every row, stands on the first
+    void close();
+    int exec();         // runs a statement that returns no rows; returns rows affected
+    void refresh();     // runs the text again and stands on the row with the same id
+    bool isOpen() const { return state_ != State::Inactive; }
+    bool active() const { return isOpen(); }
+
+    // --- navigation ---
+    int recordCount() const;       // visible rows (after the client-side filter)
+    int recNo() const { return cur_; }   // 0-based index among visible rows; -1 when empty
+    void first();
+    void next();
+    void prior();
+    void last();
+    void moveTo(int visibleRow);
+    bool eof() const { return eof_; }
+    bool bof() const { return bof_; }
+    bool isEmpty() const { return recordCount() == 0; }
+    bool locate(const QString& field, const QVariant& value);   // exact, case-insensitive for text
+
+    // --- fields ---
+    int fieldCount() const { return int(fieldNames_.size()); }
+    const QStringList& fieldNames() const { return fieldNames_; }
+    int fieldIndex(const QString& name) const;   // -1 when absent; first of duplicates wins
+    bool hasField(const QString& name) const { return fieldIndex(name) >= 0; }
+    Field field(const QString& name);            // raises DbError for an unknown field
+    Field operator[](const QString& name) { return field(name); }
+    QVariant value(const QString& name) const;   // current row (or edit buffer)
+    void setValue(const QString& name, const QVariant& v);
+    QVariant valueAt(int visibleRow, int fieldIndex) const;   // for grids
+
+    // --- editing ---
+    State state() const { return state_; }
+    bool isEditing() const { return state_ == State::Edit || state_ == State::Insert; }
+    void edit();
+    void insert();       // a new empty row in the edit buffer; appended to the rows on post
+    void append() { insert(); }
+    void post();         // before-post hook, then INSERT/UPDATE of the changed fields of the updating table
+    void cancel();
+    void remove();       // DELETE of the current row by id, then the row leaves the dataset
+    bool isModified(const QString& field) const;
+
+    using Hook = std::function<void(Dataset&)>;
+    void setBeforePost(Hook hook) { beforePost_ = std::move(hook); }
+    void setBeforeInsert(Hook hook) { beforeInsert_ = std::move(hook); }
+    void setBeforeEdit(Hook hook) { beforeEdit_ = std::move(hook); }
+
+    // --- client-side filter ---
+    using RowFilter = std::function<bool(const Dataset&, int row)>;   // row: index into all rows
+    void setFilter(RowFilter filter);
+    void clearFilter() { setFilter({}); }
+    QVariant rawValue(int row, int fieldIndex) const;   // for filters: all rows, no filter
+
+signals:
+    void afterScroll();         // the current row changed
+    void stateChanged();        // Browse/Edit/Insert changed
+    void rowsReset();           // opened, refreshed, closed, filtered
+    void rowChanged(int visibleRow);   // one row's values changed (post)
+    void rowInserted(int visibleRow);
+    void rowRemoved(int visibleRow);
+
+private:
+    // implementation in dataset.cpp
+    struct Row { QVector<QVariant> values; };
+    QVariant fieldValue(int fieldIndex) const;
+    void setFieldValue(int fieldIndex, const QVariant& v);
+    void rebuildVisible();
+    void setCurrent(int visibleRow, bool emitScroll = true);
+    QVariant convertValue(const QVariant& v) const;
+    int idFieldIndex() const;
+    QStringList tableColumns() const;
+    void ensureBrowse(const char* action) const;
+    friend class Field;
+
+    QString name_;
+    QString connection_;
+    QString table_;
+    QString designSql_;
+    QStringList lines_;
+    QHash<QString, QVariant> params_;   // key: lower-case name
+    QStringList paramOrder_;
+    bool allText_ = false;
+
+    QStringList fieldNames_;
+    QHash<QString, int> fieldIndexByName_;   // key: lower-case; first of duplicates wins
+    QVector<Row> rows_;
+    QVector<int> visible_;   // indexes into rows_
+    RowFilter filter_;
+    int cur_ = -1;
+    bool eof_ = true;
+    bool bof_ = true;
+
+    State state_ = State::Inactive;
+    QVector<QVariant> buffer_;
+    QVector<bool> modified_;
+
+    Hook beforePost_, beforeInsert_, beforeEdit_;
+    mutable QStringList tableColumnsCache_;
+};

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/mysqlconnection.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+
+// The throwaway test server that scripts/test started (host, port, socket from the environment).
+namespace TestServer {
+QString host();
+int port();
+QString socket();
+QString serverText();   // "host:port", as the workstation settings write it
+// Runs the `mariadb` client as root with a script on stdin; fails the test on error.
+bool runClient(const QString& database, const QByteArray& script, QString* error = nullptr);
+}
+
+// A database of its own for one test, created from the company template (or empty) and dropped at
+// the end. Names are unique per process and call, so tests never see each other's rows.
+class TestDb {
+public:
+    enum class Content { Template, Empty };
+    explicit TestDb(const QString& tag, Content content = Content::Template);
+    ~TestDb();
+    TestDb(const TestDb&) = delete;
+    TestDb& operator=(const TestDb&) = delete;
+
+    bool ok() const { return error_.isEmpty(); }
+    const QString& error() const { return error_; }
+    const QString& name() const { return name_; }
+    MysqlLogin rootLogin() const;
+    // A connection of the given name on this database, with the program's session settings.
+    QSqlDatabase connect(const QString& connectionName);
+
+    QVariant scalar(const QString& sql, const QVariantMap& params = {});
+    void exec(const QString& sql, const QVariantMap& params = {});
+
+    static QString templatePath();
+
+private:
+    QString name_;
+    QString conn_;
+    QString error_;
+};
