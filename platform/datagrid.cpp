@@ -78,7 +78,8 @@ void GridLink::userMovedTo(const QModelIndex& current)
         return;
     if (!postPendingEdit()) {
         selectDatasetRow();
-        // A mouse press selects the clicked row after changing the current one: select ours again after it.
+        // The view selects the row it moved to after changing the current one (mouse press, cursor keys):
+        // select the dataset's row again once it is done.
         QTimer::singleShot(0, this, &GridLink::selectDatasetRow);
         return;
     }
