@@ -2,7 +2,7 @@
 
 #include "platform/dataset.h"
 #include "platform/datasetmodel.h"
-#include "platform/dberror.h"
+#include "platform/guarded.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -60,15 +60,7 @@ bool GridLink::postPendingEdit()
     Dataset* ds = dataset();
     if (!ds || !ds->isEditing())
         return true;
-    try {
-        ds->post();
-        return true;
-    } catch (const DbError& e) {
-        DataWidgets::showError(e.text());
-    } catch (const std::exception& e) {
-        DataWidgets::showError(QString::fromStdString(e.what()));
-    }
-    return false;
+    return runGuarded([ds] { ds->post(); });
 }
 
 void GridLink::userMovedTo(const QModelIndex& current)
