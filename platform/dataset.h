@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QObject>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -133,6 +134,22 @@ signals:
 private:
     // implementation in dataset.cpp
     struct Row { QVector<QVariant> values; };
+    void ensureActive() const;
+    QSqlDatabase openDatabase() const;
+    QSqlQuery run(const QString& sql, const QVariantList& positional = {}) const;
+    void bindParams(QSqlQuery& q, const QString& sql) const;
+    QSqlQuery runSelect();
+    void fetch(QSqlQuery& q);
+    void loadRows();
+    int currentRowIndex() const;
+    QVariant currentStoredValue(int fieldIndex) const;
+    void setState(State s);
+    struct ColumnWrite { QString column; int field; };
+    QVector<ColumnWrite> columnsToWrite() const;
+    QString identifier(const QString& name, bool table = false) const;
+    void postUpdate();
+    void postInsert();
+    void leaveEdit();
     QVariant fieldValue(int fieldIndex) const;
     void setFieldValue(int fieldIndex, const QVariant& v);
     void rebuildVisible();
