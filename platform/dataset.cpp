@@ -167,7 +167,7 @@ qlonglong Field::asInteger() const
     const qlonglong n = t.toLongLong(&ok);
     if (ok)
         return n;
-    // DECIMAL columns arrive as "12.0000": read them as the original did, rounded.
+    // DECIMAL columns arrive as "12.0000"; a fraction rounds half away from zero.
     if (const auto a = Amount::tryParseSql(t))
         return a->rounded(0).units() / Amount::Scale;
     throw notANumber(*this, v, "bir tam sayı");
@@ -492,7 +492,8 @@ void Dataset::first()
     setCurrent(visible_.isEmpty() ? -1 : 0);
 }
 
-// As the original: next() on the last row sets eof and stays there; prior() on the first sets bof.
+// next() on the last row sets eof and stays there, so "while (!eof()) { ...; next(); }" ends;
+// prior() on the first row sets bof.
 void Dataset::next()
 {
     ensureActive();
@@ -675,7 +676,7 @@ void Dataset::edit()
     ensureActive();
     if (isEditing())
         return;
-    // As the original: editing an empty dataset starts a new row.
+    // Editing an empty dataset starts a new row: screens edit one-row tables that may still be empty.
     if (visible_.isEmpty()) {
         insert();
         return;

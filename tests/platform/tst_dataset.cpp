@@ -157,6 +157,33 @@ private slots:
         QVERIFY(f.scalar(u"select sehir from musteri where id = :id"_s, {{u"id"_s, id}}).isNull());
     }
 
+    // Editing an empty dataset starts a new row, as screens do with one-row tables.
+    void newRowWithNothingSetTakesTheDefaults_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<bool>("byEdit");
+        for (const QString& b : {u"mariadb"_s, u"sqlite"_s}) {
+            QTest::addRow("%s insert", qPrintable(b)) << b << false;
+            QTest::addRow("%s edit on an empty dataset", qPrintable(b)) << b << true;
+        }
+    }
+    void newRowWithNothingSetTakesTheDefaults()
+    {
+        QFETCH(QString, backend);
+        QFETCH(bool, byEdit);
+        Fixture f(backend);
+        QVERIFY2(f.ok(), qPrintable(f.error));
+        f.createMusteri();
+        Dataset ds(u"musteriquery"_s);
+        f.design(ds, byEdit ? u"select * from musteri where id > 3"_s : u"select * from musteri"_s);
+        ds.open();
+        byEdit ? ds.edit() : ds.insert();
+        QCOMPARE(ds.state(), Dataset::State::Insert);
+        ds.post();
+        QCOMPARE(f.scalar(u"select count(*) from musteri where adi is null"_s).toInt(), 1);
+        QCOMPARE(ds.field(u"id"_s).asInteger(), 4);
+    }
+
     void editPostsAndCancelDrops_data() { backends(); }
     void editPostsAndCancelDrops()
     {
