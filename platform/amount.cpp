@@ -1,13 +1,27 @@
 #include "platform/amount.h"
 
+#include <QLocale>
 #include <QRegularExpression>
 #include <algorithm>
-#include <cmath>
 #include <limits>
 #include <stdexcept>
 
 namespace {
 constexpr std::int64_t Max = std::numeric_limits<std::int64_t>::max();
+
+// Unsigned, so the most negative units still have a magnitude.
+std::uint64_t magnitude(std::int64_t units)
+{
+    return units < 0 ? 0 - static_cast<std::uint64_t>(units) : static_cast<std::uint64_t>(units);
+}
+
+std::int64_t powerOfTen(int exponent)
+{
+    std::int64_t p = 1;
+    for (int i = 0; i < exponent; ++i)
+        p *= 10;
+    return p;
+}
 
 // Divides rounding half away from zero.
 std::int64_t divRound(std::int64_t value, std::int64_t divisor)
@@ -59,10 +73,11 @@ QString groupThousands(const QString& digits)
 
 Amount Amount::fromDouble(double v)
 {
-    const double scaled = std::round(v * Scale);
-    if (!std::isfinite(scaled) || std::fabs(scaled) >= 9.2e18)
-        throw std::out_of_range("amount out of range");
-    return fromUnits(static_cast<std::int64_t>(scaled));
+    // Round the shortest text that reads back as v, not v * 10000: 0.00015 is stored just below the
+    // half and must still round to 0.0002, as the typed "0,00015" does.
+    if (const auto a = tryParseSql(QString::number(v, 'f', QLocale::FloatingPointShortest)))
+        return *a;
+    throw std::out_of_range("amount out of range");
 }
 
 std::optional<Amount> Amount::tryParseTurkish(const QString& text)
@@ -96,6 +111,16 @@ std::optional<Amount> Amount::tryParseSql(const QString& text)
     return fromParts(m.captured(1) == QLatin1String("-"), m.captured(2), m.captured(3));
 }
 
+namespace {
+Amount fromWhole(qint64 whole)
+{
+    std::int64_t units;
+    if (__builtin_mul_overflow(whole, Amount::Scale, &units))
+        throw std::out_of_range("amount out of range");
+    return Amount::fromUnits(units);
+}
+}
+
 Amount Amount::fromVariant(const QVariant& v)
 {
     if (v.isNull() || !v.isValid())
@@ -105,11 +130,16 @@ Amount Amount::fromVariant(const QVariant& v)
     switch (v.metaType().id()) {
     case QMetaType::Int:
     case QMetaType::LongLong:
+    case QMetaType::Long:
     case QMetaType::UInt:
-    case QMetaType::ULongLong:
     case QMetaType::Short:
     case QMetaType::UShort:
-        return fromUnits(v.toLongLong() * Scale);
+        return fromWhole(v.toLongLong());
+    case QMetaType::ULongLong:
+    case QMetaType::ULong:
+        if (v.toULongLong() > static_cast<qulonglong>(Max))
+            throw std::out_of_range("amount out of range");
+        return fromWhole(v.toLongLong());
     case QMetaType::Double:
     case QMetaType::Float:
         return fromDouble(v.toDouble());
@@ -126,7 +156,7 @@ Amount Amount::fromVariant(const QVariant& v)
 
 QString Amount::toSql() const
 {
-    const std::int64_t abs = units_ < 0 ? -units_ : units_;
+    const std::uint64_t abs = magnitude(units_);
     return QStringLiteral("%1%2.%3")
         .arg(units_ < 0 ? QStringLiteral("-") : QString())
         .arg(abs / Scale)
@@ -141,14 +171,9 @@ QString Amount::toTurkish() const
 QString Amount::toTurkish(int decimals) const
 {
     decimals = std::clamp(decimals, 0, 4);
-    std::int64_t div = 1;
-    for (int i = decimals; i < 4; ++i)
-        div *= 10;
-    const std::int64_t r = divRound(units_, div);   // in 10^-decimals
-    const std::int64_t abs = r < 0 ? -r : r;
-    std::int64_t unit = 1;
-    for (int i = 0; i < decimals; ++i)
-        unit *= 10;
+    const std::int64_t r = divRound(units_, powerOfTen(4 - decimals));   // in 10^-decimals
+    const std::uint64_t abs = magnitude(r);
+    const std::uint64_t unit = powerOfTen(decimals);
     QString text = groupThousands(QString::number(abs / unit));
     if (decimals > 0)
         text += QLatin1Char(',') + QStringLiteral("%1").arg(abs % unit, decimals, 10, QLatin1Char('0'));
@@ -158,10 +183,11 @@ QString Amount::toTurkish(int decimals) const
 Amount Amount::rounded(int decimals) const
 {
     decimals = std::clamp(decimals, 0, 4);
-    std::int64_t div = 1;
-    for (int i = decimals; i < 4; ++i)
-        div *= 10;
-    return fromUnits(divRound(units_, div) * div);
+    const std::int64_t div = powerOfTen(4 - decimals);
+    std::int64_t r;
+    if (__builtin_mul_overflow(divRound(units_, div), div, &r))
+        throw std::overflow_error("amount overflow");
+    return fromUnits(r);
 }
 
 Amount Amount::operator+(Amount o) const

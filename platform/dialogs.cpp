@@ -1,0 +1,252 @@
+#include "platform/dialogs.h"
+
+#include "platform/programend.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QPushButton>
+#include <QQueue>
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+
+namespace {
+using Button = QMessageBox::StandardButton;
+using Dialogs::Kind;
+using Dialogs::Shown;
+
+QString kindName(Kind kind)
+{
+    switch (kind) {
+    case Kind::Message: return QStringLiteral("message");
+    case Kind::Error: return QStringLiteral("error");
+    case Kind::Question: return QStringLiteral("question");
+    case Kind::OpenFile: return QStringLiteral("open-file picker");
+    case Kind::SaveFile: return QStringLiteral("save-file picker");
+    case Kind::Folder: return QStringLiteral("folder picker");
+    case Kind::Form: return QStringLiteral("modal form");
+    }
+    return QString();
+}
+
+QString describe(const Shown& s)
+{
+    return QStringLiteral("%1 \"%2\" (caption \"%3\")").arg(kindName(s.kind), s.text, s.caption);
+}
+
+struct State {
+    bool testMode = false;
+    QQueue<Button> answers;
+    QQueue<QString> files;
+    QList<Shown> shown;
+    QList<Shown> unanswered;
+    Dialogs::ModalHandler modalHandler;
+
+    // A test run that left a question unanswered must not pass, even if no test looked.
+    ~State()
+    {
+        if (unanswered.isEmpty())
+            return;
+        std::fprintf(stderr, "FAIL: %d dialog(s) shown in test mode without an answer:\n", int(unanswered.size()));
+        for (const Shown& s : std::as_const(unanswered))
+            std::fprintf(stderr, "  %s\n", qPrintable(describe(s)));
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+};
+
+State& state()
+{
+    static State s;
+    return s;
+}
+
+void recordUnanswered(const Shown& s, const char* why)
+{
+    state().unanswered.append(s);
+    qWarning("Dialogs: %s %s", why, qPrintable(describe(s)));
+}
+
+QWidget* parentWindow()
+{
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    return QApplication::activeWindow();
+}
+
+// The default button when given, else the first of the buttons in Qt's order (as QMessageBox picks).
+Button fallbackButton(QMessageBox::StandardButtons buttons, Button defaultButton)
+{
+    if (defaultButton != QMessageBox::NoButton && buttons.testFlag(defaultButton))
+        return defaultButton;
+    for (uint bit = QMessageBox::FirstButton; bit <= QMessageBox::LastButton; bit <<= 1) {
+        if (buttons.toInt() & bit)
+            return Button(bit);
+    }
+    return QMessageBox::NoButton;
+}
+
+void setTurkishButtonTexts(QMessageBox& box)
+{
+    const std::pair<Button, QString> texts[] = {
+        {QMessageBox::Ok, QStringLiteral("Tamam")},
+        {QMessageBox::Yes, QStringLiteral("Evet")},
+        {QMessageBox::No, QStringLiteral("Hayır")},
+        {QMessageBox::Cancel, QStringLiteral("İptal")},
+    };
+    for (const auto& [button, text] : texts) {
+        if (QAbstractButton* b = box.button(button))
+            b->setText(text);
+    }
+}
+
+Button showBox(const Shown& s, Button defaultButton)
+{
+    QMessageBox box(s.icon, s.caption, s.text, s.buttons, parentWindow());
+    if (defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(defaultButton);
+    setTurkishButtonTexts(box);
+    return Button(box.exec());
+}
+
+void showMessage(const Shown& s)
+{
+    state().shown.append(s);
+    if (!state().testMode)
+        showBox(s, QMessageBox::Ok);
+}
+
+QString pickFile(const Shown& s, const std::function<QString()>& realPicker)
+{
+    state().shown.append(s);
+    if (!state().files.isEmpty())
+        return state().files.dequeue();
+    if (state().testMode) {
+        recordUnanswered(s, "no file answer queued for");
+        return QString();
+    }
+    return realPicker();
+}
+}
+
+void Dialogs::message(const QString& text, const QString& caption, QMessageBox::Icon icon)
+{
+    showMessage({Kind::Message, text, caption, QMessageBox::Ok, icon, {}, {}});
+}
+
+void Dialogs::error(const QString& text, const QString& caption)
+{
+    showMessage({Kind::Error, text, caption, QMessageBox::Ok, QMessageBox::Critical, {}, {}});
+}
+
+QMessageBox::StandardButton Dialogs::question(const QString& text, const QString& caption,
+                                              QMessageBox::StandardButtons buttons,
+                                              QMessageBox::StandardButton defaultButton)
+{
+    const Shown s{Kind::Question, text, caption, buttons, QMessageBox::Question, {}, {}};
+    state().shown.append(s);
+    if (!state().answers.isEmpty()) {
+        const Button answer = state().answers.dequeue();
+        if (answer != QMessageBox::NoButton && buttons.testFlag(answer))
+            return answer;
+        recordUnanswered(s, "the queued answer is not a button of");
+        return fallbackButton(buttons, defaultButton);
+    }
+    if (state().testMode) {
+        recordUnanswered(s, "no answer queued for");
+        return fallbackButton(buttons, defaultButton);
+    }
+    return showBox(s, defaultButton);
+}
+
+QString Dialogs::openFile(const QString& caption, const QString& dir, const QString& filter)
+{
+    return pickFile({Kind::OpenFile, {}, caption, {}, QMessageBox::NoIcon, dir, filter},
+                    [&] { return QFileDialog::getOpenFileName(parentWindow(), caption, dir, filter); });
+}
+
+QString Dialogs::saveFile(const QString& caption, const QString& dir, const QString& filter)
+{
+    return pickFile({Kind::SaveFile, {}, caption, {}, QMessageBox::NoIcon, dir, filter},
+                    [&] { return QFileDialog::getSaveFileName(parentWindow(), caption, dir, filter); });
+}
+
+QString Dialogs::folder(const QString& caption, const QString& dir)
+{
+    return pickFile({Kind::Folder, {}, caption, {}, QMessageBox::NoIcon, dir, {}},
+                    [&] { return QFileDialog::getExistingDirectory(parentWindow(), caption, dir); });
+}
+
+int Dialogs::execModal(QDialog& form)
+{
+    if (ProgramEnd::ended())
+        return QDialog::Rejected;
+    // A copy, so a handler may replace itself while nested forms are still running through it.
+    const ModalHandler handler = state().modalHandler;
+    if (!handler) {
+        if (!state().testMode)
+            return form.exec();
+        recordUnanswered({Kind::Form, form.objectName(), form.windowTitle(), {}, QMessageBox::NoIcon, {}, {}},
+                         "no modal handler installed for");
+        return QDialog::Rejected;
+    }
+    form.setModal(true);
+    form.show();
+    const int result = handler(form);
+    form.hide();
+    return result;
+}
+
+void Dialogs::setModalHandler(ModalHandler handler)
+{
+    state().modalHandler = std::move(handler);
+}
+
+void Dialogs::setTestMode(bool on)
+{
+    state().testMode = on;
+}
+
+bool Dialogs::testMode()
+{
+    return state().testMode;
+}
+
+void Dialogs::answerNext(QMessageBox::StandardButton answer)
+{
+    state().answers.enqueue(answer);
+}
+
+void Dialogs::answerNextFile(const QString& path)
+{
+    state().files.enqueue(path);
+}
+
+QList<Dialogs::Shown> Dialogs::shown()
+{
+    return state().shown;
+}
+
+void Dialogs::clearShown()
+{
+    state().shown.clear();
+}
+
+void Dialogs::reset()
+{
+    state().shown.clear();
+    state().answers.clear();
+    state().files.clear();
+    state().modalHandler = nullptr;
+}
+
+QList<Dialogs::Shown> Dialogs::unansweredQuestions()
+{
+    return state().unanswered;
+}
+
+QList<Dialogs::Shown> Dialogs::takeUnansweredQuestions()
+{
+    return std::exchange(state().unanswered, {});
+}

@@ -1,0 +1,23 @@
+#include "platform/guarded.h"
+
+#include "platform/dberror.h"
+#include "platform/dialogs.h"
+
+#include <exception>
+
+bool runGuarded(const std::function<void()>& action)
+{
+    QString message;
+    try {
+        action();
+        return true;
+    } catch (const DbError& e) {
+        message = e.text();
+    } catch (const std::exception& e) {
+        message = QString::fromUtf8(e.what());
+    } catch (...) {
+        message = QStringLiteral("Beklenmeyen bir hata oluştu.");
+    }
+    Dialogs::error(message, QStringLiteral("Hata"));
+    return false;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <concepts>
+#include <functional>
+#include <type_traits>
+#include <utility>
+
+// The error boundary of a user action. Qt does not carry exceptions through its event loop, so every
+// handler is connected through guarded(...):
+//     connect(btn, &QPushButton::clicked, this, guarded([this] { XiButton1Click(); }));
+// A DbError, a std::exception or anything else thrown by the handler ends the action and shows the
+// default error box (caption "Hata", the server's or exception's message). Handlers that show a
+// documented message of their own catch narrowly inside.
+
+// Runs the action inside the boundary; false when it caught something.
+bool runGuarded(const std::function<void()>& action);
+
+template <typename Handler>
+class Guarded {
+public:
+    explicit Guarded(Handler handler) : handler_(std::move(handler)) {}
+
+    // Constrained, so that Qt connects it with as many of a signal's arguments as the handler takes.
+    template <typename... Args>
+        requires std::invocable<Handler&, Args...>
+    void operator()(Args&&... args)
+    {
+        runGuarded([&] { std::invoke(handler_, std::forward<Args>(args)...); });
+    }
+
+private:
+    Handler handler_;
+};
+
+template <typename Handler>
+Guarded<std::decay_t<Handler>> guarded(Handler&& handler)
+{
+    return Guarded<std::decay_t<Handler>>(std::forward<Handler>(handler));
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/amount.h"
+
+#include <QDate>
+#include <QString>
+#include <QTime>
+#include <optional>
+
+// Turkish dates, times, numbers, names and letter case, fixed in code so the machine's locale never
+// changes what the program writes or accepts.
+namespace TurkishFormat {
+
+QString shortDate(const QDate& date);        // "05.03.2024"; empty for an invalid date
+QString longTime(const QTime& time);         // "09:05:07"; empty for an invalid time
+// "dd.MM.yyyy", one-digit day and month allowed ("5.3.2024"); an invalid QDate for anything else.
+QDate parseShortDate(const QString& text);
+QString yearMonthDay(const QDate& date);     // "2024-3-5", no leading zeros; empty for an invalid date
+
+QString money(double value);                 // "#,##0.00": "-1.234.567,89", half away from zero
+QString money(const Amount& amount);
+// A number as shown on screen ("1.234,50"): thousands points are dropped and the decimal comma
+// becomes a point before reading. Nothing for empty or non-numeric text.
+std::optional<double> parseDecimal(const QString& text);
+
+QString dayName(int dayOfWeek);              // 1 = "Pazartesi" ... 7 = "Pazar", as QDate::dayOfWeek
+QString dayName(const QDate& date);
+QString monthName(int month);                // 1 = "Ocak" ... 12 = "Aralık"; empty outside 1..12
+
+QString toUpper(const QString& text);        // i → İ, ı → I
+QString toLower(const QString& text);        // I → ı, İ → i
+// ç ğ ı İ ö ş ü and their capitals to c g i I o s u; everything else unchanged.
+QString foldToAscii(const QString& text);
+
+}

@@ -1,0 +1,259 @@
+#include "platform/dialogs.h"
+#include "platform/guarded.h"
+#include "platform/programend.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using Button = QMessageBox::StandardButton;
+Q_DECLARE_METATYPE(QMessageBox::StandardButtons)
+
+namespace {
+// A form whose "Aç" button opens a second form modally, the way our openers do, and keeps its result.
+class OuterForm : public QDialog {
+public:
+    OuterForm()
+    {
+        setObjectName(QStringLiteral("OuterForm"));
+        auto* layout = new QVBoxLayout(this);
+        openButton = new QPushButton(QStringLiteral("Aç"), this);
+        layout->addWidget(openButton);
+        connect(openButton, &QPushButton::clicked, this, guarded([this] { openInner(); }));
+    }
+    QPushButton* openButton;
+    int innerResult = -1;
+
+private:
+    void openInner()
+    {
+        QDialog inner(this);
+        inner.setObjectName(QStringLiteral("InnerForm"));
+        auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &inner);
+        connect(box, &QDialogButtonBox::accepted, &inner, &QDialog::accept);
+        connect(box, &QDialogButtonBox::rejected, &inner, &QDialog::reject);
+        innerResult = Dialogs::execModal(inner);
+    }
+};
+}
+
+class DialogsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        Dialogs::setTestMode(true);
+        Dialogs::reset();
+        ProgramEnd::reset();
+    }
+
+    void preAnsweredQuestionIsRecordedWithItsCaption()
+    {
+        Dialogs::answerNext(QMessageBox::Yes);
+        const Button answer = Dialogs::question(QStringLiteral("Seçili kaydı silmek istiyor musunuz?"),
+                                                QStringLiteral("Onay"));
+        QCOMPARE(answer, QMessageBox::Yes);
+        const auto shown = Dialogs::shown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].kind, Dialogs::Kind::Question);
+        QCOMPARE(shown[0].text, QStringLiteral("Seçili kaydı silmek istiyor musunuz?"));
+        QCOMPARE(shown[0].caption, QStringLiteral("Onay"));
+        QCOMPARE(shown[0].buttons, QMessageBox::Yes | QMessageBox::No);
+        QVERIFY(Dialogs::unansweredQuestions().isEmpty());
+    }
+
+    void queuedAnswersAreConsumedInOrder()
+    {
+        const auto three = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+        Dialogs::answerNext(QMessageBox::No);
+        Dialogs::answerNext(QMessageBox::Cancel);
+        Dialogs::answerNext(QMessageBox::Yes);
+        QCOMPARE(Dialogs::question(QStringLiteral("1"), QString(), three), QMessageBox::No);
+        Dialogs::message(QStringLiteral("a message takes no answer"));
+        QCOMPARE(Dialogs::question(QStringLiteral("2"), QString(), three), QMessageBox::Cancel);
+        QCOMPARE(Dialogs::question(QStringLiteral("3"), QString(), three), QMessageBox::Yes);
+        QCOMPARE(Dialogs::shown().size(), 4);
+        QVERIFY(Dialogs::unansweredQuestions().isEmpty());
+    }
+
+    void messagesAndErrorsAreRecordedWithoutAnswers()
+    {
+        Dialogs::message(QStringLiteral("Kayıt Başarıyla Silindi."), QStringLiteral("Bilgi"));
+        Dialogs::error(QStringLiteral("Bağlantı kurulamadı"));
+        const auto shown = Dialogs::shown();
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown[0].kind, Dialogs::Kind::Message);
+        QCOMPARE(shown[0].text, QStringLiteral("Kayıt Başarıyla Silindi."));
+        QCOMPARE(shown[0].caption, QStringLiteral("Bilgi"));
+        QCOMPARE(shown[1].kind, Dialogs::Kind::Error);
+        QCOMPARE(shown[1].caption, QStringLiteral("Hata"));
+        QCOMPARE(shown[1].icon, QMessageBox::Critical);
+        QVERIFY(Dialogs::unansweredQuestions().isEmpty());
+    }
+
+    void questionWithoutUsableAnswerIsCaught_data()
+    {
+        QTest::addColumn<bool>("queueAnswer");
+        QTest::addColumn<Button>("queued");
+        QTest::addColumn<QMessageBox::StandardButtons>("buttons");
+        QTest::addColumn<Button>("defaultButton");
+        QTest::addColumn<Button>("returned");
+        const auto yesNo = QMessageBox::Yes | QMessageBox::No;
+        QTest::newRow("none queued, default No") << false << QMessageBox::NoButton << yesNo << QMessageBox::No
+                                                 << QMessageBox::No;
+        QTest::newRow("none queued, no default") << false << QMessageBox::NoButton << yesNo
+                                                 << QMessageBox::NoButton << QMessageBox::Yes;
+        QTest::newRow("queued answer not a button") << true << QMessageBox::Cancel << yesNo << QMessageBox::No
+                                                    << QMessageBox::No;
+    }
+    void questionWithoutUsableAnswerIsCaught()
+    {
+        QFETCH(bool, queueAnswer);
+        QFETCH(Button, queued);
+        QFETCH(QMessageBox::StandardButtons, buttons);
+        QFETCH(Button, defaultButton);
+        if (queueAnswer)
+            Dialogs::answerNext(queued);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Dialogs: .*Emin misiniz")));
+        QTEST(Dialogs::question(QStringLiteral("Emin misiniz?"), QStringLiteral("Onay"), buttons, defaultButton),
+              "returned");
+        const auto unanswered = Dialogs::takeUnansweredQuestions();
+        QCOMPARE(unanswered.size(), 1);
+        QCOMPARE(unanswered[0].text, QStringLiteral("Emin misiniz?"));
+        QCOMPARE(unanswered[0].caption, QStringLiteral("Onay"));
+        QVERIFY(Dialogs::unansweredQuestions().isEmpty());
+    }
+
+    void pickersTakeQueuedFilesInOrder()
+    {
+        Dialogs::answerNextFile(QStringLiteral("/tmp/stok listesi.xlsx"));
+        Dialogs::answerNextFile(QString());
+        Dialogs::answerNextFile(QStringLiteral("/tmp/yedek"));
+        const QString filter = QStringLiteral("Excel (*.xls *.xlsx)");
+        QCOMPARE(Dialogs::openFile(QStringLiteral("Dosya Seç"), QStringLiteral("/tmp"), filter),
+                 QStringLiteral("/tmp/stok listesi.xlsx"));
+        QCOMPARE(Dialogs::saveFile(QStringLiteral("Kaydet"), QString(), filter), QString());
+        QCOMPARE(Dialogs::folder(QStringLiteral("Klasör Seç")), QStringLiteral("/tmp/yedek"));
+
+        const auto shown = Dialogs::shown();
+        QCOMPARE(shown.size(), 3);
+        QCOMPARE(shown[0].kind, Dialogs::Kind::OpenFile);
+        QCOMPARE(shown[0].caption, QStringLiteral("Dosya Seç"));
+        QCOMPARE(shown[0].dir, QStringLiteral("/tmp"));
+        QCOMPARE(shown[0].filter, filter);
+        QCOMPARE(shown[1].kind, Dialogs::Kind::SaveFile);
+        QCOMPARE(shown[2].kind, Dialogs::Kind::Folder);
+        QVERIFY(Dialogs::unansweredQuestions().isEmpty());
+    }
+
+    void unansweredPickerIsCaught()
+    {
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Dialogs: .*Dosya Seç")));
+        QCOMPARE(Dialogs::openFile(QStringLiteral("Dosya Seç")), QString());
+        QCOMPARE(Dialogs::takeUnansweredQuestions().size(), 1);
+    }
+
+    void fileAnswersAndButtonAnswersDoNotMix()
+    {
+        Dialogs::answerNextFile(QStringLiteral("/tmp/a.txt"));
+        Dialogs::answerNext(QMessageBox::No);
+        QCOMPARE(Dialogs::question(QStringLiteral("Devam?")), QMessageBox::No);
+        QCOMPARE(Dialogs::openFile(QStringLiteral("Aç")), QStringLiteral("/tmp/a.txt"));
+    }
+
+    void nestedModalFormsAreDrivenThroughTheHandler()
+    {
+        QStringList seen;
+        bool outerShownToHandler = false;
+        Dialogs::setModalHandler([&](QDialog& form) -> int {
+            seen << form.objectName();
+            if (auto* outer = dynamic_cast<OuterForm*>(&form)) {
+                outerShownToHandler = outer->isVisible();
+                QTest::mouseClick(outer->openButton, Qt::LeftButton);
+                return QDialog::Accepted;
+            }
+            auto* box = form.findChild<QDialogButtonBox*>();
+            QTest::mouseClick(box->button(QDialogButtonBox::Ok), Qt::LeftButton);
+            return form.result();
+        });
+
+        OuterForm outer;
+        QCOMPARE(Dialogs::execModal(outer), int(QDialog::Accepted));
+        QCOMPARE(seen, QStringList({QStringLiteral("OuterForm"), QStringLiteral("InnerForm")}));
+        QVERIFY(outerShownToHandler);
+        QCOMPARE(outer.innerResult, int(QDialog::Accepted));
+        QVERIFY(!outer.isVisible());
+        QVERIFY(Dialogs::shown().isEmpty());
+    }
+
+    void modalFormWithoutHandlerIsCaught()
+    {
+        QDialog form;
+        form.setObjectName(QStringLiteral("Tstokkartform"));
+        form.setWindowTitle(QStringLiteral("Stok Kartı"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Dialogs: .*Tstokkartform")));
+        QCOMPARE(Dialogs::execModal(form), int(QDialog::Rejected));
+        const auto unanswered = Dialogs::takeUnansweredQuestions();
+        QCOMPARE(unanswered.size(), 1);
+        QCOMPARE(unanswered[0].kind, Dialogs::Kind::Form);
+        QCOMPARE(unanswered[0].caption, QStringLiteral("Stok Kartı"));
+    }
+
+    void programEndHandlerRecordsTheEnd()
+    {
+        int ends = 0;
+        ProgramEnd::setHandler([&] { ++ends; });
+        QVERIFY(!ProgramEnd::ended());
+        ProgramEnd::request();
+        QCOMPARE(ends, 1);
+        QVERIFY(ProgramEnd::ended());
+
+        bool handlerCalled = false;
+        Dialogs::setModalHandler([&](QDialog&) { handlerCalled = true; return int(QDialog::Accepted); });
+        QDialog form;
+        QCOMPARE(Dialogs::execModal(form), int(QDialog::Rejected));
+        QVERIFY2(!handlerCalled, "no form is shown after the end");
+
+        ProgramEnd::reset();
+        QVERIFY(!ProgramEnd::ended());
+    }
+
+    void realEndClosesNestedModalLoops()
+    {
+        // Real modal loops inside the real main loop, ended from the innermost one, while a main
+        // window stays open (else hiding the last window would quit by itself).
+        Dialogs::setTestMode(false);
+        QWidget mainWindow;
+        mainWindow.show();
+        OuterForm outer;
+        bool innerWasRunning = false;
+        int outerResult = -1;
+        bool timedOut = false;
+        QObject scope;   // drops the timers below when the test leaves
+        QTimer::singleShot(0, &scope, [&] {
+            // In this order: the click opens the inner form, whose loop then sees the end requested.
+            QTimer::singleShot(0, &scope, [&] { outer.openButton->click(); });
+            QTimer::singleShot(0, &scope, [&] {
+                const auto* inner = outer.findChild<QDialog*>(QStringLiteral("InnerForm"));
+                innerWasRunning = inner && inner->isVisible();
+                ProgramEnd::request();
+            });
+            outerResult = Dialogs::execModal(outer);
+        });
+        QTimer::singleShot(10000, &scope, [&] { timedOut = true; QCoreApplication::exit(1); });
+
+        QCOMPARE(QCoreApplication::exec(), 0);
+        QVERIFY(!timedOut);
+        QVERIFY(ProgramEnd::ended());
+        QVERIFY(innerWasRunning);
+        QCOMPARE(outer.innerResult, int(QDialog::Rejected));
+        QCOMPARE(outerResult, int(QDialog::Rejected));
+        QVERIFY(!outer.isVisible());
+    }
+};
+
+QTEST_MAIN(DialogsTest)
+#include "tst_dialogs.moc"

@@ -1,0 +1,91 @@
+#include "platform/dberror.h"
+#include "platform/dialogs.h"
+#include "platform/guarded.h"
+
+#include <QPushButton>
+#include <QTest>
+#include <functional>
+#include <stdexcept>
+
+using Thrower = std::function<void()>;
+Q_DECLARE_METATYPE(Thrower)
+
+namespace {
+class Sender : public QObject {
+    Q_OBJECT
+signals:
+    void fired(int number, const QString& text);
+};
+}
+
+class GuardedTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        Dialogs::setTestMode(true);
+        Dialogs::reset();
+    }
+
+    void failureBecomesOneErrorBoxAndStopsTheHandler_data()
+    {
+        QTest::addColumn<Thrower>("thrower");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("server error") << Thrower([] { throw DbError(QStringLiteral("Duplicate entry 'ŞÜKRÜ' for key 'kod'")); })
+                                      << QStringLiteral("Duplicate entry 'ŞÜKRÜ' for key 'kod'");
+        QTest::newRow("std exception") << Thrower([] { throw std::runtime_error("disk dolu"); })
+                                       << QStringLiteral("disk dolu");
+        QTest::newRow("anything else") << Thrower([] { throw QStringLiteral("not an exception class"); })
+                                       << QStringLiteral("Beklenmeyen bir hata oluştu.");
+    }
+    void failureBecomesOneErrorBoxAndStopsTheHandler()
+    {
+        QFETCH(Thrower, thrower);
+        QPushButton button;
+        bool reachedAfterThrow = false;
+        QObject::connect(&button, &QPushButton::clicked, &button, guarded([&] {
+            thrower();
+            reachedAfterThrow = true;
+        }));
+        QTest::mouseClick(&button, Qt::LeftButton);
+
+        QVERIFY(!reachedAfterThrow);
+        const auto shown = Dialogs::shown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].kind, Dialogs::Kind::Error);
+        QCOMPARE(shown[0].caption, QStringLiteral("Hata"));
+        QTEST(shown[0].text, "message");
+    }
+
+    void runGuardedTellsWhetherItCaught()
+    {
+        int runs = 0;
+        QVERIFY(runGuarded([&] { ++runs; }));
+        QVERIFY(Dialogs::shown().isEmpty());
+        QVERIFY(!runGuarded([&] { ++runs; throw DbError(QStringLiteral("Lock wait timeout exceeded")); }));
+        QCOMPARE(runs, 2);
+        QCOMPARE(Dialogs::shown().size(), 1);
+        QCOMPARE(Dialogs::shown()[0].text, QStringLiteral("Lock wait timeout exceeded"));
+    }
+
+    void handlersReceiveTheSignalsArguments()
+    {
+        Sender sender;
+        int firstOnly = 0;
+        QString both;
+        QObject::connect(&sender, &Sender::fired, &sender, guarded([&](int n) { firstOnly = n; }));
+        QObject::connect(&sender, &Sender::fired, &sender, guarded([&](int n, const QString& text) {
+            both = QStringLiteral("%1 %2").arg(n).arg(text);
+            throw DbError(text);
+        }));
+        emit sender.fired(7, QStringLiteral("kayıt kilitli"));
+
+        QCOMPARE(firstOnly, 7);
+        QCOMPARE(both, QStringLiteral("7 kayıt kilitli"));
+        QCOMPARE(Dialogs::shown().size(), 1);
+        QCOMPARE(Dialogs::shown()[0].text, QStringLiteral("kayıt kilitli"));
+    }
+};
+
+QTEST_MAIN(GuardedTest)
+#include "tst_guarded.moc"
