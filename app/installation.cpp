@@ -300,7 +300,7 @@ bool Installation::checkBeforeWriting(const InstallationInput& in, bool database
     return true;
 }
 
-// The per-user key and the workstation file, in the documented order.
+// The per-user key, then the workstation file, before anything reaches the server.
 bool Installation::writeWorkstationValues(const InstallationInput& in)
 {
     const bool keyWritten = UserKey::write(QStringLiteral("Program"), QStringLiteral("Pelmora Cari"))
