@@ -4,7 +4,7 @@
 #include "platform/datagrid.h"
 #include "platform/dataset.h"
 #include "platform/datasetmodel.h"
-#include "platform/dberror.h"
+#include "platform/guarded.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -68,17 +68,11 @@ private:
     bool tryWrite(const QVariant& value)
     {
         QScopedValueRollback guard(busy_, true);
-        try {
+        return runGuarded([&] {
             if (!dataset_->isEditing())
                 dataset_->edit();
             dataset_->setValue(field_, value);
-            return true;
-        } catch (const DbError& e) {
-            DataWidgets::showError(e.text());
-        } catch (const std::exception& e) {
-            DataWidgets::showError(QString::fromStdString(e.what()));
-        }
-        return false;
+        });
     }
 
     QPointer<Dataset> dataset_;

@@ -14,7 +14,7 @@ class QWidget;
 //
 // Line edits, combo boxes, check boxes, date edits, memos and spin boxes show the current row's field
 // after every scroll, reset or state change; a user edit puts the dataset into edit and writes its
-// buffer. Grids get a GridLink. An unknown dataset or field, or a widget that cannot be bound, is
+// buffer (a refused edit shows the default error box and the field's value again). Grids get a GridLink. An unknown dataset or field, or a widget that cannot be bound, is
 // reported in problems() instead of failing.
 class DataBinder {
 public:

@@ -2,7 +2,7 @@
 
 #include "platform/dataset.h"
 #include "platform/datasetmodel.h"
-#include "platform/dberror.h"
+#include "platform/guarded.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -60,15 +60,7 @@ bool GridLink::postPendingEdit()
     Dataset* ds = dataset();
     if (!ds || !ds->isEditing())
         return true;
-    try {
-        ds->post();
-        return true;
-    } catch (const DbError& e) {
-        DataWidgets::showError(e.text());
-    } catch (const std::exception& e) {
-        DataWidgets::showError(QString::fromStdString(e.what()));
-    }
-    return false;
+    return runGuarded([ds] { ds->post(); });
 }
 
 void GridLink::userMovedTo(const QModelIndex& current)
@@ -78,7 +70,8 @@ void GridLink::userMovedTo(const QModelIndex& current)
         return;
     if (!postPendingEdit()) {
         selectDatasetRow();
-        // A mouse press selects the clicked row after changing the current one: select ours again after it.
+        // The view selects the row it moved to after changing the current one (mouse press, cursor keys):
+        // select the dataset's row again once it is done.
         QTimer::singleShot(0, this, &GridLink::selectDatasetRow);
         return;
     }

@@ -2,20 +2,14 @@
 
 #include "platform/amount.h"
 #include "platform/dataset.h"
-#include "platform/dberror.h"
+#include "platform/guarded.h"
+#include "platform/turkishformats.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
-#include <QtDebug>
 #include <stdexcept>
 
 namespace {
-DataWidgets::ErrorSink& errorSink()
-{
-    static DataWidgets::ErrorSink sink;
-    return sink;
-}
-
 // "#,##0.00", "0.00", "#,##0": digits placeholders, an optional grouping comma, decimals after the point.
 const QRegularExpression& numericFormat()
 {
@@ -70,19 +64,6 @@ QString displayDate(const QVariant& v, const QString& format)
 }
 }
 
-void DataWidgets::setErrorSink(ErrorSink sink)
-{
-    errorSink() = std::move(sink);
-}
-
-void DataWidgets::showError(const QString& message)
-{
-    if (errorSink())
-        errorSink()(message);
-    else
-        qWarning().noquote() << message;
-}
-
 GridColumn GridColumn::fromSpec(const QString& spec)
 {
     const QStringList parts = spec.split(QLatin1Char('|'));
@@ -131,7 +112,9 @@ QVariant GridColumn::valueFromText(const QString& text) const
         return text;
     if (t.isEmpty())
         return {};
-    const QDateTime dt = QDateTime::fromString(t, format);
+    // The program's own short date also takes one-digit days and months ("5.3.2024").
+    const QDateTime dt = format == QLatin1String("dd.MM.yyyy") ? TurkishFormat::parseShortDate(t).startOfDay()
+                                                               : QDateTime::fromString(t, format);
     if (!dt.isValid())
         throw std::invalid_argument(QStringLiteral("Geçersiz tarih: \"%1\"").arg(text).toStdString());
     return hasTime(format) ? QVariant(dt) : QVariant(dt.date());
@@ -251,15 +234,8 @@ bool DatasetModel::setData(const QModelIndex& index, const QVariant& value, int 
     if (role != Qt::EditRole || !index.isValid() || fieldIndexOf(index.column()) < 0
         || index.row() != dataset_->recNo() || dataset_->state() == Dataset::State::Insert)
         return false;
-    try {
-        writeCell(index.column(), value);
-    } catch (const DbError& e) {
-        DataWidgets::showError(e.text());
+    if (!runGuarded([&] { writeCell(index.column(), value); }))
         return false;
-    } catch (const std::exception& e) {
-        DataWidgets::showError(QString::fromStdString(e.what()));
-        return false;
-    }
     refreshRow(index.row());
     return true;
 }

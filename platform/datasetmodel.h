@@ -6,17 +6,8 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
-#include <functional>
 
 class Dataset;
-
-// Where the data-aware widgets show a refused edit or post. Qt does not carry exceptions through its
-// event loop, so the widgets catch them and hand the message here; the program points it at its error box.
-namespace DataWidgets {
-using ErrorSink = std::function<void(const QString& message)>;
-void setErrorSink(ErrorSink sink);   // an empty sink restores the default (a warning in the log)
-void showError(const QString& message);
-}
 
 // One grid column written as "field|title|format". The format is "#,##0.00"-like for numbers (thousands
 // point, decimal comma), "dd.MM.yyyy"-like for dates, and empty for plain text.
@@ -37,7 +28,7 @@ struct GridColumn {
 
 // A table model over a dataset for grids. Rows are the dataset's visible rows; the current row shows the
 // edit buffer while the dataset is in edit. Editing a cell of the current row puts the dataset into edit
-// and writes the buffer; posting is the grid's business.
+// and writes the buffer; posting is the grid's business. A refused value shows the default error box.
 class DatasetModel : public QAbstractTableModel {
     Q_OBJECT
 public:
