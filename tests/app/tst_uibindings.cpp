@@ -1,8 +1,10 @@
+#include "app/companylist.h"
 #include "app/tdm.h"
 #include "platform/databinder.h"
 #include "platform/datagrid.h"
 #include "platform/dataset.h"
 #include "platform/dberror.h"
+#include "platform/sqliteopener.h"
 #include "tests/support/testdb.h"
 
 #include <QDir>
@@ -10,6 +12,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSqlRecord>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUiLoader>
 #include <memory>
@@ -157,7 +160,8 @@ void UiBindingsTest::fixtureLayouts()
     QTEST(checkLayouts({fixture(layout)}, resolver), "expected");
 }
 
-// Every layout of the program, against the data module's datasets on the company template.
+// Every layout of the program, against the data module's datasets on the company template and an
+// empty company list.
 void UiBindingsTest::everyFormBindsToTheDataModule()
 {
     const QStringList forms = layoutsIn(QStringLiteral(PELMORA_SOURCE_DIR "/forms"));
@@ -169,6 +173,10 @@ void UiBindingsTest::everyFormBindsToTheDataModule()
     tdm.myLogin = db.rootLogin();
     QString error;
     QVERIFY2(tdm.connectMysql(&error), qPrintable(error));
+    QTemporaryDir folder;   // an empty company list, for the layouts bound to it
+    const QString list = folder.filePath(QStringLiteral("tervandel.mdb"));
+    QVERIFY2(CompanyList::create(list, &error) && SqliteOpener::openExisting(Tdm::sirketconn, list, &error),
+             qPrintable(error));
 
     const QStringList problems = checkLayouts(forms, [&tdm](const QString& name) { return tdm.dataset(name); });
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
