@@ -1,11 +1,12 @@
 #include "app/tanimlamaform.h"
 
+#include "app/formkeys.h"
 #include "app/formregistry.h"
 #include "app/tdm.h"
+#include "app/workstationsettings.h"
 #include "platform/databinder.h"
 #include "platform/dialogs.h"
 #include "platform/guarded.h"
-#include "platform/programfolder.h"
 
 #include "ui_tanimlamaform.h"
 
@@ -37,9 +38,10 @@ QStringList Ttanimlamaform::styleNames()
 
 Ttanimlamaform::Ttanimlamaform(QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::Ttanimlamaform>()),
-      ayarini(ProgramFolder::file(QStringLiteral("pelmora.ini")))
+      ayarini(WorkstationSettings::defaultPath())
 {
     ui->setupUi(this);
+    new FormKeyHandler(this);
     ui->suiComboBox7->addItems(styleNames());
 
     DataBinder binder([](const QString& name) { return dm->dataset(name); });
@@ -106,8 +108,11 @@ void Ttanimlamaform::FormShow()
         dm->ayarlarquery.open();
 
     QScopedValueRollback filling(yukleniyor, true);
+    // This form's own fallbacks, which differ from the other readers' for some keys (no "PLM" prefix
+    // and no program-folder paths here).
     const auto oku = [this](const char* key, const QString& fallback = QString()) {
-        return ayarini.readString(Program, QString::fromLatin1(key), fallback);
+        const QString k = QString::fromLatin1(key);
+        return ayarini.contains(Program, k) ? ayarini.read(Program, k) : fallback;
     };
     ui->RzEdit1->setText(oku("yedekklasor"));
     ui->RzEdit2->setText(oku("musteriresim"));
@@ -167,7 +172,7 @@ void Ttanimlamaform::listeDoldur(QComboBox* list, const QStringList& lines, bool
 
 void Ttanimlamaform::yaz(const QString& key, const QString& value)
 {
-    if (!ayarini.writeString(Program, key, value))
+    if (!ayarini.write(Program, key, value))
         throw std::runtime_error(ayarini.lastError().toStdString());
 }
 
@@ -248,14 +253,3 @@ bool Ttanimlamaform::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void Ttanimlamaform::keyPressEvent(QKeyEvent* event)
-{
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        focusNextChild();
-        return;
-    default:
-        QDialog::keyPressEvent(event);   // Esc closes
-    }
-}

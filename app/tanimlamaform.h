@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/inifile.h"
+#include "app/workstationsettings.h"
 
 #include <QDialog>
 #include <QHash>
@@ -40,7 +40,6 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -52,7 +51,7 @@ private:
     void navigatorGuncelle();
 
     std::unique_ptr<Ui::Ttanimlamaform> ui;
-    IniFile ayarini;
+    WorkstationSettings ayarini;   // no cache: the same file the main window's handle sees
     QHash<QObject*, QString> anahtarlar;   // the workstation key of each "Modül Tanımları" control
     bool yukleniyor = false;   // set while the form fills its controls, which writes nothing
 };
