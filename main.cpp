@@ -1,6 +1,4 @@
 #include "app/tdm.h"
-#include "platform/datasetmodel.h"
-#include "platform/dialogs.h"
 #include "platform/guarded.h"
 
 #include <QApplication>
@@ -10,7 +8,6 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pelmora Müşteri Takip - Tervandel Yazılım"));
-    DataWidgets::setErrorSink([](const QString& message) { Dialogs::error(message); });
 
     // The whole run happens inside the data module's start-up, in its modal forms; when it returns,
     // the program is over and no event loop is left to enter.

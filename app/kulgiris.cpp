@@ -1,7 +1,7 @@
 #include "app/kulgiris.h"
 
+#include "app/formkeys.h"
 #include "app/formregistry.h"
-#include "app/settingsfile.h"
 #include "app/tdm.h"
 #include "platform/databinder.h"
 #include "platform/dberror.h"
@@ -13,7 +13,6 @@
 #include "ui_kulgiris.h"
 
 #include <QDateTime>
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyle>
 #include <QTimer>
@@ -28,6 +27,7 @@ Tkulgiris::Tkulgiris(QWidget* parent)
     ui->setupUi(this);
     ui->Image2->setPixmap(style()->standardPixmap(QStyle::SP_TitleBarCloseButton));
     ui->Image2->installEventFilter(this);
+    new FormKeyHandler(this);   // Enter moves to the next control, Esc closes (and so ends the program)
 
     DataBinder binder([](const QString& name) { return dm ? dm->dataset(name) : nullptr; });
     binder.bind(this);
@@ -53,7 +53,7 @@ void Tkulgiris::showEvent(QShowEvent* event)
 
 void Tkulgiris::FormShow()
 {
-    ayarini.emplace(openWorkstationSettings());
+    ayarini.emplace(WorkstationSettings::open());
 
     Dataset& sirketler = dm->sirketlerquery;
     sirketler.close();
@@ -66,10 +66,10 @@ void Tkulgiris::FormShow()
     }
 
     const QString program = QStringLiteral("Program");
-    if (ayarini->readString(program, QStringLiteral("otomatikgiris")) == QLatin1String("1")) {
+    if (ayarini->read(program, QStringLiteral("otomatikgiris")) == QLatin1String("1")) {
         ui->CheckBox1->setChecked(true);
-        ui->suiEdit1->setText(ayarini->readString(program, QStringLiteral("kullanici")));
-        ui->suiMaskEdit1->setText(ayarini->readString(program, QStringLiteral("sifre")));
+        ui->suiEdit1->setText(ayarini->read(program, QStringLiteral("kullanici")));
+        ui->suiMaskEdit1->setText(ayarini->read(program, QStringLiteral("sifre")));
     } else {
         ui->CheckBox1->setChecked(false);
     }
@@ -108,9 +108,9 @@ void Tkulgiris::XiButton1Click()
 {
     if (ui->CheckBox1->isChecked()) {
         const QString program = QStringLiteral("Program");
-        const bool written = ayarini->writeString(program, QStringLiteral("kullanici"), ui->suiEdit1->text())
-            && ayarini->writeString(program, QStringLiteral("sifre"), ui->suiMaskEdit1->text())
-            && ayarini->writeString(program, QStringLiteral("otomatikgiris"), QStringLiteral("1"));
+        const bool written = ayarini->write(program, QStringLiteral("kullanici"), ui->suiEdit1->text())
+            && ayarini->write(program, QStringLiteral("sifre"), ui->suiMaskEdit1->text())
+            && ayarini->write(program, QStringLiteral("otomatikgiris"), QStringLiteral("1"));
         if (!written)
             throw std::runtime_error(ayarini->lastError().toStdString());
     }
@@ -192,19 +192,4 @@ bool Tkulgiris::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return QDialog::eventFilter(watched, event);
-}
-
-void Tkulgiris::keyPressEvent(QKeyEvent* event)
-{
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        focusNextChild();
-        return;
-    case Qt::Key_Escape:
-        close();
-        return;
-    default:
-        QDialog::keyPressEvent(event);
-    }
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/inifile.h"
+#include "app/workstationsettings.h"
 
 #include <QDialog>
 #include <QString>
@@ -32,12 +32,11 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     std::unique_ptr<Ui::Tkulgiris> ui;
-    std::optional<IniFile> ayarini;
+    std::optional<WorkstationSettings> ayarini;
     // The selected company's database and credentials.
     QString secilivt;
     QString secilikullanici;

@@ -1,9 +1,9 @@
 #include "app/companylist.h"
 #include "app/formregistry.h"
 #include "app/kulgiris.h"
-#include "app/settingsfile.h"
 #include "app/tdm.h"
 #include "app/userkey.h"
+#include "app/workstationsettings.h"
 #include "platform/dialogs.h"
 #include "platform/programend.h"
 
@@ -22,7 +22,7 @@ void showInstallationForm()
 
 void Tdm::DataModuleCreate()
 {
-    const IniFile ayarini = openWorkstationSettings();
+    const WorkstationSettings ayarini = WorkstationSettings::open();
 
     QString error;
     if (!CompanyList::open(sirketconn, &error)) {
@@ -38,7 +38,7 @@ void Tdm::DataModuleCreate()
         showInstallationForm();
     }
 
-    const QString ip = ayarini.readString(QStringLiteral("Baglanti"), QStringLiteral("ip"));
+    const QString ip = ayarini.read(QStringLiteral("Baglanti"), QStringLiteral("ip"));
 
     sirketlerquery.close();
     sirketlerquery.setSql(QStringLiteral("Select * from sirket where id is not null "));
