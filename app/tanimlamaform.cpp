@@ -7,6 +7,7 @@
 #include "platform/databinder.h"
 #include "platform/dialogs.h"
 #include "platform/guarded.h"
+#include "platform/styles.h"
 
 #include "ui_tanimlamaform.h"
 
@@ -25,24 +26,13 @@ namespace {
 const QString Program = QStringLiteral("Program");
 }
 
-QStringList Ttanimlamaform::styleNames()
-{
-    return {QStringLiteral("Office2003Blue"),     QStringLiteral("Office2003Silver"),  QStringLiteral("Office2003Olive"),
-            QStringLiteral("Office2003Classic"),  QStringLiteral("Office2007Luna"),    QStringLiteral("Office2007Obsidian"),
-            QStringLiteral("Office2007Silver"),   QStringLiteral("WindowsXP"),         QStringLiteral("Whidbey"),
-            QStringLiteral("WindowsVista"),       QStringLiteral("Windows7"),          QStringLiteral("Windows8"),
-            QStringLiteral("Terminal"),           QStringLiteral("Office2010Blue"),    QStringLiteral("Office2010Silver"),
-            QStringLiteral("Office2010Black"),    QStringLiteral("Office2013White"),   QStringLiteral("Office2013LightGray"),
-            QStringLiteral("Office2013Gray")};
-}
-
 Ttanimlamaform::Ttanimlamaform(QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::Ttanimlamaform>()),
       ayarini(WorkstationSettings::defaultPath())
 {
     ui->setupUi(this);
     new FormKeyHandler(this);
-    ui->suiComboBox7->addItems(styleNames());
+    ui->suiComboBox7->addItems(Styles::names());   // the main window's list, index for index
 
     DataBinder binder([](const QString& name) { return dm->dataset(name); });
     binder.bind(this);

@@ -23,9 +23,6 @@ public:
     explicit Ttanimlamaform(QWidget* parent = nullptr);
     ~Ttanimlamaform() override;
 
-    // The style box lists these, in this order; the stored `style` is an index into it.
-    static QStringList styleNames();
-
     void FormShow();
     void suiComboBox7Change();   // "Program Style"
     void DBNavigatorClick(int button);
@@ -35,7 +32,7 @@ public:
     void done(int result) override;
 
 signals:
-    // The user chose the style of this index; the main window applies it.
+    // The user chose the style of this index (into Styles::names()); the main window applies it.
     void styleChanged(int index);
 
 protected:
