@@ -14,7 +14,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QScopedValueRollback>
 #include <QToolButton>
@@ -200,7 +199,7 @@ void Ttanimlamaform::DBNavigatorClick(int button)
     Dataset& ayarlar = dm->ayarlarquery;
     switch (button) {
     case nbEdit:
-        if (!ayarlar.isEditing())
+        if (!ayarlar.isEditing() && !ayarlar.isEmpty())   // nothing here ever adds a settings row
             ayarlar.edit();
         break;
     case nbPost:
