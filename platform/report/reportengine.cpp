@@ -116,6 +116,7 @@ void ReportEngine::layout()
 {
     pages_.clear();
     snapshot_.clear();
+    pictures_.clear();
     reportSums_.clear();
     pageSums_.clear();
     groupSums_.clear();
@@ -360,6 +361,12 @@ QImage ReportEngine::picture(const ReportObject& o, const QString& path) const
         if (v.metaType().id() == QMetaType::QByteArray)
             return QImage::fromData(v.toByteArray());
     }
+    // Read once per run: a logo on every label of a sheet is the same file.
+    const auto cached = pictures_.constFind(path);
+    if (cached != pictures_.cend())
+        return cached.value();
     const QString file = TemplateLookup::resolve(path);
-    return file.isEmpty() ? QImage() : QImage(file);
+    const QImage image = file.isEmpty() ? QImage() : QImage(file);
+    pictures_.insert(path, image);
+    return image;
 }

@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <QImage>
 #include <QSet>
 #include <functional>
 
@@ -58,6 +59,7 @@ private:
     QHash<QString, QStringList> fieldsSummed_;    // dataset → fields summed (lower case)
     QHash<QString, QHash<QString, QVariant>> snapshot_;   // the row each dataset last stood on
     bool usesTotalPages_ = false;
+    mutable QHash<QString, QImage> pictures_;   // by path as written
 
     RenderedReport pages_;
     int totalPages_ = 0;
