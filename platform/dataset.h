@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QObject>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -56,7 +57,7 @@ public:
     void restoreDesignSql();
     void setAllFieldsAsText(bool on) { allText_ = on; }   // every value delivered as text
 
-    // --- SQL text: lines joined with "\n", never glued ---
+    // --- SQL text: lines joined with "\n", never glued; takes effect at the next open/refresh/exec ---
     void setSql(const QStringList& lines);
     void setSql(const QString& text) { setSql(QStringList{text}); }
     void clearSql();
@@ -64,19 +65,20 @@ public:
     QStringList sqlLines() const { return lines_; }
     QString sqlText() const { return lines_.join(QLatin1Char('\n')); }
 
-    // --- parameters (":name" in the text) ---
+    // --- parameters (":name" in the text; names without regard to case; kept until clearParams) ---
+    // Text with parameters is prepared, so on QMYSQL it must be a single statement.
     QVariant& param(const QString& name);
     void clearParams() { params_.clear(); }
 
     // --- running ---
-    void open();        // runs the text, fetches every row, stands on the first
+    void open();        // runs the text (again, if open), fetches every row, stands on the first
     void close();
     int exec();         // runs a statement that returns no rows; returns rows affected
     void refresh();     // runs the text again and stands on the row with the same id
     bool isOpen() const { return state_ != State::Inactive; }
     bool active() const { return isOpen(); }
 
-    // --- navigation ---
+    // --- navigation (refused while editing: post or cancel first) ---
     int recordCount() const;       // visible rows (after the client-side filter)
     int recNo() const { return cur_; }   // 0-based index among visible rows; -1 when empty
     void first();
@@ -103,12 +105,14 @@ public:
     // --- editing ---
     State state() const { return state_; }
     bool isEditing() const { return state_ == State::Edit || state_ == State::Insert; }
-    void edit();
+    void edit();         // on an empty dataset starts an insert
     void insert();       // a new empty row in the edit buffer; appended to the rows on post
     void append() { insert(); }
-    void post();         // before-post hook, then INSERT/UPDATE of the changed fields of the updating table
+    void post();         // before-post hook, then INSERT/UPDATE of the changed fields of the updating table;
+                         // a refusal (hook or server) leaves the row in edit with its values
     void cancel();
-    void remove();       // DELETE of the current row by id, then the row leaves the dataset
+    void remove();       // DELETE of the current row by id, then the row leaves the dataset; stands on the
+                         // next row, or on the previous one with eof set
     bool isModified(const QString& field) const;
 
     using Hook = std::function<void(Dataset&)>;
@@ -133,6 +137,22 @@ signals:
 private:
     // implementation in dataset.cpp
     struct Row { QVector<QVariant> values; };
+    void ensureActive() const;
+    QSqlDatabase openDatabase() const;
+    QSqlQuery run(const QString& sql, const QVariantList& positional = {}) const;
+    void bindParams(QSqlQuery& q, const QString& sql) const;
+    QSqlQuery runSelect();
+    void fetch(QSqlQuery& q);
+    void loadRows();
+    int currentRowIndex() const;
+    QVariant currentStoredValue(int fieldIndex) const;
+    void setState(State s);
+    struct ColumnWrite { QString column; int field; };
+    QVector<ColumnWrite> columnsToWrite() const;
+    QString identifier(const QString& name, bool table = false) const;
+    void postUpdate();
+    void postInsert();
+    void leaveEdit();
     QVariant fieldValue(int fieldIndex) const;
     void setFieldValue(int fieldIndex, const QVariant& v);
     void rebuildVisible();

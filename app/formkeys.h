@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QObject>
+
+class QLineEdit;
+class QWidget;
+
+// The form key handler, as an application-wide event filter so that the form sees a key before the
+// focused control does, whatever control that is. Only keys aimed at the form's own window count, so
+// a nested modal form or a message box is left alone.
+class FormKeyHandler : public QObject {
+    Q_OBJECT
+public:
+    enum class Keys {
+        EnterAndEsc,   // Enter moves the focus to the next control and is swallowed (a focused push
+                       // button is pressed instead); Esc closes the form
+        EscOnly,       // the smaller forms: Esc closes the form, Enter goes to the control
+    };
+    // Lives as long as the form (it becomes the filter's parent).
+    explicit FormKeyHandler(QWidget* form, Keys keys = Keys::EnterAndEsc);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* form_;
+    Keys keys_;
+};
+
+// The numeric key filter of amount and count edits: Backspace, "," and the digits 0 to 9 pass; any
+// other key that types a character is swallowed with the system beep. Keys that type nothing
+// (arrows, Delete, Enter, Esc, Tab) pass, so editing and the form keys keep working.
+class NumericKeyFilter : public QObject {
+    Q_OBJECT
+public:
+    // Installs a filter owned by the edit.
+    static void install(QLineEdit* edit);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    using QObject::QObject;
+};

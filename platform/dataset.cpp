@@ -1,0 +1,859 @@
+#include "platform/dataset.h"
+
+#include "platform/dberror.h"
+
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <cmath>
+#include <stdexcept>
+
+namespace {
+
+// The error box shows the server's own words; the driver's text only when the server gave none.
+QString serverMessage(const QSqlError& e)
+{
+    const QString server = e.databaseText().trimmed();
+    return server.isEmpty() ? e.text().trimmed() : server;
+}
+
+bool isNameChar(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_';
+}
+
+// The ":name" placeholders exactly as Qt's SQL layer finds them (outside '...', "...", `...` and [...],
+// not after another ':'), so the values we bind line up with the ones Qt sends.
+QStringList placeholderNames(const QString& sql)
+{
+    QStringList names;
+    QChar closing;
+    const qsizetype n = sql.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = sql.at(i);
+        if (!closing.isNull()) {
+            if (c == closing)
+                closing = QChar();
+        } else if (c == u'\'' || c == u'"' || c == u'`') {
+            closing = c;
+        } else if (c == u'[') {
+            closing = u']';
+        } else if (c == u':' && (i == 0 || sql.at(i - 1) != u':') && i + 1 < n && isNameChar(sql.at(i + 1))) {
+            qsizetype end = i + 1;
+            while (end < n && isNameChar(sql.at(end)))
+                ++end;
+            names << sql.mid(i + 1, end - i - 1);
+            i = end - 1;
+        }
+    }
+    return names;
+}
+
+// Compares as utf8mb4_turkish_ci does: I pairs with ı and İ with i.
+QString turkishFold(const QString& s)
+{
+    QString t = s;
+    t.replace(QChar(0x0130), QLatin1Char('i'));
+    t.replace(QLatin1Char('I'), QChar(0x0131));
+    return t.toLower();
+}
+
+bool isAmount(const QVariant& v)
+{
+    return v.metaType() == QMetaType::fromType<Amount>();
+}
+
+bool isText(const QVariant& v)
+{
+    const int id = v.metaType().id();
+    return id == QMetaType::QString || id == QMetaType::QByteArray || id == QMetaType::QChar;
+}
+
+// Machine text as the server writes these values (not QVariant's "2024-03-05T10:00:00").
+QString machineText(const QVariant& v)
+{
+    switch (v.metaType().id()) {
+    case QMetaType::QDate:
+        return v.toDate().toString(Qt::ISODate);
+    case QMetaType::QDateTime:
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    case QMetaType::QTime:
+        return v.toTime().toString(QStringLiteral("HH:mm:ss"));
+    default:
+        break;
+    }
+    return isAmount(v) ? v.value<Amount>().toSql() : v.toString();
+}
+
+// What goes to the driver: an Amount as its exact SQL text, so DECIMAL columns get every digit.
+QVariant bindable(const QVariant& v)
+{
+    return isAmount(v) ? QVariant(v.value<Amount>().toSql()) : v;
+}
+
+// Equality for locate and for finding the current row again: text without regard to case.
+bool sameValue(const QVariant& a, const QVariant& b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() && b.isNull();
+    if (isAmount(a) || isAmount(b)) {
+        try {
+            return Amount::fromVariant(a) == Amount::fromVariant(b);
+        } catch (const std::exception&) {
+            return false;
+        }
+    }
+    if (isText(a) || isText(b))
+        return turkishFold(machineText(a)) == turkishFold(machineText(b));
+    return QVariant::compare(a, b) == QPartialOrdering::Equivalent;
+}
+
+// Qt reads the first result only and drops the rest unseen; a later statement that failed must raise.
+int drainResults(QSqlQuery& q)
+{
+    int affected = 0;
+    while (q.nextResult())
+        affected += qMax(0, q.numRowsAffected());
+    if (q.lastError().isValid())
+        throw DbError(serverMessage(q.lastError()));
+    return affected;
+}
+
+DbError unknownField(const QString& dataset, const QString& field)
+{
+    return DbError(QStringLiteral("%1: '%2' alanı bulunamadı").arg(dataset, field));
+}
+
+DbError notANumber(const Field& f, const QVariant& v, const char* what)
+{
+    return DbError(QStringLiteral("'%1' alanındaki \"%2\" %3 değil").arg(f.name(), machineText(v), QString::fromUtf8(what)));
+}
+}
+
+// --- Field ---
+
+const QString& Field::name() const
+{
+    return ds_->fieldNames_.at(index_);
+}
+
+QVariant Field::value() const
+{
+    return ds_->fieldValue(index_);
+}
+
+QString Field::asString() const
+{
+    const QVariant v = value();
+    return v.isNull() ? QString() : machineText(v);
+}
+
+qlonglong Field::asInteger() const
+{
+    const QVariant v = value();
+    if (v.isNull())
+        return 0;
+    const int id = v.metaType().id();
+    if (id == QMetaType::Double || id == QMetaType::Float)
+        return qRound64(v.toDouble());
+    bool ok = false;
+    if (!isText(v) && !isAmount(v)) {
+        const qlonglong n = v.toLongLong(&ok);
+        if (ok)
+            return n;
+    }
+    const QString t = machineText(v).trimmed();
+    const qlonglong n = t.toLongLong(&ok);
+    if (ok)
+        return n;
+    // DECIMAL columns arrive as "12.0000"; a fraction rounds half away from zero.
+    if (const auto a = Amount::tryParseSql(t))
+        return a->rounded(0).units() / Amount::Scale;
+    throw notANumber(*this, v, "bir tam sayı");
+}
+
+double Field::asFloat() const
+{
+    const QVariant v = value();
+    if (v.isNull())
+        return 0;
+    bool ok = false;
+    if (!isText(v) && !isAmount(v)) {
+        const double d = v.toDouble(&ok);
+        if (ok)
+            return d;
+    }
+    const double d = machineText(v).trimmed().toDouble(&ok);
+    if (!ok)
+        throw notANumber(*this, v, "bir sayı");
+    return d;
+}
+
+Amount Field::asAmount() const
+{
+    const QVariant v = value();
+    try {
+        return Amount::fromVariant(v);
+    } catch (const std::exception&) {
+        throw notANumber(*this, v, "bir tutar");
+    }
+}
+
+QDate Field::asDate() const
+{
+    const QVariant v = value();
+    if (v.isNull())
+        return {};
+    if (v.metaType().id() == QMetaType::QDate)
+        return v.toDate();
+    if (v.metaType().id() == QMetaType::QDateTime)
+        return v.toDateTime().date();
+    // Text dates: "2024-03-05" from the server or "05.03.2024" in the VARCHAR stamps, time optional.
+    const QString t = machineText(v).trimmed().left(10);
+    if (t.isEmpty())
+        return {};
+    QDate d = QDate::fromString(t, Qt::ISODate);
+    if (!d.isValid())
+        d = QDate::fromString(t, QStringLiteral("dd.MM.yyyy"));
+    if (!d.isValid())
+        throw notANumber(*this, v, "bir tarih");
+    return d;
+}
+
+bool Field::isNull() const
+{
+    return value().isNull();
+}
+
+void Field::setValue(const QVariant& v)
+{
+    ds_->setFieldValue(index_, v);
+}
+
+// --- Dataset: design ---
+
+Dataset::Dataset(const QString& name, QObject* parent) : QObject(parent), name_(name)
+{
+    setObjectName(name);
+}
+
+void Dataset::setConnectionName(const QString& connectionName)
+{
+    connection_ = connectionName;
+    tableColumnsCache_.clear();
+}
+
+QSqlDatabase Dataset::database() const
+{
+    const QString c = connection_.isEmpty() ? QString::fromLatin1(QSqlDatabase::defaultConnection) : connection_;
+    return QSqlDatabase::contains(c) ? QSqlDatabase::database(c, false) : QSqlDatabase();
+}
+
+void Dataset::setUpdatingTable(const QString& table)
+{
+    table_ = table;
+    tableColumnsCache_.clear();
+}
+
+void Dataset::setDesignSql(const QString& sql)
+{
+    designSql_ = sql;
+    restoreDesignSql();
+}
+
+void Dataset::restoreDesignSql()
+{
+    lines_ = designSql_.isEmpty() ? QStringList() : designSql_.split(QLatin1Char('\n'));
+}
+
+// The text only takes effect at the next open, refresh or exec, as the rows shown stay until then.
+void Dataset::setSql(const QStringList& lines)
+{
+    lines_ = lines;
+}
+
+void Dataset::clearSql()
+{
+    lines_.clear();
+}
+
+void Dataset::addSql(const QString& line)
+{
+    lines_.append(line);
+}
+
+QVariant& Dataset::param(const QString& name)
+{
+    const QString key = name.startsWith(QLatin1Char(':')) ? name.mid(1) : name;
+    return params_[key.toLower()];
+}
+
+// --- running ---
+
+void Dataset::ensureActive() const
+{
+    if (state_ == State::Inactive)
+        throw DbError(QStringLiteral("%1: veri kümesi açık değil").arg(name_));
+}
+
+void Dataset::ensureBrowse(const char* action) const
+{
+    if (isEditing())
+        throw DbError(QStringLiteral("%1: kayıt düzenlenirken %2 yapılamaz; önce kaydedin ya da vazgeçin")
+                          .arg(name_, QString::fromUtf8(action)));
+}
+
+QSqlDatabase Dataset::openDatabase() const
+{
+    const QSqlDatabase db = database();
+    if (!db.isValid())
+        throw DbError(QStringLiteral("%1: '%2' bağlantısı tanımlı değil").arg(name_, connection_));
+    if (!db.isOpen())
+        throw DbError(QStringLiteral("%1: veritabanı bağlantısı açık değil").arg(name_));
+    return db;
+}
+
+void Dataset::bindParams(QSqlQuery& q, const QString& sql) const
+{
+    for (const QString& holder : placeholderNames(sql)) {
+        const auto it = params_.constFind(holder.toLower());
+        // Unbound, Qt would send NULL without a word.
+        if (it == params_.cend())
+            throw DbError(QStringLiteral("%1: ':%2' parametresine değer verilmedi").arg(name_, holder));
+        q.bindValue(QLatin1Char(':') + holder, bindable(*it));
+    }
+}
+
+// Text without placeholders runs as it is, so QMYSQL can run several statements in one go;
+// anything with values is prepared and bound.
+QSqlQuery Dataset::run(const QString& sql, const QVariantList& positional) const
+{
+    QSqlQuery q(openDatabase());
+    q.setForwardOnly(true);
+    bool ok = false;
+    if (positional.isEmpty() && placeholderNames(sql).isEmpty()) {
+        ok = q.exec(sql);
+    } else {
+        if (!q.prepare(sql))
+            throw DbError(serverMessage(q.lastError()));
+        if (positional.isEmpty())
+            bindParams(q, sql);
+        for (const QVariant& v : positional)
+            q.addBindValue(bindable(v));
+        ok = q.exec();
+    }
+    if (!ok)
+        throw DbError(serverMessage(q.lastError()));
+    return q;
+}
+
+// With "SET ...; SELECT ..." the rows come in the first result that has columns.
+QSqlQuery Dataset::runSelect()
+{
+    QSqlQuery q = run(sqlText());
+    while (!q.isSelect()) {
+        if (!q.nextResult()) {
+            if (q.lastError().isValid())
+                throw DbError(serverMessage(q.lastError()));
+            throw DbError(QStringLiteral("%1: sorgu kayıt döndürmedi").arg(name_));
+        }
+    }
+    return q;
+}
+
+// Every row at once; the dataset changes only when all of them arrived.
+void Dataset::fetch(QSqlQuery& q)
+{
+    const QSqlRecord rec = q.record();
+    const int n = rec.count();
+    QStringList names;
+    QHash<QString, int> byName;
+    for (int i = 0; i < n; ++i) {
+        names << rec.fieldName(i);
+        if (!byName.contains(names.last().toLower()))   // joins: the first of two same names wins
+            byName.insert(names.last().toLower(), i);
+    }
+    QVector<Row> rows;
+    if (q.size() > 0)
+        rows.reserve(q.size());
+    while (q.next()) {
+        Row r;
+        r.values.resize(n);
+        for (int i = 0; i < n; ++i)
+            r.values[i] = convertValue(q.value(i));
+        rows.append(std::move(r));
+    }
+    if (q.lastError().isValid())
+        throw DbError(serverMessage(q.lastError()));
+    drainResults(q);
+    fieldNames_ = names;
+    fieldIndexByName_ = byName;
+    rows_ = std::move(rows);
+}
+
+void Dataset::loadRows()
+{
+    QSqlQuery q = runSelect();
+    fetch(q);
+    tableColumnsCache_.clear();   // a reopen sees columns added since (schema upgrade)
+}
+
+void Dataset::open()
+{
+    ensureBrowse("yeniden açma");
+    loadRows();
+    rebuildVisible();
+    cur_ = visible_.isEmpty() ? -1 : 0;
+    bof_ = true;
+    eof_ = visible_.isEmpty();
+    emit rowsReset();
+    setState(State::Browse);
+    emit afterScroll();
+}
+
+void Dataset::close()
+{
+    if (state_ == State::Inactive)
+        return;
+    buffer_.clear();
+    modified_.clear();
+    rows_.clear();
+    visible_.clear();
+    fieldNames_.clear();
+    fieldIndexByName_.clear();
+    cur_ = -1;
+    eof_ = bof_ = true;
+    emit rowsReset();
+    setState(State::Inactive);
+}
+
+int Dataset::exec()
+{
+    QSqlQuery q = run(sqlText());
+    return qMax(0, q.numRowsAffected()) + drainResults(q);
+}
+
+void Dataset::refresh()
+{
+    ensureActive();
+    ensureBrowse("yenileme");
+    const int idField = idFieldIndex();
+    const QVariant id = idField >= 0 ? currentStoredValue(idField) : QVariant();
+    loadRows();
+    rebuildVisible();
+    const int newIdField = idFieldIndex();
+    int target = visible_.isEmpty() ? -1 : 0;
+    for (int v = 0; !id.isNull() && newIdField >= 0 && v < visible_.size(); ++v) {
+        if (sameValue(rows_[visible_[v]].values[newIdField], id)) {
+            target = v;
+            break;
+        }
+    }
+    cur_ = target;
+    bof_ = target <= 0;
+    eof_ = visible_.isEmpty();
+    emit rowsReset();
+    emit afterScroll();
+}
+
+// --- navigation ---
+
+int Dataset::recordCount() const
+{
+    return int(visible_.size());
+}
+
+int Dataset::currentRowIndex() const
+{
+    return cur_ >= 0 && cur_ < visible_.size() ? visible_[cur_] : -1;
+}
+
+QVariant Dataset::currentStoredValue(int fieldIndex) const
+{
+    const int r = currentRowIndex();
+    return r < 0 ? QVariant() : rows_[r].values.value(fieldIndex);
+}
+
+void Dataset::setCurrent(int visibleRow, bool emitScroll)
+{
+    const bool moved = visibleRow != cur_;
+    cur_ = visibleRow;
+    if (moved && emitScroll)
+        emit afterScroll();
+}
+
+void Dataset::first()
+{
+    ensureActive();
+    ensureBrowse("başka kayda geçiş");
+    bof_ = true;
+    eof_ = visible_.isEmpty();
+    setCurrent(visible_.isEmpty() ? -1 : 0);
+}
+
+// next() on the last row sets eof and stays there, so "while (!eof()) { ...; next(); }" ends;
+// prior() on the first row sets bof.
+void Dataset::next()
+{
+    ensureActive();
+    ensureBrowse("başka kayda geçiş");
+    if (eof_)
+        return;
+    bof_ = false;
+    if (cur_ + 1 < visible_.size())
+        setCurrent(cur_ + 1);
+    else
+        eof_ = true;
+}
+
+void Dataset::prior()
+{
+    ensureActive();
+    ensureBrowse("başka kayda geçiş");
+    if (bof_)
+        return;
+    eof_ = false;
+    if (cur_ > 0)
+        setCurrent(cur_ - 1);
+    else
+        bof_ = true;
+}
+
+void Dataset::last()
+{
+    ensureActive();
+    ensureBrowse("başka kayda geçiş");
+    eof_ = true;
+    bof_ = visible_.isEmpty();
+    setCurrent(int(visible_.size()) - 1);
+}
+
+void Dataset::moveTo(int visibleRow)
+{
+    if (visibleRow == cur_)   // grids re-select the row being edited
+        return;
+    ensureActive();
+    ensureBrowse("başka kayda geçiş");
+    if (visible_.isEmpty())
+        return;
+    eof_ = bof_ = false;
+    setCurrent(qBound(0, visibleRow, int(visible_.size()) - 1));
+}
+
+bool Dataset::locate(const QString& field, const QVariant& value)
+{
+    ensureActive();
+    ensureBrowse("arama");
+    const int f = fieldIndex(field);
+    if (f < 0)
+        throw unknownField(name_, field);
+    for (int v = 0; v < visible_.size(); ++v) {
+        if (sameValue(rows_[visible_[v]].values[f], value)) {
+            eof_ = bof_ = false;
+            setCurrent(v);
+            return true;
+        }
+    }
+    return false;
+}
+
+void Dataset::rebuildVisible()
+{
+    visible_.clear();
+    visible_.reserve(rows_.size());
+    for (int i = 0; i < rows_.size(); ++i)
+        if (!filter_ || filter_(*this, i))
+            visible_.append(i);
+}
+
+// The filter is applied when set; a row posted afterwards stays in view until it is set again.
+void Dataset::setFilter(RowFilter filter)
+{
+    ensureBrowse("süzme");
+    filter_ = std::move(filter);
+    if (state_ == State::Inactive)
+        return;
+    rebuildVisible();
+    cur_ = visible_.isEmpty() ? -1 : 0;
+    bof_ = true;
+    eof_ = visible_.isEmpty();
+    emit rowsReset();
+    emit afterScroll();
+}
+
+QVariant Dataset::rawValue(int row, int fieldIndex) const
+{
+    return row >= 0 && row < rows_.size() ? rows_[row].values.value(fieldIndex) : QVariant();
+}
+
+// --- fields ---
+
+int Dataset::fieldIndex(const QString& name) const
+{
+    return fieldIndexByName_.value(name.toLower(), -1);
+}
+
+Field Dataset::field(const QString& name)
+{
+    ensureActive();
+    const int i = fieldIndex(name);
+    if (i < 0)
+        throw unknownField(name_, name);
+    return Field(this, i);
+}
+
+QVariant Dataset::value(const QString& name) const
+{
+    ensureActive();
+    const int i = fieldIndex(name);
+    if (i < 0)
+        throw unknownField(name_, name);
+    return fieldValue(i);
+}
+
+void Dataset::setValue(const QString& name, const QVariant& v)
+{
+    field(name).setValue(v);
+}
+
+QVariant Dataset::valueAt(int visibleRow, int fieldIndex) const
+{
+    if (visibleRow < 0 || visibleRow >= visible_.size())
+        return {};
+    if (state_ == State::Edit && visibleRow == cur_)
+        return buffer_.value(fieldIndex);
+    return rows_[visible_[visibleRow]].values.value(fieldIndex);
+}
+
+QVariant Dataset::fieldValue(int fieldIndex) const
+{
+    ensureActive();
+    return isEditing() ? buffer_.value(fieldIndex) : currentStoredValue(fieldIndex);
+}
+
+void Dataset::setFieldValue(int fieldIndex, const QVariant& v)
+{
+    if (!isEditing())
+        throw DbError(QStringLiteral("%1: kayıt düzenleme ya da ekleme modunda değil").arg(name_));
+    buffer_[fieldIndex] = convertValue(v);
+    modified_[fieldIndex] = true;
+}
+
+// Amounts are kept as their exact text, like DECIMAL values read from the server.
+QVariant Dataset::convertValue(const QVariant& v) const
+{
+    if (v.isNull())
+        return v;
+    if (allText_ || isAmount(v))
+        return QVariant(machineText(v));
+    return v;
+}
+
+int Dataset::idFieldIndex() const
+{
+    return fieldIndex(QStringLiteral("id"));
+}
+
+bool Dataset::isModified(const QString& field) const
+{
+    const int i = fieldIndex(field);
+    return isEditing() && i >= 0 && modified_.value(i);
+}
+
+// --- editing ---
+
+void Dataset::setState(State s)
+{
+    if (s == state_)
+        return;
+    state_ = s;
+    emit stateChanged();
+}
+
+void Dataset::edit()
+{
+    ensureActive();
+    if (isEditing())
+        return;
+    // Editing an empty dataset starts a new row: screens edit one-row tables that may still be empty.
+    if (visible_.isEmpty()) {
+        insert();
+        return;
+    }
+    if (beforeEdit_)
+        beforeEdit_(*this);
+    buffer_ = rows_[currentRowIndex()].values;
+    modified_.fill(false, fieldCount());
+    setState(State::Edit);
+}
+
+void Dataset::insert()
+{
+    ensureActive();
+    ensureBrowse("yeni kayıt ekleme");
+    if (beforeInsert_)
+        beforeInsert_(*this);
+    buffer_ = QVector<QVariant>(fieldCount());
+    modified_.fill(false, fieldCount());
+    setState(State::Insert);
+}
+
+void Dataset::leaveEdit()
+{
+    buffer_.clear();
+    modified_.clear();
+    setState(State::Browse);
+}
+
+void Dataset::cancel()
+{
+    if (!isEditing())
+        return;
+    const bool wasEdit = state_ == State::Edit;
+    leaveEdit();
+    if (wasEdit && cur_ >= 0)
+        emit rowChanged(cur_);   // the stored values show again
+}
+
+QStringList Dataset::tableColumns() const
+{
+    if (tableColumnsCache_.isEmpty()) {
+        const QSqlRecord rec = openDatabase().record(table_);
+        if (rec.isEmpty())
+            throw DbError(QStringLiteral("%1: '%2' tablosu bulunamadı").arg(name_, table_));
+        for (int i = 0; i < rec.count(); ++i)
+            tableColumnsCache_ << rec.fieldName(i);
+    }
+    return tableColumnsCache_;
+}
+
+// Only what was set and belongs to the updating table: alias and joined columns stay out, and
+// columns nobody touched are never written over someone else's change.
+QVector<Dataset::ColumnWrite> Dataset::columnsToWrite() const
+{
+    QHash<QString, QString> columns;
+    for (const QString& c : tableColumns())
+        columns.insert(c.toLower(), c);
+    QVector<ColumnWrite> writes;
+    for (int i = 0; i < fieldCount(); ++i) {
+        if (!modified_.value(i) || fieldIndex(fieldNames_[i]) != i)
+            continue;
+        const auto it = columns.constFind(fieldNames_[i].toLower());
+        if (it != columns.cend())
+            writes.append({*it, i});
+    }
+    return writes;
+}
+
+QString Dataset::identifier(const QString& name, bool table) const
+{
+    return openDatabase().driver()->escapeIdentifier(name, table ? QSqlDriver::TableName : QSqlDriver::FieldName);
+}
+
+void Dataset::post()
+{
+    if (!isEditing())
+        throw DbError(QStringLiteral("%1: kayıt düzenleme ya da ekleme modunda değil").arg(name_));
+    if (table_.isEmpty())
+        throw DbError(QStringLiteral("%1: güncellenecek tablo tanımlı değil").arg(name_));
+    // The hook may set fields or refuse by throwing; a refusal leaves the row in edit, values kept.
+    if (beforePost_)
+        beforePost_(*this);
+    if (state_ == State::Insert)
+        postInsert();
+    else if (state_ == State::Edit)
+        postUpdate();
+}
+
+void Dataset::postUpdate()
+{
+    const QVector<ColumnWrite> writes = columnsToWrite();
+    if (!writes.isEmpty()) {
+        const int idField = idFieldIndex();
+        const QVariant id = idField >= 0 ? currentStoredValue(idField) : QVariant();
+        if (id.isNull())
+            throw DbError(QStringLiteral("%1: kaydın id değeri yok; kayıt güncellenemez").arg(name_));
+        QStringList sets;
+        QVariantList values;
+        for (const ColumnWrite& w : writes) {
+            sets << identifier(w.column) + QStringLiteral("=?");
+            values << buffer_[w.field];
+        }
+        values << id;
+        run(QStringLiteral("UPDATE %1 SET %2 WHERE %3=?")
+                .arg(identifier(table_, true), sets.join(QStringLiteral(", ")), identifier(QStringLiteral("id"))),
+            values);
+    }
+    rows_[currentRowIndex()].values = buffer_;
+    leaveEdit();
+    emit rowChanged(cur_);
+}
+
+void Dataset::postInsert()
+{
+    const QVector<ColumnWrite> writes = columnsToWrite();
+    QStringList columns, marks;
+    QVariantList values;
+    for (const ColumnWrite& w : writes) {
+        columns << identifier(w.column);
+        marks << QStringLiteral("?");
+        values << buffer_[w.field];
+    }
+    const QString table = identifier(table_, true);
+    QString sql;
+    if (!writes.isEmpty())
+        sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    else if (database().driverName() == QLatin1String("QSQLITE"))
+        sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table);
+    else
+        sql = QStringLiteral("INSERT INTO %1 () VALUES ()").arg(table);
+    const QSqlQuery q = run(sql, values);
+
+    const int idField = idFieldIndex();
+    const QVariant newId = q.lastInsertId();
+    if (idField >= 0 && !modified_[idField] && newId.isValid() && !newId.isNull())
+        buffer_[idField] = convertValue(QVariant(newId.toLongLong()));
+    rows_.append(Row{buffer_});
+    const int row = int(visible_.size());
+    visible_.append(int(rows_.size()) - 1);
+    leaveEdit();
+    emit rowInserted(row);
+    eof_ = bof_ = false;
+    setCurrent(row);
+}
+
+void Dataset::remove()
+{
+    ensureActive();
+    if (state_ == State::Insert) {   // the new row was never written
+        cancel();
+        return;
+    }
+    if (visible_.isEmpty())
+        throw DbError(QStringLiteral("%1: silinecek kayıt yok").arg(name_));
+    if (table_.isEmpty())
+        throw DbError(QStringLiteral("%1: güncellenecek tablo tanımlı değil").arg(name_));
+    const int idField = idFieldIndex();
+    const QVariant id = idField >= 0 ? currentStoredValue(idField) : QVariant();
+    if (id.isNull())
+        throw DbError(QStringLiteral("%1: kaydın id değeri yok; kayıt silinemez").arg(name_));
+    run(QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(identifier(table_, true), identifier(QStringLiteral("id"))), {id});
+
+    if (isEditing())
+        leaveEdit();   // the row being edited is gone
+    const int v = cur_;
+    const int r = visible_[v];
+    rows_.removeAt(r);
+    visible_.removeAt(v);
+    for (int& i : visible_)
+        if (i > r)
+            --i;
+    emit rowRemoved(v);
+    // Stand on the next row; past the last one, on the new last row with eof set, so a
+    // "while not eof: delete or next" loop ends.
+    eof_ = visible_.isEmpty() || v >= visible_.size();
+    bof_ = visible_.isEmpty();
+    cur_ = visible_.isEmpty() ? -1 : qMin(v, int(visible_.size()) - 1);
+    emit afterScroll();
+}

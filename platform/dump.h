@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/mysqlconnection.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// Backup, restore and script replay through the MariaDB command-line clients. Credentials reach the
+// clients through a private options file, never the command line, where other users could read them.
+// Each call returns false with the client's own error text (the server's message) in `error`.
+namespace Dump {
+// Writes the database `login.database` (routines, triggers, tables, data and views) as an SQL script
+// to `file`. The script is written beside `file` and renamed over it only on success, so a failed
+// backup leaves no file behind and an older one untouched.
+bool backup(const MysqlLogin& login, const QString& file, QString* error = nullptr);
+
+// Replays an SQL script file, or script text, into the database `login.database` (none when empty),
+// stopping at the first failing statement. Used for restores and for the company-database template.
+bool replay(const MysqlLogin& login, const QString& scriptFile, QString* error = nullptr);
+bool replayText(const MysqlLogin& login, const QByteArray& script, QString* error = nullptr);
+}

@@ -1,0 +1,105 @@
+#include "platform/transaction.h"
+
+#include "platform/dberror.h"
+
+#include <QHash>
+#include <QSqlError>
+#include <QtDebug>
+
+namespace {
+struct OpenTransaction {
+    int depth = 0;
+    bool rollbackOnly = false;
+    quint64 serial = 0;
+};
+
+// Connections are used from one thread (Qt's rule for QSqlDatabase), so a plain map does.
+QHash<QString, OpenTransaction>& openTransactions()
+{
+    static QHash<QString, OpenTransaction> map;
+    return map;
+}
+
+QString serverMessage(const QSqlError& e)
+{
+    const QString server = e.databaseText().trimmed();
+    return server.isEmpty() ? e.text().trimmed() : server;
+}
+}
+
+Transaction::Transaction(const QString& connectionName) : conn_(connectionName)
+{
+    begin();
+}
+
+Transaction::Transaction(const QSqlDatabase& db) : conn_(db.connectionName())
+{
+    begin();
+}
+
+void Transaction::begin()
+{
+    auto& open = openTransactions();
+    const auto it = open.find(conn_);
+    if (it != open.end()) {   // an outer guard is open on this connection: join it
+        ++it->depth;
+        serial_ = it->serial;
+        return;
+    }
+    QSqlDatabase db = QSqlDatabase::contains(conn_) ? QSqlDatabase::database(conn_, false) : QSqlDatabase();
+    if (!db.isOpen())
+        throw DbError(QStringLiteral("'%1' bağlantısı açık değil; işlem başlatılamadı").arg(conn_));
+    if (!db.transaction())
+        throw DbError(serverMessage(db.lastError()));
+    static quint64 serials = 0;
+    serial_ = ++serials;
+    outermost_ = true;
+    open.insert(conn_, OpenTransaction{1, false, serial_});
+}
+
+Transaction::~Transaction()
+{
+    auto& open = openTransactions();
+    const auto it = open.find(conn_);
+    if (it == open.end() || it->serial != serial_)
+        return;   // the outermost guard has already ended this transaction
+    if (!outermost_) {
+        if (!finished_)
+            it->rollbackOnly = true;
+        --it->depth;
+        return;
+    }
+    open.erase(it);
+    if (!finished_) {
+        QSqlDatabase db = QSqlDatabase::database(conn_, false);
+        if (db.isOpen() && !db.rollback())
+            qWarning().noquote() << "rollback failed:" << serverMessage(db.lastError());
+    }
+}
+
+void Transaction::commit()
+{
+    if (finished_)
+        throw DbError(QStringLiteral("İşlem zaten tamamlandı"));
+    finished_ = true;
+    if (!outermost_)
+        return;   // the outermost guard commits for everyone
+    auto& open = openTransactions();
+    const bool poisoned = open.value(conn_).rollbackOnly;
+    open.remove(conn_);
+    QSqlDatabase db = QSqlDatabase::database(conn_, false);
+    if (poisoned) {
+        db.rollback();
+        throw DbError(QStringLiteral("İşlemin bir bölümü tamamlanamadığı için işlemin tamamı geri alındı"));
+    }
+    if (!db.commit()) {
+        const QString message = serverMessage(db.lastError());
+        db.rollback();
+        throw DbError(message);
+    }
+}
+
+bool Transaction::active(const QString& connectionName)
+{
+    return openTransactions().contains(connectionName);
+}

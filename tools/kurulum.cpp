@@ -1,0 +1,82 @@
+// Creates the demo company on first use, through the very installation the installation form runs:
+//   pelmora-kurulum --server host:port --root-user root [--root-password ...] [--program-dir DIR]
+// Nothing happens when the company list already has a row. A DEMO database that exists on the server
+// is only registered again.
+#include "app/installation.h"
+#include "platform/programfolder.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDate>
+#include <cstdio>
+
+namespace {
+void print(FILE* to, const QString& text)
+{
+    std::fprintf(to, "%s\n", qPrintable(text));
+    std::fflush(to);
+}
+}
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Pelmora demo company set-up"));
+    parser.addHelpOption();
+    const QCommandLineOption server(QStringLiteral("server"), QStringLiteral("Database server, host:port."),
+                                    QStringLiteral("host:port"));
+    const QCommandLineOption rootUser(QStringLiteral("root-user"), QStringLiteral("Server administrator."),
+                                      QStringLiteral("user"), QStringLiteral("root"));
+    const QCommandLineOption rootPassword(QStringLiteral("root-password"),
+                                          QStringLiteral("Administrator password (default empty)."),
+                                          QStringLiteral("password"));
+    const QCommandLineOption programDir(QStringLiteral("program-dir"),
+                                        QStringLiteral("Program folder (default: this executable's folder)."),
+                                        QStringLiteral("dir"));
+    parser.addOptions({server, rootUser, rootPassword, programDir});
+    parser.process(app);
+    if (!parser.isSet(server) || !parser.positionalArguments().isEmpty()) {
+        print(stderr, parser.helpText());
+        return 2;
+    }
+    if (parser.isSet(programDir))
+        ProgramFolder::setForTests(parser.value(programDir));
+
+    Installation installation({
+        [](const QString& line) { print(stdout, line); },
+        [](const QString& text, const QString& caption, bool isError) {
+            print(isError ? stderr : stdout, caption.isEmpty() ? text : caption + ": " + text);
+        },
+    });
+    const std::optional<int> companies = installation.companyCount();
+    if (!companies)
+        return 1;
+    if (*companies > 0) {
+        print(stdout, QStringLiteral("Şirket listesinde kayıt var; demo şirketi kurulmadı."));
+        return 0;
+    }
+
+    InstallationInput demo;
+    demo.server = parser.value(server);
+    demo.rootUser = parser.value(rootUser);
+    demo.rootPassword = parser.value(rootPassword);
+    demo.templatePath = ProgramFolder::file(QStringLiteral("yedekler/tervandelyazilimvt.sql"));
+    demo.companyCode = QStringLiteral("DEMO");
+    demo.period = QString::number(QDate::currentDate().year());
+    demo.dbUser = QStringLiteral("pelmora_demo");
+    demo.dbPassword = Installation::randomPassword();
+    demo.companyName = QStringLiteral("Demo Şirketi");
+
+    const std::optional<bool> exists = installation.databaseExists(demo);
+    if (!exists)
+        return 1;
+    if (*exists) {
+        print(stdout, QStringLiteral("%1 veritabanı sunucuda var; yeniden kaydediliyor.")
+                          .arg(Installation::databaseName(demo.companyCode, demo.period)));
+        return installation.registerExisting(demo) ? 0 : 1;
+    }
+    print(stdout, QStringLiteral("Demo şirketi kuruluyor: %1")
+                      .arg(Installation::databaseName(demo.companyCode, demo.period)));
+    return installation.install(demo) == Installation::Result::Installed ? 0 : 1;
+}
