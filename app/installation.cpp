@@ -1,10 +1,11 @@
 #include "app/installation.h"
 
 #include "app/companylist.h"
+#include "app/conversions.h"
 #include "app/userkey.h"
+#include "app/workstationsettings.h"
 #include "platform/dialogs.h"
 #include "platform/dump.h"
-#include "platform/inifile.h"
 #include "platform/mysqlconnection.h"
 #include "platform/programend.h"
 #include "platform/programfolder.h"
@@ -30,10 +31,6 @@ QString serverMessage(const QSqlError& e)
     return e.databaseText().isEmpty() ? e.text() : e.databaseText();
 }
 
-IniFile settingsFile()
-{
-    return IniFile(ProgramFolder::file(QStringLiteral("pelmora.ini")));
-}
 
 int nextInstance()
 {
@@ -69,7 +66,7 @@ Installation::~Installation()
 
 QString Installation::foldCompanyCode(const QString& code)
 {
-    return TurkishFormat::foldToAscii(code);
+    return uTurkceHarfYokEt(code);
 }
 
 QString Installation::databaseName(const QString& companyCode, const QString& period)
@@ -303,7 +300,7 @@ bool Installation::checkBeforeWriting(const InstallationInput& in, bool database
     return true;
 }
 
-// The per-user key and the workstation file, in the documented order.
+// The per-user key, then the workstation file, before anything reaches the server.
 bool Installation::writeWorkstationValues(const InstallationInput& in)
 {
     const bool keyWritten = UserKey::write(QStringLiteral("Program"), QStringLiteral("Pelmora Cari"))
@@ -315,12 +312,12 @@ bool Installation::writeWorkstationValues(const InstallationInput& in)
         return false;
     }
     progress(QStringLiteral("Verileriniz Sisteme Kaydediliyor"));
-    IniFile ini = settingsFile();
+    WorkstationSettings ini;
     // The typed address is stored first: the connection below is made to the server named in the file.
-    const bool iniWritten = ini.writeString(kIniSection, QStringLiteral("ip"), in.server.trimmed())
-        && ini.writeString(kIniSection, QStringLiteral("db"), databaseName(in.companyCode.trimmed(), in.period))
-        && ini.writeString(kIniSection, QStringLiteral("user"), md5Hex(in.dbUser.trimmed()))
-        && ini.writeString(kIniSection, QStringLiteral("pass"), md5Hex(in.dbPassword));
+    const bool iniWritten = ini.write(kIniSection, QStringLiteral("ip"), in.server.trimmed())
+        && ini.write(kIniSection, QStringLiteral("db"), databaseName(in.companyCode.trimmed(), in.period))
+        && ini.write(kIniSection, QStringLiteral("user"), md5Hex(in.dbUser.trimmed()))
+        && ini.write(kIniSection, QStringLiteral("pass"), md5Hex(in.dbPassword));
     if (!iniWritten) {
         error(QStringLiteral("Sistem ayarlarına erişilemedi") + "\n" + ini.lastError());
         return false;
@@ -336,7 +333,7 @@ Installation::Result Installation::install(const InstallationInput& in)
         return Result::Failed;
 
     InstallationInput fromFile = in;
-    fromFile.server = settingsFile().readString(kIniSection, QStringLiteral("ip"));
+    fromFile.server = WorkstationSettings().read(kIniSection, QStringLiteral("ip"));
     const QString code = foldCompanyCode(in.companyCode.trimmed());
     const QString dbName = databaseName(code, in.period);
     Created created;
@@ -414,7 +411,7 @@ bool Installation::registerExisting(const InstallationInput& in)
     if (!checkBeforeWriting(in, true) || !writeWorkstationValues(in))
         return false;
     InstallationInput fromFile = in;
-    fromFile.server = settingsFile().readString(kIniSection, QStringLiteral("ip"));
+    fromFile.server = WorkstationSettings().read(kIniSection, QStringLiteral("ip"));
     const QString code = foldCompanyCode(in.companyCode.trimmed());
     try {
         connectRoot(QStringLiteral("mysql"), fromFile);
@@ -453,18 +450,18 @@ bool Installation::connectWorkstation(const WorkstationInput& in)
         return false;
     }
     progress(QStringLiteral("Verileriniz Sisteme Kaydediliyor"));
-    IniFile ini = settingsFile();
-    const bool iniWritten = ini.writeString(kIniSection, QStringLiteral("db"), in.database.trimmed())
-        && ini.writeString(kIniSection, QStringLiteral("ip"), in.server.trimmed())
-        && ini.writeString(kIniSection, QStringLiteral("user"), md5Hex(in.rootUser))
-        && ini.writeString(kIniSection, QStringLiteral("pass"), md5Hex(in.rootPassword));
+    WorkstationSettings ini;
+    const bool iniWritten = ini.write(kIniSection, QStringLiteral("db"), in.database.trimmed())
+        && ini.write(kIniSection, QStringLiteral("ip"), in.server.trimmed())
+        && ini.write(kIniSection, QStringLiteral("user"), md5Hex(in.rootUser))
+        && ini.write(kIniSection, QStringLiteral("pass"), md5Hex(in.rootPassword));
     if (!iniWritten) {
         error(QStringLiteral("Sistem ayarlarına erişilemedi") + "\n" + ini.lastError());
         return false;
     }
     try {
         InstallationInput root;
-        root.server = ini.readString(kIniSection, QStringLiteral("ip"));
+        root.server = ini.read(kIniSection, QStringLiteral("ip"));
         root.rootUser = in.rootUser;
         root.rootPassword = in.rootPassword;
         connectRoot(QStringLiteral("mysql"), root);

@@ -52,7 +52,7 @@ public:
     // "Veritabanı Kurulumuna Başla". Refused: a check failed and nothing was written. Failed: the
     // server's message was shown; what the server got is undone, the workstation values stay.
     Result install(const InstallationInput& in);
-    // "Bağlantı Kur". On failure the program ends, as documented.
+    // "Bağlantı Kur". When the server refuses, the program ends.
     bool connectWorkstation(const WorkstationInput& in);
     // Records a company whose database already exists on the server (the template is not replayed):
     // the per-user key, the workstation file, the database user with a new password, the list row.

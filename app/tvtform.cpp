@@ -2,10 +2,11 @@
 
 #include "ui_tvtform.h"
 
+#include "app/formkeys.h"
 #include "app/formregistry.h"
+#include "app/workstationsettings.h"
 #include "platform/dialogs.h"
 #include "platform/guarded.h"
-#include "platform/inifile.h"
 #include "platform/programfolder.h"
 
 #include <QKeyEvent>
@@ -18,10 +19,10 @@ Tvtform::Tvtform(QWidget* parent)
     , installation_(Installation::Notifier{[this](const QString& line) { ui->RzListBox1->addItem(line); }, {}})
 {
     ui->setupUi(this);
-    const IniFile ini(ProgramFolder::file(QStringLiteral("pelmora.ini")));
-    ui->RzEdit1->setText(ini.readString(QStringLiteral("Baglanti"), QStringLiteral("ip")));
+    ui->RzEdit1->setText(WorkstationSettings::open().read(QStringLiteral("Baglanti"), QStringLiteral("ip")));
     ui->RzEdit4->setText(ProgramFolder::file(QStringLiteral("yedekler/tervandelyazilimvt.sql")));
     ui->RzEdit5->installEventFilter(this);
+    new FormKeyHandler(this);   // Enter moves on, Esc closes
 
     connect(ui->XiButton1, &QPushButton::clicked, this, guarded([this] { XiButton1Click(); }));
     connect(ui->XiButton2, &QPushButton::clicked, this, guarded([this] { XiButton2Click(); }));
@@ -66,21 +67,6 @@ bool Tvtform::eventFilter(QObject* watched, QEvent* event)
             return true;
     }
     return QDialog::eventFilter(watched, event);
-}
-
-void Tvtform::keyPressEvent(QKeyEvent* event)
-{
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        focusNextChild();
-        return;
-    case Qt::Key_Escape:
-        close();
-        return;
-    default:
-        QDialog::keyPressEvent(event);
-    }
 }
 
 void Tvtform::RzEdit5Exit()
@@ -136,7 +122,3 @@ void Tvtform::XiButton3Click()
     if (auto* dialog = qobject_cast<QDialog*>(login.get()))
         Dialogs::execModal(*dialog);
 }
-
-// Compiled here rather than in the library's shared moc unit, so linking this form does not pull in
-// every other moc'ed class of the library.
-#include "moc_tvtform.cpp"

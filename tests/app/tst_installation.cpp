@@ -342,7 +342,7 @@ private slots:
                  QStringList{QStringLiteral("Veriler Sisteme kaydedilirken hata ile karşılaşıldı. tekrar deneyiniz.")});
         QCOMPARE(ended_, 1);
         QVERIFY(sirketRows().isEmpty());
-        QCOMPARE(ini(QStringLiteral("db")), QStringLiteral("Bir_2018"));   // written before the connection, as documented
+        QCOMPARE(ini(QStringLiteral("db")), QStringLiteral("Bir_2018"));   // written before the connection is tried
     }
 
     // The companion that scripts/run calls: installs the demo company once, does nothing while the list

@@ -181,7 +181,7 @@ private slots:
         users_.clear();
     }
 
-    void theFormOpensWithItsDocumentedValues()
+    void theFormOpensWithItsInitialValues()
     {
         IniFile(ProgramFolder::file(QStringLiteral("pelmora.ini")))
             .writeString(QStringLiteral("Baglanti"), QStringLiteral("ip"), QStringLiteral("sunucu:3307"));
