@@ -58,9 +58,12 @@ QStringList entries(const QMenu* menu)
 class AnaekranTest : public QObject {
     Q_OBJECT
 private slots:
+    // One database for the whole program: the template is replayed once and each case gets its rows back.
     void initTestCase()
     {
         Dialogs::setTestMode(true);
+        fx_ = std::make_unique<MainWindowFixture>(QStringLiteral("anaekran"), MainWindowFixture::Use::SharedByCases);
+        QVERIFY2(fx_->ok(), qPrintable(fx_->error()));
     }
 
     void init()
@@ -68,14 +71,17 @@ private slots:
         Dialogs::reset();
         ProgramEnd::reset();
         ProgramEnd::setHandler([] {});
-        fx_ = std::make_unique<MainWindowFixture>(QStringLiteral("anaekran"));
-        QVERIFY2(fx_->ok(), qPrintable(fx_->error()));
+        QVERIFY2(fx_->reset(), qPrintable(fx_->error()));
         fx_->quiet();
     }
 
     void cleanup()
     {
         window_.reset();
+    }
+
+    void cleanupTestCase()
+    {
         fx_.reset();
     }
 

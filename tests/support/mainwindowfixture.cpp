@@ -4,7 +4,11 @@
 #include "platform/programfolder.h"
 #include "tests/support/fakehttpserver.h"
 
-MainWindowFixture::MainWindowFixture(const QString& tag)
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+MainWindowFixture::MainWindowFixture(const QString& tag, Use use)
 {
     ProgramFolder::setForTests(dir_.path());
     db_ = std::make_unique<TestDb>(tag);
@@ -12,15 +16,35 @@ MainWindowFixture::MainWindowFixture(const QString& tag)
         error_ = db_->error();
         return;
     }
+    try {
+        if (use == Use::SharedByCases)
+            db_->snapshotRows();
+    } catch (const std::exception& e) {
+        error_ = QStringLiteral("cannot keep the template's rows: ") + QString::fromUtf8(e.what());
+        return;
+    }
+    connectDataModule();
+}
+
+MainWindowFixture::~MainWindowFixture()
+{
+    dropDataModule();
+    db_.reset();
+    ProgramFolder::setForTests(QString());
+}
+
+bool MainWindowFixture::connectDataModule()
+{
     dm_ = std::make_unique<Tdm>();
     dm = dm_.get();
     dm->myLogin = db_->rootLogin();
     QString error;
     if (!dm->connectMysql(&error))
         error_ = QStringLiteral("cannot connect the data module: ") + error;
+    return error_.isEmpty();
 }
 
-MainWindowFixture::~MainWindowFixture()
+void MainWindowFixture::dropDataModule()
 {
     if (dm_) {
         dm_->disconnectMysql();
@@ -28,8 +52,29 @@ MainWindowFixture::~MainWindowFixture()
             dm = nullptr;
     }
     dm_.reset();
-    db_.reset();
-    ProgramFolder::setForTests(QString());
+}
+
+bool MainWindowFixture::reset()
+{
+    if (!ok())
+        return false;
+    dropDataModule();
+    const QDir folder(dir_.path());
+    for (const QFileInfo& entry : folder.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        const bool removed = entry.isDir() && !entry.isSymLink() ? QDir(entry.filePath()).removeRecursively()
+                                                                  : QFile::remove(entry.filePath());
+        if (!removed) {
+            error_ = QStringLiteral("cannot empty the program folder: ") + entry.filePath();
+            return false;
+        }
+    }
+    try {
+        db_->restoreRows();
+    } catch (const std::exception& e) {
+        error_ = QStringLiteral("cannot put the rows back: ") + QString::fromUtf8(e.what());
+        return false;
+    }
+    return connectDataModule();
 }
 
 QString MainWindowFixture::file(const QString& name) const

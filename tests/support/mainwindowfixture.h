@@ -15,8 +15,15 @@ class Tdm;
 // as the login does, so its start-up runs.
 class MainWindowFixture {
 public:
-    explicit MainWindowFixture(const QString& tag);
+    // OneCase: made and dropped around each test case. SharedByCases: made once per test program, with
+    // reset() between the cases.
+    enum class Use { OneCase, SharedByCases };
+    explicit MainWindowFixture(const QString& tag, Use use = Use::OneCase);
     ~MainWindowFixture();
+
+    // Between cases: a new data module, an empty program folder and the database's rows as the
+    // fixture found them (the cases must leave the schema alone).
+    bool reset();
 
     bool ok() const { return error_.isEmpty(); }
     const QString& error() const { return error_; }
@@ -37,6 +44,9 @@ public:
     std::unique_ptr<Tanaekranform> start(int kullaniciid);
 
 private:
+    bool connectDataModule();
+    void dropDataModule();
+
     QTemporaryDir dir_;
     std::unique_ptr<Tdm> dm_;
     std::unique_ptr<TestDb> db_;

@@ -91,7 +91,10 @@ TestDb::~TestDb()
         if (db.driverName() == QLatin1String("QMYSQL") && db.databaseName() == name_)
             db.close();
     }
-    TestServer::runClient(QString(), "DROP DATABASE IF EXISTS `" + name_.toUtf8() + "`;");
+    QByteArray drop = "DROP DATABASE IF EXISTS `" + name_.toUtf8() + "`;";
+    if (!snapshot_.isEmpty())
+        drop += " DROP DATABASE IF EXISTS `" + snapshot_.toUtf8() + "`;";
+    TestServer::runClient(QString(), drop);
 }
 
 MysqlLogin TestDb::rootLogin() const
@@ -127,4 +130,59 @@ QVariant TestDb::scalar(const QString& sql, const QVariantMap& params)
 void TestDb::exec(const QString& sql, const QVariantMap& params)
 {
     run(sql, params);
+}
+
+QStringList TestDb::tables()
+{
+    QSqlQuery q = run(QStringLiteral("select table_name from information_schema.tables where table_schema=database() "
+                                     "and table_type='BASE TABLE' order by table_name"),
+                      {});
+    QStringList list;
+    while (q.next())
+        list << q.value(0).toString();
+    return list;
+}
+
+QHash<QString, QString> TestDb::checksums(const QStringList& tables)
+{
+    QHash<QString, QString> sums;
+    if (tables.isEmpty())
+        return sums;
+    QStringList quoted;
+    for (const QString& t : tables)
+        quoted << QLatin1Char('`') + t + QLatin1Char('`');
+    QSqlQuery q(QSqlDatabase::contains(conn_) ? QSqlDatabase::database(conn_) : connect(conn_));
+    if (!q.exec(QStringLiteral("CHECKSUM TABLE ") + quoted.join(QLatin1Char(','))))
+        throw std::runtime_error(q.lastError().text().toStdString());
+    while (q.next())   // "database.table", checksum
+        sums.insert(q.value(0).toString().section(QLatin1Char('.'), 1), q.value(1).toString());
+    return sums;
+}
+
+void TestDb::snapshotRows()
+{
+    snapshot_ = name_ + QStringLiteral("_rows");
+    exec(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(snapshot_));
+    exec(QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4 COLLATE utf8mb4_turkish_ci").arg(snapshot_));
+    const QStringList all = tables();
+    for (const QString& t : all) {
+        exec(QStringLiteral("CREATE TABLE `%1`.`%2` LIKE `%3`.`%2`").arg(snapshot_, t, name_));
+        exec(QStringLiteral("INSERT INTO `%1`.`%2` SELECT * FROM `%3`.`%2`").arg(snapshot_, t, name_));
+    }
+    checksums_ = checksums(all);
+}
+
+void TestDb::restoreRows()
+{
+    if (snapshot_.isEmpty())
+        throw std::logic_error("restoreRows() without snapshotRows()");
+    const QHash<QString, QString> now = checksums(checksums_.keys());
+    exec(QStringLiteral("SET FOREIGN_KEY_CHECKS=0"));
+    for (auto it = checksums_.cbegin(); it != checksums_.cend(); ++it) {
+        if (now.value(it.key()) == it.value())
+            continue;
+        exec(QStringLiteral("DELETE FROM `%1`").arg(it.key()));
+        exec(QStringLiteral("INSERT INTO `%1` SELECT * FROM `%2`.`%1`").arg(it.key(), snapshot_));
+    }
+    exec(QStringLiteral("SET FOREIGN_KEY_CHECKS=1"));
 }

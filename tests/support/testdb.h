@@ -2,9 +2,11 @@
 
 #include "platform/mysqlconnection.h"
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
 
@@ -38,12 +40,22 @@ public:
     QVariant scalar(const QString& sql, const QVariantMap& params = {});
     void exec(const QString& sql, const QVariantMap& params = {});
 
+    // For a test program whose cases share this database: keeps a copy of every table's rows in a
+    // sibling database, and later puts back the rows of each table that changed since. Schema changes
+    // are not undone.
+    void snapshotRows();
+    void restoreRows();
+
     static QString templatePath();
 
 private:
     QSqlQuery run(const QString& sql, const QVariantMap& params);
+    QStringList tables();
+    QHash<QString, QString> checksums(const QStringList& tables);
 
     QString name_;
+    QString snapshot_;                   // the sibling database, once snapshotRows() ran
+    QHash<QString, QString> checksums_;  // each table's checksum when the rows were kept
     QString conn_;
     QString error_;
 };
