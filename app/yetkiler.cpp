@@ -139,14 +139,15 @@ QString filePath()
 
 bool writeFile(IniFile& yetkiini, const QList<Permission>& permissions, QString* error)
 {
-    for (const Permission& p : permissions) {
-        if (!yetkiini.writeString(p.group, p.name, p.flag)) {
-            if (error)
-                *error = yetkiini.lastError();
-            return false;
-        }
-    }
-    return true;
+    // One rewrite of the file for the hundred-odd keys, not one each at every login.
+    QList<IniFile::Entry> entries;
+    for (const Permission& p : permissions)
+        entries.append({p.group, p.name, p.flag});
+    if (yetkiini.writeStrings(entries))
+        return true;
+    if (error)
+        *error = yetkiini.lastError();
+    return false;
 }
 
 const QList<ViewPermission>& viewPermissions()

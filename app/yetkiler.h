@@ -37,8 +37,8 @@ QList<Permission> loadCurrentUser(Dataset& users);
 // "kullanici.ini" in the program folder.
 QString filePath();
 // One section per group, one key per permission, the flag as value; keys already in the file that
-// these permissions do not name stay. Stops at the first failed write; false then, with the INI
-// file's own message in `error`.
+// these permissions do not name stay. All or nothing: false when the file cannot be written, with
+// the INI file's own message in `error`.
 bool writeFile(IniFile& yetkiini, const QList<Permission>& permissions, QString* error = nullptr);
 
 // A view permission and what it switches on the main window, by the captions there.

@@ -204,24 +204,34 @@ QStringList IniFile::readSection(const QString& section) const
 
 bool IniFile::writeString(const QString& section, const QString& key, const QString& value)
 {
+    return writeStrings({{section, key, value}});
+}
+
+bool IniFile::writeStrings(const QList<Entry>& entries)
+{
     lastError_.clear();
-    if (!isValidSection(section) || !isValidKey(key) || hasLineBreak(value)) {
-        lastError_ = QStringLiteral("Geçersiz ayar: [%1] %2=%3").arg(section, key, value);
-        return false;
+    for (const Entry& e : entries) {
+        if (!isValidSection(e.section) || !isValidKey(e.key) || hasLineBreak(e.value)) {
+            lastError_ = QStringLiteral("Geçersiz ayar: [%1] %2=%3").arg(e.section, e.key, e.value);
+            return false;
+        }
     }
     auto text = load(path_, lastError_);
     if (!text)
         return false;
-    const auto span = firstSpan(text->lines, section);
-    const qsizetype at = span ? findKey(text->lines, *span, key) : -1;
-    if (at >= 0) {
-        text->lines[at] = keyLine(text->lines.at(at))->key + QLatin1Char('=') + value;
-    } else if (span) {
-        text->lines.insert(lastKeyLine(text->lines, *span) + 1, key.trimmed() + QLatin1Char('=') + value);
-    } else {
-        if (!text->lines.isEmpty() && !text->lines.last().trimmed().isEmpty())
-            text->lines << QString();
-        text->lines << QLatin1Char('[') + section.trimmed() + QLatin1Char(']') << key.trimmed() + QLatin1Char('=') + value;
+    for (const Entry& e : entries) {
+        const auto span = firstSpan(text->lines, e.section);
+        const qsizetype at = span ? findKey(text->lines, *span, e.key) : -1;
+        if (at >= 0) {
+            text->lines[at] = keyLine(text->lines.at(at))->key + QLatin1Char('=') + e.value;
+        } else if (span) {
+            text->lines.insert(lastKeyLine(text->lines, *span) + 1, e.key.trimmed() + QLatin1Char('=') + e.value);
+        } else {
+            if (!text->lines.isEmpty() && !text->lines.last().trimmed().isEmpty())
+                text->lines << QString();
+            text->lines << QLatin1Char('[') + e.section.trimmed() + QLatin1Char(']')
+                        << e.key.trimmed() + QLatin1Char('=') + e.value;
+        }
     }
     return save(path_, *text, lastError_);
 }

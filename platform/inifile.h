@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -21,6 +22,11 @@ public:
     QStringList readSection(const QString& section) const;     // key names in file order
     // Each rewrites the file atomically, keeping every other line (comments too) in its place.
     bool writeString(const QString& section, const QString& key, const QString& value);
+    // Several keys in one rewrite, in their order: all of them, or none when one is refused.
+    struct Entry {
+        QString section, key, value;
+    };
+    bool writeStrings(const QList<Entry>& entries);
     bool eraseSection(const QString& section);
     bool deleteKey(const QString& section, const QString& key);
 

@@ -161,6 +161,31 @@ private slots:
         QCOMPARE(ini.readString(QStringLiteral("Baglanti"), QStringLiteral("port")), QStringLiteral("3306"));
     }
 
+    // One rewrite for many keys gives the file that one write per key gives; a refused entry writes none.
+    void severalKeysInOneWrite()
+    {
+        writeFile(path_, Fixture);
+        IniFile single(path_);
+        QVERIFY(single.writeString(QStringLiteral("ayarlar"), QStringLiteral("İL"), QStringLiteral("Ankara")));
+        QVERIFY(single.writeString(QStringLiteral("Yeni"), QStringLiteral("a"), QStringLiteral("1")));
+        QVERIFY(single.writeString(QStringLiteral("YENİ"), QStringLiteral("b"), QStringLiteral("2")));
+        QVERIFY(single.writeString(QStringLiteral("yeni"), QStringLiteral("A"), QStringLiteral("3")));
+        const QByteArray expected = fileData(path_);
+
+        writeFile(path_, Fixture);
+        IniFile batch(path_);
+        QVERIFY(batch.writeStrings({{QStringLiteral("ayarlar"), QStringLiteral("İL"), QStringLiteral("Ankara")},
+                                    {QStringLiteral("Yeni"), QStringLiteral("a"), QStringLiteral("1")},
+                                    {QStringLiteral("YENİ"), QStringLiteral("b"), QStringLiteral("2")},
+                                    {QStringLiteral("yeni"), QStringLiteral("A"), QStringLiteral("3")}}));
+        QCOMPARE(QString::fromUtf8(fileData(path_)), QString::fromUtf8(expected));
+
+        QVERIFY(!batch.writeStrings({{QStringLiteral("Yeni"), QStringLiteral("c"), QStringLiteral("4")},
+                                     {QStringLiteral("Yeni"), QStringLiteral("d"), QStringLiteral("x\ny")}}));
+        QVERIFY(!batch.lastError().isEmpty());
+        QCOMPARE(QString::fromUtf8(fileData(path_)), QString::fromUtf8(expected));
+    }
+
     void eraseAndDeleteRemoveEveryCopy()
     {
         writeFile(path_, Fixture);
