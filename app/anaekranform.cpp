@@ -460,9 +460,14 @@ bool Tanaekranform::fonksiyontusu(int key)
             return false;
         formac(QStringLiteral("Tcarikartform"));
         return true;
-    case Qt::Key_F2:
+    case Qt::Key_F2: {
+        // The balance panel's query button stands on "Sorgulama", which the customer view permission hides.
+        const int sorgulama = sayfaBul(ui->solbar, QStringLiteral("Sorgulama"));
+        if (!ui->AdvGlassButton1->isEnabled() || ui->AdvGlassButton1->isHidden() || !ui->solbar->isTabVisible(sorgulama))
+            return false;
         ui->AdvGlassButton1->click();
         return true;
+    }
     case Qt::Key_F3:
         if (!alanacik(ui->stokButton, ui->urunHizmetKartAction))
             return false;

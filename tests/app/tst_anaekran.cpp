@@ -149,6 +149,9 @@ private slots:
         QTest::newRow("F1") << int(Qt::Key_F1) << "" << false << true;
         QTest::newRow("F1, area off") << int(Qt::Key_F1) << "cariButton" << false << false;
         QTest::newRow("F1, entry off") << int(Qt::Key_F1) << "cariKartAction" << false << false;
+        QTest::newRow("F2") << int(Qt::Key_F2) << "" << false << true;
+        QTest::newRow("F2, query button off") << int(Qt::Key_F2) << "AdvGlassButton1" << false << false;
+        QTest::newRow("F2, query button hidden") << int(Qt::Key_F2) << "AdvGlassButton1" << true << false;
         QTest::newRow("F3, entry off") << int(Qt::Key_F3) << "urunHizmetKartAction" << false << false;
         QTest::newRow("F4, area hidden") << int(Qt::Key_F4) << "alisSatisButton" << true << false;
         QTest::newRow("F5, entry off") << int(Qt::Key_F5) << "tumFaturalarAction" << false << false;

@@ -448,6 +448,7 @@ private slots:
         QVERIFY(!anasayfalar->isTabVisible(1));        // "Teknik Servis Ekranı"
         QCOMPARE(anasayfalar->tabText(anasayfalar->currentIndex()), QStringLiteral("İstatistikler"));
         QVERIFY(!window->fonksiyontusu(Qt::Key_F1));
+        QVERIFY(!window->fonksiyontusu(Qt::Key_F2));   // its query button is on the hidden "Sorgulama"
         QVERIFY(!window->fonksiyontusu(Qt::Key_F8));
         QVERIFY(!window->fonksiyontusu(Qt::Key_F11));
         QVERIFY(window->fonksiyontusu(Qt::Key_F3));
