@@ -16,6 +16,11 @@ bool FormRegistry::has(const QString& className) const
     return factories_.count(className) > 0;
 }
 
+void FormRegistry::remove(const QString& className)
+{
+    factories_.erase(className);
+}
+
 QWidget* FormRegistry::create(const QString& className, QWidget* parent) const
 {
     const auto it = factories_.find(className);

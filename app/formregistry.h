@@ -15,6 +15,7 @@ public:
     static FormRegistry& instance();
     void add(const QString& className, Factory factory);
     bool has(const QString& className) const;
+    void remove(const QString& className);   // for tests that stand in for a form not built yet
     QWidget* create(const QString& className, QWidget* parent = nullptr) const;   // nullptr when unknown
 
 private:

@@ -1,4 +1,5 @@
 #include "app/anaekranform.h"
+#include "app/formregistry.h"
 #include "platform/dialogs.h"
 #include "platform/programend.h"
 #include "platform/report/reportcomponent.h"
@@ -177,6 +178,135 @@ private slots:
         else if (!switchedOff.isEmpty())
             hide ? control<QWidget>(*window_, switchedOff)->hide() : control<QWidget>(*window_, switchedOff)->setEnabled(false);
         QCOMPARE(window_->fonksiyontusu(key), acts);
+    }
+
+    void openersOpenTheirForms_data()
+    {
+        QTest::addColumn<QString>("opener");   // a menu entry, a toolbar button or a function key "F<n>"
+        QTest::addColumn<bool>("walkInCustomer");
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QVariantMap>("fields");   // an invalid value: the field is not set
+        const auto row = [](const char* opener, const char* form, const QVariantMap& fields = {}, bool walkIn = false) {
+            QTest::newRow(opener) << QString::fromLatin1(opener) << walkIn << QString::fromLatin1(form) << fields;
+        };
+        const auto aktarim = [](int tur) { return QVariantMap{{"aktarimturu", tur}}; };
+        const auto fatura = [](int tur) { return QVariantMap{{"faturatur", tur}}; };
+        const auto satis = [](int tur) { return QVariantMap{{"faturatur", tur}, {"cariid", QVariant()}}; };
+        row("cariKartAction", "Tcarikartform");
+        row("cariGrupAction", "Tcarigrupform");
+        row("rootTanimAction", "Trootgruplarform");
+        row("urunHizmetTakipAction", "Turunhizmetform");
+        row("taksitTakipAction", "Ttaksitform");
+        row("topluCariHareketAction", "TCarihareketraporform");
+        row("excelCariKartAction", "Texcelform", aktarim(1));
+        row("excelCariHareketAction", "Texcelform", aktarim(2));
+        row("urunHizmetKartAction", "Tstokekranform");
+        row("kiralamaAction", "Tkiralamaform");
+        row("stokEtiketAction", "TStokbarkodform");
+        row("grupIslemAction", "Tgrupform");
+        row("birimIslemAction", "Tbirimform");
+        row("depoTanimAction", "TDepoform");
+        row("depoTransferAction", "TDepotransferform");
+        row("stokFiyatGuncelleAction", "Tsfiyatguncelleform");
+        row("urunStokRaporAction", "Turunstokraporform");
+        row("stokSayimAction", "TStoksayimform");
+        row("excelStokKartAction", "Texcelform", aktarim(3));
+        row("excelStokHareketAction", "Texcelform", aktarim(4));
+        row("excelStokFiyatAction", "Texcelform", aktarim(7));
+        row("satisFaturasiAction", "Tsatisform", satis(1));   // an empty balance list: no customer
+        row("alisFaturasiAction", "Tsatisform", satis(2));
+        row("irsaliyeAction", "Tsatisform", satis(3));
+        row("tumFaturalarAction", "Tfaturaform", fatura(0));
+        row("satisFaturalariAction", "Tfaturaform", fatura(1));
+        row("alisFaturalariAction", "Tfaturaform", fatura(2));
+        row("irsaliyeFaturalariAction", "Tfaturaform", fatura(3));
+        row("hizliSatisFaturalariAction", "Tfaturaform", fatura(4));
+        row("kasaIslemleriAction", "Tkasaform");
+        row("gelirGiderTurAction", "Tgelirgiderturform");
+        row("gunSonuRaporAction", "Tkasaraporform", {{"raportur", 1}});
+        row("donemselKasaRaporAction", "Tkasaraporform", {{"raportur", 2}});
+        row("kasaExcelAction", "Texcelform", aktarim(6));
+        row("bankaButton", "Tbankalarform");
+        row("cekSenetIslemleriAction", "Tceksenetform");
+        row("teknikServisAction", "Ttservisform");
+        row("servisTurleriAction", "Tcihazturform");
+        row("servisIslemleriAction", "Tcihazislemform");
+        row("hizliSatisButton", "Thizlisatisform", {}, true);
+        row("sqlIslemleriAction", "Trapormatikform");
+        row("kullaniciIslemleriAction", "Tkullaniciform");
+        row("tanimlamalarAction", "Ttanimlamaform");
+        row("hatirlaticiButton", "Thatirlatmaform");
+        row("yedekMerkeziButton", "Tyedeklemeform");
+        row("gsmTemizleButton", "Tgsmtemizleform");
+        row("smsMailButton", "Tsmsmailform");
+        row("excelAktarimButton", "Texcelform", {{"aktarimturu", QVariant()}});
+        row("hakkindaButton", "Thakkindaform", {{"programversiyon", "1.26"}});
+        row("trayHakkindaAction", "Thakkindaform");
+        row("istekOneriButton", "Tistekoneriform");
+        row("F1", "Tcarikartform");
+        row("F3", "Tstokekranform");
+        row("F4", "Tsatisform", satis(1));
+        row("F5", "Tfaturaform", fatura(0));
+        row("F6", "Tbankalarform");
+        row("F7", "Tceksenetform");
+        row("F8", "Tkasaform");
+        row("F11", "Ttservisform");
+        row("F12", "Thizlisatisform", {}, true);
+        QTest::newRow("F12, no walk-in customer") << "F12" << false << "Tcarikartform" << QVariantMap();
+    }
+
+    // Each opener creates its form by class name with its fields set. A form no issue has built yet
+    // opens nothing and shows nothing.
+    void openersOpenTheirForms()
+    {
+        QFETCH(QString, opener);
+        QFETCH(bool, walkInCustomer);
+        QFETCH(QString, form);
+        QFETCH(QVariantMap, fields);
+        if (walkInCustomer)
+            fx_->db().exec(QStringLiteral("insert into cari (cari_kodu, cari_adi, firma_adi, hcari, silindi) "
+                                          "values ('PLM0001', 'Perakende', 'Perakende', 1, 0)"));
+        start();
+        const auto open = [&] {
+            if (opener.startsWith(QLatin1Char('F')) && opener.mid(1).toInt() > 0)
+                window_->fonksiyontusu(Qt::Key_F1 + opener.mid(1).toInt() - 1);
+            else if (auto* action = window_->findChild<QAction*>(opener))
+                action->trigger();
+            else
+                control<QToolButton>(*window_, opener)->click();
+        };
+        const auto errors = [] {
+            int n = 0;
+            for (const Dialogs::Shown& s : Dialogs::shown())
+                n += s.kind == Dialogs::Kind::Error || s.kind == Dialogs::Kind::Form;
+            return n;
+        };
+
+        FormRegistry& registry = FormRegistry::instance();
+        const bool standIn = !registry.has(form);
+        if (standIn) {
+            open();
+            QCOMPARE(errors(), 0);
+            QVERIFY(Dialogs::unansweredQuestions().isEmpty());
+            registry.add(form, [form](QWidget* parent) {
+                auto* d = new QDialog(parent);
+                d->setObjectName(form);
+                return d;
+            });
+        }
+        QStringList opened;
+        QVariantMap got;
+        Dialogs::setModalHandler([&](QDialog& d) {
+            opened << d.objectName();
+            for (auto it = fields.cbegin(); it != fields.cend(); ++it)
+                got.insert(it.key(), d.property(it.key().toUtf8().constData()));
+            return int(QDialog::Rejected);
+        });
+        open();
+        if (standIn)
+            registry.remove(form);
+        QCOMPARE(opened, QStringList{form});
+        QCOMPARE(got, fields);
     }
 
     void keysReachTheWindowFromAnyControl_data()
