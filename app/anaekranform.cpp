@@ -33,6 +33,7 @@
 #include <QStyle>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <QWebEngineView>
 #include <stdexcept>
 
 PELMORA_REGISTER_FORM(Tanaekranform);
@@ -578,6 +579,13 @@ void Tanaekranform::satisfaturasiClick()
 
 void Tanaekranform::efaturaportali()
 {
+    // The first view starts the browser engine, so it is made only when the portal is asked for.
+    if (!WebBrowser1) {
+        WebBrowser1 = new QWebEngineView(ui->eFaturaPortalPage);
+        WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
+        ui->eFaturaPortalPageLayout->addWidget(WebBrowser1);
+    }
+    WebBrowser1->load(QUrl(Services::eInvoicePortalUrl()));
     const int sayfa = sayfaBul(ui->anasayfalar, QStringLiteral("E-Fatura Portal"));
     ui->anasayfalar->setTabVisible(sayfa, true);
     ui->anasayfalar->setCurrentIndex(sayfa);

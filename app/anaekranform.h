@@ -15,6 +15,7 @@ class QMenu;
 class QSystemTrayIcon;
 class QTimer;
 class QToolButton;
+class QWebEngineView;
 class ReportComponent;
 
 namespace Ui {
@@ -107,6 +108,7 @@ private:
     QTimer* Timer2 = nullptr;
     QTimer* Timer3 = nullptr;
     QSystemTrayIcon* trayIcon = nullptr;
+    QWebEngineView* WebBrowser1 = nullptr;   // the portal page's browser, made when first asked for
     bool gosterildi_ = false;
 };
 

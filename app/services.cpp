@@ -27,6 +27,11 @@ QString Services::updateFeedUrl()
     return host("guncelleme") + QStringLiteral("/vidadiz/pelmora.xml");
 }
 
+QString Services::eInvoicePortalUrl()
+{
+    return WorkstationSettings().read(QStringLiteral("Servisler"), QStringLiteral("efaturaportal")).trimmed();
+}
+
 Http::Options Services::feedOptions()
 {
     Http::Options o;

@@ -9,6 +9,7 @@ namespace Services {
 QString rateFeedUrl();     // the central bank's daily rates: host + "/kurlar/today.xml"
 QString updateFeedUrl();   // the maker's update feed: host + "/vidadiz/pelmora.xml"
 QString rateHostUrl();     // the rate host itself, asked to decide whether the workstation is online
+QString eInvoicePortalUrl();   // the e-invoice provider's portal page, shown inside the main window
 
 // Calls run on the user-interface thread: short enough that a dead host costs seconds, not minutes.
 Http::Options feedOptions();

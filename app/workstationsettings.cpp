@@ -73,6 +73,8 @@ const Setting Settings[] = {
     // Outside hosts (scheme, host and port; the paths are fixed), so a site or a test points them elsewhere.
     {"Servisler", "kurlar", [] { return QStringLiteral("https://www.tcmb.gov.tr"); }},
     {"Servisler", "guncelleme", [] { return QStringLiteral("https://www.tervandel.com.tr"); }},
+    // The whole address of the e-invoice provider's portal page, not only its host.
+    {"Servisler", "efaturaportal", [] { return QStringLiteral("https://portal.edmbilisim.com.tr/"); }},
 };
 
 const Setting& setting(const QString& section, const QString& key)

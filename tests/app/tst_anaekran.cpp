@@ -5,6 +5,7 @@
 #include "platform/report/reportcomponent.h"
 #include "platform/styles.h"
 #include "platform/turkishformats.h"
+#include "tests/support/fakehttpserver.h"
 #include "tests/support/mainwindowfixture.h"
 
 #include <QAction>
@@ -24,6 +25,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWebEngineView>
 #include <memory>
 
 namespace {
@@ -561,15 +563,35 @@ private slots:
         QVERIFY(Dialogs::shown().isEmpty());
     }
 
+    // The portal's page comes into the window's own browser on its tab, made visible and current.
     void eInvoicePortalPageOpensOnRequest()
     {
+        FakeHttpServer portal;
+        portal.setReply("/panel", {200, "<html><body>E-Fatura</body></html>", "text/html; charset=utf-8", 0});
+        fx_->ini().writeString(QStringLiteral("Servisler"), QStringLiteral("efaturaportal"),
+                               portal.baseUrl() + QStringLiteral("/panel"));
         start();
         auto* pages = control<QTabWidget>(*window_, "anasayfalar");
-        const int portal = pages->indexOf(control<QWidget>(*window_, "eFaturaPortalPage"));
-        QVERIFY(!pages->isTabVisible(portal));
-        control<QAction>(*window_, "eFaturaPortaliAction")->trigger();
-        QVERIFY(pages->isTabVisible(portal));
-        QCOMPARE(pages->currentIndex(), portal);
+        QWidget* page = control<QWidget>(*window_, "eFaturaPortalPage");
+        const int at = pages->indexOf(page);
+        QVERIFY(!pages->isTabVisible(at));
+        QVERIFY(!window_->findChild<QWebEngineView*>());   // no browser engine until asked for
+
+        const auto panelRequests = [&] {
+            int n = 0;
+            for (const FakeHttpServer::Request& r : portal.requests())
+                n += r.path == "/panel";
+            return n;
+        };
+        for (int opened = 1; opened <= 2; ++opened) {
+            control<QAction>(*window_, "eFaturaPortaliAction")->trigger();
+            QVERIFY(pages->isTabVisible(at));
+            QCOMPARE(pages->currentIndex(), at);
+            const QList<QWebEngineView*> views = window_->findChildren<QWebEngineView*>();
+            QCOMPARE(views.size(), 1);   // the second time the same browser loads the page again
+            QVERIFY(page->isAncestorOf(views.first()));
+            QTRY_COMPARE_WITH_TIMEOUT(panelRequests(), opened, 20000);
+        }
     }
 
     // Other screens reach the window and its members through `anaekranform` while it lives.
