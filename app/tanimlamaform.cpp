@@ -187,7 +187,8 @@ void Ttanimlamaform::suiComboBox7Change()
 
 void Ttanimlamaform::klasorSec(QLineEdit* box)
 {
-    const QString klasor = Dialogs::folder(QStringLiteral("YEDEKLEME KLASÖRÜ"), box->text());
+    const QString klasor = Dialogs::folder(QStringLiteral("YEDEKLEME KLASÖRÜ"), box->text(),
+                                           QStringLiteral("Tervandel Yedekleme Yöneticisi"));
     if (klasor.isEmpty())
         return;
     box->setText(klasor);

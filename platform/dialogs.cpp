@@ -172,10 +172,16 @@ QString Dialogs::saveFile(const QString& caption, const QString& dir, const QStr
                     [&] { return QFileDialog::getSaveFileName(parentWindow(), caption, dir, filter); });
 }
 
-QString Dialogs::folder(const QString& caption, const QString& dir)
+QString Dialogs::folder(const QString& caption, const QString& dir, const QString& title)
 {
-    return pickFile({Kind::Folder, {}, caption, {}, QMessageBox::NoIcon, dir, {}},
-                    [&] { return QFileDialog::getExistingDirectory(parentWindow(), caption, dir); });
+    return pickFile({Kind::Folder, title, caption, {}, QMessageBox::NoIcon, dir, {}}, [&] {
+        QFileDialog picker(parentWindow(), caption, dir);
+        picker.setFileMode(QFileDialog::Directory);
+        picker.setOption(QFileDialog::ShowDirsOnly);
+        if (!title.isEmpty())
+            picker.setLabelText(QFileDialog::LookIn, title);
+        return picker.exec() == QDialog::Accepted ? picker.selectedFiles().value(0) : QString();
+    });
 }
 
 int Dialogs::execModal(QDialog& form)

@@ -41,7 +41,8 @@ QMessageBox::StandardButton question(const QString& text, const QString& caption
 // Pickers return an empty string when cancelled.
 QString openFile(const QString& caption, const QString& dir = QString(), const QString& filter = QString());
 QString saveFile(const QString& caption, const QString& dir = QString(), const QString& filter = QString());
-QString folder(const QString& caption, const QString& dir = QString());
+// `title` is the line the folder picker shows above its folders (recorded as the text).
+QString folder(const QString& caption, const QString& dir = QString(), const QString& title = QString());
 
 // Shows a form modally and returns its result. After the program end was requested it returns
 // QDialog::Rejected without showing anything.

@@ -284,6 +284,7 @@ private slots:
         child<QPushButton>(form, QStringLiteral("RzButton1"))->click();
         QCOMPARE(Dialogs::shown().last().kind, Dialogs::Kind::Folder);
         QCOMPARE(Dialogs::shown().last().caption, QStringLiteral("YEDEKLEME KLASÖRÜ"));
+        QCOMPARE(Dialogs::shown().last().text, QStringLiteral("Tervandel Yedekleme Yöneticisi"));
         QCOMPARE(child<QLineEdit>(form, QStringLiteral("RzEdit1"))->text(), QStringLiteral("/srv/yedekler"));
         QCOMPARE(settings().read(Program, QStringLiteral("yedekklasor")), QStringLiteral("/srv/yedekler"));
 

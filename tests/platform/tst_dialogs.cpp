@@ -136,7 +136,8 @@ private slots:
         QCOMPARE(Dialogs::openFile(QStringLiteral("Dosya Seç"), QStringLiteral("/tmp"), filter),
                  QStringLiteral("/tmp/stok listesi.xlsx"));
         QCOMPARE(Dialogs::saveFile(QStringLiteral("Kaydet"), QString(), filter), QString());
-        QCOMPARE(Dialogs::folder(QStringLiteral("Klasör Seç")), QStringLiteral("/tmp/yedek"));
+        QCOMPARE(Dialogs::folder(QStringLiteral("Klasör Seç"), QString(), QStringLiteral("Yedekleme")),
+                 QStringLiteral("/tmp/yedek"));
 
         const auto shown = Dialogs::shown();
         QCOMPARE(shown.size(), 3);
@@ -146,6 +147,7 @@ private slots:
         QCOMPARE(shown[0].filter, filter);
         QCOMPARE(shown[1].kind, Dialogs::Kind::SaveFile);
         QCOMPARE(shown[2].kind, Dialogs::Kind::Folder);
+        QCOMPARE(shown[2].text, QStringLiteral("Yedekleme"));
         QVERIFY(Dialogs::unansweredQuestions().isEmpty());
     }
 
