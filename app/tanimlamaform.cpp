@@ -77,8 +77,8 @@ Ttanimlamaform::Ttanimlamaform(QWidget* parent)
         {ui->DBNavigator2Edit, nbEdit}, {ui->DBNavigator2Post, nbPost}, {ui->DBNavigator2Cancel, nbCancel}};
     for (const auto& [button, which] : navigator)
         connect(button, &QAbstractButton::clicked, this, guarded([this, which = which] { DBNavigatorClick(which); }));
-    connect(&dm->ayarlarquery, &Dataset::stateChanged, this, [this] { navigatorGuncelle(); });
-    connect(&dm->ayarlarquery, &Dataset::rowsReset, this, [this] { navigatorGuncelle(); });
+    connect(&dm->ayarlarquery, &Dataset::stateChanged, this, guarded([this] { navigatorGuncelle(); }));
+    connect(&dm->ayarlarquery, &Dataset::rowsReset, this, guarded([this] { navigatorGuncelle(); }));
     navigatorGuncelle();
 }
 
