@@ -1,10 +1,12 @@
 #include "app/anaekranform.h"
+#include "app/tdm.h"
 #include "platform/dialogs.h"
 #include "platform/programend.h"
 #include "platform/turkishformats.h"
 #include "tests/support/fakehttpserver.h"
 #include "tests/support/mainwindowfixture.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,6 +16,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
+#include <QPushButton>
 #include <memory>
 
 namespace {
@@ -454,6 +458,36 @@ private slots:
         QVERIFY(window->fonksiyontusu(Qt::Key_F3));
         const IniFile yetkiini(fx_->file(QStringLiteral("kullanici.ini")));
         QCOMPARE(yetkiini.readString(QStringLiteral("KASA KART"), QStringLiteral("KASA KART GÖRME")), QStringLiteral("0"));
+    }
+
+    // A view permission unticked in the users form, opened from the menu, changes nothing for whoever
+    // is logged in; the user finds the area and its key off at the next login.
+    void permissionFromTheUsersFormTakesEffectAtTheNextLogin()
+    {
+        fx_->quiet();
+        const int user = fx_->addUser(QStringLiteral("Kasiyer"), 0, 1);
+        auto admin = fx_->start(fx_->adminId());
+        Dialogs::setModalHandler([](QDialog& form) {
+            if (!dm->kullanicitable.locate(QStringLiteral("kulad"), QStringLiteral("Kasiyer")))
+                return int(QDialog::Rejected);
+            control<QTabWidget>(form, "cxPageControl1")->setCurrentWidget(control<QWidget>(form, "TabSheet2"));
+            const auto items = control<QTreeWidget>(form, "CheckTree1")
+                                   ->findItems(QStringLiteral("KASA KART GÖRME"), Qt::MatchExactly | Qt::MatchRecursive);
+            if (items.size() == 1)
+                items.first()->setCheckState(0, Qt::Unchecked);
+            control<QPushButton>(form, "XiButton5")->click();
+            return int(QDialog::Accepted);
+        });
+        control<QAction>(*admin, "kullaniciIslemleriAction")->trigger();
+        QVERIFY(fx_->db().scalar(QStringLiteral("select yetkiler from kullanicilar where id=:id"), {{"id", user}})
+                    .toString().contains(QStringLiteral("*KASA KART-KASA KART GÖRME-0*")));
+        QVERIFY(control<QToolButton>(*admin, "kasaButton")->isEnabled());
+        admin.reset();
+
+        auto window = fx_->start(user);
+        QVERIFY(!control<QToolButton>(*window, "kasaButton")->isEnabled());
+        QVERIFY(!window->fonksiyontusu(Qt::Key_F8));
+        QVERIFY(control<QToolButton>(*window, "cariButton")->isEnabled());
     }
 
     // Settings that cannot be used are reported at creation; the start goes on with the fallbacks.
