@@ -49,11 +49,29 @@ T* control(QWidget& form, const QString& name)
     return widget;
 }
 
+// The entries in order; those of a submenu follow its title, as "title › entry".
 QStringList entries(const QMenu* menu)
 {
     QStringList list;
-    for (const QAction* a : menu->actions())
-        list << (a->menu() ? a->text() + QStringLiteral(" ›") : a->text());
+    for (const QAction* a : menu->actions()) {
+        if (!a->menu()) {
+            list << a->text();
+            continue;
+        }
+        for (const QString& sub : entries(a->menu()))
+            list << a->text() + QStringLiteral(" › ") + sub;
+    }
+    return list;
+}
+
+QList<const QAction*> allActions(const QMenu* menu)
+{
+    QList<const QAction*> list;
+    for (const QAction* a : menu->actions()) {
+        list << a;
+        if (a->menu())
+            list << allActions(a->menu());
+    }
     return list;
 }
 }
@@ -94,11 +112,13 @@ private slots:
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("Cari - Müşteri") << "cariMenu"
             << QStringList{"Cari - Müşteri Kartı", "Cari Grup Tanımları", "Root Tanımaları", "Hizmet ve Ürün Takipleri",
-                           "Taksit Takip Sistemi", "Toplu Cari Hareketleri", "Excel Aktarım ›"};
+                           "Taksit Takip Sistemi", "Toplu Cari Hareketleri", "Excel Aktarım › Toplu Cari Kart Aktarımı",
+                           "Excel Aktarım › Toplu Cari Hareket Aktarımı"};
         QTest::newRow("Stok") << "stokMenu"
             << QStringList{"Ürün - Hizmet Kartı", "Kiralama İşlemleri", "Stok Etiket Basımı", "Grup İşlemleri",
                            "Birim İşlemleri", "Depo Tanımları", "Depo Transfer", "Stok Fiyat Güncelleme",
-                           "Ürün Stok Raporu", "Stok Sayım", "Excel Aktarım ›"};
+                           "Ürün Stok Raporu", "Stok Sayım", "Excel Aktarım › Toplu Stok Kartı Aktarımı",
+                           "Excel Aktarım › Toplu Stok Hareket Aktarımı", "Excel Aktarım › Toplu Stok Fiyatı Aktarımı"};
         QTest::newRow("Alış Satış") << "alisSatisMenu"
             << QStringList{"Satış Faturası Oluştur (F4)", "Alış Faturası Oluştur", "İrsaliye Oluştur"};
         QTest::newRow("Fatura") << "faturaMenu"
@@ -114,7 +134,14 @@ private slots:
         QTest::newRow("Ayarlar") << "ayarlarMenu"
                                  << QStringList{"SQL İŞLEMLERİ", "KULLANICI İŞLEMLERİ", "TANIMLAMALAR"};
         QTest::newRow("Rapor Düzenle") << "raporDuzenleMenu"
-            << QStringList{"Cari Raporlar ›", "Stok Raporları ›", "Faturalar ›", "Teknik Servisi ›", "Kasa Raporlar ›"};
+            << QStringList{"Cari Raporlar › Cari Listesi", "Cari Raporlar › Cari Bakiye Raporu",
+                           "Cari Raporlar › Cari Hareket Raporu", "Cari Raporlar › Cari Hareket Makbuzu",
+                           "Cari Raporlar › Cari Telefon Defteri", "Cari Raporlar › Ürün Hizmet Raporu",
+                           "Stok Raporları › Stok Listesi", "Stok Raporları › Toplu Stok Hareketleri",
+                           "Stok Raporları › Stok Hareketleri", "Stok Raporları › Stok Fiyatları",
+                           "Stok Raporları › Barkod Dizayn", "Faturalar › Fatura Dizaynı", "Faturalar › Fatura listesi",
+                           "Faturalar › Sipariş Fişi", "Teknik Servisi › Servis Giriş Fişi",
+                           "Teknik Servisi › Servis Çıkış Fişi", "Kasa Raporlar › Kasa Hareket Raporu"};
         QTest::newRow("tray") << "trayMenu" << QStringList{"Hakkında", "Çıkış"};
     }
 
@@ -126,8 +153,8 @@ private slots:
         start();
         const QMenu* m = control<QMenu>(*window_, menu);
         QCOMPARE(entries(m), expected);
-        for (const QAction* a : m->actions())
-            QVERIFY2(a->isEnabled(), qPrintable(a->text()));
+        for (const QAction* a : allActions(m))
+            QVERIFY2(a->isEnabled() && a->isVisible(), qPrintable(a->text()));
     }
 
     void everyAreaStartsOpen()
@@ -510,6 +537,18 @@ private slots:
         QTest::addColumn<bool>("loadError");
         QTest::newRow("missing template") << "carilistesiRaporAction" << "" << true;
         QTest::newRow("name in another case") << "stokhareketleriRaporAction" << "raporlar/stokhareketleri.fr3" << false;
+        const std::pair<const char*, const char*> templates[] = {
+            {"carilistesiRaporAction", "carilistesi"}, {"caribakiyeRaporAction", "caribakiyeraporu"},
+            {"carihareketRaporAction", "carihareketraporu"}, {"carihareketmakbuzuRaporAction", "carihareketmakbuzu"},
+            {"caritelefondefteriRaporAction", "caritelefondefteri"}, {"uhtakipRaporAction", "uhtakip"},
+            {"stoklistesiRaporAction", "stoklistesi"}, {"toplustokhareketRaporAction", "toplustokhareket"},
+            {"stokfiyatlarRaporAction", "stokfiyatlar"}, {"stoketiketRaporAction", "stoketiket"},
+            {"faturaRaporAction", "fatura"}, {"faturalarRaporAction", "faturalar"},
+            {"siparisfisiRaporAction", "siparisfisi"}, {"servisgirisfisiRaporAction", "servisgirisfisi"},
+            {"kasahareketRaporAction", "kasahareketraporu"}};
+        for (const auto& [entry, name] : templates)
+            QTest::newRow(entry) << QString::fromLatin1(entry) << QStringLiteral("raporlar/%1.fr3").arg(QLatin1String(name))
+                                 << false;
         QTest::newRow("service entry, no template") << "servisgirisfisiRaporAction" << "" << false;
         QTest::newRow("service entry, backslash name") << "serviscikisfisiRaporAction" << "raporlar/serviscikisfisi.fr3"
                                                        << false;
