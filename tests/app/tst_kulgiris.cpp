@@ -251,6 +251,25 @@ private slots:
         QCOMPARE(ini.readString("Program", "otomatikgiris", absent), ticked ? QStringLiteral("1") : absent);
     }
 
+    // Nothing writes "0": a box cleared at a later login leaves the remembered login for the next start.
+    void aClearedBoxKeepsTheRememberedLogin()
+    {
+        IniFile ini = ws_.ini();
+        ini.writeString("Program", "otomatikgiris", "1");
+        ini.writeString("Program", "kullanici", "eski");
+        ini.writeString("Program", "sifre", "eski-sifre");
+        StartupRun run;
+        run.login = [&](Tkulgiris& form) {
+            QTest::keyClick(control<QCheckBox>(form, "CheckBox1"), Qt::Key_Space);
+            logIn(form, QStringLiteral("admin"), QStringLiteral("admin"));
+        };
+        run.run();
+        QCOMPARE(run.mainWindowUsers, QList<int>{1});
+        QCOMPARE(ini.readString("Program", "otomatikgiris"), QStringLiteral("1"));
+        QCOMPARE(ini.readString("Program", "kullanici"), QStringLiteral("eski"));
+        QCOMPARE(ini.readString("Program", "sifre"), QStringLiteral("eski-sifre"));
+    }
+
     // With a remembered login the sixth tick presses "Giriş", unless the box was cleared by then.
     void theRememberedLoginRunsOnTheSixthTick_data()
     {
