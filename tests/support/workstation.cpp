@@ -1,5 +1,7 @@
 #include "tests/support/workstation.h"
 
+#include "tests/support/fakehttpserver.h"
+
 #include "app/companylist.h"
 #include "app/kulgiris.h"
 #include "app/tdm.h"
@@ -38,6 +40,12 @@ void TestWorkstation::reset(const QString& server)
     if (!CompanyList::create(CompanyList::path(), &error))
         throw std::runtime_error(error.toStdString());
     ini().writeString(QStringLiteral("Baglanti"), QStringLiteral("ip"), server);
+    // A main window shown by these tests starts quietly: its schema is current and the outside hosts,
+    // which it asks, refuse at once.
+    ini().writeString(QStringLiteral("Program"), QStringLiteral("versiyon"), QStringLiteral("1.26"));
+    const QString nowhere = QStringLiteral("http://127.0.0.1:%1").arg(closedLocalPort());
+    ini().writeString(QStringLiteral("Servisler"), QStringLiteral("kurlar"), nowhere);
+    ini().writeString(QStringLiteral("Servisler"), QStringLiteral("guncelleme"), nowhere);
 }
 
 void TestWorkstation::addCompany(const QString& firma, const QString& donem, const QVariant& vtadi,
@@ -77,7 +85,7 @@ void StartupRun::run()
         }
         if (form.objectName() == QLatin1String("Tanaekranform")) {
             mainWindowUsers << form.property("kullaniciid").toInt();
-            form.close();
+            form.done(QDialog::Rejected);   // closing would ask the exit question
         }
         return int(QDialog::Rejected);
     });
