@@ -3,6 +3,7 @@
 #include "app/formkeys.h"
 #include "app/formregistry.h"
 #include "app/tdm.h"
+#include "customers/searchpattern.h"
 #include "platform/databinder.h"
 #include "platform/guarded.h"
 
@@ -58,7 +59,7 @@ void Tcariaraform::XiButton1Click()
         if (deger.isEmpty())
             continue;
         satirlar << satir;
-        liste.param(QString::fromLatin1(ad)) = QLatin1Char('%') + deger + QLatin1Char('%');
+        liste.param(QString::fromLatin1(ad)) = containsPattern(deger);
     }
     satirlar << QStringLiteral(" and silindi=0");
     liste.setSql(satirlar);

@@ -53,14 +53,13 @@ void Tcarigrupform::FormShow()
 
 void Tcarigrupform::FormClose()
 {
-    // A name in use by customers may be changed or deleted here: the customers keep their text.
     for (Dataset* ds : {&dm->carigrupquery, &dm->cariquery}) {
         try {
             if (ds->isEditing())
                 ds->cancel();
             ds->close();
         } catch (...) {
-            // closing is not to be stopped by a dataset that will not close
+            // nothing keeps the editor open
         }
     }
 }

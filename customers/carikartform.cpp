@@ -9,12 +9,12 @@
 #include "app/workstationsettings.h"
 #include "customers/carigrupform.h"
 #include "customers/customercode.h"
+#include "customers/searchpattern.h"
 #include "customers/rootgruplarform.h"
 #include "platform/amount.h"
 #include "platform/databinder.h"
 #include "platform/datagrid.h"
 #include "platform/datasetmodel.h"
-#include "platform/dberror.h"
 #include "platform/dialogs.h"
 #include "platform/guarded.h"
 #include "platform/transaction.h"
@@ -823,7 +823,7 @@ void Tcarikartform::rootgetir()
 void Tcarikartform::XiButton1Click()
 {
     const QString durum = ui->suiComboBox7->currentText();
-    const bool tumu = durum == QLatin1String("TÜMÜ");
+    const bool tumu = durum == QStringLiteral("TÜMÜ");
     QStringList satirlar;
     QVariantMap parametreler;
     if (tumu) {
@@ -845,7 +845,7 @@ void Tcarikartform::XiButton1Click()
         if (deger.isEmpty())
             continue;
         satirlar << satir;
-        parametreler.insert(QString::fromLatin1(ad), QLatin1Char('%') + deger + QLatin1Char('%'));
+        parametreler.insert(QString::fromLatin1(ad), containsPattern(deger));
     }
     satirlar << QStringLiteral(" and c.silindi=0");
     if (ui->CheckBox1->isChecked() && !tumu) {
@@ -854,7 +854,7 @@ void Tcarikartform::XiButton1Click()
         parametreler.insert(QStringLiteral("vade2"), ui->RzDateTimeEdit2->date());
     }
     satirlar << QStringLiteral("  group by c.id desc ");
-    if (durum == QLatin1String("BORÇLULAR"))
+    if (durum == QStringLiteral("BORÇLULAR"))
         satirlar << QStringLiteral(" having toplam >0");
     else if (durum == QLatin1String("ALACAKLILAR"))
         satirlar << QStringLiteral(" having toplam <0");
