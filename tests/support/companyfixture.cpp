@@ -9,28 +9,12 @@
 #include <QLineEdit>
 #include <QTest>
 
-CompanyFixture::CompanyFixture(const QString& tag)
+CompanyFixture::Folder::Folder()
 {
-    ProgramFolder::setForTests(folder_.path());
-    db_ = std::make_unique<TestDb>(tag);
-    if (!db_->ok()) {
-        error_ = db_->error();
-        return;
-    }
-    data_ = std::make_unique<Tdm>();
-    dm = data_.get();
-    data_->myLogin = db_->rootLogin();
-    if (!data_->connectMysql(&error_) && error_.isEmpty())
-        error_ = QStringLiteral("cannot connect to the test database");
+    ProgramFolder::setForTests(dir.path());
 }
 
-CompanyFixture::~CompanyFixture()
-{
-    if (dm == data_.get())
-        dm = nullptr;
-    data_.reset();
-    db_.reset();
-}
+CompanyFixture::CompanyFixture(const QString& tag) : data_(tag) {}
 
 void CompanyFixture::writeIni(const QString& text)
 {
@@ -43,7 +27,7 @@ void CompanyFixture::writeIni(const QString& text)
 void CompanyFixture::clear(const QStringList& tables)
 {
     for (const QString& t : tables)
-        db_->exec(QStringLiteral("delete from ") + t);
+        db().exec(QStringLiteral("delete from ") + t);
 }
 
 int CompanyFixture::insert(const QString& table, const QVariantMap& columns)
@@ -53,9 +37,9 @@ int CompanyFixture::insert(const QString& table, const QVariantMap& columns)
         names << it.key();
         holders << QLatin1Char(':') + it.key();
     }
-    db_->exec(QStringLiteral("insert into %1 (%2) values (%3)").arg(table, names.join(QLatin1Char(',')), holders.join(QLatin1Char(','))),
+    db().exec(QStringLiteral("insert into %1 (%2) values (%3)").arg(table, names.join(QLatin1Char(',')), holders.join(QLatin1Char(','))),
               columns);
-    return db_->scalar(QStringLiteral("select max(id) from ") + table).toInt();
+    return db().scalar(QStringLiteral("select max(id) from ") + table).toInt();
 }
 
 void typeText(QWidget* widget, const QString& text)

@@ -1,42 +1,40 @@
 #pragma once
 
-#include "app/tdm.h"
-#include "tests/support/testdb.h"
+#include "tests/support/testdatamodule.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QVariantMap>
 #include <QWidget>
-#include <memory>
 
-// One company for a whole test program: a program folder of its own, a database made from the
-// template once (a replay costs about half a second) and the data module connected to it. Cases
-// empty the tables they use instead of making a database each.
+// One company for a whole test program: a program folder of its own and the data module on a
+// database made from the template once (a replay costs about half a second). Cases empty the tables
+// they use instead of making a database each.
 class CompanyFixture {
 public:
     explicit CompanyFixture(const QString& tag);
-    ~CompanyFixture();
 
-    bool ok() const { return error_.isEmpty(); }
-    const QString& error() const { return error_; }
-    TestDb& db() { return *db_; }
-    Tdm& data() { return *data_; }
+    bool ok() const { return data_.ok(); }
+    const QString& error() const { return data_.error(); }
+    TestDb& db() { return data_.db(); }
 
     // Replaces "pelmora.ini" in the program folder with this text.
     void writeIni(const QString& text);
     // Empties the tables.
     void clear(const QStringList& tables);
 
-    QVariant scalar(const QString& sql, const QVariantMap& params = {}) { return db_->scalar(sql, params); }
-    void exec(const QString& sql, const QVariantMap& params = {}) { db_->exec(sql, params); }
+    QVariant scalar(const QString& sql, const QVariantMap& params = {}) { return db().scalar(sql, params); }
+    void exec(const QString& sql, const QVariantMap& params = {}) { db().exec(sql, params); }
     // Inserts one row of these columns and returns its id.
     int insert(const QString& table, const QVariantMap& columns);
 
 private:
-    QTemporaryDir folder_;
-    std::unique_ptr<TestDb> db_;
-    std::unique_ptr<Tdm> data_;
-    QString error_;
+    struct Folder {
+        Folder();
+        QTemporaryDir dir;
+    };
+    Folder folder_;   // before the data module, so nothing of it sees another program folder
+    TestDataModule data_;
 };
 
 // Finds a control of the form by its object name; the test fails hard when it is missing.
