@@ -85,6 +85,21 @@ bool gecerliEposta(const QString& adres)
     return izinli.match(yerel).hasMatch() && izinli.match(alan).hasMatch();
 }
 
+// The columns of the card's insert, in its order. The update writes the same but `kaydeden`, with the
+// note last.
+const QStringList EklenenSutunlar = {
+    "cari_kodu", "grup", "cari_adi", "cari_soyadi", "telefon", "gsm", "dogumtarihi", "vergidairesi", "verginumarasi",
+    "email", "websitesi", "firma_adi", "adres1", "adres2", "adres3", "il", "ilce", "durum", "cinsiyet", "meslek",
+    "iskonto", "smsbilgi", "emailbilgi", "aciklama", "kartno", "root", "camrengi", "Cammodeli", "esifre",
+    "sagdaimiSPH", "sagdaimiCYL", "sagdaimiAX", "soldaimiSPH", "soldaimiCYL", "soldaimiAX", "sagyakSPH", "sagyakCYL",
+    "sagyakAX", "SolyakSPH", "SolyakCYL", "SolyakAX", "kayittarihi", "kaydeden"};
+const QStringList GuncellenenSutunlar = {
+    "cari_kodu", "grup", "cari_adi", "cari_soyadi", "telefon", "gsm", "dogumtarihi", "vergidairesi", "verginumarasi",
+    "email", "websitesi", "firma_adi", "adres1", "adres2", "adres3", "il", "ilce", "cinsiyet", "root", "meslek",
+    "kartno", "smsbilgi", "emailbilgi", "iskonto", "kayittarihi", "camrengi", "Cammodeli", "esifre", "sagdaimiSPH",
+    "sagdaimiCYL", "sagdaimiAX", "soldaimiSPH", "soldaimiCYL", "soldaimiAX", "sagyakSPH", "sagyakCYL", "sagyakAX",
+    "SolyakSPH", "SolyakCYL", "SolyakAX", "durum", "aciklama"};
+
 int kullanici()
 {
     return anaekranform ? anaekranform->kullaniciid : 0;
@@ -574,106 +589,12 @@ bool Tcarikartform::kaydet()
                     throw std::invalid_argument("doğum tarihi geçersiz");
                 dogum = QDate::currentDate();
             }
-            const QVariantMap degerler = {
-                {"cari_kodu", ui->suiEdit1->text()},      {"grup", ui->suiComboBox1->currentText()},
-                {"cari_adi", ui->suiEdit2->text()},       {"cari_soyadi", ui->suiEdit3->text()},
-                {"telefon", ui->suiMaskEdit1->text()},    {"gsm", ui->suiMaskEdit2->text()},
-                {"dogumtarihi", dogum},                   {"vergidairesi", ui->suiEdit4->text()},
-                {"verginumarasi", ui->suiEdit5->text()},  {"email", ui->suiEdit6->text()},
-                {"websitesi", ui->suiEdit7->text()},      {"firma_adi", ui->suiEdit8->text()},
-                {"adres1", ui->suiEdit9->text()},         {"adres2", ui->suiEdit10->text()},
-                {"adres3", ui->suiEdit11->text()},        {"il", ui->suiEdit12->text()},
-                {"ilce", ui->suiEdit13->text()},
-                {"durum", ui->suiComboBox2->currentText() == Aktif ? 1 : 0},
-                {"cinsiyet", ui->suiComboBox4->currentText()}, {"meslek", ui->suiEdit18->text()},
-                {"iskonto", iskonto->toSql()},
-                {"smsbilgi", ui->suiCheckBox1->isChecked() ? 1 : 0},
-                {"emailbilgi", ui->suiCheckBox2->isChecked() ? 1 : 0},
-                {"aciklama", ui->suimemo->toPlainText()}, {"kartno", ui->suiEdit36->text()},
-                {"root", ui->suiComboBox5->currentText()}, {"camrengi", ui->suiEdit20->text()},
-                {"Cammodeli", ui->suiEdit21->text()},     {"esifre", ui->suiEdit22->text()},
-                {"sagdaimiSPH", ui->suiEdit23->text()},   {"sagdaimiCYL", ui->suiEdit24->text()},
-                {"sagdaimiAX", ui->suiEdit25->text()},    {"soldaimiSPH", ui->suiEdit26->text()},
-                {"soldaimiCYL", ui->suiEdit27->text()},   {"soldaimiAX", ui->suiEdit28->text()},
-                {"sagyakSPH", ui->suiEdit29->text()},     {"sagyakCYL", ui->suiEdit30->text()},
-                {"sagyakAX", ui->suiEdit31->text()},      {"SolyakSPH", ui->suiEdit32->text()},
-                {"SolyakCYL", ui->suiEdit33->text()},     {"SolyakAX", ui->suiEdit34->text()},
-                {"kayittarihi", ui->suiEdit35->text()},   {"kaydeden", kullanici()}};
-            Dataset& q = dm->islemquery;
-
             if (kartmodu == YeniKayit) {
                 if (carikodkontrol())
                     continue;   // the box holds the next free code now
-                const QStringList sutunlar = {
-                    "cari_kodu", "grup", "cari_adi", "cari_soyadi", "telefon", "gsm", "dogumtarihi", "vergidairesi",
-                    "verginumarasi", "email", "websitesi", "firma_adi", "adres1", "adres2", "adres3", "il", "ilce",
-                    "durum", "cinsiyet", "meslek", "iskonto", "smsbilgi", "emailbilgi", "aciklama", "kartno", "root",
-                    "camrengi", "Cammodeli", "esifre", "sagdaimiSPH", "sagdaimiCYL", "sagdaimiAX", "soldaimiSPH",
-                    "soldaimiCYL", "soldaimiAX", "sagyakSPH", "sagyakCYL", "sagyakAX", "SolyakSPH", "SolyakCYL",
-                    "SolyakAX", "kayittarihi", "kaydeden"};
-                QStringList yerler;
-                for (const QString& s : sutunlar)
-                    yerler << QLatin1Char(':') + s;
-                q.close();
-                q.clearParams();
-                q.setSql({QStringLiteral("insert into cari (cari_kodu,grup,cari_adi,cari_soyadi,telefon,gsm,dogumtarihi,"
-                                         "vergidairesi,"),
-                          QStringLiteral(" verginumarasi,email,websitesi,firma_adi,adres1,adres2,adres3,il,ilce,durum,"
-                                         "cinsiyet,meslek,"),
-                          QStringLiteral(" iskonto,smsbilgi,emailbilgi,aciklama,kartno,root,camrengi,Cammodeli,esifre,"
-                                         "sagdaimiSPH,sagdaimiCYL,sagdaimiAX,soldaimiSPH,soldaimiCYL,soldaimiAX,"),
-                          QStringLiteral(" sagyakSPH,sagyakCYL,sagyakAX,SolyakSPH,SolyakCYL,SolyakAX,kayittarihi,"
-                                         "kaydeden ) Values(")
-                              + yerler.join(QLatin1Char(',')) + QLatin1Char(')')});
-                for (const QString& s : sutunlar)
-                    q.param(s) = degerler.value(s);
-                q.exec();
-                q.clearParams();
-
-                Dataset& liste = dm->cariquery;
-                liste.close();
-                liste.clearParams();
-                liste.setSql({QStringLiteral(" select * from cari where id is not null"), QStringLiteral(" and cari_kodu=:ckod")});
-                liste.param(QStringLiteral("ckod")) = ui->suiEdit1->text();
-                liste.open();   // the new customer alone
+                yenicari(kartdegerleri(dogum, *iskonto));
             } else if (kartmodu == Duzenle) {
-                const QString id = secilicari();
-                const QStringList sutunlar = {
-                    "cari_kodu", "grup", "cari_adi", "cari_soyadi", "telefon", "gsm", "dogumtarihi", "vergidairesi",
-                    "verginumarasi", "email", "websitesi", "firma_adi", "adres1", "adres2", "adres3", "il", "ilce",
-                    "cinsiyet", "root", "meslek", "kartno", "smsbilgi", "emailbilgi", "iskonto", "kayittarihi",
-                    "camrengi", "Cammodeli", "esifre", "sagdaimiSPH", "sagdaimiCYL", "sagdaimiAX", "soldaimiSPH",
-                    "soldaimiCYL", "soldaimiAX", "sagyakSPH", "sagyakCYL", "sagyakAX", "SolyakSPH", "SolyakCYL",
-                    "SolyakAX", "durum", "aciklama"};
-                QStringList satirlar{QStringLiteral(" Update cari set ")};
-                for (const QString& s : sutunlar)
-                    satirlar << QStringLiteral("  %1=:%1").arg(s) + (s == QLatin1String("aciklama") ? QString() : QStringLiteral(","));
-                satirlar << QStringLiteral(" Where id=:id");
-                {
-                    Transaction t(dm->connection());
-                    q.close();
-                    q.clearParams();
-                    q.setSql(satirlar);
-                    for (const QString& s : sutunlar)
-                        q.param(s) = degerler.value(s);
-                    q.param(QStringLiteral("id")) = id;
-                    q.exec();
-                    q.clearParams();
-                    RecordHelpers(*dm).kayitimzala(kullanici(), QStringLiteral("cari"), QStringLiteral("Duzenle"), id);
-                    t.commit();
-                }
-                kartmodu = QStringLiteral("Kayıt Bitti");
-                duzenlenen.clear();
-                Dataset& liste = dm->cariquery;
-                if (liste.isOpen()) {
-                    liste.refresh();
-                } else {
-                    // The group editor closes the list; show the edited customer again.
-                    liste.clearParams();
-                    liste.setSql({QStringLiteral(" select * from cari where id is not null"), QStringLiteral(" and id=:id")});
-                    liste.param(QStringLiteral("id")) = id;
-                    liste.open();
-                }
+                cariguncelle(kartdegerleri(dogum, *iskonto));
             } else {
                 return false;
             }
@@ -691,6 +612,90 @@ bool Tcarikartform::kaydet()
     }
     Dialogs::message(QStringLiteral("İşleminizde hata ile karşılaşıldı"));
     return false;
+}
+
+QVariantMap Tcarikartform::kartdegerleri(const QDate& dogum, const Amount& iskonto) const
+{
+    return {{"cari_kodu", ui->suiEdit1->text()},      {"grup", ui->suiComboBox1->currentText()},
+            {"cari_adi", ui->suiEdit2->text()},       {"cari_soyadi", ui->suiEdit3->text()},
+            {"telefon", ui->suiMaskEdit1->text()},    {"gsm", ui->suiMaskEdit2->text()},
+            {"dogumtarihi", dogum},                   {"vergidairesi", ui->suiEdit4->text()},
+            {"verginumarasi", ui->suiEdit5->text()},  {"email", ui->suiEdit6->text()},
+            {"websitesi", ui->suiEdit7->text()},      {"firma_adi", ui->suiEdit8->text()},
+            {"adres1", ui->suiEdit9->text()},         {"adres2", ui->suiEdit10->text()},
+            {"adres3", ui->suiEdit11->text()},        {"il", ui->suiEdit12->text()},
+            {"ilce", ui->suiEdit13->text()},          {"durum", ui->suiComboBox2->currentText() == Aktif ? 1 : 0},
+            {"cinsiyet", ui->suiComboBox4->currentText()}, {"meslek", ui->suiEdit18->text()},
+            {"iskonto", iskonto.toSql()},             {"smsbilgi", ui->suiCheckBox1->isChecked() ? 1 : 0},
+            {"emailbilgi", ui->suiCheckBox2->isChecked() ? 1 : 0},
+            {"aciklama", ui->suimemo->toPlainText()}, {"kartno", ui->suiEdit36->text()},
+            {"root", ui->suiComboBox5->currentText()}, {"camrengi", ui->suiEdit20->text()},
+            {"Cammodeli", ui->suiEdit21->text()},     {"esifre", ui->suiEdit22->text()},
+            {"sagdaimiSPH", ui->suiEdit23->text()},   {"sagdaimiCYL", ui->suiEdit24->text()},
+            {"sagdaimiAX", ui->suiEdit25->text()},    {"soldaimiSPH", ui->suiEdit26->text()},
+            {"soldaimiCYL", ui->suiEdit27->text()},   {"soldaimiAX", ui->suiEdit28->text()},
+            {"sagyakSPH", ui->suiEdit29->text()},     {"sagyakCYL", ui->suiEdit30->text()},
+            {"sagyakAX", ui->suiEdit31->text()},      {"SolyakSPH", ui->suiEdit32->text()},
+            {"SolyakCYL", ui->suiEdit33->text()},     {"SolyakAX", ui->suiEdit34->text()},
+            {"kayittarihi", ui->suiEdit35->text()},   {"kaydeden", kullanici()}};
+}
+
+void Tcarikartform::yenicari(const QVariantMap& degerler)
+{
+    QStringList yerler;
+    for (const QString& s : EklenenSutunlar)
+        yerler << QLatin1Char(':') + s;
+    Dataset& q = dm->islemquery;
+    q.close();
+    q.clearParams();
+    q.setSql({QStringLiteral("insert into cari (") + EklenenSutunlar.join(QLatin1Char(',')) + QStringLiteral(" )"),
+              QStringLiteral(" Values(") + yerler.join(QLatin1Char(',')) + QLatin1Char(')')});
+    for (const QString& s : EklenenSutunlar)
+        q.param(s) = degerler.value(s);
+    q.exec();
+    q.clearParams();
+
+    Dataset& liste = dm->cariquery;
+    liste.close();
+    liste.clearParams();
+    liste.setSql({QStringLiteral(" select * from cari where id is not null"), QStringLiteral(" and cari_kodu=:ckod")});
+    liste.param(QStringLiteral("ckod")) = degerler.value(QStringLiteral("cari_kodu"));
+    liste.open();   // the new customer alone
+}
+
+void Tcarikartform::cariguncelle(const QVariantMap& degerler)
+{
+    const QString id = secilicari();
+    QStringList satirlar{QStringLiteral(" Update cari set ")};
+    for (const QString& s : GuncellenenSutunlar)
+        satirlar << QStringLiteral("  %1=:%1").arg(s) + (s == GuncellenenSutunlar.last() ? QString() : QStringLiteral(","));
+    satirlar << QStringLiteral(" Where id=:id");
+    {
+        Transaction t(dm->connection());
+        Dataset& q = dm->islemquery;
+        q.close();
+        q.clearParams();
+        q.setSql(satirlar);
+        for (const QString& s : GuncellenenSutunlar)
+            q.param(s) = degerler.value(s);
+        q.param(QStringLiteral("id")) = id;
+        q.exec();
+        q.clearParams();
+        RecordHelpers(*dm).kayitimzala(kullanici(), QStringLiteral("cari"), QStringLiteral("Duzenle"), id);
+        t.commit();
+    }
+    kartmodu = QStringLiteral("Kayıt Bitti");
+    duzenlenen.clear();
+    Dataset& liste = dm->cariquery;
+    if (liste.isOpen()) {
+        liste.refresh();
+    } else {
+        // The group editor closes the list; show the edited customer again.
+        liste.clearParams();
+        liste.setSql({QStringLiteral(" select * from cari where id is not null"), QStringLiteral(" and id=:id")});
+        liste.param(QStringLiteral("id")) = id;
+        liste.open();
+    }
 }
 
 void Tcarikartform::AdvGlowButton3Click()

@@ -5,6 +5,8 @@
 #include <QVariantMap>
 #include <memory>
 
+class Amount;
+class QDate;
 class QLineEdit;
 namespace Ui {
 class Tcarikartform;
@@ -84,6 +86,9 @@ protected:
 
 private:
     bool kaydet();   // "Kaydet (F2)"; true when a statement was written
+    QVariantMap kartdegerleri(const QDate& dogum, const Amount& iskonto) const;   // column → value
+    void yenicari(const QVariantMap& degerler);
+    void cariguncelle(const QVariantMap& degerler);
     QString secilicari() const;   // id of the customer shown, empty when none
     void bilgiyukle(const QVariantMap& satir);
     void kayitdugmeleri(bool duzenleniyor);
