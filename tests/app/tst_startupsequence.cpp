@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QTabWidget>
@@ -452,6 +453,20 @@ private slots:
         QVERIFY(window->fonksiyontusu(Qt::Key_F3));
         const IniFile yetkiini(fx_->file(QStringLiteral("kullanici.ini")));
         QCOMPARE(yetkiini.readString(QStringLiteral("KASA KART"), QStringLiteral("KASA KART GÖRME")), QStringLiteral("0"));
+    }
+
+    // Settings that cannot be used are reported at creation; the start goes on with the fallbacks.
+    void unusableSettingsFileIsReported()
+    {
+        NoNetwork offline;
+        QVERIFY(QDir().mkpath(fx_->file(QStringLiteral("pelmora.ini"))));
+        auto window = fx_->start(fx_->adminId());
+        QVERIFY(!Dialogs::shown().isEmpty());
+        QCOMPARE(Dialogs::shown().first().text, QStringLiteral("Sistem ayarlarına erişilemedi"));
+        QCOMPARE(Dialogs::shown().first().caption, QStringLiteral("Hata !"));
+        QVERIFY(window->isVisible());
+        QCOMPARE(control<QLabel>(*window, "statusPanel1")->text(), QStringLiteral("Versiyon : 1.26"));
+        QVERIFY(QFileInfo::exists(fx_->file(QStringLiteral("kullanici.ini"))));
     }
 
     // A failing step ends the sequence in the default error box; the window stays open.
