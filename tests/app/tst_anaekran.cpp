@@ -71,6 +71,12 @@ private slots:
         fx_ = std::make_unique<MainWindowFixture>(QStringLiteral("anaekran"));
         QVERIFY2(fx_->ok(), qPrintable(fx_->error()));
         fx_->quiet();
+        // Forms the keys and buttons open are noted and closed at once.
+        opened.clear();
+        Dialogs::setModalHandler([this](QDialog& form) {
+            opened << form.objectName();
+            return int(QDialog::Rejected);
+        });
     }
 
     void cleanup()
@@ -415,6 +421,7 @@ private slots:
         Dialogs::clearShown();
         QTest::mouseClick(control<QToolButton>(*window_, "hizliSatisButton"), Qt::LeftButton);
         QCOMPARE(texts(), QStringList{NoWalkInCustomer});
+        QCOMPARE(opened, QStringList{"Tcarikartform"});   // to make one
         fx_->db().exec(QStringLiteral("insert into cari (cari_kodu, cari_adi, firma_adi, hcari, silindi) "
                                       "values ('PLM0001', 'Perakende', 'Perakende', 1, 0)"));
         Dialogs::clearShown();
@@ -462,6 +469,7 @@ private:
 
     std::unique_ptr<MainWindowFixture> fx_;
     std::unique_ptr<Tanaekranform> window_;
+    QStringList opened;   // object names of the modal forms shown
 };
 
 QTEST_MAIN(AnaekranTest)
