@@ -1,0 +1,312 @@
+#include "platform/databinder.h"
+
+#include "platform/amount.h"
+#include "platform/datagrid.h"
+#include "platform/dataset.h"
+#include "platform/datasetmodel.h"
+#include "platform/guarded.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QScopedValueRollback>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTextEdit>
+#include <QtDebug>
+
+namespace {
+const QString ShortDate = QStringLiteral("dd.MM.yyyy");
+
+// Keeps one editor showing one field of its dataset's current row, and writes the editor's changes back.
+class FieldLink : public QObject {
+public:
+    using Show = std::function<void(const QVariant& value)>;
+
+    FieldLink(QWidget* editor, Dataset* dataset, const QString& field, Show show)
+        : QObject(editor), dataset_(dataset), field_(field), show_(std::move(show))
+    {
+        connect(dataset, &Dataset::afterScroll, this, &FieldLink::refresh);
+        connect(dataset, &Dataset::rowsReset, this, &FieldLink::refresh);
+        connect(dataset, &Dataset::stateChanged, this, &FieldLink::refresh);
+        connect(dataset, &Dataset::rowChanged, this, [this](int row) {
+            if (row == dataset_->recNo())
+                refresh();
+        });
+    }
+
+    QVariant current() const
+    {
+        if (!dataset_ || !dataset_->isOpen() || !dataset_->hasField(field_))
+            return {};
+        if (!dataset_->isEditing() && dataset_->isEmpty())
+            return {};
+        return dataset_->value(field_);
+    }
+
+    void refresh()
+    {
+        if (busy_)
+            return;   // the dataset reacts to our own write: the editor already shows it
+        QScopedValueRollback guard(busy_, true);
+        show_(current());
+    }
+
+    void write(const QVariant& value)
+    {
+        if (busy_ || !dataset_)
+            return;
+        if (!tryWrite(value))
+            refresh();   // a refused edit does not stay on screen as if it were taken
+    }
+
+private:
+    bool tryWrite(const QVariant& value)
+    {
+        QScopedValueRollback guard(busy_, true);
+        return runGuarded([&] {
+            if (!dataset_->isEditing())
+                dataset_->edit();
+            dataset_->setValue(field_, value);
+        });
+    }
+
+    QPointer<Dataset> dataset_;
+    QString field_;
+    Show show_;
+    bool busy_ = false;
+};
+
+bool isTrue(const QVariant& v)
+{
+    if (v.metaType().id() == QMetaType::Bool)
+        return v.toBool();
+    const QString t = v.toString().trimmed();
+    return t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || t.toLongLong() != 0;
+}
+
+// Written in the shape the field already has: bool, "1"/"0" text, or 1/0.
+QVariant checkValue(bool checked, const QVariant& current)
+{
+    if (current.metaType().id() == QMetaType::Bool)
+        return checked;
+    if (current.metaType().id() == QMetaType::QString)
+        return checked ? QStringLiteral("1") : QStringLiteral("0");
+    return checked ? 1 : 0;
+}
+
+QDate toDate(const QVariant& v)
+{
+    if (v.metaType().id() == QMetaType::QDate || v.metaType().id() == QMetaType::QDateTime)
+        return v.toDate();
+    const QString text = v.toString().trimmed();
+    const QDate iso = QDate::fromString(text.left(10), Qt::ISODate);
+    return iso.isValid() ? iso : QDate::fromString(text, ShortDate);
+}
+
+// Some tables keep dates as "dd.MM.yyyy" text; such a field gets text back.
+QVariant dateValue(const QDate& d, const QVariant& current)
+{
+    const bool shortDateText = current.metaType().id() == QMetaType::QString
+        && QDate::fromString(current.toString().trimmed(), ShortDate).isValid();
+    return shortDateText ? QVariant(d.toString(ShortDate)) : QVariant(d);
+}
+
+void linkLineEdit(QLineEdit* e, Dataset* ds, const QString& field)
+{
+    auto* link = new FieldLink(e, ds, field, [e](const QVariant& v) { e->setText(v.toString()); });
+    QObject::connect(e, &QLineEdit::textEdited, link, [link](const QString& t) { link->write(t); });
+    link->refresh();
+}
+
+void linkComboBox(QComboBox* c, Dataset* ds, const QString& field)
+{
+    auto* link = new FieldLink(c, ds, field, [c](const QVariant& v) {
+        if (c->isEditable())
+            c->setEditText(v.toString());
+        else
+            c->setCurrentIndex(c->findText(v.toString()));
+    });
+    QObject::connect(c, &QComboBox::activated, link, [link, c] { link->write(c->currentText()); });
+    if (c->lineEdit())
+        QObject::connect(c->lineEdit(), &QLineEdit::textEdited, link, [link](const QString& t) { link->write(t); });
+    link->refresh();
+}
+
+void linkCheckBox(QCheckBox* b, Dataset* ds, const QString& field)
+{
+    auto* link = new FieldLink(b, ds, field, [b](const QVariant& v) { b->setChecked(isTrue(v)); });
+    QObject::connect(b, &QCheckBox::clicked, link, [link](bool on) { link->write(checkValue(on, link->current())); });
+    link->refresh();
+}
+
+// QDateEdit cannot be empty: a Null date shows the minimum date, which reads back as Null when the
+// form gave that date a special text.
+void linkDateEdit(QDateEdit* e, Dataset* ds, const QString& field)
+{
+    auto* link = new FieldLink(e, ds, field, [e](const QVariant& v) {
+        const QDate d = toDate(v);
+        e->setDate(d.isValid() ? d : e->minimumDate());
+    });
+    QObject::connect(e, &QDateEdit::dateChanged, link, [link, e](const QDate& d) {
+        const bool empty = d == e->minimumDate() && !e->specialValueText().isEmpty();
+        link->write(empty ? QVariant() : dateValue(d, link->current()));
+    });
+    link->refresh();
+}
+
+void linkPlainTextEdit(QPlainTextEdit* e, Dataset* ds, const QString& field)
+{
+    auto* link = new FieldLink(e, ds, field, [e](const QVariant& v) { e->setPlainText(v.toString()); });
+    QObject::connect(e, &QPlainTextEdit::textChanged, link, [link, e] { link->write(e->toPlainText()); });
+    link->refresh();
+}
+
+void linkTextEdit(QTextEdit* e, Dataset* ds, const QString& field)
+{
+    auto* link = new FieldLink(e, ds, field, [e](const QVariant& v) { e->setPlainText(v.toString()); });
+    QObject::connect(e, &QTextEdit::textChanged, link, [link, e] { link->write(e->toPlainText()); });
+    link->refresh();
+}
+
+void linkSpinBox(QSpinBox* s, Dataset* ds, const QString& field)
+{
+    auto* link = new FieldLink(s, ds, field, [s](const QVariant& v) { s->setValue(v.toInt()); });
+    QObject::connect(s, &QSpinBox::valueChanged, link, [link](int value) { link->write(value); });
+    link->refresh();
+}
+
+void linkDoubleSpinBox(QDoubleSpinBox* s, Dataset* ds, const QString& field)
+{
+    auto* link = new FieldLink(s, ds, field, [s](const QVariant& v) {
+        try {
+            s->setValue(Amount::fromVariant(v).toDouble());
+        } catch (const std::exception&) {
+            s->setValue(0);   // not a number in the field: nothing sensible to show
+        }
+    });
+    QObject::connect(s, &QDoubleSpinBox::valueChanged, link, [link, s](double value) {
+        link->write(QString::number(value, 'f', s->decimals()));   // exact text for DECIMAL columns
+    });
+    link->refresh();
+}
+
+bool linkEditor(QWidget* w, Dataset* ds, const QString& field)
+{
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        linkLineEdit(e, ds, field);
+    else if (auto* c = qobject_cast<QComboBox*>(w))
+        linkComboBox(c, ds, field);
+    else if (auto* b = qobject_cast<QCheckBox*>(w))
+        linkCheckBox(b, ds, field);
+    else if (auto* d = qobject_cast<QDateEdit*>(w))
+        linkDateEdit(d, ds, field);
+    else if (auto* p = qobject_cast<QPlainTextEdit*>(w))
+        linkPlainTextEdit(p, ds, field);
+    else if (auto* t = qobject_cast<QTextEdit*>(w))
+        linkTextEdit(t, ds, field);
+    else if (auto* s = qobject_cast<QSpinBox*>(w))
+        linkSpinBox(s, ds, field);
+    else if (auto* f = qobject_cast<QDoubleSpinBox*>(w))
+        linkDoubleSpinBox(f, ds, field);
+    else
+        return false;
+    return true;
+}
+
+std::optional<QStringList> openDatasetFields(Dataset& ds)
+{
+    return ds.isOpen() ? std::optional<QStringList>(ds.fieldNames()) : std::nullopt;
+}
+}
+
+struct DataBinder::Declared {
+    QWidget* widget = nullptr;
+    QString name;       // for problems: the object name, else the class
+    QString dataset;
+    QString field;      // editors
+    QStringList columns;   // grids
+    QTableView* grid = nullptr;
+
+    QStringList fields() const
+    {
+        if (!grid)
+            return {field};
+        QStringList fs;
+        for (const QString& spec : columns)
+            fs << GridColumn::fromSpec(spec).field;
+        return fs;
+    }
+};
+
+DataBinder::DataBinder(Resolver resolver) : resolver_(std::move(resolver)), fieldSource_(openDatasetFields) {}
+
+void DataBinder::bind(QWidget* form)
+{
+    QList<QWidget*> widgets{form};
+    widgets += form->findChildren<QWidget*>();
+    for (QWidget* w : widgets) {
+        Declared d;
+        d.dataset = w->property("dataset").toString().trimmed();
+        if (d.dataset.isEmpty())
+            continue;
+        d.widget = w;
+        d.name = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+        d.field = w->property("field").toString().trimmed();
+        d.columns = w->property("columns").toStringList();
+        d.grid = qobject_cast<QTableView*>(w);
+        bindOne(d);
+    }
+}
+
+void DataBinder::bindOne(const Declared& d)
+{
+    Dataset* ds = resolver_ ? resolver_(d.dataset) : nullptr;
+    if (!ds) {
+        report(QStringLiteral("%1: unknown dataset \"%2\"").arg(d.name, d.dataset));
+        return;
+    }
+    if (d.grid) {
+        if (d.columns.isEmpty())
+            report(QStringLiteral("%1: no \"columns\" property").arg(d.name));
+        checkFields(d, *ds);
+        if (auto* grid = qobject_cast<DataGrid*>(d.grid))
+            grid->bind(ds, d.columns);
+        else
+            GridLink::attach(d.grid, ds, d.columns);
+        return;
+    }
+    if (d.field.isEmpty()) {
+        report(QStringLiteral("%1: no \"field\" property").arg(d.name));
+        return;
+    }
+    // An editor on a field the dataset lacks would raise on every keystroke: leave it unbound.
+    if (checkFields(d, *ds) && !linkEditor(d.widget, ds, d.field))
+        report(QStringLiteral("%1: a %2 cannot be bound to a field").arg(d.name, QString::fromLatin1(d.widget->metaObject()->className())));
+}
+
+// Returns false when a field is known to be missing.
+bool DataBinder::checkFields(const Declared& d, Dataset& ds)
+{
+    const std::optional<QStringList> known = fieldSource_ ? fieldSource_(ds) : std::nullopt;
+    if (!known)
+        return true;
+    bool allThere = true;
+    for (const QString& f : d.fields()) {
+        if (!known->contains(f, Qt::CaseInsensitive)) {
+            report(QStringLiteral("%1: dataset \"%2\" has no field \"%3\"").arg(d.name, d.dataset, f));
+            allThere = false;
+        }
+    }
+    return allThere;
+}
+
+void DataBinder::report(const QString& problem)
+{
+    qWarning().noquote() << "binding:" << problem;
+    problems_ << problem;
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QAbstractItemDelegate>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QTableView>
+
+class Dataset;
+class DatasetModel;
+
+// Keeps a table view and a dataset in step: the view shows the dataset through a DatasetModel, the
+// selected row is the dataset's current row both ways, and a pending edit posts when the row changes,
+// on Enter in the last column or when the view loses focus. A refused post shows the default error box
+// and keeps the row current and in edit. Works on any QTableView, so forms may use a plain one.
+class GridLink : public QObject {
+    Q_OBJECT
+public:
+    // Replaces the view's model; the link lives as long as the view.
+    static GridLink* attach(QTableView* view, Dataset* dataset, const QStringList& columnSpecs);
+    static GridLink* of(const QTableView* view);
+
+    DatasetModel* model() const { return model_; }
+    Dataset* dataset() const;
+    bool postPendingEdit();   // true when nothing is left pending
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    GridLink(QTableView* view, Dataset* dataset, const QStringList& columnSpecs);
+    void userMovedTo(const QModelIndex& current);
+    void selectDatasetRow();
+    void editorClosed(QWidget* editor, QAbstractItemDelegate::EndEditHint hint);
+    bool isLastColumn(int column) const;
+    bool focusLeftView() const;
+
+    QTableView* view_;
+    DatasetModel* model_;
+    bool selecting_ = false;   // set while the link itself moves the selection
+};
+
+// The grid of the forms: a table view tied to a dataset (see GridLink).
+class DataGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit DataGrid(QWidget* parent = nullptr);
+
+    void bind(Dataset* dataset, const QStringList& columnSpecs);
+    Dataset* dataset() const;
+    DatasetModel* datasetModel() const;
+    bool postPendingEdit();
+
+private:
+    QPointer<GridLink> link_;
+};

@@ -1,0 +1,267 @@
+#include "platform/datasetmodel.h"
+
+#include "platform/amount.h"
+#include "platform/dataset.h"
+#include "platform/guarded.h"
+#include "platform/turkishformats.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+#include <stdexcept>
+
+namespace {
+// "#,##0.00", "0.00", "#,##0": digits placeholders, an optional grouping comma, decimals after the point.
+const QRegularExpression& numericFormat()
+{
+    static const QRegularExpression re(QStringLiteral("^[#0,]*0(\\.0+)?$"));
+    return re;
+}
+
+int decimalsOf(const QString& format)
+{
+    const int point = int(format.indexOf(QLatin1Char('.')));
+    return point < 0 ? 0 : int(format.size()) - point - 1;
+}
+
+bool hasTime(const QString& format)
+{
+    return format.contains(QLatin1Char('H')) || format.contains(QLatin1Char('h'))
+        || format.contains(QLatin1Char('m')) || format.contains(QLatin1Char('s'));
+}
+
+// Dates arrive as QDate/QDateTime, or as text when a dataset delivers every field as text.
+QDateTime toDateTime(const QVariant& v)
+{
+    if (v.metaType().id() == QMetaType::QDate)
+        return v.toDate().startOfDay();
+    if (v.metaType().id() == QMetaType::QDateTime)
+        return v.toDateTime();
+    const QString text = v.toString().trimmed();
+    for (const char* f : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd", "dd.MM.yyyy HH:mm:ss", "dd.MM.yyyy"}) {
+        const QDateTime dt = QDateTime::fromString(text, QLatin1String(f));
+        if (dt.isValid())
+            return dt;
+    }
+    return {};
+}
+
+QString displayNumber(const QVariant& v, const QString& format)
+{
+    try {
+        QString text = Amount::fromVariant(v).toTurkish(decimalsOf(format));
+        if (!format.contains(QLatin1Char(',')))
+            text.remove(QLatin1Char('.'));
+        return text;
+    } catch (const std::exception&) {
+        return v.toString();   // not a number: show what is there rather than nothing
+    }
+}
+
+QString displayDate(const QVariant& v, const QString& format)
+{
+    const QDateTime dt = toDateTime(v);
+    return dt.isValid() ? dt.toString(format) : v.toString();
+}
+}
+
+GridColumn GridColumn::fromSpec(const QString& spec)
+{
+    const QStringList parts = spec.split(QLatin1Char('|'));
+    GridColumn c;
+    c.field = parts.value(0).trimmed();
+    c.title = parts.size() > 1 ? parts.at(1) : c.field;
+    c.format = parts.value(2).trimmed();
+    return c;
+}
+
+QVector<GridColumn> GridColumn::fromSpecs(const QStringList& specs)
+{
+    QVector<GridColumn> columns;
+    for (const QString& spec : specs)
+        columns.append(fromSpec(spec));
+    return columns;
+}
+
+bool GridColumn::isNumeric() const
+{
+    return numericFormat().match(format).hasMatch();
+}
+
+bool GridColumn::isDate() const
+{
+    return !format.isEmpty() && !isNumeric();
+}
+
+QString GridColumn::display(const QVariant& value) const
+{
+    if (value.isNull())
+        return {};
+    if (isNumeric())
+        return displayNumber(value, format);
+    if (isDate())
+        return displayDate(value, format);
+    return value.toString();
+}
+
+QVariant GridColumn::valueFromText(const QString& text) const
+{
+    const QString t = text.trimmed();
+    if (isNumeric())
+        return t.isEmpty() ? QVariant() : QVariant(Amount::parseTurkish(t).toSql());
+    if (!isDate())
+        return text;
+    if (t.isEmpty())
+        return {};
+    // The program's own short date also takes one-digit days and months ("5.3.2024").
+    const QDateTime dt = format == QLatin1String("dd.MM.yyyy") ? TurkishFormat::parseShortDate(t).startOfDay()
+                                                               : QDateTime::fromString(t, format);
+    if (!dt.isValid())
+        throw std::invalid_argument(QStringLiteral("Geçersiz tarih: \"%1\"").arg(text).toStdString());
+    return hasTime(format) ? QVariant(dt) : QVariant(dt.date());
+}
+
+DatasetModel::DatasetModel(Dataset* dataset, const QStringList& columnSpecs, QObject* parent)
+    : QAbstractTableModel(parent), dataset_(dataset), columns_(GridColumn::fromSpecs(columnSpecs))
+{
+    connectDataset();
+}
+
+void DatasetModel::connectDataset()
+{
+    if (!dataset_)
+        return;
+    connect(dataset_, &Dataset::rowsReset, this, [this] {
+        beginResetModel();
+        shownCurrentRow_ = -1;
+        endResetModel();
+    });
+    connect(dataset_, &Dataset::rowChanged, this, &DatasetModel::refreshRow);
+    // The dataset has already changed its rows; announce each change at once.
+    connect(dataset_, &Dataset::rowInserted, this, [this](int row) {
+        beginInsertRows({}, row, row);
+        endInsertRows();
+    });
+    connect(dataset_, &Dataset::rowRemoved, this, [this](int row) {
+        beginRemoveRows({}, row, row);
+        shownCurrentRow_ = -1;
+        endRemoveRows();
+    });
+    connect(dataset_, &Dataset::afterScroll, this, &DatasetModel::refreshCurrentRow);
+    connect(dataset_, &Dataset::stateChanged, this, &DatasetModel::refreshCurrentRow);
+    connect(dataset_, &QObject::destroyed, this, [this] {
+        beginResetModel();
+        endResetModel();
+    });
+}
+
+QStringList DatasetModel::missingFields() const
+{
+    QStringList missing;
+    if (!dataset_ || !dataset_->isOpen())
+        return missing;
+    for (const GridColumn& c : columns_)
+        if (!dataset_->hasField(c.field))
+            missing << c.field;
+    return missing;
+}
+
+int DatasetModel::rowCount(const QModelIndex& parent) const
+{
+    if (parent.isValid() || !dataset_ || !dataset_->isOpen())
+        return 0;
+    return dataset_->recordCount();
+}
+
+int DatasetModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(columns_.size());
+}
+
+int DatasetModel::fieldIndexOf(int column) const
+{
+    return dataset_ ? dataset_->fieldIndex(columns_.at(column).field) : -1;
+}
+
+bool DatasetModel::showsEditBuffer(int row) const
+{
+    return dataset_ && dataset_->state() == Dataset::State::Edit && row == dataset_->recNo();
+}
+
+QVariant DatasetModel::cellValue(int row, int column) const
+{
+    const int field = fieldIndexOf(column);
+    if (field < 0)
+        return {};
+    if (showsEditBuffer(row))
+        return dataset_->value(columns_.at(column).field);
+    return dataset_->valueAt(row, field);
+}
+
+QVariant DatasetModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
+        return {};
+    const GridColumn& c = columns_.at(index.column());
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return c.display(cellValue(index.row(), index.column()));
+    case Qt::TextAlignmentRole:
+        return c.isNumeric() ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter)) : QVariant();
+    default:
+        return {};
+    }
+}
+
+QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < columnCount())
+        return columns_.at(section).title;
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+Qt::ItemFlags DatasetModel::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (index.isValid() && fieldIndexOf(index.column()) >= 0)
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool DatasetModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    // Only the current row can be edited: the grid moves the dataset (posting) before a row is typed into.
+    if (role != Qt::EditRole || !index.isValid() || fieldIndexOf(index.column()) < 0
+        || index.row() != dataset_->recNo() || dataset_->state() == Dataset::State::Insert)
+        return false;
+    if (!runGuarded([&] { writeCell(index.column(), value); }))
+        return false;
+    refreshRow(index.row());
+    return true;
+}
+
+void DatasetModel::writeCell(int column, const QVariant& typed)
+{
+    const GridColumn& c = columns_.at(column);
+    const QVariant value = typed.metaType().id() == QMetaType::QString ? c.valueFromText(typed.toString()) : typed;
+    if (!dataset_->isEditing())
+        dataset_->edit();
+    dataset_->setValue(c.field, value);
+}
+
+void DatasetModel::refreshRow(int row)
+{
+    if (row >= 0 && row < rowCount() && columnCount() > 0)
+        emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
+// Entering or leaving edit swaps the current row between stored values and the edit buffer.
+void DatasetModel::refreshCurrentRow()
+{
+    const int previous = shownCurrentRow_;
+    const int current = dataset_ ? dataset_->recNo() : -1;
+    shownCurrentRow_ = showsEditBuffer(current) ? current : -1;
+    if (previous != current)
+        refreshRow(previous);
+    refreshRow(current);
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+class Dataset;
+
+// One grid column written as "field|title|format". The format is "#,##0.00"-like for numbers (thousands
+// point, decimal comma), "dd.MM.yyyy"-like for dates, and empty for plain text.
+struct GridColumn {
+    QString field;
+    QString title;
+    QString format;
+
+    static GridColumn fromSpec(const QString& spec);
+    static QVector<GridColumn> fromSpecs(const QStringList& specs);
+
+    bool isNumeric() const;
+    bool isDate() const;
+    QString display(const QVariant& value) const;
+    // The value to store for text the user typed; raises std::invalid_argument with a Turkish message.
+    QVariant valueFromText(const QString& text) const;
+};
+
+// A table model over a dataset for grids. Rows are the dataset's visible rows; the current row shows the
+// edit buffer while the dataset is in edit. Editing a cell of the current row puts the dataset into edit
+// and writes the buffer; posting is the grid's business. A refused value shows the default error box.
+class DatasetModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    DatasetModel(Dataset* dataset, const QStringList& columnSpecs, QObject* parent = nullptr);
+
+    Dataset* dataset() const { return dataset_; }
+    const QVector<GridColumn>& columns() const { return columns_; }
+    QStringList missingFields() const;   // columns the open dataset does not have
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+
+private:
+    void connectDataset();
+    int fieldIndexOf(int column) const;
+    QVariant cellValue(int row, int column) const;
+    bool showsEditBuffer(int row) const;
+    void refreshRow(int row);
+    void refreshCurrentRow();
+    void writeCell(int column, const QVariant& typed);
+
+    QPointer<Dataset> dataset_;
+    QVector<GridColumn> columns_;
+    int shownCurrentRow_ = -1;   // the row last drawn from the edit buffer, redrawn when that changes
+};

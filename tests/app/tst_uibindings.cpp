@@ -1,0 +1,186 @@
+#include "app/companylist.h"
+#include "app/tdm.h"
+#include "platform/databinder.h"
+#include "platform/datagrid.h"
+#include "platform/dataset.h"
+#include "platform/dberror.h"
+#include "platform/sqliteopener.h"
+#include "tests/support/testdb.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUiLoader>
+#include <memory>
+
+// Checks the bindings that the .ui layouts declare (`dataset` + `field`, `dataset` + `columns`) against
+// the columns their datasets yield, so a misspelt field fails here rather than in front of a user.
+namespace {
+// Creates our grid class where a layout promotes a table view to it, as the generated form code does.
+class FormLoader : public QUiLoader {
+public:
+    QWidget* createWidget(const QString& className, QWidget* parent, const QString& name) override
+    {
+        if (className != QLatin1String("DataGrid"))
+            return QUiLoader::createWidget(className, parent, name);
+        auto* grid = new DataGrid(parent);
+        grid->setObjectName(name);
+        return grid;
+    }
+};
+
+// The columns a dataset yields as designed: its designed text run, or, for a scratch dataset with no
+// designed text, its updating table's columns. A dataset that yields nothing is a problem of its own.
+class DesignedColumns {
+public:
+    std::optional<QStringList> operator()(Dataset& ds)
+    {
+        if (!known_.contains(&ds))
+            known_.insert(&ds, columnsOf(ds));
+        return known_.value(&ds);
+    }
+    QStringList problems;
+
+private:
+    std::optional<QStringList> columnsOf(Dataset& ds)
+    {
+        try {
+            ds.close();
+            ds.restoreDesignSql();
+            if (!ds.sqlText().trimmed().isEmpty()) {
+                ds.open();
+                return ds.fieldNames();
+            }
+            if (!ds.updatingTable().isEmpty())
+                return tableColumns(ds);
+        } catch (const DbError& e) {
+            problems << QStringLiteral("dataset \"%1\" cannot be opened: %2").arg(ds.name(), e.text());
+            return QStringList();
+        }
+        return std::nullopt;   // filled at run time only: nothing to check against
+    }
+
+    QStringList tableColumns(Dataset& ds)
+    {
+        const QSqlRecord record = ds.database().record(ds.updatingTable());
+        if (record.isEmpty())
+            problems << QStringLiteral("dataset \"%1\": no table \"%2\"").arg(ds.name(), ds.updatingTable());
+        QStringList names;
+        for (int i = 0; i < record.count(); ++i)
+            names << record.fieldName(i);
+        return names;
+    }
+
+    QHash<Dataset*, std::optional<QStringList>> known_;
+};
+
+// Loads every layout and binds it as the program would; returns every problem, led by the file name.
+QStringList checkLayouts(const QStringList& files, const DataBinder::Resolver& resolver)
+{
+    DesignedColumns columns;
+    QStringList problems;
+    for (const QString& path : files) {
+        const QString name = QFileInfo(path).fileName();
+        QFile file(path);
+        FormLoader loader;
+        std::unique_ptr<QWidget> form(file.open(QIODevice::ReadOnly) ? loader.load(&file) : nullptr);
+        if (!form) {
+            problems << QStringLiteral("%1: cannot be loaded: %2").arg(name, loader.errorString());
+            continue;
+        }
+        DataBinder binder(resolver);
+        binder.setFieldSource([&columns](Dataset& ds) { return columns(ds); });
+        binder.bind(form.get());
+        for (const QString& p : binder.problems())
+            problems << name + QStringLiteral(": ") + p;
+    }
+    return problems + columns.problems;
+}
+
+QStringList layoutsIn(const QString& folder)
+{
+    QStringList files;
+    for (const QFileInfo& f : QDir(folder).entryInfoList({QStringLiteral("*.ui")}, QDir::Files, QDir::Name))
+        files << f.absoluteFilePath();
+    return files;
+}
+
+QString fixture(const QString& name)
+{
+    return QStringLiteral(PELMORA_SOURCE_DIR "/tests/data/uibindings/") + name;
+}
+}
+
+class UiBindingsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void fixtureLayouts_data();
+    void fixtureLayouts();
+    void everyFormBindsToTheDataModule();
+};
+
+void UiBindingsTest::fixtureLayouts_data()
+{
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("right") << "urunform.ui" << QStringList();
+    QTest::newRow("one wrong field") << "urunform_yanlisalan.ui"
+                                     << QStringList{"urunform_yanlisalan.ui: birimCombo: dataset \"BIRIMLER\" has no field \"birimadi\""};
+}
+
+// The checker on layouts of its own: a designed join and a scratch dataset that has only its table.
+void UiBindingsTest::fixtureLayouts()
+{
+    QFETCH(QString, layout);
+    TestDb db(QStringLiteral("uibind"), TestDb::Content::Empty);
+    QVERIFY2(db.ok(), qPrintable(db.error()));
+    db.exec(QStringLiteral("create table birim (id int auto_increment primary key, adi varchar(20))"));
+    db.exec(QStringLiteral("create table urun (id int auto_increment primary key, kodu varchar(20), adi varchar(50),"
+                           " birim int, fiyat decimal(15,4))"));
+    db.connect(QStringLiteral("fixture"));
+
+    Dataset urunquery(QStringLiteral("urunquery"));
+    urunquery.setConnectionName(QStringLiteral("fixture"));
+    urunquery.setUpdatingTable(QStringLiteral("urun"));
+    urunquery.setDesignSql(QStringLiteral("select u.*, b.adi as birimadi from urun u left join birim b on b.id=u.birim"));
+    Dataset birimler(QStringLiteral("birimler"));
+    birimler.setConnectionName(QStringLiteral("fixture"));
+    birimler.setUpdatingTable(QStringLiteral("birim"));
+    const DataBinder::Resolver resolver = [&](const QString& name) -> Dataset* {
+        for (Dataset* ds : {&urunquery, &birimler})
+            if (ds->name().compare(name, Qt::CaseInsensitive) == 0)
+                return ds;
+        return nullptr;
+    };
+
+    QTEST(checkLayouts({fixture(layout)}, resolver), "expected");
+}
+
+// Every layout of the program, against the data module's datasets on the company template and an
+// empty company list.
+void UiBindingsTest::everyFormBindsToTheDataModule()
+{
+    const QStringList forms = layoutsIn(QStringLiteral(PELMORA_SOURCE_DIR "/forms"));
+    if (forms.isEmpty())
+        return;   // no layouts yet: the fixtures above prove the checker
+    TestDb db(QStringLiteral("uiforms"));
+    QVERIFY2(db.ok(), qPrintable(db.error()));
+    Tdm tdm;
+    tdm.myLogin = db.rootLogin();
+    QString error;
+    QVERIFY2(tdm.connectMysql(&error), qPrintable(error));
+    QTemporaryDir folder;   // an empty company list, for the layouts bound to it
+    const QString list = folder.filePath(QStringLiteral("tervandel.mdb"));
+    QVERIFY2(CompanyList::create(list, &error) && SqliteOpener::openExisting(Tdm::sirketconn, list, &error),
+             qPrintable(error));
+
+    const QStringList problems = checkLayouts(forms, [&tdm](const QString& name) { return tdm.dataset(name); });
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+}
+
+QTEST_MAIN(UiBindingsTest)
+#include "tst_uibindings.moc"

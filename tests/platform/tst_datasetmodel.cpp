@@ -1,0 +1,357 @@
+#include "platform/datagrid.h"
+#include "platform/dataset.h"
+#include "platform/datasetmodel.h"
+#include "platform/dberror.h"
+#include "platform/dialogs.h"
+#include "tests/support/testdb.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
+#include <memory>
+
+namespace {
+const QStringList Columns{QStringLiteral("kodu|Kodu|"), QStringLiteral("fiyat|Fiyat|#,##0.00"),
+                          QStringLiteral("tarih|Tarih|dd.MM.yyyy"), QStringLiteral("adi|Adı|")};
+enum Column { Kodu, Fiyat, Tarih, Adi };
+
+// The texts of the error boxes shown so far.
+QStringList errorsShown()
+{
+    QStringList texts;
+    for (const Dialogs::Shown& s : Dialogs::shown())
+        if (s.kind == Dialogs::Kind::Error)
+            texts << s.text;
+    return texts;
+}
+}
+
+class DatasetModelTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { Dialogs::setTestMode(true); }
+    void init();
+    void cleanup();
+
+    void displaysValues_data();
+    void displaysValues();
+    void parsesTypedText_data();
+    void parsesTypedText();
+
+    void showsTitlesAndFormattedCells();
+    void editThenChangeRowPosts_data();
+    void editThenChangeRowPosts();
+    void refusedPostKeepsRowAndEdit_data();
+    void refusedPostKeepsRowAndEdit();
+    void postsOnEnterInLastColumnAndFocusLoss_data();
+    void postsOnEnterInLastColumnAndFocusLoss();
+    void selectionFollowsDatasetBothWays();
+    void followsInsertedAndRemovedRows();
+
+private:
+    QModelIndex cell(int row, int column) const { return grid->model()->index(row, column); }
+    QLineEdit* openEditor(int row, int column);
+    void typeInto(QWidget* w, const QString& text);
+    void moveToRow(const QString& how, int row);
+    QString stored(const QString& column, int row);
+
+    std::unique_ptr<TestDb> db;
+    std::unique_ptr<Dataset> ds;
+    std::unique_ptr<QWidget> window;
+    DataGrid* grid = nullptr;
+    QLineEdit* otherEdit = nullptr;
+    QList<int> ids;
+};
+
+void DatasetModelTest::init()
+{
+    db = std::make_unique<TestDb>(QStringLiteral("dsmodel"), TestDb::Content::Empty);
+    QVERIFY2(db->ok(), qPrintable(db->error()));
+    db->exec(QStringLiteral("create table urun (id int auto_increment primary key, kodu varchar(20), adi varchar(50),"
+                            " fiyat decimal(15,4), tarih date)"));
+    db->exec(QStringLiteral("insert into urun (kodu, adi, fiyat, tarih) values ('A1', 'Kalem', 1500.5, '2024-03-05'),"
+                            " ('B2', 'Silgi', 2.25, '2024-03-06'), ('C3', 'Defter', -1234567.125, null)"));
+    db->connect(QStringLiteral("grid"));
+    ds = std::make_unique<Dataset>(QStringLiteral("urunquery"));
+    ds->setConnectionName(QStringLiteral("grid"));
+    ds->setUpdatingTable(QStringLiteral("urun"));
+    ds->setDesignSql(QStringLiteral("select id, kodu, adi, fiyat, tarih from urun order by id"));
+    ds->open();
+    ids.clear();
+    for (ds->first(); !ds->eof(); ds->next())
+        ids << int(ds->field(QStringLiteral("id")).asInteger());
+    ds->first();
+
+    Dialogs::reset();
+
+    window = std::make_unique<QWidget>();
+    auto* layout = new QVBoxLayout(window.get());
+    grid = new DataGrid;
+    otherEdit = new QLineEdit;
+    layout->addWidget(grid);
+    layout->addWidget(otherEdit);
+    grid->bind(ds.get(), Columns);
+    window->resize(600, 300);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    grid->setFocus();
+}
+
+void DatasetModelTest::cleanup()
+{
+    window.reset();
+    ds.reset();
+    db.reset();
+}
+
+void DatasetModelTest::displaysValues_data()
+{
+    QTest::addColumn<QString>("spec");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("money from exact text") << "f|F|#,##0.00" << QVariant("1500.5000") << "1.500,50";
+    QTest::newRow("money rounds half away") << "f|F|#,##0.00" << QVariant(-1234567.125) << "-1.234.567,13";
+    QTest::newRow("money from integer") << "f|F|#,##0.00" << QVariant(7) << "7,00";
+    QTest::newRow("no grouping") << "f|F|0.00" << QVariant("1500.5") << "1500,50";
+    QTest::newRow("whole numbers") << "f|F|#,##0" << QVariant("25000.4900") << "25.000";
+    QTest::newRow("money null") << "f|F|#,##0.00" << QVariant() << "";
+    QTest::newRow("date") << "d|D|dd.MM.yyyy" << QVariant(QDate(2024, 3, 5)) << "05.03.2024";
+    QTest::newRow("date as text") << "d|D|dd.MM.yyyy" << QVariant("2024-03-05") << "05.03.2024";
+    QTest::newRow("date and time as text") << "d|D|dd.MM.yyyy HH:mm" << QVariant("2024-03-05 14:07:00") << "05.03.2024 14:07";
+    QTest::newRow("plain text") << "t|T|" << QVariant("Kalem") << "Kalem";
+    QTest::newRow("no format part") << "t|T" << QVariant(12) << "12";
+}
+
+void DatasetModelTest::displaysValues()
+{
+    QFETCH(QString, spec);
+    QFETCH(QVariant, value);
+    QTEST(GridColumn::fromSpec(spec).display(value), "shown");
+}
+
+void DatasetModelTest::parsesTypedText_data()
+{
+    QTest::addColumn<QString>("spec");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("money") << "f|F|#,##0.00" << "1.500,50" << QVariant("1500.5000") << false;
+    QTest::newRow("money without points") << "f|F|#,##0.00" << "12,5" << QVariant("12.5000") << false;
+    QTest::newRow("money empty is Null") << "f|F|#,##0.00" << " " << QVariant() << false;
+    QTest::newRow("money not a number") << "f|F|#,##0.00" << "12a" << QVariant() << true;
+    QTest::newRow("money bad grouping") << "f|F|#,##0.00" << "1.50,5" << QVariant() << true;
+    QTest::newRow("date") << "d|D|dd.MM.yyyy" << "07.03.2024" << QVariant(QDate(2024, 3, 7)) << false;
+    QTest::newRow("date impossible") << "d|D|dd.MM.yyyy" << "32.01.2024" << QVariant() << true;
+    QTest::newRow("text kept as typed") << "t|T|" << " 1.500,50 " << QVariant(" 1.500,50 ") << false;
+}
+
+void DatasetModelTest::parsesTypedText()
+{
+    QFETCH(QString, spec);
+    QFETCH(QString, typed);
+    QFETCH(QVariant, value);
+    QFETCH(bool, refused);
+    const GridColumn column = GridColumn::fromSpec(spec);
+    if (refused)
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, column.valueFromText(typed));
+    else
+        QCOMPARE(column.valueFromText(typed), value);
+}
+
+void DatasetModelTest::showsTitlesAndFormattedCells()
+{
+    const QAbstractItemModel* m = grid->model();
+    QCOMPARE(m->columnCount(), 4);
+    QCOMPARE(m->rowCount(), 3);
+    QCOMPARE(m->headerData(Adi, Qt::Horizontal).toString(), QStringLiteral("Adı"));
+    QCOMPARE(cell(0, Fiyat).data().toString(), QStringLiteral("1.500,50"));
+    QCOMPARE(cell(2, Fiyat).data().toString(), QStringLiteral("-1.234.567,13"));
+    QCOMPARE(cell(0, Tarih).data().toString(), QStringLiteral("05.03.2024"));
+    QCOMPARE(cell(2, Tarih).data().toString(), QString());
+    QCOMPARE(cell(1, Adi).data().toString(), QStringLiteral("Silgi"));
+    QCOMPARE(cell(0, Fiyat).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
+}
+
+QLineEdit* DatasetModelTest::openEditor(int row, int column)
+{
+    grid->setFocus();
+    grid->setCurrentIndex(cell(row, column));
+    grid->edit(cell(row, column));
+    return qobject_cast<QLineEdit*>(QApplication::focusWidget());
+}
+
+void DatasetModelTest::typeInto(QWidget* w, const QString& text)
+{
+    QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(w, text);
+}
+
+// As the user does it: a key press where the focus is (an open editor passes Down on to the grid),
+// or a click on the row.
+void DatasetModelTest::moveToRow(const QString& how, int row)
+{
+    if (how == QLatin1String("key down"))
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    else
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell(row, Kodu)).center());
+    QTest::qWait(20);   // a refused move re-selects the dataset's row once the click is done
+}
+
+QString DatasetModelTest::stored(const QString& column, int row)
+{
+    return db->scalar(QStringLiteral("select %1 from urun where id=:id").arg(column), {{"id", ids.at(row)}}).toString();
+}
+
+void DatasetModelTest::editThenChangeRowPosts_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("dbColumn");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("text, key down") << "key down" << int(Adi) << "Kursun kalem" << "adi" << "Kursun kalem";
+    QTest::newRow("money, click") << "click" << int(Fiyat) << "2.750,75" << "fiyat" << "2750.7500";
+    QTest::newRow("date, click") << "click" << int(Tarih) << "07.03.2024" << "tarih" << "2024-03-07";
+}
+
+void DatasetModelTest::editThenChangeRowPosts()
+{
+    QFETCH(QString, how);
+    QFETCH(int, column);
+    QFETCH(QString, typed);
+    QFETCH(QString, dbColumn);
+
+    QLineEdit* editor = openEditor(0, column);
+    QVERIFY(editor);
+    typeInto(editor, typed);
+    moveToRow(how, 1);
+
+    QVERIFY2(errorsShown().isEmpty(), qPrintable(errorsShown().join('\n')));
+    QCOMPARE(ds->recNo(), 1);
+    QCOMPARE(ds->state(), Dataset::State::Browse);
+    QTEST(stored(dbColumn, 0), "stored");
+    QCOMPARE(grid->currentIndex().row(), 1);
+}
+
+void DatasetModelTest::refusedPostKeepsRowAndEdit_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("key down") << "key down";
+    QTest::newRow("click") << "click";
+}
+
+void DatasetModelTest::refusedPostKeepsRowAndEdit()
+{
+    QFETCH(QString, how);
+    ds->setBeforePost([](Dataset&) { throw DbError(QStringLiteral("Ürün adı boş geçilemez")); });
+
+    QLineEdit* editor = openEditor(0, Adi);
+    QVERIFY(editor);
+    typeInto(editor, QStringLiteral("Yeni ad"));
+    moveToRow(how, 1);
+
+    QCOMPARE(errorsShown(), QStringList{QStringLiteral("Ürün adı boş geçilemez")});
+    QCOMPARE(ds->recNo(), 0);
+    QCOMPARE(ds->state(), Dataset::State::Edit);
+    QCOMPARE(ds->value(QStringLiteral("adi")).toString(), QStringLiteral("Yeni ad"));
+    QCOMPARE(grid->currentIndex().row(), 0);
+    QCOMPARE(grid->selectionModel()->selectedRows(), QModelIndexList{cell(0, Kodu)});
+    QCOMPARE(cell(0, Adi).data().toString(), QStringLiteral("Yeni ad"));
+    QCOMPARE(stored(QStringLiteral("adi"), 0), QStringLiteral("Kalem"));
+
+    // Once the rule lets it through, the kept edit is what gets written.
+    ds->setBeforePost({});
+    grid->setFocus();
+    moveToRow(how, 1);
+    QCOMPARE(ds->recNo(), 1);
+    QCOMPARE(stored(QStringLiteral("adi"), 0), QStringLiteral("Yeni ad"));
+}
+
+void DatasetModelTest::postsOnEnterInLastColumnAndFocusLoss_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<bool>("posted");
+    QTest::newRow("Enter in the last column's editor") << "editor enter" << int(Adi) << true;
+    QTest::newRow("Enter in another column's editor") << "editor enter" << int(Kodu) << false;
+    QTest::newRow("Enter on the grid in the last column") << "grid enter" << int(Adi) << true;
+    QTest::newRow("Enter on the grid in another column") << "grid enter" << int(Kodu) << false;
+    QTest::newRow("editor loses focus to another widget") << "editor focus out" << int(Kodu) << true;
+    QTest::newRow("grid loses focus to another widget") << "grid focus out" << int(Kodu) << true;
+}
+
+void DatasetModelTest::postsOnEnterInLastColumnAndFocusLoss()
+{
+    QFETCH(QString, action);
+    QFETCH(int, column);
+    QFETCH(bool, posted);
+    const QString field = column == Adi ? QStringLiteral("adi") : QStringLiteral("kodu");
+    const QString before = stored(field, 0);
+
+    if (action.startsWith(QLatin1String("editor"))) {
+        QLineEdit* editor = openEditor(0, column);
+        QVERIFY(editor);
+        typeInto(editor, QStringLiteral("X1"));
+        if (action.endsWith(QLatin1String("enter")))
+            QTest::keyClick(editor, Qt::Key_Return);
+        else
+            otherEdit->setFocus();
+        QCoreApplication::processEvents();   // the delegate commits an Enter through a queued call
+    } else {
+        grid->setFocus();
+        grid->setCurrentIndex(cell(0, column));
+        QVERIFY(grid->model()->setData(cell(0, column), QStringLiteral("X1")));
+        if (action.endsWith(QLatin1String("enter")))
+            QTest::keyClick(grid, Qt::Key_Return);
+        else
+            otherEdit->setFocus();
+    }
+
+    QVERIFY2(errorsShown().isEmpty(), qPrintable(errorsShown().join('\n')));
+    QCOMPARE(ds->recNo(), 0);
+    QCOMPARE(ds->state(), posted ? Dataset::State::Browse : Dataset::State::Edit);
+    QCOMPARE(stored(field, 0), posted ? QStringLiteral("X1") : before);
+}
+
+void DatasetModelTest::selectionFollowsDatasetBothWays()
+{
+    ds->moveTo(2);
+    QCOMPARE(grid->currentIndex().row(), 2);
+    QCOMPARE(grid->selectionModel()->selectedRows(), QModelIndexList{cell(2, Kodu)});
+    ds->first();
+    QCOMPARE(grid->currentIndex().row(), 0);
+
+    grid->setCurrentIndex(cell(1, Adi));
+    QCOMPARE(ds->recNo(), 1);
+    QCOMPARE(ds->value(QStringLiteral("kodu")).toString(), QStringLiteral("B2"));
+
+    ds->refresh();   // stands on the same id again, and so does the grid
+    QCOMPARE(ds->recNo(), 1);
+    QCOMPARE(grid->currentIndex().row(), 1);
+    QCOMPARE(grid->selectionModel()->selectedRows(), QModelIndexList{cell(1, Kodu)});
+}
+
+void DatasetModelTest::followsInsertedAndRemovedRows()
+{
+    ds->insert();
+    ds->setValue(QStringLiteral("kodu"), QStringLiteral("D4"));
+    ds->setValue(QStringLiteral("fiyat"), QStringLiteral("10"));
+    ds->post();
+    QCOMPARE(grid->model()->rowCount(), 4);
+    QCOMPARE(cell(ds->recNo(), Kodu).data().toString(), QStringLiteral("D4"));
+    QCOMPARE(cell(ds->recNo(), Fiyat).data().toString(), QStringLiteral("10,00"));
+    QCOMPARE(grid->currentIndex().row(), ds->recNo());
+
+    ds->first();
+    ds->remove();
+    QCOMPARE(grid->model()->rowCount(), 3);
+    QCOMPARE(cell(0, Kodu).data().toString(), QStringLiteral("B2"));
+    QCOMPARE(grid->currentIndex().row(), ds->recNo());
+
+    ds->close();
+    QCOMPARE(grid->model()->rowCount(), 0);
+}
+
+QTEST_MAIN(DatasetModelTest)
+#include "tst_datasetmodel.moc"
