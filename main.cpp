@@ -1,8 +1,18 @@
+#include "app/tdm.h"
+#include "platform/guarded.h"
+
 #include <QApplication>
+#include <memory>
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pelmora Müşteri Takip - Tervandel Yazılım"));
+
+    // The whole run happens inside the data module's start-up, in its modal forms; when it returns,
+    // the program is over and no event loop is left to enter.
+    const auto module = std::make_unique<Tdm>();
+    dm = module.get();
+    runGuarded([] { dm->DataModuleCreate(); });
     return 0;
 }

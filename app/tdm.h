@@ -16,6 +16,10 @@ public:
     explicit Tdm(QObject* parent = nullptr);
     ~Tdm() override;
 
+    // The whole run of the program: settings, company list, per-user key, connection, login form
+    // (modal), main window (modal, from the login). Called by main() after construction.
+    void DataModuleCreate();
+
     // --- MyConnection1: the company database ---
     static const QString MyConnection1;
     MysqlLogin myLogin;   // design values until start-up sets the server and the chosen company

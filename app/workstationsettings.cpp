@@ -69,6 +69,10 @@ const Setting Settings[] = {
     // The delivery-report login, entered in the file by hand.
     {"sms", "kullanici", none},
     {"sms", "sifre", none},
+
+    // Outside hosts (scheme, host and port; the paths are fixed), so a site or a test points them elsewhere.
+    {"Servisler", "kurlar", [] { return QStringLiteral("https://www.tcmb.gov.tr"); }},
+    {"Servisler", "guncelleme", [] { return QStringLiteral("https://www.tervandel.com.tr"); }},
 };
 
 const Setting& setting(const QString& section, const QString& key)

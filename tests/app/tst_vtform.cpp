@@ -1,5 +1,6 @@
 #include "app/companylist.h"
 #include "app/formregistry.h"
+#include "app/tdm.h"
 #include "app/tvtform.h"
 #include "app/userkey.h"
 #include "platform/dialogs.h"
@@ -342,6 +343,10 @@ private slots:
     {
         TestDb existing(QStringLiteral("vtbag"), TestDb::Content::Empty);
         QVERIFY2(existing.ok(), qPrintable(existing.error()));
+        // The login form that follows works on the data module and its company list, as at start.
+        Tdm module;
+        dm = &module;
+        QVERIFY(CompanyList::open(Tdm::sirketconn));
         QStringList loginForms;
         Dialogs::setModalHandler([&](QDialog& d) {
             loginForms << d.metaObject()->className();

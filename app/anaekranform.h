@@ -1,0 +1,114 @@
+#pragma once
+
+#include "platform/inifile.h"
+
+#include <QDialog>
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+#include <functional>
+#include <memory>
+
+class Dataset;
+class QAction;
+class QMenu;
+class QSystemTrayIcon;
+class QTimer;
+class QToolButton;
+class ReportComponent;
+
+namespace Ui {
+class Tanaekranform;
+}
+
+// The main window. The login creates it, sets `kullaniciid` and shows it modally; the program lives
+// inside that modal run. It opens every other screen from its toolbar, menus and function keys, and
+// its public members tell the other screens who works, where the settings are and the day's rates.
+class Tanaekranform : public QDialog {
+    Q_OBJECT
+    Q_PROPERTY(int kullaniciid MEMBER kullaniciid)
+public:
+    explicit Tanaekranform(QWidget* parent = nullptr);
+    ~Tanaekranform() override;
+
+    // --- read by every other screen ---
+    int kullaniciid = 0;         // id in kullanicilar of the logged-in user, set by the login
+    QString programversiyon;     // "1.26", set by the start-up
+    IniFile ayarini;             // pelmora.ini
+    IniFile yetkiini;            // kullanici.ini
+    QString dolaralis, dolarsatis, euroalis, eurosatis;   // the day's rates, "0.0" when offline
+    // The shared report component. Until the report engine is part of the program the entries that
+    // print or design find none and do nothing.
+    ReportComponent* frxReport1 = nullptr;
+    QString yeniversiyon, yenilink;   // the last entry of the update feed; empty when it was not read
+
+    // --- record helpers, by their documented names ---
+    qint64 sonkayitid(Dataset& ds);
+    void kayitimzala(const QVariant& kullanici, const QString& tablo, const QString& islem, const QVariant& id);
+    void kasabankabagla(const QVariant& bagliid, const QString& tablo, const QString& tur, const QVariant& id);
+    void yuruyenbakiye(const QVariant& cariid);
+    double stokfiyatgetir(const QVariant& stokid, const QString& baslik);
+    void formyonlendir(const QString& mod, const QString& cariid);
+
+    // --- start-up sequence ---
+    void FormShow();   // runs once, on the first showing
+    void fieldekle(const QString& tablo, const QString& tanim);
+    void fieldduzenle(const QString& tablo, const QString& alan, const QString& tur);
+    void tabloekle(const QString& tablo);
+    void semaguncelle();   // the whole upgrade list, in order
+    void klasorolustur(const QString& klasor);
+    bool internetvarmi();
+    void versiyonkontrol();
+    void kural();
+    void yedekkontrol();
+    void yetkiyukle();
+    void bakiyegorunurlugu();
+
+    // --- places the later screens fill; the start-up and the keys already call them ---
+    void grupgetir();
+    void rootgetir();
+    void cariharekethesapla();
+    void hatirlatmakontrol();
+    void yedekal();
+    void AdvGlassButton1Click();   // "SORGULA (F2)"
+    void hizlisorgula();           // the service page's quick search
+    void guncellemepaneli();       // "Programı Güncelle"
+
+    // --- frame ---
+    void suiComboBox7Change();     // applies and remembers the chosen style
+    void Timer3Timer();            // the clock
+    void FormClose();              // the exit question
+    bool fonksiyontusu(int key);   // F1..F12; false when the key did nothing
+    void hizlisatisClick();        // "Hızlı Satış (F12)"
+    void satisfaturasiClick();     // "Satış Faturası Oluştur (F4)"
+    void efaturaportali();         // "E-Fatura Portalı"
+
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    using Hazirla = std::function<void(QWidget&)>;
+    void formac(const QString& sinif, const QVariantMap& alanlar = {}, const Hazirla& hazirla = {});
+    QVariantMap secilicari() const;   // cariid of the balance list's row, when there is one
+    void raporduzenle(const QString& sablon, bool yalnizcaVarsa = false);
+    void menuleriKur();
+    void baglantilariKur();
+    void stiluygula(int index);
+    bool alanacik(const QToolButton* alan, const QAction* giris = nullptr) const;
+    QString programayari(const QString& anahtar) const;   // "Program" key with its documented fallback
+    void kullanicisatiri();   // usertable stands on the logged-in user
+    void calistir(const QString& sql);
+
+    std::unique_ptr<Ui::Tanaekranform> ui;
+    QTimer* Timer2 = nullptr;
+    QTimer* Timer3 = nullptr;
+    QSystemTrayIcon* trayIcon = nullptr;
+    bool gosterildi_ = false;
+};
+
+// The one main window while the program runs (`anaekranform`); nullptr before the login and after.
+extern Tanaekranform* anaekranform;

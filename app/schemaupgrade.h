@@ -1,0 +1,17 @@
+#pragma once
+
+#include <span>
+
+// The changes the program makes to a company database's schema at start, in the order they run.
+// Each statement stands alone and its failure is ignored (a column that is already there, a type the
+// server refuses), so the list is safe to run again on every workstation.
+namespace SchemaUpgrade {
+struct Step {
+    enum Kind { Add, Modify, Create };
+    Kind kind;
+    const char* table;        // lower case
+    const char* column;       // Modify only
+    const char* definition;   // Add: the column definition; Modify: the type
+};
+std::span<const Step> steps();
+}

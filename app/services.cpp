@@ -1,0 +1,49 @@
+#include "app/services.h"
+
+#include "app/workstationsettings.h"
+
+namespace {
+QString host(const char* key)
+{
+    QString url = WorkstationSettings().read(QStringLiteral("Servisler"), QString::fromLatin1(key)).trimmed();
+    while (url.endsWith(QLatin1Char('/')))
+        url.chop(1);
+    return url;
+}
+}
+
+QString Services::rateHostUrl()
+{
+    return host("kurlar") + QLatin1Char('/');
+}
+
+QString Services::rateFeedUrl()
+{
+    return host("kurlar") + QStringLiteral("/kurlar/today.xml");
+}
+
+QString Services::updateFeedUrl()
+{
+    return host("guncelleme") + QStringLiteral("/vidadiz/pelmora.xml");
+}
+
+Http::Options Services::feedOptions()
+{
+    Http::Options o;
+    o.connectTimeoutMs = 3000;
+    o.totalTimeoutMs = 10000;
+    return o;
+}
+
+Http::Options Services::onlineCheckOptions()
+{
+    Http::Options o;
+    o.connectTimeoutMs = 3000;
+    o.totalTimeoutMs = 5000;
+    return o;
+}
+
+bool Services::online()
+{
+    return Http::get(rateHostUrl(), onlineCheckOptions()).answered();
+}

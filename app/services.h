@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/http.h"
+
+#include <QString>
+
+// The outside services the program calls, at the hosts named in pelmora.ini, section "Servisler".
+namespace Services {
+QString rateFeedUrl();     // the central bank's daily rates: host + "/kurlar/today.xml"
+QString updateFeedUrl();   // the maker's update feed: host + "/vidadiz/pelmora.xml"
+QString rateHostUrl();     // the rate host itself, asked to decide whether the workstation is online
+
+// Calls run on the user-interface thread: short enough that a dead host costs seconds, not minutes.
+Http::Options feedOptions();
+Http::Options onlineCheckOptions();
+
+// True when the rate host answers (with any status) within its timeout.
+bool online();
+}
