@@ -696,13 +696,15 @@ void Tstokekranform::stokkodkontrol()
     stokkodolustur();
 }
 
+std::function<int()> Tstokekranform::rakamUret;
+
 QString Tstokekranform::barkodolustur()
 {
-    auto* rastgele = QRandomGenerator::global();
+    const auto rakam = [] { return rakamUret ? rakamUret() : int(QRandomGenerator::global()->bounded(9)); };
     for (int deneme = 0; deneme < EnFazlaDeneme; ++deneme) {
         QString hane;
         for (int i = 0; i < 9; ++i)
-            hane += QChar(u'0' + rastgele->bounded(9));   // 0 to 8
+            hane += QChar(u'0' + rakam());   // 0 to 8: never a 9 in these places
         if (hane == QStringLiteral("000000000"))
             continue;
         QString barkod = QStringLiteral("869") + hane;

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class Dataset;
@@ -66,6 +67,9 @@ public:
     void fiyatFiltreComboChange();
     void fiyatTanimGuncelleButtonClick();
     void sayfalarChange();
+
+    // Draws one digit of a new barcode, 0 to 8; tests script it to reach a barcode in use.
+    static std::function<int()> rakamUret;
 
     QString kayitmodu;   // "Yeni Kayıt" or "Düzenle": insert or update on saving
     QStringList anasql;  // the last list or search without ORDER BY and LIMIT, reused by the column sort
