@@ -137,6 +137,16 @@ Tstokekranform::Tstokekranform(QWidget* parent) : QDialog(parent), ui(std::make_
                               DataNavigator::Insert, DataNavigator::Delete, DataNavigator::Edit, DataNavigator::Post,
                               DataNavigator::Cancel, DataNavigator::Refresh});
     ui->birimGrid->setItemDelegateForColumn(3, new SaltOkunur(ui->birimGrid));
+    // A price entered under a filter is of the filter's kind, as a row being entered becomes when the
+    // filter changes; otherwise it would have no kind and no price list would show it.
+    connect(ui->fiyatNavigator, &DataNavigator::pressed, this, [this](DataNavigator::Button b) {
+        Dataset& f = dm->stokfiyatlarquery;
+        if (b != DataNavigator::Insert || f.state() != Dataset::State::Insert)
+            return;
+        const QString tur = ui->fiyatFiltreCombo->currentText() == AlisFiyatlari ? QStringLiteral("1") : QStringLiteral("2");
+        f.setValue(QStringLiteral("tur"), tur);
+        ui->turEdit->setText(tur);
+    });
 
     stoklisterenklendir(ui->stokGrid);
     // Movements: entries green, everything else red, in white.
