@@ -446,7 +446,13 @@ void Tstokekranform::istatistikal(const QString& stokid)
 void Tstokekranform::islemmodu(bool duzenleniyor)
 {
     duzenleniyor_ = duzenleniyor;
-    ui->kartPaneli->setEnabled(duzenleniyor);
+    // The card's values; its buttons ("Grup Ekle", "Barkod No Oluştur", ...) stay usable.
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             ui->barkodNoEdit, ui->barkodNo2Edit, ui->barkodNo3Edit, ui->barkodNo4Edit, ui->barkodNo5Edit,
+             ui->stokKoduEdit, ui->stokAdiEdit, ui->grubuCombo, ui->araGrubuCombo, ui->altGrubuCombo, ui->markaCombo,
+             ui->birimCombo, ui->kdvEdit, ui->kdvDurumCombo, ui->rafEdit, ui->gozEdit, ui->minSeviyeEdit,
+             ui->grntBasDate, ui->grntSurEdit, ui->hizliUrunCheck, ui->stokDurumuGroup, ui->stokUyariGroup})
+        w->setEnabled(duzenleniyor);
     ui->sorgulamaGroup->setEnabled(!duzenleniyor);
     ui->stokGrid->setEnabled(!duzenleniyor);
     ui->stokIslemleriGroup->setEnabled(!duzenleniyor);
@@ -469,8 +475,9 @@ void Tstokekranform::dugmeleriAyarla()
         ui->kaydetButton->setEnabled(false);
         ui->iptalButton->setEnabled(false);
     }
+    // A movement refreshes the list and shows the card again, which would drop what is being typed.
     for (QPushButton* b : {ui->yeniGirisButton, ui->yeniCikisButton, ui->stokSilButton})
-        b->setEnabled(!bos);
+        b->setEnabled(!bos && !duzenleniyor_);
     anaBirimDugmesi();
 }
 

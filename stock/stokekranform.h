@@ -19,6 +19,8 @@ class Tstokekranform;
 // back in line with the card's movements.
 class Tstokekranform : public QDialog {
     Q_OBJECT
+    // For openers that create the form by its class name: the number of a Sayfa.
+    Q_PROPERTY(int acilissayfasi READ acilisSayfasiNo WRITE setAcilisSayfasiNo)
 public:
     explicit Tstokekranform(QWidget* parent = nullptr);
     ~Tstokekranform() override;
@@ -26,6 +28,8 @@ public:
     // The page shown first; openers choose it before showing the form (the stock search opens the prices).
     enum class Sayfa { Kart, Hareketler, Birimler, Fiyatlar };
     void acilisSayfasi(Sayfa sayfa) { acilisSayfasi_ = sayfa; }
+    int acilisSayfasiNo() const { return int(acilisSayfasi_); }
+    void setAcilisSayfasiNo(int sayfa) { acilisSayfasi_ = Sayfa(qBound(0, sayfa, int(Sayfa::Fiyatlar))); }
 
     // --- documented methods ---
     void FormShow();

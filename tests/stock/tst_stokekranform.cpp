@@ -517,7 +517,7 @@ private slots:
         bas(*form, "iptalButton");
         QCOMPARE(metin(*form, "stokAdiEdit"), QStringLiteral("Kayıtlı"));
         QVERIFY(bul<QPushButton>(*form, "duzenleButton")->isEnabled());
-        QVERIFY(!bul<QWidget>(*form, "kartPaneli")->isEnabled());
+        QVERIFY(!bul<QWidget>(*form, "stokAdiEdit")->isEnabled());
     }
 
     void deleteMarksTheCard_data()

@@ -1,3 +1,4 @@
+#include "app/formregistry.h"
 #include "app/tdm.h"
 #include "platform/datagrid.h"
 #include "platform/datanavigator.h"
@@ -270,6 +271,18 @@ private slots:
         bas(*form, "fiyatTanimGuncelleButton");   // nothing more to add
         QCOMPARE(o().sutun(sorgu, {{"s", id}}), sonuc);
         QCOMPARE(o().scalar(QStringLiteral("select count(*) from stokfiyatlar where stokid=:s"), {{"s", baska}}).toInt(), 1);
+    }
+
+    // The stock search opens the card on its prices page, which completes the rows at once.
+    void openedOnThePricesPage()
+    {
+        const int id = o().kart({{"stok_kodu", "STK1"}, {"stok_adi", "x"}});
+        std::unique_ptr<QWidget> form(FormRegistry::instance().create(QStringLiteral("Tstokekranform")));
+        form->setProperty("acilissayfasi", int(Tstokekranform::Sayfa::Fiyatlar));
+        form->show();
+        QCOMPARE(bul<QTabWidget>(*form, "sayfalar")->currentWidget(), bul<QWidget>(*form, "fiyatSayfasi"));
+        QCOMPARE(o().sutun(QStringLiteral("select fiyatbaslik from stokfiyatlar where stokid=:s order by id"), {{"s", id}}),
+                 (QStringList{"ALIŞ FİYATI 1", "SATIŞ FİYATI 1"}));
     }
 
     void thePriceFilter()
