@@ -4,7 +4,6 @@
 #include "app/formregistry.h"
 #include "app/tdm.h"
 #include "platform/databinder.h"
-#include "platform/dberror.h"
 #include "platform/dialogs.h"
 #include "platform/guarded.h"
 #include "platform/programend.h"
@@ -16,7 +15,6 @@
 #include <QMouseEvent>
 #include <QStyle>
 #include <QTimer>
-#include <memory>
 #include <stdexcept>
 
 PELMORA_REGISTER_FORM(Tkulgiris);
@@ -29,7 +27,7 @@ Tkulgiris::Tkulgiris(QWidget* parent)
     ui->Image2->installEventFilter(this);
     new FormKeyHandler(this);   // Enter moves to the next control, Esc closes (and so ends the program)
 
-    DataBinder binder([](const QString& name) { return dm ? dm->dataset(name) : nullptr; });
+    DataBinder binder([](const QString& name) { return dm->dataset(name); });
     binder.bind(this);
 
     connect(&dm->sirketlerquery, &Dataset::afterScroll, this, guarded([this] { DBAdvGrid1RowChanged(); }));

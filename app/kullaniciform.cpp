@@ -1,5 +1,6 @@
 #include "app/kullaniciform.h"
 
+#include "app/formkeys.h"
 #include "app/formregistry.h"
 #include "app/tdm.h"
 #include "platform/databinder.h"
@@ -10,6 +11,7 @@
 
 #include <QKeyEvent>
 #include <QTreeWidgetItem>
+#include <stdexcept>
 
 PELMORA_REGISTER_FORM(Tkullaniciform);
 
@@ -28,6 +30,7 @@ QString evetHayir(const QVariant& v)
 Tkullaniciform::Tkullaniciform(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::Tkullaniciform>())
 {
     ui->setupUi(this);
+    new FormKeyHandler(this);
 
     Dataset& kullanicilar = dm->kullanicitable;
     kullanicilar.close();
@@ -93,6 +96,8 @@ void Tkullaniciform::XiButton1Click()
 
 void Tkullaniciform::XiButton2Click()
 {
+    if (dm->kullanicitable.isEmpty())
+        return;   // no user to edit: an edit would start a new row
     islem = Duzenle;
     duzenlemeAc(true);
     ui->suiEdit1->setFocus();
@@ -103,6 +108,8 @@ void Tkullaniciform::XiButton3Click()
     Dataset& k = dm->kullanicitable;
     if (islem != Yeni && islem != Duzenle)
         return;
+    if (islem == Duzenle && k.isEmpty())
+        throw std::runtime_error("Düzenlenecek kullanıcı seçili değil.");   // a search emptied the list
     if (k.isEditing())
         k.cancel();   // a post refused earlier starts again from the typed values
     if (islem == Duzenle)
@@ -202,12 +209,8 @@ void Tkullaniciform::keyPressEvent(QKeyEvent* event)
     case Qt::Key_F1: button = ui->XiButton1; break;
     case Qt::Key_F2: button = ui->XiButton3; break;
     case Qt::Key_F3: button = ui->XiButton2; break;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        focusNextChild();
-        return;
     default:
-        QDialog::keyPressEvent(event);   // Esc closes
+        QDialog::keyPressEvent(event);
         return;
     }
     if (button->isEnabled() && button->isVisible())

@@ -24,8 +24,7 @@ void Tdm::DataModuleCreate()
 {
     const WorkstationSettings ayarini = WorkstationSettings::open();
 
-    QString error;
-    if (!CompanyList::open(sirketconn, &error)) {
+    if (!CompanyList::open(sirketconn)) {
         Dialogs::message(QStringLiteral("Şirketlere ait veritabanına erişim sağlanamadı, lütfen satıcınız ile görüşünüz."),
                          QStringLiteral("Şirket Veritabanı hatası"), QMessageBox::Critical);
         ProgramEnd::request();
@@ -53,11 +52,11 @@ void Tdm::DataModuleCreate()
 
     sirketlerquery.first();
     myLogin.server = ip;
-    myLogin.database = sirketlerquery.value(QStringLiteral("vtadi")).toString();
+    myLogin.database = sirketlerquery.field(QStringLiteral("vtadi")).asString();
     const Field user = sirketlerquery.field(QStringLiteral("kul_adi"));
     myLogin.user = user.isNull() ? QStringLiteral("root") : user.asString();
     myLogin.password = sirketlerquery.field(QStringLiteral("sifre")).asString();   // Null reads as empty
-    if (!connectMysql(&error)) {
+    if (!connectMysql()) {
         Dialogs::message(QStringLiteral("Veritabanı Erişim Hatası, Lütfen Kurulum Bilgilerinizi Kontrol Ediniz."),
                          QStringLiteral("Hata !"), QMessageBox::Critical);
         showInstallationForm();

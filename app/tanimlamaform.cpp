@@ -1,18 +1,19 @@
 #include "app/tanimlamaform.h"
 
+#include "app/formkeys.h"
 #include "app/formregistry.h"
 #include "app/tdm.h"
+#include "app/workstationsettings.h"
 #include "platform/databinder.h"
 #include "platform/dialogs.h"
 #include "platform/guarded.h"
-#include "platform/programfolder.h"
+#include "platform/styles.h"
 
 #include "ui_tanimlamaform.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QScopedValueRollback>
 #include <QToolButton>
@@ -24,23 +25,13 @@ namespace {
 const QString Program = QStringLiteral("Program");
 }
 
-QStringList Ttanimlamaform::styleNames()
-{
-    return {QStringLiteral("Office2003Blue"),     QStringLiteral("Office2003Silver"),  QStringLiteral("Office2003Olive"),
-            QStringLiteral("Office2003Classic"),  QStringLiteral("Office2007Luna"),    QStringLiteral("Office2007Obsidian"),
-            QStringLiteral("Office2007Silver"),   QStringLiteral("WindowsXP"),         QStringLiteral("Whidbey"),
-            QStringLiteral("WindowsVista"),       QStringLiteral("Windows7"),          QStringLiteral("Windows8"),
-            QStringLiteral("Terminal"),           QStringLiteral("Office2010Blue"),    QStringLiteral("Office2010Silver"),
-            QStringLiteral("Office2010Black"),    QStringLiteral("Office2013White"),   QStringLiteral("Office2013LightGray"),
-            QStringLiteral("Office2013Gray")};
-}
-
 Ttanimlamaform::Ttanimlamaform(QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::Ttanimlamaform>()),
-      ayarini(ProgramFolder::file(QStringLiteral("pelmora.ini")))
+      ayarini(WorkstationSettings::defaultPath())
 {
     ui->setupUi(this);
-    ui->suiComboBox7->addItems(styleNames());
+    new FormKeyHandler(this);
+    ui->suiComboBox7->addItems(Styles::names());   // the main window's list, index for index
 
     DataBinder binder([](const QString& name) { return dm->dataset(name); });
     binder.bind(this);
@@ -106,8 +97,11 @@ void Ttanimlamaform::FormShow()
         dm->ayarlarquery.open();
 
     QScopedValueRollback filling(yukleniyor, true);
+    // This form's own fallbacks, which differ from the other readers' for some keys (no "PLM" prefix
+    // and no program-folder paths here).
     const auto oku = [this](const char* key, const QString& fallback = QString()) {
-        return ayarini.readString(Program, QString::fromLatin1(key), fallback);
+        const QString k = QString::fromLatin1(key);
+        return ayarini.contains(Program, k) ? ayarini.read(Program, k) : fallback;
     };
     ui->RzEdit1->setText(oku("yedekklasor"));
     ui->RzEdit2->setText(oku("musteriresim"));
@@ -167,7 +161,7 @@ void Ttanimlamaform::listeDoldur(QComboBox* list, const QStringList& lines, bool
 
 void Ttanimlamaform::yaz(const QString& key, const QString& value)
 {
-    if (!ayarini.writeString(Program, key, value))
+    if (!ayarini.write(Program, key, value))
         throw std::runtime_error(ayarini.lastError().toStdString());
 }
 
@@ -205,7 +199,7 @@ void Ttanimlamaform::DBNavigatorClick(int button)
     Dataset& ayarlar = dm->ayarlarquery;
     switch (button) {
     case nbEdit:
-        if (!ayarlar.isEditing())
+        if (!ayarlar.isEditing() && !ayarlar.isEmpty())   // nothing here ever adds a settings row
             ayarlar.edit();
         break;
     case nbPost:
@@ -248,14 +242,3 @@ bool Ttanimlamaform::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void Ttanimlamaform::keyPressEvent(QKeyEvent* event)
-{
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        focusNextChild();
-        return;
-    default:
-        QDialog::keyPressEvent(event);   // Esc closes
-    }
-}

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/inifile.h"
+#include "app/workstationsettings.h"
 
 #include <QDialog>
 #include <QHash>
@@ -23,9 +23,6 @@ public:
     explicit Ttanimlamaform(QWidget* parent = nullptr);
     ~Ttanimlamaform() override;
 
-    // The style box lists these, in this order; the stored `style` is an index into it.
-    static QStringList styleNames();
-
     void FormShow();
     void suiComboBox7Change();   // "Program Style"
     void DBNavigatorClick(int button);
@@ -35,12 +32,11 @@ public:
     void done(int result) override;
 
 signals:
-    // The user chose the style of this index; the main window applies it.
+    // The user chose the style of this index (into Styles::names()); the main window applies it.
     void styleChanged(int index);
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -52,7 +48,7 @@ private:
     void navigatorGuncelle();
 
     std::unique_ptr<Ui::Ttanimlamaform> ui;
-    IniFile ayarini;
+    WorkstationSettings ayarini;   // no cache: the same file the main window's handle sees
     QHash<QObject*, QString> anahtarlar;   // the workstation key of each "Modül Tanımları" control
     bool yukleniyor = false;   // set while the form fills its controls, which writes nothing
 };

@@ -1,5 +1,6 @@
 #include "app/yetkiler.h"
 
+#include "app/conversions.h"
 #include "platform/dataset.h"
 #include "platform/inifile.h"
 #include "platform/programfolder.h"
@@ -97,24 +98,14 @@ QString defaultString()
     return toString(defaults());
 }
 
-QStringList parse(const QString& text, QChar separator)
-{
-    QStringList pieces;
-    qsizetype from = 0;
-    for (qsizetype at = text.indexOf(separator); at >= 0; at = text.indexOf(separator, from)) {
-        if (at > from)
-            pieces << text.mid(from, at - from);
-        from = at + 1;
-    }
-    pieces << text.mid(from);
-    return pieces;
-}
-
 QList<Permission> fromString(const QString& text)
 {
     QList<Permission> list;
-    for (const QString& entry : parse(text, QLatin1Char('*'))) {
-        const QStringList parts = parse(entry, QLatin1Char('-'));
+    QStringList entries;
+    Parse(text, QStringLiteral("*"), entries);
+    for (const QString& entry : std::as_const(entries)) {
+        QStringList parts;
+        Parse(entry, QStringLiteral("-"), parts);
         if (parts.size() >= 3)
             list.append({parts.at(0), parts.at(1), parts.at(2)});
     }

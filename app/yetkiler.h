@@ -25,9 +25,6 @@ struct Permission {
 const QList<Permission>& defaults();
 QString defaultString();
 
-// Cuts at each separator: empty pieces before a separator are dropped, the rest after the last
-// separator is always kept (so "A*B**" gives A, B and "").
-QStringList parse(const QString& text, QChar separator);
 // Entries that do not split into group, permission and flag (the empty piece after the last "*")
 // are skipped.
 QList<Permission> fromString(const QString& text);

@@ -84,9 +84,9 @@ void ReportDocument::validate() const
                 fail(QStringLiteral("\"%1\" grup altlığının grup başlığı \"%2\" bulunamadı.").arg(label(b), b.headerBand));
         }
         for (const ReportObject& o : b.objects)
-            if (o.geometry.width() < 0 || o.geometry.height() < 0)
-                if (o.kind != ObjectKind::Line)
-                    fail(QStringLiteral("\"%1\" nesnesinin genişliği ve yüksekliği negatif olamaz.").arg(o.name));
+            if (o.kind != ObjectKind::Line && (o.geometry.width() < 0 || o.geometry.height() < 0))
+                fail(QStringLiteral("\"%1\" bandındaki %2 nesnenin genişliği ve yüksekliği negatif olamaz.")
+                         .arg(label(b), o.name.isEmpty() ? QStringLiteral("bir") : QStringLiteral("\"%1\"").arg(o.name)));
     }
 }
 

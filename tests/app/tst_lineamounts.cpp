@@ -1,6 +1,6 @@
 #include "app/tdm.h"
 #include "platform/dberror.h"
-#include "tests/support/testdb.h"
+#include "tests/support/testdatamodule.h"
 
 #include <QTest>
 
@@ -8,8 +8,9 @@
 class LineAmountsTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TestDb> db_;
-    std::unique_ptr<Tdm> tdm_;
+    std::unique_ptr<TestDataModule> fixture_;
+    TestDb* db_ = nullptr;
+    Tdm* tdm_ = nullptr;
     qlonglong faturaId_ = 0;
 
     Dataset& dataset(const QString& rule) { return rule == QLatin1String("quick") ? tdm_->hizlisatis : tdm_->satisquery; }
@@ -23,13 +24,10 @@ class LineAmountsTest : public QObject {
 private slots:
     void initTestCase()
     {
-        db_ = std::make_unique<TestDb>(QStringLiteral("lines"));
-        QVERIFY2(db_->ok(), qPrintable(db_->error()));
-        tdm_ = std::make_unique<Tdm>();
-        dm = tdm_.get();
-        tdm_->myLogin = db_->rootLogin();
-        QString error;
-        QVERIFY2(tdm_->connectMysql(&error), qPrintable(error));
+        fixture_ = std::make_unique<TestDataModule>(QStringLiteral("lines"));
+        QVERIFY2(fixture_->ok(), qPrintable(fixture_->error()));
+        db_ = &fixture_->db();
+        tdm_ = &fixture_->tdm();
         db_->exec(QStringLiteral("insert into fatura (cari_id) values (1)"));
         faturaId_ = db_->scalar(QStringLiteral("select max(id) from fatura")).toLongLong();
     }
@@ -129,8 +127,7 @@ private slots:
 
     void cleanupTestCase()
     {
-        tdm_.reset();
-        db_.reset();
+        fixture_.reset();
     }
 };
 

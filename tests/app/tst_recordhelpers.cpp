@@ -4,12 +4,12 @@
 #include "platform/dberror.h"
 #include "platform/dialogs.h"
 #include "platform/programfolder.h"
+#include "platform/transaction.h"
 #include "tests/support/testdb.h"
 
 #include <QDateTime>
 #include <QDialog>
 #include <QRegularExpression>
-#include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -237,12 +237,12 @@ private slots:
     void yuruyenbakiyeJoinsTheCallersTransaction()
     {
         const int m1 = addMovement(2, QStringLiteral("2024-03-10"), QStringLiteral("100"), QString());
-        QSqlDatabase connection = data_->connection();
-        QVERIFY(connection.transaction());
-        helpers_->yuruyenbakiye(2);
-        // Not committed on its own: another connection does not see it yet.
-        QVERIFY(scalar(QStringLiteral("select bakiye from carihareketler where id=:id"), row(QString::number(m1))).isNull());
-        QVERIFY(connection.rollback());
+        {
+            Transaction posting(Tdm::MyConnection1);
+            helpers_->yuruyenbakiye(2);
+            // Not committed on its own: another connection does not see it yet.
+            QVERIFY(scalar(QStringLiteral("select bakiye from carihareketler where id=:id"), row(QString::number(m1))).isNull());
+        }   // the posting fails: rolled back
 
         QVERIFY(scalar(QStringLiteral("select bakiye from carihareketler where id=:id"), row(QString::number(m1))).isNull());
         QVERIFY(scalar(QStringLiteral("select ba from carihareketler where id=:id"), row(QString::number(m1))).isNull());

@@ -1,7 +1,7 @@
 #include "app/companylist.h"
 #include "app/tdm.h"
 #include "platform/programfolder.h"
-#include "tests/support/testdb.h"
+#include "tests/support/testdatamodule.h"
 
 #include <QSqlDatabase>
 #include <QTemporaryDir>
@@ -10,8 +10,9 @@
 class TdmTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TestDb> db_;
-    std::unique_ptr<Tdm> tdm_;
+    std::unique_ptr<TestDataModule> fixture_;
+    TestDb* db_ = nullptr;
+    Tdm* tdm_ = nullptr;
 
     qlonglong insertRow(const QString& sql)
     {
@@ -22,13 +23,10 @@ class TdmTest : public QObject {
 private slots:
     void initTestCase()
     {
-        db_ = std::make_unique<TestDb>(QStringLiteral("tdm"));
-        QVERIFY2(db_->ok(), qPrintable(db_->error()));
-        tdm_ = std::make_unique<Tdm>();
-        dm = tdm_.get();
-        tdm_->myLogin = db_->rootLogin();
-        QString error;
-        QVERIFY2(tdm_->connectMysql(&error), qPrintable(error));
+        fixture_ = std::make_unique<TestDataModule>(QStringLiteral("tdm"));
+        QVERIFY2(fixture_->ok(), qPrintable(fixture_->error()));
+        db_ = &fixture_->db();
+        tdm_ = &fixture_->tdm();
     }
 
     void everyDesignedDatasetOpens()
@@ -170,8 +168,7 @@ private slots:
 
     void cleanupTestCase()
     {
-        tdm_.reset();
-        db_.reset();
+        fixture_.reset();
     }
 };
 

@@ -113,17 +113,53 @@ QString fixture(const QString& name)
 {
     return QStringLiteral(PELMORA_SOURCE_DIR "/tests/data/uibindings/") + name;
 }
+
+// The data module on a fresh company database made from the template, with an empty company list.
+class DataModuleOnTemplate {
+public:
+    DataModuleOnTemplate() : db_(QStringLiteral("uiforms"))
+    {
+        error_ = db_.error();
+        if (!error_.isEmpty())
+            return;
+        tdm_.myLogin = db_.rootLogin();
+        if (!tdm_.connectMysql(&error_))
+            return;
+        const QString list = folder_.filePath(QStringLiteral("tervandel.mdb"));
+        if (CompanyList::create(list, &error_))
+            SqliteOpener::openExisting(Tdm::sirketconn, list, &error_);
+    }
+    ~DataModuleOnTemplate()
+    {
+        SqliteOpener::close(Tdm::sirketconn);
+        tdm_.disconnectMysql();
+    }
+    const QString& error() const { return error_; }
+
+    QStringList check(const QStringList& layouts)
+    {
+        return checkLayouts(layouts, [this](const QString& name) { return tdm_.dataset(name); });
+    }
+
+private:
+    TestDb db_;
+    Tdm tdm_;
+    QTemporaryDir folder_;
+    QString error_;
+};
 }
 
 class UiBindingsTest : public QObject {
     Q_OBJECT
 private slots:
-    void fixtureLayouts_data();
-    void fixtureLayouts();
+    void ownDatasets_data();
+    void ownDatasets();
+    void dataModuleFixtures_data();
+    void dataModuleFixtures();
     void everyFormBindsToTheDataModule();
 };
 
-void UiBindingsTest::fixtureLayouts_data()
+void UiBindingsTest::ownDatasets_data()
 {
     QTest::addColumn<QString>("layout");
     QTest::addColumn<QStringList>("expected");
@@ -132,8 +168,8 @@ void UiBindingsTest::fixtureLayouts_data()
                                      << QStringList{"urunform_yanlisalan.ui: birimCombo: dataset \"BIRIMLER\" has no field \"birimadi\""};
 }
 
-// The checker on layouts of its own: a designed join and a scratch dataset that has only its table.
-void UiBindingsTest::fixtureLayouts()
+// The checker on datasets of its own: a designed join, and a scratch dataset that has only its table.
+void UiBindingsTest::ownDatasets()
 {
     QFETCH(QString, layout);
     TestDb db(QStringLiteral("uibind"), TestDb::Content::Empty);
@@ -160,25 +196,34 @@ void UiBindingsTest::fixtureLayouts()
     QTEST(checkLayouts({fixture(layout)}, resolver), "expected");
 }
 
-// Every layout of the program, against the data module's datasets on the company template and an
-// empty company list.
+void UiBindingsTest::dataModuleFixtures_data()
+{
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("right") << "veri_modulu.ui" << QStringList();
+    QTest::newRow("one wrong field")
+        << "veri_modulu_yanlisalan.ui"
+        << QStringList{"veri_modulu_yanlisalan.ui: carikoduEdit: dataset \"cariquery\" has no field \"cari_kod\""};
+}
+
+// The check the program's forms get, on layouts of its own: a designed text, a join column, a scratch
+// dataset with only its table, and the company list.
+void UiBindingsTest::dataModuleFixtures()
+{
+    QFETCH(QString, layout);
+    DataModuleOnTemplate dm;
+    QVERIFY2(dm.error().isEmpty(), qPrintable(dm.error()));
+    QTEST(dm.check({fixture(layout)}), "expected");
+}
+
+// Every layout of the program.
 void UiBindingsTest::everyFormBindsToTheDataModule()
 {
     const QStringList forms = layoutsIn(QStringLiteral(PELMORA_SOURCE_DIR "/forms"));
-    if (forms.isEmpty())
-        return;   // no layouts yet: the fixtures above prove the checker
-    TestDb db(QStringLiteral("uiforms"));
-    QVERIFY2(db.ok(), qPrintable(db.error()));
-    Tdm tdm;
-    tdm.myLogin = db.rootLogin();
-    QString error;
-    QVERIFY2(tdm.connectMysql(&error), qPrintable(error));
-    QTemporaryDir folder;   // an empty company list, for the layouts bound to it
-    const QString list = folder.filePath(QStringLiteral("tervandel.mdb"));
-    QVERIFY2(CompanyList::create(list, &error) && SqliteOpener::openExisting(Tdm::sirketconn, list, &error),
-             qPrintable(error));
-
-    const QStringList problems = checkLayouts(forms, [&tdm](const QString& name) { return tdm.dataset(name); });
+    QVERIFY2(!forms.isEmpty(), "no layouts found in forms/");
+    DataModuleOnTemplate dm;
+    QVERIFY2(dm.error().isEmpty(), qPrintable(dm.error()));
+    const QStringList problems = dm.check(forms);
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
 }
 

@@ -107,7 +107,7 @@ QSqlDatabase TestDb::connect(const QString& connectionName)
     return QSqlDatabase::database(connectionName, false);
 }
 
-QVariant TestDb::scalar(const QString& sql, const QVariantMap& params)
+QSqlQuery TestDb::run(const QString& sql, const QVariantMap& params)
 {
     QSqlDatabase db = QSqlDatabase::contains(conn_) ? QSqlDatabase::database(conn_) : connect(conn_);
     QSqlQuery q(db);
@@ -115,15 +115,16 @@ QVariant TestDb::scalar(const QString& sql, const QVariantMap& params)
     bind(q, params);
     if (!q.exec())
         throw std::runtime_error(q.lastError().text().toStdString());
+    return q;
+}
+
+QVariant TestDb::scalar(const QString& sql, const QVariantMap& params)
+{
+    QSqlQuery q = run(sql, params);
     return q.next() ? q.value(0) : QVariant();
 }
 
 void TestDb::exec(const QString& sql, const QVariantMap& params)
 {
-    QSqlDatabase db = QSqlDatabase::contains(conn_) ? QSqlDatabase::database(conn_) : connect(conn_);
-    QSqlQuery q(db);
-    q.prepare(sql);
-    bind(q, params);
-    if (!q.exec())
-        throw std::runtime_error(q.lastError().text().toStdString());
+    run(sql, params);
 }

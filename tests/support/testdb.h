@@ -3,6 +3,7 @@
 #include "platform/mysqlconnection.h"
 
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
@@ -40,6 +41,8 @@ public:
     static QString templatePath();
 
 private:
+    QSqlQuery run(const QString& sql, const QVariantMap& params);
+
     QString name_;
     QString conn_;
     QString error_;

@@ -1,0 +1,490 @@
+#include "app/anaekranform.h"
+#include "platform/dialogs.h"
+#include "platform/programend.h"
+#include "platform/turkishformats.h"
+#include "tests/support/fakehttpserver.h"
+#include "tests/support/mainwindowfixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <memory>
+
+namespace {
+const QString UpgradeMessage =
+    QStringLiteral("Kullanıdığınız Pelmora Sürümü Güncelleştirilmiştir. Lütfen Ayarlarınızı Kontrol Ediniz");
+const QString NoWalkInCustomer =
+    QStringLiteral("Bu ekranı kullanabilmek için Lütfen bir Hızlı Satış carisi belirleyiniz");
+const QString BackupFailed = QStringLiteral("Hatalı Bir İşlem Gerçekleştirildi, Yedekleme Yapılamadı");
+
+QStringList texts()
+{
+    QStringList list;
+    for (const Dialogs::Shown& s : Dialogs::shown())
+        list << s.text;
+    return list;
+}
+
+template <typename T>
+T* control(QWidget& form, const char* name)
+{
+    T* widget = form.findChild<T*>(QString::fromLatin1(name));
+    if (!widget)
+        qFatal("no control %s", name);
+    return widget;
+}
+
+QByteArray rateFeedXml(const QList<std::tuple<const char*, const char*, const char*>>& currencies)
+{
+    QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Tarih_Date Tarih=\"05.03.2025\">";
+    for (const auto& [isim, alis, satis] : currencies)
+        xml += QByteArray("<Currency CrossOrder=\"0\"><Unit>1</Unit><Isim>") + isim + "</Isim><ForexBuying>" + alis
+            + "</ForexBuying><ForexSelling>" + satis + "</ForexSelling><BanknoteBuying>1</BanknoteBuying>"
+            "<BanknoteSelling>1</BanknoteSelling><CrossRateEuro/></Currency>";
+    return xml + "</Tarih_Date>";
+}
+
+QByteArray updateFeedXml(const QStringList& versions)
+{
+    QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><guncellemeler>";
+    for (const QString& v : versions)
+        xml += "<surum><versiyon>" + v.toUtf8() + "</versiyon><link>http://example.invalid/pelmora" + v.toUtf8()
+            + ".rar</link></surum>";
+    return xml + "</guncellemeler>";
+}
+
+// The proxies of libcurl, pointed where nothing listens: no outside host can answer, whatever the
+// settings name, as on a workstation without a network.
+class NoNetwork {
+public:
+    NoNetwork()
+    {
+        const QByteArray nowhere = "http://127.0.0.1:" + QByteArray::number(closedLocalPort());
+        for (const char* name : {"http_proxy", "https_proxy", "HTTPS_PROXY", "ALL_PROXY", "all_proxy"})
+            qputenv(name, nowhere);
+        for (const char* name : {"no_proxy", "NO_PROXY"})
+            qunsetenv(name);
+    }
+    ~NoNetwork()
+    {
+        for (const char* name : {"http_proxy", "https_proxy", "HTTPS_PROXY", "ALL_PROXY", "all_proxy"})
+            qunsetenv(name);
+    }
+};
+}
+
+class StartupSequenceTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        Dialogs::setTestMode(true);
+    }
+
+    void init()
+    {
+        Dialogs::reset();
+        ProgramEnd::reset();
+        ProgramEnd::setHandler([] {});
+        fx_ = std::make_unique<MainWindowFixture>(QStringLiteral("startup"));
+        QVERIFY2(fx_->ok(), qPrintable(fx_->error()));
+    }
+
+    void cleanup()
+    {
+        fx_.reset();
+    }
+
+    // Columns and tables the upgrade owns come back on a database that lost them, with the types the
+    // list leaves, and tables it creates take the Turkish collation.
+    void missingUpgradeColumnsAreRestored()
+    {
+        TestDb& db = fx_->db();
+        db.exec(QStringLiteral("alter table ayarlar drop column efaturafirma"));
+        db.exec(QStringLiteral("alter table cari drop column kartno"));
+        db.exec(QStringLiteral("alter table carihareketler drop column sonislemtarihi"));
+        db.exec(QStringLiteral("alter table teknikservis drop column tahminiteslimsaati"));
+        db.exec(QStringLiteral("alter table stokhareketleri modify miktar int"));
+        db.exec(QStringLiteral("drop table stokalislar"));
+        fx_->quiet();
+        fx_->ini().deleteKey(QStringLiteral("Program"), QStringLiteral("versiyon"));
+
+        auto window = fx_->start(fx_->adminId());
+
+        const auto columnType = [&](const char* table, const char* column) {
+            return db.scalar(QStringLiteral("select column_type from information_schema.columns where table_schema=database() "
+                                            "and table_name=:t and column_name=:c"),
+                             {{QStringLiteral("t"), QString::fromLatin1(table)}, {QStringLiteral("c"), QString::fromLatin1(column)}})
+                .toString();
+        };
+        QCOMPARE(columnType("ayarlar", "efaturafirma"), QStringLiteral("varchar(100)"));
+        QCOMPARE(columnType("cari", "kartno"), QStringLiteral("varchar(255)"));
+        QCOMPARE(columnType("carihareketler", "sonislemtarihi"), QStringLiteral("datetime"));
+        QCOMPARE(columnType("teknikservis", "tahminiteslimsaati"), QStringLiteral("time"));
+        QCOMPARE(columnType("stokhareketleri", "miktar"), QStringLiteral("decimal(10,3)"));
+        QCOMPARE(db.scalar(QStringLiteral("select column_default from information_schema.columns where table_schema=database() "
+                                          "and table_name='stokhareketleri' and column_name='miktar'")).toString(),
+                 QStringLiteral("1.000"));
+        QCOMPARE(columnType("stokalislar", "stok_id"), QStringLiteral("int(11)"));
+        QCOMPARE(columnType("stokalislar", "alisfiyat"), QStringLiteral("decimal(10,4)"));
+        QCOMPARE(db.scalar(QStringLiteral("select table_collation from information_schema.tables where table_schema=database() "
+                                          "and table_name='stokalislar'")).toString(),
+                 QStringLiteral("utf8mb4_turkish_ci"));
+        QCOMPARE(texts().count(UpgradeMessage), 1);
+        QCOMPARE(fx_->ini().readString(QStringLiteral("Program"), QStringLiteral("versiyon")), QStringLiteral("1.26"));
+        QVERIFY(window->isVisible());
+    }
+
+    void storedVersionDecidesTheUpgrade_data()
+    {
+        QTest::addColumn<QString>("stored");   // "-" for an absent key
+        QTest::addColumn<bool>("listRuns");
+        QTest::addColumn<int>("messagesOverTwoStarts");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("absent") << "-" << true << 1 << "1.26";
+        QTest::newRow("older") << "1.01" << true << 1 << "1.26";
+        QTest::newRow("1.9 reads as newer") << "1.9" << true << 2 << "1.9";
+        QTest::newRow("current") << "1.26" << false << 0 << "1.26";
+    }
+
+    void storedVersionDecidesTheUpgrade()
+    {
+        QFETCH(QString, stored);
+        QFETCH(bool, listRuns);
+        QFETCH(int, messagesOverTwoStarts);
+        QFETCH(QString, kept);
+        fx_->quiet();
+        IniFile ini = fx_->ini();
+        if (stored == QLatin1String("-"))
+            ini.deleteKey(QStringLiteral("Program"), QStringLiteral("versiyon"));
+        else
+            ini.writeString(QStringLiteral("Program"), QStringLiteral("versiyon"), stored);
+        fx_->db().exec(QStringLiteral("alter table cari drop column kartno"));
+
+        fx_->start(fx_->adminId()).reset();
+        const bool restored = fx_->db().scalar(QStringLiteral("select count(*) from information_schema.columns where "
+                                                              "table_schema=database() and table_name='cari' and column_name='kartno'")).toInt() == 1;
+        QCOMPARE(restored, listRuns);
+        fx_->start(fx_->adminId()).reset();
+
+        QCOMPARE(texts().count(UpgradeMessage), messagesOverTwoStarts);
+        QCOMPARE(ini.readString(QStringLiteral("Program"), QStringLiteral("versiyon")), kept);
+    }
+
+    // A fresh workstation without pelmora.ini, and without a network: the file gets the start's keys,
+    // the folders are made, the list runs once and the rates are zero.
+    void firstStartOfAWorkstationWithoutNetwork()
+    {
+        NoNetwork offline;
+        QVERIFY(!QFile::exists(fx_->file(QStringLiteral("pelmora.ini"))));
+        fx_->db().exec(QStringLiteral("insert into cari (cari_kodu, cari_adi, cari_soyadi, firma_adi, silindi) "
+                                      "values ('PLM0001', 'Ayşe', 'Işık', NULL, 0), ('PLM0002', 'Can', 'Öz', 'Öz Ltd', 0)"));
+
+        auto window = fx_->start(fx_->adminId());
+
+        const IniFile ini = fx_->ini();
+        const QString P = QStringLiteral("Program");
+        QCOMPARE(ini.readString(P, QStringLiteral("versiyon")), QStringLiteral("1.26"));
+        QCOMPARE(ini.readString(P, QStringLiteral("carikodbas")), QStringLiteral("0001"));
+        QCOMPARE(ini.readString(P, QStringLiteral("stokkodbas")), QStringLiteral("0001"));
+        QCOMPARE(ini.readString(P, QStringLiteral("tservissms")), QStringLiteral("0"));
+        QCOMPARE(texts().count(UpgradeMessage), 1);
+        for (const char* folder : {"fotolar", "stokresimler", "dosyalar", "efaturalar"})
+            QVERIFY2(QDir(fx_->file(QString::fromLatin1(folder))).exists(), folder);
+        QCOMPARE(fx_->db().scalar(QStringLiteral("select firma_adi from cari where cari_kodu='PLM0001'")).toString(),
+                 QStringLiteral("Ayşe Işık"));
+        QCOMPARE(fx_->db().scalar(QStringLiteral("select firma_adi from cari where cari_kodu='PLM0002'")).toString(),
+                 QStringLiteral("Öz Ltd"));
+        QCOMPARE(window->dolarsatis, QStringLiteral("0.0"));
+        QCOMPARE(window->windowTitle(), QStringLiteral("Pelmora - Müşteri Takip Sistemi - Kullanıcı: Yönetici"));
+        QCOMPARE(control<QLabel>(*window, "statusPanel1")->text(), QStringLiteral("Versiyon : 1.26"));
+        QCOMPARE(window->programversiyon, QStringLiteral("1.26"));
+        QVERIFY(!control<QWidget>(*window, "progresswheel")->isVisible());
+    }
+
+    // Values already set stay; only empty ones are filled.
+    void presetFirstNumbersStay()
+    {
+        fx_->quiet();
+        IniFile ini = fx_->ini();
+        ini.writeString(QStringLiteral("Program"), QStringLiteral("carikodbas"), QStringLiteral("0500"));
+        ini.writeString(QStringLiteral("Program"), QStringLiteral("stokkodbas"), QString());
+        ini.writeString(QStringLiteral("Program"), QStringLiteral("tservissms"), QStringLiteral("1"));
+        fx_->start(fx_->adminId());
+        QCOMPARE(ini.readString(QStringLiteral("Program"), QStringLiteral("carikodbas")), QStringLiteral("0500"));
+        QCOMPARE(ini.readString(QStringLiteral("Program"), QStringLiteral("stokkodbas")), QStringLiteral("0001"));
+        QCOMPARE(ini.readString(QStringLiteral("Program"), QStringLiteral("tservissms")), QStringLiteral("1"));
+    }
+
+    void offlineStartWritesZeroRates()
+    {
+        fx_->quiet();
+        fx_->db().exec(QStringLiteral("insert into doviz (dolar_alis, dolar_satis, euro_alis, euro_satis, guncel, saat) "
+                                      "values ('30', '31', '32', '33', '01.01.2024', '10:00:00'), ('1', '1', '1', '1', '', '')"));
+        const QDateTime before = QDateTime::currentDateTime();
+        auto window = fx_->start(fx_->adminId());
+
+        QCOMPARE(fx_->db().scalar(QStringLiteral("select count(*) from doviz")).toInt(), 1);
+        for (const char* column : {"Dolar_Alis", "Dolar_Satis", "Euro_Alis", "Euro_Satis"})
+            QCOMPARE(fx_->db().scalar(QStringLiteral("select %1 from doviz").arg(QLatin1String(column))).toString(),
+                     QStringLiteral("0.0"));
+        QCOMPARE(fx_->db().scalar(QStringLiteral("select guncel from doviz")).toString(),
+                 TurkishFormat::shortDate(QDate::currentDate()));
+        const QTime saat = QTime::fromString(fx_->db().scalar(QStringLiteral("select saat from doviz")).toString(),
+                                             QStringLiteral("HH:mm:ss"));
+        QVERIFY(saat.isValid());
+        QVERIFY(qAbs(saat.secsTo(before.time())) <= 5);
+        for (const QString& rate : {window->dolaralis, window->dolarsatis, window->euroalis, window->euroalis})
+            QCOMPARE(rate, QStringLiteral("0.0"));
+        for (const char* label : {"dolarAlisLabel", "dolarSatisLabel", "euroAlisLabel", "euroSatisLabel"})
+            QCOMPARE(control<QLabel>(*window, label)->text(), QStringLiteral("0.0 TL"));
+        QVERIFY(!texts().join(QLatin1Char('|')).contains(QStringLiteral("GUNCEL")));
+    }
+
+    void rateFeed_data()
+    {
+        QTest::addColumn<QByteArray>("feed");
+        QTest::addColumn<QStringList>("rates");   // dolar alış, satış, euro alış, satış
+        QTest::addColumn<bool>("dovizRewritten");
+        QTest::newRow("dollar, then euro")
+            << rateFeedXml({{"AVUSTRALYA DOLARI", "20.1", "20.2"}, {"ABD DOLARI", "34.5012", "34.5634"}, {"EURO", "37.1", "37.2"},
+                         {"İSVİÇRE FRANGI", "39", "40"}})
+            << QStringList{"34.5012", "34.5634", "37.1", "37.2"} << true;
+        QTest::newRow("euro first stops the walk")
+            << rateFeedXml({{"EURO", "37.1", "37.2"}, {"ABD DOLARI", "34.5", "34.6"}})
+            << QStringList{"0", "0", "37.1", "37.2"} << true;
+        QTest::newRow("no euro") << rateFeedXml({{"ABD DOLARI", "34.5", "34.6"}}) << QStringList{"34.5", "34.6", "0", "0"}
+                                 << true;
+        QTest::newRow("not XML") << QByteArray("<Tarih_Date><Currency>") << QStringList{"0", "0", "0", "0"} << false;
+    }
+
+    // Online: the rates of the feed reach the public fields, the labels and the one `doviz` row. A feed
+    // that cannot be read leaves the fields at "0" and the row of an earlier start.
+    void rateFeed()
+    {
+        QFETCH(QByteArray, feed);
+        QFETCH(QStringList, rates);
+        QFETCH(bool, dovizRewritten);
+        FakeHttpServer server;
+        server.setReply("/kurlar/today.xml", {200, feed, "text/xml", 0});
+        fx_->quiet();
+        fx_->pointServicesAt(server.baseUrl());
+        fx_->db().exec(QStringLiteral("insert into doviz (dolar_alis, dolar_satis, euro_alis, euro_satis, guncel, saat) "
+                                      "values ('1', '2', '3', '4', '01.01.2024', '10:00:00')"));
+
+        auto window = fx_->start(fx_->adminId());
+
+        QCOMPARE((QStringList{window->dolaralis, window->dolarsatis, window->euroalis, window->eurosatis}), rates);
+        QCOMPARE(fx_->db().scalar(QStringLiteral("select count(*) from doviz")).toInt(), 1);
+        const QStringList stored{fx_->db().scalar(QStringLiteral("select Dolar_Alis from doviz")).toString(),
+                                 fx_->db().scalar(QStringLiteral("select Dolar_Satis from doviz")).toString(),
+                                 fx_->db().scalar(QStringLiteral("select Euro_Alis from doviz")).toString(),
+                                 fx_->db().scalar(QStringLiteral("select Euro_Satis from doviz")).toString()};
+        QCOMPARE(stored, dovizRewritten ? rates : QStringList({"1", "2", "3", "4"}));
+        if (dovizRewritten && rates.at(3) != QLatin1String("0"))
+            QCOMPARE(control<QLabel>(*window, "euroSatisLabel")->text(), rates.at(3) + QStringLiteral(" TL"));
+    }
+
+    void updateCheck_data()
+    {
+        QTest::addColumn<QStringList>("versions");
+        QTest::addColumn<bool>("warned");
+        QTest::newRow("1.3 is newer") << QStringList{"1.3"} << true;
+        QTest::newRow("the last entry counts") << QStringList{"1.30", "1.27"} << true;
+        QTest::newRow("the last entry counts, older") << QStringList{"1.30", "1.25"} << false;
+        QTest::newRow("1.100 reads as older") << QStringList{"1.100"} << false;
+        QTest::newRow("same version") << QStringList{"1.26"} << false;
+    }
+
+    void updateCheck()
+    {
+        QFETCH(QStringList, versions);
+        QFETCH(bool, warned);
+        FakeHttpServer server;
+        server.setReply("/kurlar/today.xml", {200, rateFeedXml({{"ABD DOLARI", "34.5", "34.6"}, {"EURO", "37", "38"}}), "text/xml", 0});
+        server.setReply("/vidadiz/pelmora.xml", {200, updateFeedXml(versions), "text/xml", 0});
+        fx_->quiet();
+        fx_->pointServicesAt(server.baseUrl());
+
+        auto window = fx_->start(fx_->adminId());
+
+        QCOMPARE(window->yeniversiyon, versions.last());
+        QCOMPARE(window->yenilink, QStringLiteral("http://example.invalid/pelmora%1.rar").arg(versions.last()));
+        QList<Dialogs::Shown> warnings;
+        for (const Dialogs::Shown& s : Dialogs::shown())
+            if (s.caption == QStringLiteral("Versiyon Güncellemesi"))
+                warnings << s;
+        QCOMPARE(warnings.size(), warned ? 1 : 0);
+        if (warned)
+            QVERIFY(warnings.first().text.startsWith(QStringLiteral("PROGRAM GUNCEL DEGIL. LUTFEN GUNCELLEYINIZ. ")));
+        QCOMPARE(window->dolarsatis, QStringLiteral("34.6"));
+    }
+
+    // Each outside call stands alone: a dead update host does not keep the rates away.
+    void deadUpdateHostLeavesTheRates()
+    {
+        FakeHttpServer rates;
+        rates.setReply("/kurlar/today.xml", {200, rateFeedXml({{"ABD DOLARI", "34.5", "34.6"}, {"EURO", "37", "38"}}), "text/xml", 0});
+        fx_->quiet();
+        fx_->ini().writeString(QStringLiteral("Servisler"), QStringLiteral("kurlar"), rates.baseUrl());
+
+        auto window = fx_->start(fx_->adminId());
+
+        QCOMPARE(window->eurosatis, QStringLiteral("38"));
+        QCOMPARE(fx_->db().scalar(QStringLiteral("select Euro_Satis from doviz")).toString(), QStringLiteral("38"));
+        QVERIFY(window->yeniversiyon.isEmpty());
+        QVERIFY(Dialogs::shown().isEmpty());
+    }
+
+    void backupCheck_data()
+    {
+        QTest::addColumn<QString>("sonyedektarih");   // "-" for absent
+        QTest::addColumn<QString>("yedekgun");        // "-" for absent
+        QTest::addColumn<bool>("failure");
+        const QString today = TurkishFormat::shortDate(QDate::currentDate());
+        QTest::newRow("due today") << today << "1" << false;
+        QTest::newRow("not yet due") << today << "2" << false;
+        QTest::newRow("no day count") << today << "-" << false;
+        QTest::newRow("no date, no day count") << "-" << "-" << false;
+        QTest::newRow("day count not a number") << today << "iki" << true;
+        QTest::newRow("empty day count") << today << "" << true;
+        QTest::newRow("date unreadable") << "32.13.2024" << "1" << true;
+    }
+
+    // Whatever the backup check meets, the sequence goes on to the permissions and the rest.
+    void backupCheck()
+    {
+        QFETCH(QString, sonyedektarih);
+        QFETCH(QString, yedekgun);
+        QFETCH(bool, failure);
+        fx_->quiet();
+        IniFile ini = fx_->ini();
+        const auto put = [&](const char* key, const QString& value) {
+            if (value != QLatin1String("-"))
+                ini.writeString(QStringLiteral("Program"), QString::fromLatin1(key), value);
+        };
+        put("sonyedektarih", sonyedektarih);
+        put("yedekgun", yedekgun);
+
+        auto window = fx_->start(fx_->adminId());
+
+        QCOMPARE(texts().count(BackupFailed), failure ? 1 : 0);
+        QCOMPARE(IniFile(fx_->file(QStringLiteral("kullanici.ini"))).readString(QStringLiteral("KASA KART"),
+                                                                               QStringLiteral("KASA KART GÖRME")),
+                 QStringLiteral("1"));
+        QVERIFY(window->findChild<QTimer*>(QStringLiteral("Timer2"))->isActive());
+    }
+
+    void balanceVisibility_data()
+    {
+        QTest::addColumn<QVariant>("paragorme");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("0") << QVariant(0) << false;
+        QTest::newRow("1") << QVariant(1) << true;
+        QTest::newRow("Null") << QVariant() << true;
+    }
+
+    void balanceVisibility()
+    {
+        QFETCH(QVariant, paragorme);
+        QFETCH(bool, shown);
+        fx_->quiet();
+        const int user = fx_->addUser(QStringLiteral("Kasiyer"), 0, paragorme);
+        auto window = fx_->start(user);
+        QCOMPARE(control<QGroupBox>(*window, "cariBakiyeGroup")->isVisible(), shown);
+        QCOMPARE(control<QGroupBox>(*window, "toplamBakiyeGroup")->isVisible(), shown);
+    }
+
+    void quickSaleUser_data()
+    {
+        QTest::addColumn<int>("yetki");
+        QTest::addColumn<bool>("walkInCustomer");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("quick-sale user, no walk-in customer") << 1 << false << true;
+        QTest::newRow("quick-sale user with a walk-in customer") << 1 << true << false;
+        QTest::newRow("ordinary user") << 0 << false << false;
+    }
+
+    // A quick-sale user lands in the quick sale, which wants a walk-in customer first.
+    void quickSaleUser()
+    {
+        QFETCH(int, yetki);
+        QFETCH(bool, walkInCustomer);
+        QFETCH(bool, refused);
+        fx_->quiet();
+        if (walkInCustomer)
+            fx_->db().exec(QStringLiteral("insert into cari (cari_kodu, cari_adi, firma_adi, hcari, silindi) "
+                                          "values ('PLM0001', 'Perakende', 'Perakende', 1, 0)"));
+        const int user = fx_->addUser(QStringLiteral("Kasiyer"), yetki, 1);
+        fx_->start(user);
+        QCOMPARE(texts().count(NoWalkInCustomer), refused ? 1 : 0);
+    }
+
+    // View permissions switched off in the user's string close their areas, pages and keys at login.
+    void viewPermissionsOffCloseTheirAreas()
+    {
+        fx_->quiet();
+        const int user = fx_->addUser(QStringLiteral("Sınırlı"), 0, 1,
+                                      QStringLiteral("CARİ KART-CARİ KART GÖRME-0*KASA KART-KASA KART GÖRME-0*"
+                                                     "TEKNİK SERVİS KART-TEKNİK SERVİS KART GÖRME-0*STOK KART-STOK KART GÖRME-1*"));
+        auto window = fx_->start(user);
+
+        QVERIFY(!control<QToolButton>(*window, "cariButton")->isEnabled());
+        QVERIFY(!control<QToolButton>(*window, "kasaButton")->isEnabled());
+        QVERIFY(!control<QToolButton>(*window, "teknikServisButton")->isEnabled());
+        QVERIFY(control<QToolButton>(*window, "stokButton")->isEnabled());
+        QVERIFY(control<QToolButton>(*window, "faturaButton")->isEnabled());
+        auto* solbar = control<QTabWidget>(*window, "solbar");
+        auto* anasayfalar = control<QTabWidget>(*window, "anasayfalar");
+        QVERIFY(!solbar->isTabVisible(0));             // "Sorgulama"
+        QCOMPARE(solbar->tabText(solbar->currentIndex()), QStringLiteral("Döviz - Takvim"));
+        QVERIFY(!anasayfalar->isTabVisible(0));        // "Müşteri Bakiye İşlemleri"
+        QVERIFY(!anasayfalar->isTabVisible(1));        // "Teknik Servis Ekranı"
+        QCOMPARE(anasayfalar->tabText(anasayfalar->currentIndex()), QStringLiteral("İstatistikler"));
+        QVERIFY(!window->fonksiyontusu(Qt::Key_F1));
+        QVERIFY(!window->fonksiyontusu(Qt::Key_F8));
+        QVERIFY(!window->fonksiyontusu(Qt::Key_F11));
+        QVERIFY(window->fonksiyontusu(Qt::Key_F3));
+        const IniFile yetkiini(fx_->file(QStringLiteral("kullanici.ini")));
+        QCOMPARE(yetkiini.readString(QStringLiteral("KASA KART"), QStringLiteral("KASA KART GÖRME")), QStringLiteral("0"));
+    }
+
+    // Settings that cannot be used are reported at creation; the start goes on with the fallbacks.
+    void unusableSettingsFileIsReported()
+    {
+        NoNetwork offline;
+        QVERIFY(QDir().mkpath(fx_->file(QStringLiteral("pelmora.ini"))));
+        auto window = fx_->start(fx_->adminId());
+        QVERIFY(!Dialogs::shown().isEmpty());
+        QCOMPARE(Dialogs::shown().first().text, QStringLiteral("Sistem ayarlarına erişilemedi"));
+        QCOMPARE(Dialogs::shown().first().caption, QStringLiteral("Hata !"));
+        QVERIFY(window->isVisible());
+        QCOMPARE(control<QLabel>(*window, "statusPanel1")->text(), QStringLiteral("Versiyon : 1.26"));
+        QVERIFY(QFileInfo::exists(fx_->file(QStringLiteral("kullanici.ini"))));
+    }
+
+    // A failing step ends the sequence in the default error box; the window stays open.
+    void aFailingStepEndsTheSequence()
+    {
+        fx_->quiet();
+        fx_->db().exec(QStringLiteral("drop table cari"));
+        auto window = fx_->start(fx_->adminId());
+        QCOMPARE(Dialogs::shown().size(), 1);
+        QCOMPARE(Dialogs::shown().first().kind, Dialogs::Kind::Error);
+        QVERIFY(window->isVisible());
+        QCOMPARE(control<QLabel>(*window, "statusPanel1")->text(), QStringLiteral("Versiyon : "));
+        QVERIFY(!ProgramEnd::ended());
+    }
+
+private:
+    std::unique_ptr<MainWindowFixture> fx_;
+};
+
+QTEST_MAIN(StartupSequenceTest)
+#include "tst_startupsequence.moc"
