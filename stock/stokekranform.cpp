@@ -14,6 +14,7 @@
 #include "platform/datasetmodel.h"
 #include "platform/dialogs.h"
 #include "platform/guarded.h"
+#include "platform/report/reportcomponent.h"
 #include "platform/transaction.h"
 #include "platform/turkishformats.h"
 #include "stock/birimform.h"
@@ -918,9 +919,11 @@ void Tstokekranform::raporla(const QString& sablon)
         return;
     if (sablon == QLatin1String("raporlar/Stokhareketleri.fr3"))
         Dialogs::message(QStringLiteral("Bu rapor sadece seçili stok için çıkacaktır."));
-    // Previewed by the shared report component once the program has one; until then nothing prints.
-    if (!anaekranform || !anaekranform->frxReport1)
+    // The shared report component of the main window; a template not shipped yet prints nothing.
+    if (!anaekranform || !anaekranform->frxReport1 || ReportComponent::findTemplate(sablon).isEmpty())
         return;
+    anaekranform->frxReport1->loadFromFile(sablon);
+    anaekranform->frxReport1->showReport();
 }
 
 // --- movements page ---

@@ -1,12 +1,18 @@
+#include "app/anaekranform.h"
 #include "app/tdm.h"
 #include "platform/datagrid.h"
 #include "platform/dialogs.h"
+#include "platform/programfolder.h"
+#include "platform/report/renderedreport.h"
+#include "platform/report/reportcomponent.h"
+#include "platform/report/reportxml.h"
 #include "stock/stokekranform.h"
 #include "stock/stoklisterengi.h"
 #include "tests/support/stokortami.h"
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QHeaderView>
 #include <QLCDNumber>
 #include <QLineEdit>
@@ -592,6 +598,51 @@ private slots:
         for (int i : {0, 2})
             QVERIFY2(barkodlar.at(i).startsWith(QStringLiteral("869")) && ean13(barkodlar.at(i)), qPrintable(barkodlar.at(i)));
         QVERIFY(barkodlar.at(0) != barkodlar.at(2));
+    }
+
+    // The report buttons load their template into the main window's report component and preview it;
+    // "Stok Hareketleri" says first that only the chosen card is reported.
+    void reportsPreviewThroughTheMainWindowsComponent()
+    {
+        ReportDocument sablon;
+        ReportBand bant;
+        bant.name = QStringLiteral("Hareketler");
+        bant.dataset = QStringLiteral("stokhareketler");
+        ReportObject yazi;
+        yazi.name = QStringLiteral("Aciklama");
+        yazi.geometry = QRectF(0, 0, 80, 6);
+        yazi.text = QStringLiteral("[stokhareketler.\"aciklama\"]");
+        bant.objects.append(yazi);
+        sablon.bands.append(bant);
+        QVERIFY(QDir().mkpath(ProgramFolder::file(QStringLiteral("raporlar"))));
+        ReportXml::writeFile(sablon, ProgramFolder::file(QStringLiteral("raporlar/stokhareketleri.fr3")));
+
+        const int a = o().kart({{"stok_kodu", "STK1"}, {"stok_adi", "a"}});
+        const int b = o().kart({{"stok_kodu", "STK2"}, {"stok_adi", "b"}});
+        o().hareket(a, QStringLiteral("GİRİŞ"), QStringLiteral("1"), {{"aciklama", "birinci kartın"}});
+        o().hareket(b, QStringLiteral("GİRİŞ"), QStringLiteral("1"), {{"aciklama", "ikinci kartın"}});
+        Tanaekranform ana;
+        auto form = ac();
+        QStringList gosterilen;
+        Dialogs::setModalHandler([&](QDialog& d) {
+            gosterilen << d.objectName();
+            return int(QDialog::Accepted);
+        });
+        QTest::mouseClick(bul<QPushButton>(*form, "stokHareketleriButton"), Qt::LeftButton);
+        Dialogs::setModalHandler({});
+        QCOMPARE(mesajlar(), QStringList{"Bu rapor sadece seçili stok için çıkacaktır."});
+        QCOMPARE(gosterilen, QStringList{"ReportPreview"});
+        QStringList metinler;
+        for (const RenderedPage& sayfa : ana.frxReport1->prepareReport())
+            for (const RenderedItem& oge : sayfa.items)
+                metinler << oge.text;
+        QVERIFY2(metinler.contains(QStringLiteral("birinci kartın")), qPrintable(metinler.join(',')));
+        QVERIFY(!metinler.contains(QStringLiteral("ikinci kartın")));
+
+        // A template that is not shipped prints nothing and says nothing.
+        Dialogs::clearShown();
+        QTest::mouseClick(bul<QPushButton>(*form, "stokFiyatlariButton"), Qt::LeftButton);
+        QVERIFY(Dialogs::shown().isEmpty());
     }
 
     void reportsOfAnEmptyListDoNothing()

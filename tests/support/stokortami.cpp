@@ -19,25 +19,11 @@ StokOrtami::StokOrtami()
     }
     ProgramFolder::setForTests(klasor_.path());
     Dialogs::setTestMode(true);
-    db_ = std::make_unique<TestDb>(QStringLiteral("stok"));
-    if (!db_->ok()) {
-        hata_ = db_->error();
-        return;
-    }
-    dm_ = std::make_unique<Tdm>();
-    dm = dm_.get();
-    dm_->myLogin = db_->rootLogin();
-    if (!dm_->connectMysql(&hata_) && hata_.isEmpty())
-        hata_ = QStringLiteral("cannot connect the data module");
+    veri_ = std::make_unique<TestDataModule>(QStringLiteral("stok"));
+    hata_ = veri_->error();
 }
 
-StokOrtami::~StokOrtami()
-{
-    if (dm == dm_.get())
-        dm = nullptr;
-    dm_.reset();
-    db_.reset();
-}
+StokOrtami::~StokOrtami() = default;
 
 bool StokOrtami::hazir(QString* hata) const
 {
@@ -55,7 +41,7 @@ void StokOrtami::temizle()
 {
     Dialogs::reset();
     Dialogs::takeUnansweredQuestions();
-    for (Dataset* ds : dm_->datasets()) {
+    for (Dataset* ds : dm->datasets()) {
         if (ds->isEditing())
             ds->cancel();
         ds->close();
@@ -64,13 +50,13 @@ void StokOrtami::temizle()
     }
     for (const char* tablo : {"stokkartlar", "stokhareketleri", "stokbirimler", "stokfiyatlar", "gruplar", "birimler",
                               "kategoriler", "markalar", "depolar", "stokfiyatturleri"})
-        db_->exec(QStringLiteral("truncate table %1").arg(QLatin1String(tablo)));
+        db().exec(QStringLiteral("truncate table %1").arg(QLatin1String(tablo)));
     QFile::remove(ProgramFolder::file(QStringLiteral("pelmora.ini")));
 }
 
 QStringList StokOrtami::sutun(const QString& sql, const QVariantMap& params)
 {
-    QSqlQuery q(db_->connect(QStringLiteral("stokortami_okuma")));
+    QSqlQuery q(db().connect(QStringLiteral("stokortami_okuma")));
     q.prepare(sql);
     for (auto it = params.begin(); it != params.end(); ++it)
         q.bindValue(QLatin1Char(':') + it.key(), it.value());
@@ -89,9 +75,9 @@ int StokOrtami::kart(const QVariantMap& alanlar)
         sutunlar << it.key();
         yerler << QLatin1Char(':') + it.key();
     }
-    db_->exec(QStringLiteral("insert into stokkartlar (%1) values (%2)").arg(sutunlar.join(QLatin1Char(',')), yerler.join(QLatin1Char(','))),
+    db().exec(QStringLiteral("insert into stokkartlar (%1) values (%2)").arg(sutunlar.join(QLatin1Char(',')), yerler.join(QLatin1Char(','))),
               alanlar);
-    return db_->scalar(QStringLiteral("select max(id) from stokkartlar")).toInt();
+    return db().scalar(QStringLiteral("select max(id) from stokkartlar")).toInt();
 }
 
 void StokOrtami::hareket(int stokid, const QString& islemturu, const QString& stokadet, const QVariantMap& diger)
@@ -105,7 +91,7 @@ void StokOrtami::hareket(int stokid, const QString& islemturu, const QString& st
         sutunlar << it.key();
         yerler << QLatin1Char(':') + it.key();
     }
-    db_->exec(QStringLiteral("insert into stokhareketleri (%1) values (%2)").arg(sutunlar.join(QLatin1Char(',')), yerler.join(QLatin1Char(','))),
+    db().exec(QStringLiteral("insert into stokhareketleri (%1) values (%2)").arg(sutunlar.join(QLatin1Char(',')), yerler.join(QLatin1Char(','))),
               alanlar);
 }
 

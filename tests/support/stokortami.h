@@ -1,15 +1,13 @@
 #pragma once
 
 #include "platform/inifile.h"
-#include "tests/support/testdb.h"
+#include "tests/support/testdatamodule.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QVariantMap>
 #include <QWidget>
 #include <memory>
-
-class Tdm;
 
 // The bench of the stock screens' tests: a program folder of the test program's own, one company
 // database for the whole program with its stock rows emptied before each case, a data module connected
@@ -24,10 +22,10 @@ public:
     // module's datasets closed, a "pelmora.ini" without keys, no dialog answers or records.
     void temizle();
 
-    TestDb& db() { return *db_; }
+    TestDb& db() { return veri_->db(); }
     IniFile ini() const;
-    QVariant scalar(const QString& sql, const QVariantMap& params = {}) { return db_->scalar(sql, params); }
-    void exec(const QString& sql, const QVariantMap& params = {}) { db_->exec(sql, params); }
+    QVariant scalar(const QString& sql, const QVariantMap& params = {}) { return db().scalar(sql, params); }
+    void exec(const QString& sql, const QVariantMap& params = {}) { db().exec(sql, params); }
     QStringList sutun(const QString& sql, const QVariantMap& params = {});   // the first column of every row
 
     // A stock card with the given columns (others take their defaults); returns its id.
@@ -37,8 +35,7 @@ public:
 
 private:
     QTemporaryDir klasor_;
-    std::unique_ptr<TestDb> db_;
-    std::unique_ptr<Tdm> dm_;
+    std::unique_ptr<TestDataModule> veri_;
     QString hata_;
 };
 
