@@ -1,5 +1,6 @@
 #include "app/anaekranform.h"
 
+#include "app/backupfile.h"
 #include "app/conversions.h"
 #include "app/formregistry.h"
 #include "app/recordhelpers.h"
@@ -584,7 +585,6 @@ void Tanaekranform::grupgetir() {}
 void Tanaekranform::rootgetir() {}
 void Tanaekranform::cariharekethesapla() {}
 void Tanaekranform::hatirlatmakontrol() {}
-void Tanaekranform::yedekal() {}
 void Tanaekranform::AdvGlassButton1Click() {}
 void Tanaekranform::hizlisorgula() {}
 void Tanaekranform::guncellemepaneli() {}
@@ -867,6 +867,25 @@ void Tanaekranform::yedekkontrol()
     } catch (const std::exception&) {
         Dialogs::message(QStringLiteral("Hatalı Bir İşlem Gerçekleştirildi, Yedekleme Yapılamadı"));
     }
+}
+
+// The automatic backup, into `yedekklasor` (by default the program folder's "yedekler/"). An empty
+// folder falls back like an absent one rather than aiming at the root of the disk.
+void Tanaekranform::yedekal()
+{
+    const QString baslik = QStringLiteral("Yedekleme İşlemi");
+    const QString anahtar = QStringLiteral("yedekklasor");
+    QString klasor = programayari(anahtar);
+    if (klasor.trimmed().isEmpty())
+        klasor = WorkstationSettings::fallback(Program, anahtar);
+    try {
+        BackupFile::write(klasor, BackupFile::Kind::Automatic);
+    } catch (const std::exception&) {
+        Dialogs::message(QStringLiteral("Yedekleme yapılamadı"), baslik);
+        return;
+    }
+    ayarini.writeString(Program, QStringLiteral("sonyedektarih"), TurkishFormat::shortDate(QDate::currentDate()));
+    Dialogs::message(QStringLiteral("Yedekleme Başarı İle Yapıldı."), baslik);
 }
 
 // Writes the user's permissions to kullanici.ini and switches the areas of the twelve view permissions.
