@@ -3,6 +3,7 @@
 #include "app/backupfile.h"
 #include "app/conversions.h"
 #include "app/formregistry.h"
+#include "app/guncellemepaneli.h"
 #include "app/recordhelpers.h"
 #include "app/schemaupgrade.h"
 #include "app/services.h"
@@ -587,7 +588,6 @@ void Tanaekranform::cariharekethesapla() {}
 void Tanaekranform::hatirlatmakontrol() {}
 void Tanaekranform::AdvGlassButton1Click() {}
 void Tanaekranform::hizlisorgula() {}
-void Tanaekranform::guncellemepaneli() {}
 
 // --- start-up ---
 
@@ -793,6 +793,18 @@ void Tanaekranform::versiyonkontrol()
     if (programversiyon < yeniversiyon)
         Dialogs::message(QStringLiteral("PROGRAM GUNCEL DEGIL. LUTFEN GUNCELLEYINIZ. ") + UreticiAdresi,
                          QStringLiteral("Versiyon Güncellemesi"));
+}
+
+// "Programı Güncelle": the download panel when the feed named a newer version. Versions compare as in
+// the update check; a feed that was not read names none.
+void Tanaekranform::guncellemepaneli()
+{
+    if (!guncelleme_)
+        guncelleme_ = new Guncellemepaneli(ui->guncellemePaneli, ui->anaLayout);
+    if (programversiyon < yeniversiyon)
+        guncelleme_->goster(yenilink);
+    else
+        Dialogs::message(QStringLiteral("Kullanılan versiyon güncel versiyon olarak algılanmıştır."));
 }
 
 void Tanaekranform::kural()
