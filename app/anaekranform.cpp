@@ -19,6 +19,7 @@
 #include "platform/report/datasetreportsource.h"
 #include "platform/report/reportcomponent.h"
 #include "platform/styles.h"
+#include "platform/transaction.h"
 #include "platform/turkishformats.h"
 
 #include "ui_anaekranform.h"
@@ -838,10 +839,12 @@ void Tanaekranform::kural()
     dovizyaz();
 }
 
-// `doviz` holds one row: the four rate texts with the date and time they were taken.
+// `doviz` holds one row: the four rate texts with the date and time they were taken. Rewritten in one
+// transaction, so a refused insert keeps the row of an earlier start rather than none.
 void Tanaekranform::dovizyaz()
 {
     Dataset& doviz = dm->dovizquery;
+    Transaction t(dm->connection());
     doviz.close();
     doviz.setSql(QStringLiteral("Delete  From doviz;"));
     doviz.exec();
@@ -856,6 +859,7 @@ void Tanaekranform::dovizyaz()
     doviz.param(QStringLiteral("saat")) = TurkishFormat::longTime(simdi.time());
     doviz.exec();
     doviz.clearParams();
+    t.commit();
 }
 
 // The automatic backup when its days have passed. `yedekgun` has no usable fallback: without it the
