@@ -10,6 +10,7 @@
 #include <memory>
 
 class Dataset;
+class Guncellemepaneli;
 class QAction;
 class QMenu;
 class QSystemTrayIcon;
@@ -111,6 +112,7 @@ private:
     QTimer* Timer3 = nullptr;
     QSystemTrayIcon* trayIcon = nullptr;
     QWebEngineView* WebBrowser1 = nullptr;   // the portal page's browser, made when first asked for
+    Guncellemepaneli* guncelleme_ = nullptr;   // made at the first "Programı Güncelle"
     bool gosterildi_ = false;
 };
 

@@ -32,6 +32,16 @@ QString Services::eInvoicePortalUrl()
     return WorkstationSettings().read(QStringLiteral("Servisler"), QStringLiteral("efaturaportal")).trimmed();
 }
 
+QString Services::supportServiceUrl()
+{
+    return host("destek") + QStringLiteral("/tervandel.asmx");
+}
+
+QString Services::supportNamespace()
+{
+    return QStringLiteral("http://www.tervandel.com.tr/");
+}
+
 Http::Options Services::feedOptions()
 {
     Http::Options o;
@@ -45,6 +55,23 @@ Http::Options Services::onlineCheckOptions()
     Http::Options o;
     o.connectTimeoutMs = 3000;
     o.totalTimeoutMs = 5000;
+    return o;
+}
+
+Http::Options Services::supportOptions()
+{
+    Http::Options o;
+    o.connectTimeoutMs = 5000;
+    o.totalTimeoutMs = 20000;
+    return o;
+}
+
+Http::Options Services::downloadOptions()
+{
+    Http::Options o;
+    o.connectTimeoutMs = 5000;
+    o.totalTimeoutMs = 60 * 60 * 1000;
+    o.stallTimeoutMs = 30000;
     return o;
 }
 

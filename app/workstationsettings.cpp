@@ -75,6 +75,7 @@ const Setting Settings[] = {
     {"Servisler", "guncelleme", [] { return QStringLiteral("https://www.tervandel.com.tr"); }},
     // The whole address of the e-invoice provider's portal page, not only its host.
     {"Servisler", "efaturaportal", [] { return QStringLiteral("https://portal.edmbilisim.com.tr/"); }},
+    {"Servisler", "destek", [] { return QStringLiteral("https://www.tervandel.com.tr"); }},
 };
 
 const Setting& setting(const QString& section, const QString& key)
