@@ -86,9 +86,13 @@ public:
 class StartupSequenceTest : public QObject {
     Q_OBJECT
 private slots:
+    // One database for the program; a case gets the template's rows back, or a new database after it
+    // dropped columns or tables.
     void initTestCase()
     {
         Dialogs::setTestMode(true);
+        fx_ = std::make_unique<MainWindowFixture>(QStringLiteral("startup"), MainWindowFixture::Use::SharedByCases);
+        QVERIFY2(fx_->ok(), qPrintable(fx_->error()));
     }
 
     void init()
@@ -96,11 +100,10 @@ private slots:
         Dialogs::reset();
         ProgramEnd::reset();
         ProgramEnd::setHandler([] {});
-        fx_ = std::make_unique<MainWindowFixture>(QStringLiteral("startup"));
-        QVERIFY2(fx_->ok(), qPrintable(fx_->error()));
+        QVERIFY2(fx_->reset(), qPrintable(fx_->error()));
     }
 
-    void cleanup()
+    void cleanupTestCase()
     {
         fx_.reset();
     }

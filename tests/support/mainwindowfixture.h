@@ -21,8 +21,9 @@ public:
     explicit MainWindowFixture(const QString& tag, Use use = Use::OneCase);
     ~MainWindowFixture();
 
-    // Between cases: a new data module, an empty program folder and the database's rows as the
-    // fixture found them (the cases must leave the schema alone).
+    // Between cases: a new data module, an empty program folder and the database as the fixture found
+    // it (only the changed tables' rows put back, or the whole database made again after a case that
+    // changed tables or columns).
     bool reset();
 
     bool ok() const { return error_.isEmpty(); }

@@ -61,11 +61,16 @@ QString TestDb::templatePath()
     return QStringLiteral(PELMORA_BUILT_PROGRAM_DIR) + QStringLiteral("/yedekler/tervandelyazilimvt.sql");
 }
 
-TestDb::TestDb(const QString& tag, Content content)
+TestDb::TestDb(const QString& tag, Content content) : content_(content)
 {
     static int counter = 0;
     name_ = QStringLiteral("t_%1_%2_%3").arg(tag).arg(QCoreApplication::applicationPid()).arg(++counter);
     conn_ = QStringLiteral("testdb_") + name_;
+    build();
+}
+
+void TestDb::build()
+{
     QString err;
     const QByteArray create = "DROP DATABASE IF EXISTS `" + name_.toUtf8() + "`; CREATE DATABASE `" + name_.toUtf8()
         + "` CHARACTER SET utf8mb4 COLLATE utf8mb4_turkish_ci;";
@@ -73,7 +78,7 @@ TestDb::TestDb(const QString& tag, Content content)
         error_ = QStringLiteral("cannot create test database: ") + err;
         return;
     }
-    if (content == Content::Template) {
+    if (content_ == Content::Template) {
         QFile f(templatePath());
         if (!f.open(QIODevice::ReadOnly)) {
             error_ = QStringLiteral("cannot read the template ") + templatePath();
@@ -84,13 +89,18 @@ TestDb::TestDb(const QString& tag, Content content)
     }
 }
 
-TestDb::~TestDb()
+void TestDb::closeConnections()
 {
     for (const QString& c : QSqlDatabase::connectionNames()) {
         QSqlDatabase db = QSqlDatabase::database(c, false);
         if (db.driverName() == QLatin1String("QMYSQL") && db.databaseName() == name_)
             db.close();
     }
+}
+
+TestDb::~TestDb()
+{
+    closeConnections();
     QByteArray drop = "DROP DATABASE IF EXISTS `" + name_.toUtf8() + "`;";
     if (!snapshot_.isEmpty())
         drop += " DROP DATABASE IF EXISTS `" + snapshot_.toUtf8() + "`;";
@@ -159,6 +169,26 @@ QHash<QString, QString> TestDb::checksums(const QStringList& tables)
     return sums;
 }
 
+QString TestDb::schema()
+{
+    QSqlQuery q = run(QStringLiteral("select table_name, column_name, column_type, column_default, is_nullable, "
+                                     "collation_name from information_schema.columns where table_schema=database() "
+                                     "order by table_name, ordinal_position"),
+                      {});
+    QStringList lines;
+    while (q.next())
+        lines << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                             q.value(3).isNull() ? QStringLiteral("NULL") : q.value(3).toString(),
+                             q.value(4).toString(), q.value(5).toString()}
+                     .join(QLatin1Char('|'));
+    QSqlQuery t = run(QStringLiteral("select table_name, table_collation from information_schema.tables "
+                                     "where table_schema=database() order by table_name"),
+                      {});
+    while (t.next())
+        lines << t.value(0).toString() + QLatin1Char('|') + t.value(1).toString();
+    return lines.join(QLatin1Char('\n'));
+}
+
 void TestDb::snapshotRows()
 {
     snapshot_ = name_ + QStringLiteral("_rows");
@@ -170,12 +200,22 @@ void TestDb::snapshotRows()
         exec(QStringLiteral("INSERT INTO `%1`.`%2` SELECT * FROM `%3`.`%2`").arg(snapshot_, t, name_));
     }
     checksums_ = checksums(all);
+    schema_ = schema();
 }
 
 void TestDb::restoreRows()
 {
     if (snapshot_.isEmpty())
         throw std::logic_error("restoreRows() without snapshotRows()");
+    if (schema() != schema_) {
+        // A case changed tables or columns: the database is made again from the template.
+        closeConnections();
+        build();
+        if (!ok())
+            throw std::runtime_error(error_.toStdString());
+        snapshotRows();
+        return;
+    }
     const QHash<QString, QString> now = checksums(checksums_.keys());
     exec(QStringLiteral("SET FOREIGN_KEY_CHECKS=0"));
     for (auto it = checksums_.cbegin(); it != checksums_.cend(); ++it) {

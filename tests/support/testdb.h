@@ -41,21 +41,26 @@ public:
     void exec(const QString& sql, const QVariantMap& params = {});
 
     // For a test program whose cases share this database: keeps a copy of every table's rows in a
-    // sibling database, and later puts back the rows of each table that changed since. Schema changes
-    // are not undone.
+    // sibling database, and later puts back the rows of each table that changed since. When the
+    // tables or columns changed, the database is made again instead.
     void snapshotRows();
     void restoreRows();
 
     static QString templatePath();
 
 private:
+    void build();
+    void closeConnections();
     QSqlQuery run(const QString& sql, const QVariantMap& params);
+    QString schema();   // every table and column with its type, default and collation
     QStringList tables();
     QHash<QString, QString> checksums(const QStringList& tables);
 
+    Content content_;
     QString name_;
     QString snapshot_;                   // the sibling database, once snapshotRows() ran
     QHash<QString, QString> checksums_;  // each table's checksum when the rows were kept
+    QString schema_;                     // schema() then
     QString conn_;
     QString error_;
 };
