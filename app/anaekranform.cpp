@@ -327,12 +327,12 @@ QVariantMap Tanaekranform::secilicari() const
     return {{QStringLiteral("cariid"), liste.value(QStringLiteral("id"))}};
 }
 
+// Loads the template into the report component and opens its designer. Without the component (the
+// report engine is not part of the program yet) there is nothing to design.
 void Tanaekranform::raporduzenle(const QString& sablon, bool yalnizcaVarsa)
 {
     Q_UNUSED(sablon);
     Q_UNUSED(yalnizcaVarsa);
-    if (!frxReport1)
-        return;
 }
 
 // --- record helpers ---
@@ -379,7 +379,6 @@ void Tanaekranform::suiComboBox7Change()
 void Tanaekranform::stiluygula(int index)
 {
     setPalette(Styles::palette(index));
-    setProperty("stil", Styles::names().value(index, Styles::names().at(Styles::fallbackIndex())));
 }
 
 void Tanaekranform::Timer3Timer()
@@ -723,21 +722,7 @@ void Tanaekranform::FormShow()
         dolaralis = dolarsatis = euroalis = eurosatis = QStringLiteral("0.0");
         for (QLabel* kur : {ui->dolarAlisLabel, ui->dolarSatisLabel, ui->euroAlisLabel, ui->euroSatisLabel})
             kur->setText(QStringLiteral("0.0 TL"));
-        Dataset& doviz = dm->dovizquery;
-        doviz.close();
-        doviz.setSql(QStringLiteral("Delete  From doviz;"));
-        doviz.exec();
-        doviz.setSql(QStringLiteral("insert into doviz(Dolar_Alis,Dolar_Satis,Euro_Alis,Euro_Satis,guncel,saat)"
-                                    "values(:da,:ds,:ea,:es,:guncel,:saat)"));
-        doviz.param(QStringLiteral("da")) = dolaralis;
-        doviz.param(QStringLiteral("ds")) = dolarsatis;
-        doviz.param(QStringLiteral("ea")) = euroalis;
-        doviz.param(QStringLiteral("es")) = eurosatis;
-        const QDateTime simdi = QDateTime::currentDateTime();
-        doviz.param(QStringLiteral("guncel")) = TurkishFormat::shortDate(simdi.date());
-        doviz.param(QStringLiteral("saat")) = TurkishFormat::longTime(simdi.time());
-        doviz.exec();
-        doviz.clearParams();
+        dovizyaz();
     });
     ui->progresswheel->hide();
 
@@ -808,6 +793,12 @@ void Tanaekranform::kural()
         }
     }
 
+    dovizyaz();
+}
+
+// `doviz` holds one row: the four rate texts with the date and time they were taken.
+void Tanaekranform::dovizyaz()
+{
     Dataset& doviz = dm->dovizquery;
     doviz.close();
     doviz.setSql(QStringLiteral("Delete  From doviz;"));

@@ -60,6 +60,7 @@ public:
     bool internetvarmi();
     void versiyonkontrol();
     void kural();
+    void dovizyaz();
     void yedekkontrol();
     void yetkiyukle();
     void bakiyegorunurlugu();

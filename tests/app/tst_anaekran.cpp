@@ -1,0 +1,410 @@
+#include "app/anaekranform.h"
+#include "platform/dialogs.h"
+#include "platform/programend.h"
+#include "platform/styles.h"
+#include "platform/turkishformats.h"
+#include "tests/support/mainwindowfixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <memory>
+
+namespace {
+const QString NoWalkInCustomer =
+    QStringLiteral("Bu ekranı kullanabilmek için Lütfen bir Hızlı Satış carisi belirleyiniz");
+
+QStringList texts()
+{
+    QStringList list;
+    for (const Dialogs::Shown& s : Dialogs::shown())
+        list << s.text;
+    return list;
+}
+
+template <typename T>
+T* control(QWidget& form, const QString& name)
+{
+    T* widget = form.findChild<T*>(name);
+    if (!widget)
+        qFatal("no control %s", qPrintable(name));
+    return widget;
+}
+
+QStringList entries(const QMenu* menu)
+{
+    QStringList list;
+    for (const QAction* a : menu->actions())
+        list << (a->menu() ? a->text() + QStringLiteral(" ›") : a->text());
+    return list;
+}
+}
+
+class AnaekranTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        Dialogs::setTestMode(true);
+    }
+
+    void init()
+    {
+        Dialogs::reset();
+        ProgramEnd::reset();
+        ProgramEnd::setHandler([] {});
+        fx_ = std::make_unique<MainWindowFixture>(QStringLiteral("anaekran"));
+        QVERIFY2(fx_->ok(), qPrintable(fx_->error()));
+        fx_->quiet();
+    }
+
+    void cleanup()
+    {
+        window_.reset();
+        fx_.reset();
+    }
+
+    void menusHoldEveryEntry_data()
+    {
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("Cari - Müşteri") << "cariMenu"
+            << QStringList{"Cari - Müşteri Kartı", "Cari Grup Tanımları", "Root Tanımaları", "Hizmet ve Ürün Takipleri",
+                           "Taksit Takip Sistemi", "Toplu Cari Hareketleri", "Excel Aktarım ›"};
+        QTest::newRow("Stok") << "stokMenu"
+            << QStringList{"Ürün - Hizmet Kartı", "Kiralama İşlemleri", "Stok Etiket Basımı", "Grup İşlemleri",
+                           "Birim İşlemleri", "Depo Tanımları", "Depo Transfer", "Stok Fiyat Güncelleme",
+                           "Ürün Stok Raporu", "Stok Sayım", "Excel Aktarım ›"};
+        QTest::newRow("Alış Satış") << "alisSatisMenu"
+            << QStringList{"Satış Faturası Oluştur (F4)", "Alış Faturası Oluştur", "İrsaliye Oluştur"};
+        QTest::newRow("Fatura") << "faturaMenu"
+            << QStringList{"Tüm Faturalar", "Satış Faturaları", "Alış Faturaları", "İrsaliye Faturaları",
+                           "Hızlı Satış Faturaları", "E-Fatura Portalı"};
+        const QStringList kasa{"Kasa İşlemleri", "Gelir - Gider Türleri", "Gün Sonu Raporu", "Dönemsel Kasa Raporu",
+                               "Toplu Excel Aktarımı"};
+        QTest::newRow("Kasa") << "kasaMenu" << kasa;
+        QTest::newRow("Banka") << "bankaMenu" << kasa;
+        QTest::newRow("Çek / Senet") << "cekSenetMenu" << QStringList{"Çek- Senet İşlemleri"};
+        QTest::newRow("Teknik Servis") << "teknikServisMenu"
+                                       << QStringList{"Teknik Servis - F11", "Servis Türleri", "Servis İşlemleri"};
+        QTest::newRow("Ayarlar") << "ayarlarMenu"
+                                 << QStringList{"SQL İŞLEMLERİ", "KULLANICI İŞLEMLERİ", "TANIMLAMALAR"};
+        QTest::newRow("Rapor Düzenle") << "raporDuzenleMenu"
+            << QStringList{"Cari Raporlar ›", "Stok Raporları ›", "Faturalar ›", "Teknik Servisi ›", "Kasa Raporlar ›"};
+        QTest::newRow("tray") << "trayMenu" << QStringList{"Hakkında", "Çıkış"};
+    }
+
+    // Every entry is there, in its menu and order, enabled.
+    void menusHoldEveryEntry()
+    {
+        QFETCH(QString, menu);
+        QFETCH(QStringList, expected);
+        start();
+        const QMenu* m = control<QMenu>(*window_, menu);
+        QCOMPARE(entries(m), expected);
+        for (const QAction* a : m->actions())
+            QVERIFY2(a->isEnabled(), qPrintable(a->text()));
+    }
+
+    void everyAreaStartsOpen()
+    {
+        start();
+        int areas = 0;
+        for (const QToolButton* b : window_->findChildren<QToolButton*>()) {
+            if (qobject_cast<QTabBar*>(b->parentWidget()) || b->objectName().startsWith(QLatin1String("qt_")))
+                continue;   // the pagers' scroll buttons and the calendars' own
+            QVERIFY2(b->isEnabled() && !b->isHidden(), qPrintable(b->objectName()));
+            ++areas;
+        }
+        QCOMPARE(areas, 9 + 3 + 8 + 1);   // "Menüler", "Ekstralar", "Pelmo Ekstralar", the pager's close
+    }
+
+    void functionKeys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("switchedOff");   // an area button or menu entry
+        QTest::addColumn<bool>("hide");             // hidden instead of disabled
+        QTest::addColumn<bool>("acts");
+        QTest::newRow("F1") << int(Qt::Key_F1) << "" << false << true;
+        QTest::newRow("F1, area off") << int(Qt::Key_F1) << "cariButton" << false << false;
+        QTest::newRow("F1, entry off") << int(Qt::Key_F1) << "cariKartAction" << false << false;
+        QTest::newRow("F3, entry off") << int(Qt::Key_F3) << "urunHizmetKartAction" << false << false;
+        QTest::newRow("F4, area hidden") << int(Qt::Key_F4) << "alisSatisButton" << true << false;
+        QTest::newRow("F5, entry off") << int(Qt::Key_F5) << "tumFaturalarAction" << false << false;
+        QTest::newRow("F6, area off") << int(Qt::Key_F6) << "bankaButton" << false << false;
+        QTest::newRow("F7, area off") << int(Qt::Key_F7) << "cekSenetButton" << false << false;
+        QTest::newRow("F8") << int(Qt::Key_F8) << "" << false << true;
+        QTest::newRow("F8, entry off") << int(Qt::Key_F8) << "kasaIslemleriAction" << false << false;
+        QTest::newRow("F11, area hidden") << int(Qt::Key_F11) << "teknikServisButton" << true << false;
+        QTest::newRow("F12, area off") << int(Qt::Key_F12) << "hizliSatisButton" << false << false;
+        QTest::newRow("F9 means nothing") << int(Qt::Key_F9) << "" << false << false;
+    }
+
+    // A key acts only while its area button is enabled and visible, and its menu entry enabled.
+    void functionKeys()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, switchedOff);
+        QFETCH(bool, hide);
+        QFETCH(bool, acts);
+        start();
+        if (auto* action = window_->findChild<QAction*>(switchedOff))
+            action->setEnabled(false);
+        else if (!switchedOff.isEmpty())
+            hide ? control<QWidget>(*window_, switchedOff)->hide() : control<QWidget>(*window_, switchedOff)->setEnabled(false);
+        QCOMPARE(window_->fonksiyontusu(key), acts);
+    }
+
+    void keysReachTheWindowFromAnyControl_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<QString>("switchedOff");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<int>("searchKind");   // the service page's search kind afterwards
+        QTest::newRow("F12") << int(Qt::Key_F12) << "adiEdit" << "" << QStringList{NoWalkInCustomer} << 2;
+        QTest::newRow("F12, area off") << int(Qt::Key_F12) << "adiEdit" << "hizliSatisButton" << QStringList{} << 2;
+        QTest::newRow("F4") << int(Qt::Key_F4) << "toplamEdit" << "" << QStringList{} << 0;
+        QTest::newRow("F4, area off") << int(Qt::Key_F4) << "toplamEdit" << "alisSatisButton" << QStringList{} << 2;
+        QTest::newRow("F10 on the toolbar") << int(Qt::Key_F10) << "suiComboBox7" << ""
+                                            << QStringList{"Test", NoWalkInCustomer} << 2;
+        QTest::newRow("F10 elsewhere") << int(Qt::Key_F10) << "adiEdit" << "" << QStringList{} << 2;
+    }
+
+    // Keys are the form's before the focused control's: pressed in any edit, they act.
+    void keysReachTheWindowFromAnyControl()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, focus);
+        QFETCH(QString, switchedOff);
+        QFETCH(QStringList, shown);
+        QFETCH(int, searchKind);
+        start();
+        Dialogs::clearShown();
+        control<QComboBox>(*window_, "hizliSorguTurCombo")->setCurrentIndex(2);
+        if (!switchedOff.isEmpty())
+            control<QWidget>(*window_, switchedOff)->setEnabled(false);
+        QWidget* target = control<QWidget>(*window_, focus);
+        QApplication::setActiveWindow(window_.get());
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key(key));
+        QCOMPARE(texts(), shown);
+        QCOMPARE(control<QComboBox>(*window_, "hizliSorguTurCombo")->currentIndex(), searchKind);
+    }
+
+    void enterMovesOnCtrlYShowsTheStatement()
+    {
+        start();
+        QApplication::setActiveWindow(window_.get());
+        auto* adi = control<QLineEdit>(*window_, "adiEdit");
+        adi->setFocus();
+        QTest::keyClick(adi, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), control<QLineEdit>(*window_, "soyadiEdit"));
+        auto* memo = control<QPlainTextEdit>(*window_, "sqlMemo");
+        QVERIFY(memo->isHidden());
+        QTest::keyClick(adi, Qt::Key_Y, Qt::ControlModifier);
+        QVERIFY(!memo->isHidden());
+        QTest::keyClick(adi, Qt::Key_Y, Qt::ControlModifier);
+        QVERIFY(memo->isHidden());
+        QTest::keyClick(adi, Qt::Key_Escape);
+        QVERIFY(window_->isVisible());
+        QVERIFY(Dialogs::shown().isEmpty());
+    }
+
+    void exitQuestion_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<bool>("yes");
+        for (const char* way : {"cikisButton", "trayCikisAction", "pagerKapatButton", "close box"}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, No").arg(QLatin1String(way)))) << QString::fromLatin1(way) << false;
+            QTest::newRow(qPrintable(QStringLiteral("%1, Yes").arg(QLatin1String(way)))) << QString::fromLatin1(way) << true;
+        }
+    }
+
+    // Every way out asks; No keeps everything open, Yes ends the program.
+    void exitQuestion()
+    {
+        QFETCH(QString, way);
+        QFETCH(bool, yes);
+        start();
+        Dialogs::clearShown();
+        Dialogs::answerNext(yes ? QMessageBox::Yes : QMessageBox::No);
+        if (way == QLatin1String("close box"))
+            window_->close();
+        else if (auto* action = window_->findChild<QAction*>(way))
+            action->trigger();
+        else
+            QTest::mouseClick(control<QToolButton>(*window_, way), Qt::LeftButton);
+        QCOMPARE(Dialogs::shown().size(), 1);
+        QCOMPARE(Dialogs::shown().first().text, QStringLiteral("Çıkmak İstediğinize Emin Misiniz?"));
+        QCOMPARE(Dialogs::shown().first().caption, QStringLiteral("Çıkma İşlemi"));
+        QCOMPARE(ProgramEnd::ended(), yes);
+        if (!yes)
+            QVERIFY(window_->isVisible());
+    }
+
+    void terminalStyleSurvivesARestart()
+    {
+        start();
+        auto* box = control<QComboBox>(*window_, "suiComboBox7");
+        QCOMPARE(box->count(), 19);
+        box->setCurrentIndex(box->findText(QStringLiteral("Terminal")));
+        emit box->activated(box->currentIndex());
+        QCOMPARE(fx_->ini().readString(QStringLiteral("Program"), QStringLiteral("style")), QStringLiteral("12"));
+        window_.reset();
+
+        start();
+        QCOMPARE(control<QComboBox>(*window_, "suiComboBox7")->currentText(), QStringLiteral("Terminal"));
+        QCOMPARE(window_->palette().color(QPalette::Window), Styles::palette(12).color(QPalette::Window));
+        // The whole window wears it, down to the edits.
+        QCOMPARE(control<QLineEdit>(*window_, "adiEdit")->palette().color(QPalette::Base),
+                 Styles::palette(12).color(QPalette::Base));
+    }
+
+    void storedStyle_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("palette");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("absent") << "-" << 0 << 0 << "0";
+        QTest::newRow("an index") << "3" << 3 << 3 << "3";
+        QTest::newRow("not a number") << "mavi" << 0 << 0 << "0";
+        QTest::newRow("outside the list") << "25" << -1 << 4 << "-1";
+    }
+
+    void storedStyle()
+    {
+        QFETCH(QString, stored);
+        QFETCH(int, index);
+        QFETCH(int, palette);
+        QFETCH(QString, written);
+        if (stored != QLatin1String("-"))
+            fx_->ini().writeString(QStringLiteral("Program"), QStringLiteral("style"), stored);
+        start();
+        QCOMPARE(control<QComboBox>(*window_, "suiComboBox7")->currentIndex(), index);
+        QCOMPARE(window_->palette().color(QPalette::Window), Styles::palette(palette).color(QPalette::Window));
+        QCOMPARE(fx_->ini().readString(QStringLiteral("Program"), QStringLiteral("style")), written);
+    }
+
+    // The settings form's style choice reaches this window as if chosen here.
+    void settingsFormAppliesTheStyle()
+    {
+        start();
+        Dialogs::setModalHandler([](QDialog& form) {
+            auto* box = form.findChild<QComboBox*>(QStringLiteral("suiComboBox7"));
+            if (!box)
+                return int(QDialog::Rejected);
+            box->setCurrentIndex(15);
+            emit box->activated(15);
+            return int(QDialog::Accepted);
+        });
+        control<QAction>(*window_, "tanimlamalarAction")->trigger();
+        QCOMPARE(control<QComboBox>(*window_, "suiComboBox7")->currentIndex(), 15);
+        QCOMPARE(window_->palette().color(QPalette::Window), Styles::palette(15).color(QPalette::Window));
+        QCOMPARE(fx_->ini().readString(QStringLiteral("Program"), QStringLiteral("style")), QStringLiteral("15"));
+    }
+
+    void clockShowsDateTimeAndTurkishDay()
+    {
+        start();
+        window_->Timer3Timer();
+        const QString shown = control<QLabel>(*window_, "Label16")->text();
+        QCOMPARE(control<QLabel>(*window_, "Label39")->text(), shown);
+        const QRegularExpression form(QStringLiteral("^(\\d\\d\\.\\d\\d\\.\\d{4}) \\d\\d:\\d\\d:\\d\\d \\n(.+)$"));
+        const QRegularExpressionMatch m = form.match(shown);
+        QVERIFY2(m.hasMatch(), qPrintable(shown));
+        const QDate date = TurkishFormat::parseShortDate(m.captured(1));
+        QCOMPARE(m.captured(2), TurkishFormat::dayName(date));
+        QVERIFY(qAbs(date.daysTo(QDate::currentDate())) <= 1);
+        QVERIFY(window_->findChild<QTimer*>(QStringLiteral("Timer3"))->isActive());
+    }
+
+    void aboutBoxShowsTheVersion_data()
+    {
+        QTest::addColumn<QString>("opener");
+        QTest::newRow("toolbar") << "hakkindaButton";
+        QTest::newRow("tray") << "trayHakkindaAction";
+    }
+
+    void aboutBoxShowsTheVersion()
+    {
+        QFETCH(QString, opener);
+        start();
+        QString led;
+        QString name;
+        Dialogs::setModalHandler([&](QDialog& form) {
+            name = form.objectName();
+            led = form.findChild<QLabel*>(QStringLiteral("RzLEDDisplay1"))->text();
+            QTest::keyClick(&form, Qt::Key_Escape);
+            return form.result();
+        });
+        if (auto* action = window_->findChild<QAction*>(opener))
+            action->trigger();
+        else
+            QTest::mouseClick(control<QToolButton>(*window_, opener), Qt::LeftButton);
+        QCOMPARE(name, QStringLiteral("Thakkindaform"));
+        QCOMPARE(led, QStringLiteral("Versiyon 1.26"));
+    }
+
+    // Without a walk-in customer the quick sale refuses, whoever presses its button.
+    void quickSaleWantsAWalkInCustomer()
+    {
+        start();
+        Dialogs::clearShown();
+        QTest::mouseClick(control<QToolButton>(*window_, "hizliSatisButton"), Qt::LeftButton);
+        QCOMPARE(texts(), QStringList{NoWalkInCustomer});
+        fx_->db().exec(QStringLiteral("insert into cari (cari_kodu, cari_adi, firma_adi, hcari, silindi) "
+                                      "values ('PLM0001', 'Perakende', 'Perakende', 1, 0)"));
+        Dialogs::clearShown();
+        QTest::mouseClick(control<QToolButton>(*window_, "hizliSatisButton"), Qt::LeftButton);
+        QVERIFY(Dialogs::shown().isEmpty());
+    }
+
+    void eInvoicePortalPageOpensOnRequest()
+    {
+        start();
+        auto* pages = control<QTabWidget>(*window_, "anasayfalar");
+        const int portal = pages->indexOf(control<QWidget>(*window_, "eFaturaPortalPage"));
+        QVERIFY(!pages->isTabVisible(portal));
+        control<QAction>(*window_, "eFaturaPortaliAction")->trigger();
+        QVERIFY(pages->isTabVisible(portal));
+        QCOMPARE(pages->currentIndex(), portal);
+    }
+
+    // Other screens reach the window and its members through `anaekranform` while it lives.
+    void publicMembersForOtherScreens()
+    {
+        start();
+        QCOMPARE(anaekranform, window_.get());
+        QCOMPARE(anaekranform->kullaniciid, fx_->adminId());
+        QCOMPARE(anaekranform->ayarini.path(), fx_->file(QStringLiteral("pelmora.ini")));
+        QCOMPARE(anaekranform->yetkiini.path(), fx_->file(QStringLiteral("kullanici.ini")));
+        QCOMPARE(anaekranform->dolaralis, QStringLiteral("0.0"));
+        window_.reset();
+        QCOMPARE(anaekranform, nullptr);
+    }
+
+private:
+    void start()
+    {
+        window_ = fx_->start(fx_->adminId());
+    }
+
+    std::unique_ptr<MainWindowFixture> fx_;
+    std::unique_ptr<Tanaekranform> window_;
+};
+
+QTEST_MAIN(AnaekranTest)
+#include "tst_anaekran.moc"

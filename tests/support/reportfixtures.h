@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/report/reportdatasource.h"
+
+#include <QStringList>
+#include <QVariantList>
+#include <QVector>
+
+// Rows held in memory and read as a report dataset, with a row the "screen" positioned.
+class ReportTable : public RowReportSource {
+public:
+    ReportTable(const QStringList& fields, const QVector<QVariantList>& rows, Start start = Start::FirstRow,
+                int positioned = 0)
+        : RowReportSource(start), fields_(fields), rows_(rows), positioned_(rows.isEmpty() ? -1 : positioned)
+    {
+    }
+
+protected:
+    int rowCount() const override { return int(rows_.size()); }
+    int positionedRow() const override { return positioned_; }
+    int fieldIndex(const QString& field) const override
+    {
+        for (int i = 0; i < fields_.size(); ++i)
+            if (fields_[i].compare(field, Qt::CaseInsensitive) == 0)
+                return i;
+        return -1;
+    }
+    QVariant valueAt(int row, int field) const override { return rows_[row].value(field); }
+
+private:
+    QStringList fields_;
+    QVector<QVariantList> rows_;
+    int positioned_;
+};
+
+// The pages of a PDF as pdftotext lays them out (-layout keeps a row's texts on one line).
+QStringList pdfPages(const QString& pdfPath);
