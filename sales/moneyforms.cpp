@@ -166,7 +166,7 @@ void DirectionColours::initStyleOption(QStyleOptionViewItem* option, const QMode
 {
     QStyledItemDelegate::initStyleOption(option, index);
     const QString direction = index.sibling(index.row(), column_).data().toString();
-    const bool income = direction == QLatin1String("GELİR");
+    const bool income = direction == QStringLiteral("GELİR");
     option->backgroundBrush = income ? QColor(255, 251, 240) : QColor(128, 128, 128);
     option->palette.setColor(QPalette::Text, income ? Qt::black : Qt::white);
 }
