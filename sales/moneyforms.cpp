@@ -193,7 +193,7 @@ bool ButtonKeys::eventFilter(QObject* watched, QEvent* event)
         && (qobject_cast<QLineEdit*>(widget) || qobject_cast<QPlainTextEdit*>(widget) || qobject_cast<QTextEdit*>(widget)
             || qobject_cast<QAbstractSpinBox*>(widget)))
         return false;
-    if (!button->isEnabled() || !button->isVisibleTo(form_))
+    if (!button->isEnabled() || button->isHidden())
         return false;
     button->click();
     return true;
