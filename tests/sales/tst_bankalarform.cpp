@@ -373,6 +373,22 @@ private slots:
         QCOMPARE(texts(), QStringList());
     }
 
+    // "Yazdır - F6" lists the account's movements oldest first without the type condition.
+    void printListsOldestFirst()
+    {
+        bank(QStringLiteral("Ziraat"));
+        movement(1, QStringLiteral("birinci"), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("GELİR"), QStringLiteral("Kira"));
+        movement(1, QStringLiteral("ikinci"), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("GELİR"), QStringLiteral("Maaş"));
+        auto form = open();
+        QVERIFY(choose(control<QComboBox>(*form, "turFiltreCombo"), QStringLiteral("Maaş")));
+        control<QPushButton>(*form, "listeleButton")->click();
+        QCOMPARE(column(control<QTableView>(*form, "bankaHareketGrid"), QStringLiteral("AÇIKLAMA")), QStringList{"ikinci"});
+        QTest::keyClick(control<QTableView>(*form, "bankaHareketGrid"), Qt::Key_F6);
+        QCOMPARE(column(control<QTableView>(*form, "bankaHareketGrid"), QStringLiteral("AÇIKLAMA")),
+                 (QStringList{"birinci", "ikinci"}));
+        QCOMPARE(texts(), QStringList());
+    }
+
     // A payment to a customer posted by the account operations has a negative total, which pulls its
     // type's bar below zero.
     void chartOfTypes()

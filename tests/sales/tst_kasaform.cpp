@@ -359,6 +359,23 @@ private slots:
         QCOMPARE(texts(), QStringList());
     }
 
+    // "Yazdır - F6" lists the box's movements oldest first without the type condition, and the list
+    // stays so; the printout itself needs the report component.
+    void printListsOldestFirst()
+    {
+        box(QStringLiteral("Merkez"));
+        movement(1, QStringLiteral("birinci"), QStringLiteral("1"), QStringLiteral("GELİR"), QStringLiteral("Kira"));
+        movement(1, QStringLiteral("ikinci"), QStringLiteral("1"), QStringLiteral("GELİR"), QStringLiteral("Maaş"));
+        auto form = open();
+        QVERIFY(choose(control<QComboBox>(*form, "turFiltreCombo"), QStringLiteral("Kira")));
+        control<QPushButton>(*form, "sorgulaButton")->click();
+        QCOMPARE(column(control<QTableView>(*form, "kasaHareketGrid"), QStringLiteral("Açıklama")), QStringList{"birinci"});
+        QTest::keyClick(control<QTableView>(*form, "kasaHareketGrid"), Qt::Key_F6);
+        QCOMPARE(column(control<QTableView>(*form, "kasaHareketGrid"), QStringLiteral("Açıklama")),
+                 (QStringList{"birinci", "ikinci"}));
+        QCOMPARE(texts(), QStringList());
+    }
+
     // Income rows light ivory with black text, every other row grey with white text.
     void rowColours()
     {
