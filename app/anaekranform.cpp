@@ -14,6 +14,8 @@
 #include "platform/http.h"
 #include "platform/programend.h"
 #include "platform/programfolder.h"
+#include "platform/report/datasetreportsource.h"
+#include "platform/report/reportcomponent.h"
 #include "platform/styles.h"
 #include "platform/turkishformats.h"
 
@@ -81,6 +83,33 @@ Tanaekranform::Tanaekranform(QWidget* parent)
     Timer3 = new QTimer(this);
     Timer3->setObjectName(QStringLiteral("Timer3"));
     Timer3->setInterval(1000);
+
+    frxReport1 = new ReportComponent(this);
+    frxReport1->setObjectName(QStringLiteral("frxReport1"));
+    const std::pair<const char*, Dataset*> raporVerileri[] = {
+        {"cariler", &dm->cariquery},
+        {"carihareketler", &dm->carihareketquery},
+        {"stoklar", &dm->stokquery},
+        {"stokhareketler", &dm->stokhareketquery},
+        {"faturalar", &dm->faturaquery},
+        {"faturadetay", &dm->faturadetayquery},
+        {"kasalar", &dm->kasalarquery},
+        {"kasahareketler", &dm->kasaquery},
+        {"stokfiyatlar", &dm->stokfiyatlarquery},
+        {"taksitler", &dm->taksitquery},
+        {"hastahareketler", &dm->hastaquery},
+        {"uygulamatakip", &dm->Uygulamatakipquery},
+        {"frxteknikservis", &dm->tservisquery},
+        {"bankahareketler", &dm->bankahareketquery},
+        {"bankalarquery", &dm->bankalarquery},
+        {"uhtakip", &dm->uhtakipquery},
+        {"hizlisiparis", &dm->hizlisatis},
+        {"carianarapor", &dm->anacariquery},
+        {"stoketiketler", &dm->Stoketiketquery},
+        {"taksitdetay", &dm->taksitlerquery},
+    };
+    for (const auto& [ad, veri] : raporVerileri)
+        frxReport1->addDataset(QString::fromLatin1(ad), std::make_unique<DatasetReportSource>(*veri));
 
     menuleriKur();
     baglantilariKur();
@@ -327,14 +356,15 @@ QVariantMap Tanaekranform::secilicari() const
     return {{QStringLiteral("cariid"), liste.value(QStringLiteral("id"))}};
 }
 
-// Loads the template into the report component and opens its designer. Without the component (the
-// report engine is not part of the program yet) there is nothing to design.
+// Loads the template into the report component and opens its designer. A missing template raises
+// the component's load error, except for the entries that check first and then design whatever the
+// component holds.
 void Tanaekranform::raporduzenle(const QString& sablon, bool yalnizcaVarsa)
 {
-    Q_UNUSED(sablon);
-    Q_UNUSED(yalnizcaVarsa);
+    if (!yalnizcaVarsa || !ReportComponent::findTemplate(sablon).isEmpty())
+        frxReport1->loadFromFile(sablon);
+    frxReport1->designReport();
 }
-
 // --- record helpers ---
 
 qint64 Tanaekranform::sonkayitid(Dataset& ds)

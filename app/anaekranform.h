@@ -37,8 +37,7 @@ public:
     IniFile ayarini;             // pelmora.ini
     IniFile yetkiini;            // kullanici.ini
     QString dolaralis, dolarsatis, euroalis, eurosatis;   // the day's rates, "0.0" when offline
-    // The shared report component. Until the report engine is part of the program the entries that
-    // print or design find none and do nothing.
+    // The shared report component with the report datasets the templates name; owned by the window.
     ReportComponent* frxReport1 = nullptr;
     QString yeniversiyon, yenilink;   // the last entry of the update feed; empty when it was not read
 

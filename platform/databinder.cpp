@@ -56,22 +56,25 @@ public:
         show_(current());
     }
 
-    void write(const QVariant& value)
+    using Convert = std::function<QVariant(const QVariant&)>;
+
+    void write(const QVariant& value, const Convert& convert = {})
     {
         if (busy_ || !dataset_)
             return;
-        if (!tryWrite(value))
+        if (!tryWrite(value, convert))
             refresh();   // a refused edit does not stay on screen as if it were taken
     }
 
 private:
-    bool tryWrite(const QVariant& value)
+    bool tryWrite(const QVariant& value, const Convert& convert)
     {
         QScopedValueRollback guard(busy_, true);
         return runGuarded([&] {
+            const QVariant stored = convert ? convert(value) : value;   // may refuse the text
             if (!dataset_->isEditing())
                 dataset_->edit();
-            dataset_->setValue(field_, value);
+            dataset_->setValue(field_, stored);
         });
     }
 
@@ -118,8 +121,21 @@ QVariant dateValue(const QDate& d, const QVariant& current)
 
 void linkLineEdit(QLineEdit* e, Dataset* ds, const QString& field)
 {
-    auto* link = new FieldLink(e, ds, field, [e](const QVariant& v) { e->setText(v.toString()); });
-    QObject::connect(e, &QLineEdit::textEdited, link, [link](const QString& t) { link->write(t); });
+    // An optional `format` property ("#,##0.00", "dd.MM.yyyy") shows the value as a grid column would.
+    const GridColumn column{field, QString(), e->property("format").toString()};
+    if (column.format.isEmpty()) {
+        auto* link = new FieldLink(e, ds, field, [e](const QVariant& v) { e->setText(v.toString()); });
+        QObject::connect(e, &QLineEdit::textEdited, link, [link](const QString& t) { link->write(t); });
+        link->refresh();
+        return;
+    }
+    auto* link = new FieldLink(e, ds, field, [e, column](const QVariant& v) { e->setText(column.display(v)); });
+    // Formatted text is only whole when the user leaves the box; a half-typed "1.5" is not an amount yet.
+    QObject::connect(e, &QLineEdit::editingFinished, link, [link, e, column] {
+        if (e->isModified())
+            link->write(e->text(), [column](const QVariant& typed) { return column.valueFromText(typed.toString()); });
+        e->setModified(false);
+    });
     link->refresh();
 }
 

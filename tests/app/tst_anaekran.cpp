@@ -1,6 +1,7 @@
 #include "app/anaekranform.h"
 #include "platform/dialogs.h"
 #include "platform/programend.h"
+#include "platform/report/reportcomponent.h"
 #include "platform/styles.h"
 #include "platform/turkishformats.h"
 #include "tests/support/mainwindowfixture.h"
@@ -8,6 +9,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -67,6 +71,12 @@ private slots:
         fx_ = std::make_unique<MainWindowFixture>(QStringLiteral("anaekran"));
         QVERIFY2(fx_->ok(), qPrintable(fx_->error()));
         fx_->quiet();
+        // Forms the keys and buttons open are noted and closed at once.
+        opened.clear();
+        Dialogs::setModalHandler([this](QDialog& form) {
+            opened << form.objectName();
+            return int(QDialog::Rejected);
+        });
     }
 
     void cleanup()
@@ -360,6 +370,52 @@ private slots:
         QCOMPARE(led, QStringLiteral("Versiyon 1.26"));
     }
 
+    void reportDesignEntries_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("supplied");   // a template file laid into the program folder, or ""
+        QTest::addColumn<bool>("loadError");
+        QTest::newRow("missing template") << "carilistesiRaporAction" << "" << true;
+        QTest::newRow("name in another case") << "stokhareketleriRaporAction" << "raporlar/stokhareketleri.fr3" << false;
+        QTest::newRow("service entry, no template") << "servisgirisfisiRaporAction" << "" << false;
+        QTest::newRow("service entry, backslash name") << "serviscikisfisiRaporAction" << "raporlar/serviscikisfisi.fr3"
+                                                       << false;
+    }
+
+    // Each entry loads its template and opens the designer; a missing one is the component's load
+    // error, except for the service entries, which check and design whatever the component holds.
+    void reportDesignEntries()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, supplied);
+        QFETCH(bool, loadError);
+        if (!supplied.isEmpty()) {
+            QDir().mkpath(fx_->file(QStringLiteral("raporlar")));
+            QFile f(fx_->file(supplied));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("<report><page paper=\"A4\"><band type=\"reportTitle\" height=\"10\">"
+                    "<text x=\"0\" y=\"0\" width=\"90\" height=\"6\">Başlık</text></band></page></report>");
+        }
+        start();
+        Dialogs::clearShown();
+        QStringList forms;
+        Dialogs::setModalHandler([&](QDialog& form) {
+            forms << form.objectName();
+            return int(QDialog::Rejected);
+        });
+        control<QAction>(*window_, entry)->trigger();
+        QCOMPARE(Dialogs::shown().size(), loadError ? 1 : 0);
+        if (loadError) {
+            QCOMPARE(Dialogs::shown().first().kind, Dialogs::Kind::Error);
+            QVERIFY(forms.isEmpty());
+            return;
+        }
+        QCOMPARE(forms, QStringList{QStringLiteral("ReportDesigner")});
+        if (!supplied.isEmpty())
+            QCOMPARE(QFileInfo(window_->frxReport1->fileName()).canonicalFilePath(),
+                     QFileInfo(fx_->file(supplied)).canonicalFilePath());
+    }
+
     // Without a walk-in customer the quick sale refuses, whoever presses its button.
     void quickSaleWantsAWalkInCustomer()
     {
@@ -367,6 +423,7 @@ private slots:
         Dialogs::clearShown();
         QTest::mouseClick(control<QToolButton>(*window_, "hizliSatisButton"), Qt::LeftButton);
         QCOMPARE(texts(), QStringList{NoWalkInCustomer});
+        QCOMPARE(opened, QStringList{"Tcarikartform"});   // to make one
         fx_->db().exec(QStringLiteral("insert into cari (cari_kodu, cari_adi, firma_adi, hcari, silindi) "
                                       "values ('PLM0001', 'Perakende', 'Perakende', 1, 0)"));
         Dialogs::clearShown();
@@ -394,6 +451,14 @@ private slots:
         QCOMPARE(anaekranform->ayarini.path(), fx_->file(QStringLiteral("pelmora.ini")));
         QCOMPARE(anaekranform->yetkiini.path(), fx_->file(QStringLiteral("kullanici.ini")));
         QCOMPARE(anaekranform->dolaralis, QStringLiteral("0.0"));
+        QStringList names = anaekranform->frxReport1->datasetNames();
+        names.sort();
+        QStringList templatesRead{"bankahareketler", "bankalarquery", "carianarapor", "carihareketler", "cariler",
+                                     "faturadetay", "faturalar", "frxteknikservis", "hastahareketler", "hizlisiparis",
+                                     "kasahareketler", "kasalar", "stokfiyatlar", "stokhareketler", "stoketiketler",
+                                     "stoklar", "taksitdetay", "taksitler", "uhtakip", "uygulamatakip"};
+        templatesRead.sort();
+        QCOMPARE(names, templatesRead);
         window_.reset();
         QCOMPARE(anaekranform, nullptr);
     }
@@ -406,6 +471,7 @@ private:
 
     std::unique_ptr<MainWindowFixture> fx_;
     std::unique_ptr<Tanaekranform> window_;
+    QStringList opened;   // object names of the modal forms shown
 };
 
 QTEST_MAIN(AnaekranTest)

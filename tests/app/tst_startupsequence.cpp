@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QTabWidget>
@@ -421,8 +422,14 @@ private slots:
             fx_->db().exec(QStringLiteral("insert into cari (cari_kodu, cari_adi, firma_adi, hcari, silindi) "
                                           "values ('PLM0001', 'Perakende', 'Perakende', 1, 0)"));
         const int user = fx_->addUser(QStringLiteral("Kasiyer"), yetki, 1);
+        QStringList opened;
+        Dialogs::setModalHandler([&](QDialog& form) {
+            opened << form.objectName();
+            return int(QDialog::Rejected);
+        });
         fx_->start(user);
         QCOMPARE(texts().count(NoWalkInCustomer), refused ? 1 : 0);
+        QCOMPARE(opened, refused ? QStringList{"Tcarikartform"} : QStringList{});   // the card, to make one
     }
 
     // View permissions switched off in the user's string close their areas, pages and keys at login.
@@ -452,6 +459,20 @@ private slots:
         QVERIFY(window->fonksiyontusu(Qt::Key_F3));
         const IniFile yetkiini(fx_->file(QStringLiteral("kullanici.ini")));
         QCOMPARE(yetkiini.readString(QStringLiteral("KASA KART"), QStringLiteral("KASA KART GÖRME")), QStringLiteral("0"));
+    }
+
+    // Settings that cannot be used are reported at creation; the start goes on with the fallbacks.
+    void unusableSettingsFileIsReported()
+    {
+        NoNetwork offline;
+        QVERIFY(QDir().mkpath(fx_->file(QStringLiteral("pelmora.ini"))));
+        auto window = fx_->start(fx_->adminId());
+        QVERIFY(!Dialogs::shown().isEmpty());
+        QCOMPARE(Dialogs::shown().first().text, QStringLiteral("Sistem ayarlarına erişilemedi"));
+        QCOMPARE(Dialogs::shown().first().caption, QStringLiteral("Hata !"));
+        QVERIFY(window->isVisible());
+        QCOMPARE(control<QLabel>(*window, "statusPanel1")->text(), QStringLiteral("Versiyon : 1.26"));
+        QVERIFY(QFileInfo::exists(fx_->file(QStringLiteral("kullanici.ini"))));
     }
 
     // A failing step ends the sequence in the default error box; the window stays open.

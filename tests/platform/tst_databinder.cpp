@@ -83,6 +83,7 @@ const QString UrunForm = editorXml("QLineEdit", "kodEdit", "kodu")
     + editorXml("QPlainTextEdit", "notMemo", "notlar")
     + editorXml("QComboBox", "birimCombo", "birim", "<property name=\"editable\"><bool>true</bool></property>")
     + editorXml("QSpinBox", "adetSpin", "adet", "<property name=\"maximum\"><number>1000</number></property>")
+    + editorXml("QLineEdit", "fiyatEdit", "fiyat", stringProperty("format", "#,##0.00"))
     + editorXml("QDoubleSpinBox", "fiyatSpin", "fiyat",
                 "<property name=\"maximum\"><double>100000</double></property>")
     + gridXml("DataGrid", "urunGrid", "urunquery", {"kodu|Kodu|", "fiyat|Fiyat|#,##0.00"})
@@ -133,6 +134,8 @@ void enter(QWidget* w, const QString& input)
         QWidget* target = qobject_cast<QComboBox*>(w) ? qobject_cast<QComboBox*>(w)->lineEdit() : w;
         QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(target, input);
+        if (!w->property("format").toString().isEmpty())
+            QTest::keyClick(target, Qt::Key_Return);   // formatted text is taken when the box is done
     }
 }
 }
@@ -151,6 +154,7 @@ private slots:
     void typingPostsThroughTheDataset();
     void cancelShowsStoredValuesAgain();
     void refusedEditIsShownAndUndone();
+    void badMoneyIsRefusedAndUndone();
     void reportsWrongBindings_data();
     void reportsWrongBindings();
 
@@ -221,6 +225,7 @@ void DataBinderTest::showsFieldsOfCurrentRow_data()
     QTest::newRow("combo box") << "birimCombo" << "Adet" << "Kutu";
     QTest::newRow("spin box") << "adetSpin" << "3" << "0";
     QTest::newRow("decimal spin box") << "fiyatSpin" << "1500.50" << "2.25";
+    QTest::newRow("line edit with money format") << "fiyatEdit" << "1.500,50" << "2,25";
 }
 
 void DataBinderTest::showsFieldsOfCurrentRow()
@@ -266,6 +271,7 @@ void DataBinderTest::typingPostsThroughTheDataset_data()
     QTest::newRow("combo box") << "birimCombo" << "Paket" << "birim" << "Paket";
     QTest::newRow("spin box") << "adetSpin" << "12" << "adet" << "12";
     QTest::newRow("decimal spin box") << "fiyatSpin" << "7.25" << "fiyat" << "7.2500";
+    QTest::newRow("money typed the Turkish way") << "fiyatEdit" << "2.345,5" << "fiyat" << "2345.5000";
 }
 
 void DataBinderTest::typingPostsThroughTheDataset()
@@ -295,6 +301,15 @@ void DataBinderTest::refusedEditIsShownAndUndone()
     QCOMPARE(errorsShown(), QStringList{QStringLiteral("Kayıt başka bir kullanıcıda açık")});
     QCOMPARE(ds->state(), Dataset::State::Browse);
     QCOMPARE(shown(widget(QStringLiteral("kodEdit"))), QStringLiteral("A1"));
+}
+
+void DataBinderTest::badMoneyIsRefusedAndUndone()
+{
+    enter(widget(QStringLiteral("fiyatEdit")), QStringLiteral("on iki"));
+    QCOMPARE(errorsShown().size(), 1);
+    QVERIFY2(errorsShown().first().contains(QStringLiteral("Geçersiz")), qPrintable(errorsShown().first()));
+    QCOMPARE(ds->state(), Dataset::State::Browse);
+    QCOMPARE(shown(widget(QStringLiteral("fiyatEdit"))), QStringLiteral("1.500,50"));
 }
 
 void DataBinderTest::reportsWrongBindings_data()
