@@ -173,8 +173,6 @@ private slots:
             action->setEnabled(false);
         else if (!switchedOff.isEmpty())
             hide ? control<QWidget>(*window_, switchedOff)->hide() : control<QWidget>(*window_, switchedOff)->setEnabled(false);
-        // A form that is built by now opens and is closed at once.
-        Dialogs::setModalHandler([](QDialog&) { return int(QDialog::Rejected); });
         QCOMPARE(window_->fonksiyontusu(key), acts);
     }
 
