@@ -16,17 +16,11 @@ public:
     ~Tgelirgiderturform() override;
 
     void FormShow();
-    void DBNavigator1Click(int button);
-
-    enum NavigatorButton { nbPrior, nbNext, nbInsert, nbDelete, nbEdit, nbPost, nbCancel, nbRefresh };
-
     void done(int result) override;
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void navigatorGuncelle();
-
     std::unique_ptr<Ui::Tgelirgiderturform> ui;
 };

@@ -6,6 +6,7 @@
 #include "app/recordhelpers.h"
 #include "app/tdm.h"
 #include "platform/databinder.h"
+#include "platform/datanavigator.h"
 #include "platform/dberror.h"
 #include "platform/dialogs.h"
 #include "platform/guarded.h"
@@ -16,7 +17,6 @@
 
 #include <QChartView>
 #include <QShowEvent>
-#include <QToolButton>
 
 PELMORA_REGISTER_FORM(Tkasaform);
 
@@ -72,18 +72,12 @@ Tkasaform::Tkasaform(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui:
     connect(ui->kasalarGrid, &QAbstractItemView::doubleClicked, this, guarded([this] { kasalarGridDblClick(); }));
     connect(ui->kasaSayfalar, &QTabWidget::currentChanged, this, guarded([this](int page) { kasaSayfalarChange(page); }));
 
-    const std::pair<QToolButton*, NavigatorButton> navigator[] = {
-        {ui->DBNavigator1Prior, nbPrior}, {ui->DBNavigator1Next, nbNext},     {ui->DBNavigator1Insert, nbInsert},
-        {ui->DBNavigator1Edit, nbEdit},   {ui->DBNavigator1Post, nbPost},     {ui->DBNavigator1Cancel, nbCancel},
-        {ui->DBNavigator1Refresh, nbRefresh}};
-    for (const auto& [button, which] : navigator)
-        connect(button, &QAbstractButton::clicked, this, guarded([this, which = which] { DBNavigator1Click(which); }));
+    // Boxes are never deleted: the navigator offers no delete.
+    ui->DBNavigator1->setDataset(&dm->kasalarquery);
+    ui->DBNavigator1->setVisibleButtons({DataNavigator::Prior, DataNavigator::Next, DataNavigator::Insert, DataNavigator::Edit,
+                                         DataNavigator::Post, DataNavigator::Cancel, DataNavigator::Refresh});
 
-    Dataset& kasalar = dm->kasalarquery;
-    connect(&kasalar, &Dataset::afterScroll, this, guarded([this] { kasaSec(); }));
-    connect(&kasalar, &Dataset::stateChanged, this, [this] { navigatorGuncelle(); });
-    connect(&kasalar, &Dataset::rowsReset, this, [this] { navigatorGuncelle(); });
-    navigatorGuncelle();
+    connect(&dm->kasalarquery, &Dataset::afterScroll, this, guarded([this] { kasaSec(); }));
 }
 
 Tkasaform::~Tkasaform() = default;
@@ -493,34 +487,6 @@ void Tkasaform::grafik()
         Dialogs::message(QStringLiteral("Grafik Oluşturmak için veriler hazır değil. Daha sonra tekrar deneyiniz"));
         ui->kasaSayfalar->setCurrentIndex(KartSayfasi);
     }
-}
-
-void Tkasaform::DBNavigator1Click(int button)
-{
-    Dataset& kasalar = dm->kasalarquery;
-    if (!kasalar.isOpen())
-        return;
-    switch (button) {
-    case nbPrior: kasalar.prior(); break;
-    case nbNext: kasalar.next(); break;
-    case nbInsert: kasalar.insert(); break;
-    case nbEdit: kasalar.edit(); break;
-    case nbPost: kasalar.post(); break;
-    case nbCancel: kasalar.cancel(); break;
-    case nbRefresh: kasalar.refresh(); break;
-    }
-}
-
-void Tkasaform::navigatorGuncelle()
-{
-    const Dataset& kasalar = dm->kasalarquery;
-    const bool editing = kasalar.isEditing();
-    const bool browsing = kasalar.isOpen() && !editing;
-    for (QAbstractButton* b : {ui->DBNavigator1Prior, ui->DBNavigator1Next, ui->DBNavigator1Insert, ui->DBNavigator1Refresh})
-        b->setEnabled(browsing);
-    ui->DBNavigator1Edit->setEnabled(browsing && !kasalar.isEmpty());
-    ui->DBNavigator1Post->setEnabled(editing);
-    ui->DBNavigator1Cancel->setEnabled(editing);
 }
 
 // A box left in edit would hold the shared dataset for the next screen: unposted changes are dropped.

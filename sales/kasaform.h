@@ -40,10 +40,6 @@ public:
     void vazgecButtonClick();          // "Vazgeç"
     void turEkleButtonClick();         // "Tür Ekle"
     void kasaSayfalarChange(int page);
-    void DBNavigator1Click(int button);
-
-    enum NavigatorButton { nbPrior, nbNext, nbInsert, nbEdit, nbPost, nbCancel, nbRefresh };
-
     void done(int result) override;
 
 protected:
@@ -54,7 +50,6 @@ private:
     void hareketSorgusu(bool turKosulu, const char* siralama);
     void girisAc(const QString& yon);
     void sekmeKurali();
-    void navigatorGuncelle();
     void grafik();
 
     std::unique_ptr<Ui::Tkasaform> ui;

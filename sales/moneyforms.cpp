@@ -80,9 +80,9 @@ void openForm(const QString& className, QWidget* parent, const QVariantMap& fiel
 void preview(const QString& templateName)
 {
     ReportComponent* report = anaekranform ? anaekranform->frxReport1 : nullptr;
-    if (!report)
+    if (!report || ReportComponent::findTemplate(templateName).isEmpty())
         return;
-    report->loadFromFile(uygulamayolu() + templateName);
+    report->loadFromFile(templateName);
     report->showReport();
 }
 

@@ -38,8 +38,8 @@ int userId();
 // built yet opens nothing.
 void openForm(const QString& className, QWidget* parent, const QVariantMap& fields = {});
 
-// Loads the template into the main window's report component and previews it; without a component
-// (the report engine is not part of the program yet) nothing is shown.
+// Loads the template (a name under the program folder) into the main window's report component and
+// previews it; without a main window, or while the template is not shipped yet, nothing is shown.
 void preview(const QString& templateName);
 
 // Writes every row of the dataset into a new workbook: the field names in row 1, one row per record

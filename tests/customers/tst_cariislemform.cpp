@@ -2,8 +2,8 @@
 #include "customers/cariislemform.h"
 #include "platform/dialogs.h"
 #include "platform/programfolder.h"
+#include "tests/support/companyfixture.h"
 #include "tests/support/formdriver.h"
-#include "tests/support/testdatamodule.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -14,7 +14,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
@@ -30,13 +29,6 @@ QString limitMesaji(const QString& tutar)
         + QStringLiteral(" dir.");
 }
 
-QStringList texts()
-{
-    QStringList list;
-    for (const Dialogs::Shown& s : Dialogs::shown())
-        list << s.text;
-    return list;
-}
 
 QString today()
 {
@@ -49,12 +41,11 @@ QString today()
 // midway that leave nothing behind.
 class CariIslemFormTest : public QObject {
     Q_OBJECT
-    QTemporaryDir dir_;
-    std::unique_ptr<TestDataModule> data_;
+    std::unique_ptr<CompanyFixture> fx_;
     std::unique_ptr<Tanaekranform> ana_;
     int cari_ = 0, kasa_ = 0, banka_ = 0;
 
-    TestDb& db() { return data_->db(); }
+    TestDb& db() { return fx_->db(); }
     QVariant scalar(const QString& sql, const QVariantMap& params = {}) { return db().scalar(sql, params); }
     int count(const QString& table) { return scalar(QStringLiteral("select count(*) from ") + table).toInt(); }
 
@@ -88,9 +79,9 @@ class CariIslemFormTest : public QObject {
     {
         QVERIFY(choose(control<QComboBox>(form, "odemeSekliCombo"), odeme));
         if (!a.isEmpty())
-            replaceText(control<QLineEdit>(form, "tutarEdit"), a);
+            overwrite(control<QLineEdit>(form, "tutarEdit"), a);
         if (!b.isEmpty() && control<QLineEdit>(form, "tahsilEdilenEdit")->isEnabled())
-            replaceText(control<QLineEdit>(form, "tahsilEdilenEdit"), b);
+            overwrite(control<QLineEdit>(form, "tahsilEdilenEdit"), b);
     }
 
     void post(Tcariislemform& form) { control<QPushButton>(form, "onaylaButton")->click(); }
@@ -118,11 +109,9 @@ class CariIslemFormTest : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY(dir_.isValid());
-        ProgramFolder::setForTests(dir_.path());
         Dialogs::setTestMode(true);
-        data_ = std::make_unique<TestDataModule>(QStringLiteral("cariislem"));
-        QVERIFY2(data_->ok(), qPrintable(data_->error()));
+        fx_ = std::make_unique<CompanyFixture>(QStringLiteral("cariislem"));
+        QVERIFY2(fx_->ok(), qPrintable(fx_->error()));
         ana_ = std::make_unique<Tanaekranform>();
         ana_->kullaniciid = Kullanici;
     }
@@ -130,7 +119,7 @@ private slots:
     void cleanupTestCase()
     {
         ana_.reset();
-        data_.reset();
+        fx_.reset();
     }
 
     void init()
@@ -207,7 +196,7 @@ private slots:
         QVERIFY(!control<QGroupBox>(*form, "kasaGroup")->isVisible());
         QVERIFY(control<QGroupBox>(*form, "bankaGroup")->isVisible());
         QCOMPARE(control<QComboBox>(*form, "bankaCombo")->currentText(), QStringLiteral("Ziraat"));
-        replaceText(tahsil, QStringLiteral("40"));
+        overwrite(tahsil, QStringLiteral("40"));
         QVERIFY(choose(control<QComboBox>(*form, "odemeSekliCombo"), QStringLiteral("Senet")));
         QVERIFY(!control<QGroupBox>(*form, "kasaGroup")->isVisible());
         QVERIFY(!control<QGroupBox>(*form, "bankaGroup")->isVisible());
@@ -319,9 +308,9 @@ private slots:
         const int taksit = tip == 6 ? plan({300, 300, 300}).first() : 0;
         auto form = open(tip, taksit);
         fill(*form, odeme, a, b);
-        replaceText(control<QLineEdit>(*form, "aciklamaEdit"), QStringLiteral("Ali'nin hesabı"));
+        retype(control<QLineEdit>(*form, "aciklamaEdit"), QStringLiteral("Ali'nin hesabı"));
         post(*form);
-        QCOMPARE(texts(), QStringList());
+        QCOMPARE(shownTexts(), QStringList());
         QVERIFY(!form->isVisible());
 
         const int id = scalar(QStringLiteral("select max(id) from carihareketler")).toInt();
@@ -414,10 +403,10 @@ private slots:
         auto form = open(4);
         fill(*form, QStringLiteral("Nakit"), QStringLiteral("1000"), QStringLiteral("100"));
         control<QDateEdit>(*form, "tarihEdit")->setDate(QDate(2024, 1, 31));
-        replaceText(control<QLineEdit>(*form, "taksitSayisiEdit"), sayi);
+        overwrite(control<QLineEdit>(*form, "taksitSayisiEdit"), sayi);
         QVERIFY(choose(control<QComboBox>(*form, "taksitPeriyoduCombo"), periyot));
         post(*form);
-        QCOMPARE(texts(), QStringList());
+        QCOMPARE(shownTexts(), QStringList());
 
         const int hareket = scalar(QStringLiteral("select max(id) from carihareketler")).toInt();
         const auto p = rows(QStringLiteral("select id, cari, carihareketid, islemtarihi, toplamborc, taksittutari, pesinat,"
@@ -465,9 +454,9 @@ private slots:
         const QList<int> ids = plan(tutarlar, odendi);
         auto form = open(6, ids[tahsil]);
         QCOMPARE(control<QLineEdit>(*form, "tutarEdit")->text(), QString::number(tutarlar[tahsil]));
-        replaceText(control<QLineEdit>(*form, "tutarEdit"), a);
+        overwrite(control<QLineEdit>(*form, "tutarEdit"), a);
         post(*form);
-        QCOMPARE(texts(), QStringList());
+        QCOMPARE(shownTexts(), QStringList());
         QStringList got;
         for (const QStringList& r : rows(QStringLiteral("select tutar, odendi from taksithareketler order by id")))
             got << r.join(QLatin1Char(':'));
@@ -481,21 +470,21 @@ private slots:
         auto form = open(6, ids[0]);
         QVERIFY(form->kalantaksit == Amount::fromUnits(300 * Amount::Scale));
         auto* tutar = control<QLineEdit>(*form, "tutarEdit");
-        replaceText(tutar, QStringLiteral("300,5"));
+        overwrite(tutar, QStringLiteral("300,5"));
         leave(tutar);
-        QCOMPARE(texts(), QStringList{limitMesaji(QStringLiteral("300"))});
+        QCOMPARE(shownTexts(), QStringList{limitMesaji(QStringLiteral("300"))});
         post(*form);
-        QCOMPARE(texts(), (QStringList{limitMesaji(QStringLiteral("300")), limitMesaji(QStringLiteral("300"))}));
+        QCOMPARE(shownTexts(), (QStringList{limitMesaji(QStringLiteral("300")), limitMesaji(QStringLiteral("300"))}));
         QVERIFY(form->isVisible());
         QCOMPARE(count(QStringLiteral("carihareketler")), 1);
         QCOMPARE(scalar(QStringLiteral("select sum(odendi) from taksithareketler")).toInt(), 0);
 
         // Up to what is left is taken.
         Dialogs::clearShown();
-        replaceText(tutar, QStringLiteral("300"));
+        overwrite(tutar, QStringLiteral("300"));
         leave(tutar);
         post(*form);
-        QCOMPARE(texts(), QStringList());
+        QCOMPARE(shownTexts(), QStringList());
         QCOMPARE(count(QStringLiteral("carihareketler")), 2);
     }
 
@@ -505,9 +494,9 @@ private slots:
         const QList<int> ids = plan({100, 100, 100});
         auto form = open(6, ids[0]);
         db().exec(QStringLiteral("update taksithareketler set odendi=1 where id<>:id"), {{"id", ids[0]}});
-        replaceText(control<QLineEdit>(*form, "tutarEdit"), QStringLiteral("150"));
+        overwrite(control<QLineEdit>(*form, "tutarEdit"), QStringLiteral("150"));
         post(*form);
-        QCOMPARE(texts(), QStringList{limitMesaji(QStringLiteral("100"))});
+        QCOMPARE(shownTexts(), QStringList{limitMesaji(QStringLiteral("100"))});
         QVERIFY(form->isVisible());
         QCOMPARE(count(QStringLiteral("carihareketler")), 1);
         QCOMPARE(scalar(QStringLiteral("select tutar from taksithareketler where id=:id"), {{"id", ids[0]}}).toString(),
@@ -539,9 +528,9 @@ private slots:
         QFETCH(QString, mesaj);
         auto form = open(tip);
         fill(*form, QStringLiteral("Nakit"), QStringLiteral("1000"), QStringLiteral("100"));
-        replaceText(control<QLineEdit>(*form, kutu), metin);
+        overwrite(control<QLineEdit>(*form, qPrintable(kutu)), metin);
         post(*form);
-        QCOMPARE(texts(), QStringList{mesaj});
+        QCOMPARE(shownTexts(), QStringList{mesaj});
         QVERIFY(form->isVisible());
         QCOMPARE(count(QStringLiteral("carihareketler")), 1);
         QCOMPARE(count(QStringLiteral("kasa")), 0);
@@ -566,7 +555,7 @@ private slots:
         auto form = open(2);
         fill(*form, odeme, QStringLiteral("1000"), QString());
         post(*form);
-        QCOMPARE(texts(), QStringList{mesaj});
+        QCOMPARE(shownTexts(), QStringList{mesaj});
         QCOMPARE(count(QStringLiteral("carihareketler")), 1);
     }
 
@@ -650,7 +639,7 @@ private slots:
 
         Dialogs::clearShown();
         post(*form);
-        QCOMPARE(texts(), QStringList());
+        QCOMPARE(shownTexts(), QStringList());
         QVERIFY(!form->isVisible());
         QCOMPARE(count(QStringLiteral("carihareketler")), 2);
         QCOMPARE(count(QStringLiteral("kasa")) + count(QStringLiteral("bankahareketleri")), 1);
@@ -672,10 +661,10 @@ private slots:
     {
         auto form = open(4);
         for (const char* name : {"tutarEdit", "tahsilEdilenEdit", "taksitSayisiEdit"}) {
-            auto* box = control<QLineEdit>(*form, QString::fromLatin1(name));
+            auto* box = control<QLineEdit>(*form, name);
             box->setEnabled(true);
             box->clear();
-            typeInto(box, QStringLiteral("1a2.,5-"));
+            typeText(box, QStringLiteral("1a2.,5-"));
             QCOMPARE(box->text(), QStringLiteral("12,5"));
         }
     }

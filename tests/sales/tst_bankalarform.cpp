@@ -1,10 +1,14 @@
 #include "app/anaekranform.h"
 #include "platform/dialogs.h"
 #include "platform/programfolder.h"
+#include "platform/report/renderedreport.h"
+#include "platform/report/reportcomponent.h"
+#include "platform/report/reportxml.h"
 #include "sales/bankalarform.h"
+#include "tests/support/companyfixture.h"
 #include "tests/support/formdriver.h"
-#include "tests/support/testdatamodule.h"
 
+#include <QLineEdit>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
@@ -17,7 +21,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTemporaryDir>
+#include <QDir>
+#include <QFile>
 #include <memory>
 
 using namespace FormDriver;
@@ -25,13 +30,6 @@ using namespace FormDriver;
 namespace {
 const int Kullanici = 7;
 
-QStringList texts()
-{
-    QStringList list;
-    for (const Dialogs::Shown& s : Dialogs::shown())
-        list << s.text;
-    return list;
-}
 
 QStringList column(const QTableView* grid, const QString& title)
 {
@@ -44,17 +42,33 @@ QStringList column(const QTableView* grid, const QString& title)
         out << m->index(r, c).data().toString();
     return out;
 }
+
+// A template of one band over the report dataset, printing each row's description.
+void shipTemplate(const QString& file, const QString& dataset)
+{
+    ReportDocument doc;
+    ReportBand band;
+    band.name = QStringLiteral("Hareketler");
+    band.dataset = dataset;
+    ReportObject text;
+    text.name = QStringLiteral("Aciklama");
+    text.geometry = QRectF(0, 0, 80, 6);
+    text.text = QStringLiteral("[%1.\"aciklama\"]").arg(dataset);
+    band.objects.append(text);
+    doc.bands.append(band);
+    QDir().mkpath(ProgramFolder::file(QStringLiteral("raporlar")));
+    ReportXml::writeFile(doc, ProgramFolder::file(file));
+}
 }
 
 // The bank form on the test server: account cards with their stamps, income and expense entries, edits
 // that switch a movement between income and expense, deletes, searches, totals and the chart.
 class BankalarFormTest : public QObject {
     Q_OBJECT
-    QTemporaryDir dir_;
-    std::unique_ptr<TestDataModule> data_;
+    std::unique_ptr<CompanyFixture> fx_;
     std::unique_ptr<Tanaekranform> ana_;
 
-    TestDb& db() { return data_->db(); }
+    TestDb& db() { return fx_->db(); }
     QVariant scalar(const QString& sql, const QVariantMap& params = {}) { return db().scalar(sql, params); }
     int count(const QString& table) { return scalar(QStringLiteral("select count(*) from ") + table).toInt(); }
 
@@ -78,23 +92,21 @@ class BankalarFormTest : public QObject {
                    {"e", evrakno}});
     }
 
-    QString label(const QWidget& form, const char* name) { return control<QLabel>(form, QString::fromLatin1(name))->text(); }
+    QString label(const QWidget& form, const char* name) { return control<QLabel>(form, name)->text(); }
     QStringList panel(const QWidget& form, const char* prefix)
     {
         const QString p = QString::fromLatin1(prefix);
-        return {control<QLabel>(form, p + QStringLiteral("GelirLabel"))->text(),
-                control<QLabel>(form, p + QStringLiteral("GiderLabel"))->text(),
-                control<QLabel>(form, p + QStringLiteral("ToplamLabel"))->text()};
+        return {control<QLabel>(form, qPrintable(p + QStringLiteral("GelirLabel")))->text(),
+                control<QLabel>(form, qPrintable(p + QStringLiteral("GiderLabel")))->text(),
+                control<QLabel>(form, qPrintable(p + QStringLiteral("ToplamLabel")))->text()};
     }
 
 private slots:
     void initTestCase()
     {
-        QVERIFY(dir_.isValid());
-        ProgramFolder::setForTests(dir_.path());
         Dialogs::setTestMode(true);
-        data_ = std::make_unique<TestDataModule>(QStringLiteral("banka"));
-        QVERIFY2(data_->ok(), qPrintable(data_->error()));
+        fx_ = std::make_unique<CompanyFixture>(QStringLiteral("banka"));
+        QVERIFY2(fx_->ok(), qPrintable(fx_->error()));
         ana_ = std::make_unique<Tanaekranform>();
         ana_->kullaniciid = Kullanici;
     }
@@ -102,7 +114,7 @@ private slots:
     void cleanupTestCase()
     {
         ana_.reset();
-        data_.reset();
+        fx_.reset();
     }
 
     void init()
@@ -127,17 +139,17 @@ private slots:
         QVERIFY(!adi->isEnabled());
         QVERIFY(control<QPushButton>(*form, "yeniKayitButton")->isEnabled());
         for (const char* off : {"kartDuzenleButton", "kartSilButton", "kartKaydetButton", "iptalButton"})
-            QVERIFY2(!control<QPushButton>(*form, QString::fromLatin1(off))->isEnabled(), off);
+            QVERIFY2(!control<QPushButton>(*form, off)->isEnabled(), off);
 
         control<QPushButton>(*form, "yeniKayitButton")->click();
         QVERIFY(adi->isEnabled());
         QVERIFY(!control<QPushButton>(*form, "yeniKayitButton")->isEnabled());
         QVERIFY(control<QPushButton>(*form, "kartKaydetButton")->isEnabled());
-        typeInto(adi, QStringLiteral("Ali'nin Bankası"));
-        typeInto(control<QLineEdit>(*form, "hesapNoEdit"), QStringLiteral("123"));
-        typeInto(control<QLineEdit>(*form, "notEdit"), QStringLiteral("Şube notu"));
+        typeText(adi, QStringLiteral("Ali'nin Bankası"));
+        typeText(control<QLineEdit>(*form, "hesapNoEdit"), QStringLiteral("123"));
+        typeText(control<QLineEdit>(*form, "notEdit"), QStringLiteral("Şube notu"));
         control<QPushButton>(*form, "kartKaydetButton")->click();
-        QCOMPARE(texts(), QStringList());
+        QCOMPARE(shownTexts(), QStringList());
         QVERIFY(!adi->isEnabled());
         QCOMPARE(scalar(QStringLiteral("select concat_ws('|', bankaadi, hesapno, note, kaydeden) from bankalar")).toString(),
                  QStringLiteral("Ali'nin Bankası|123|Şube notu|%1").arg(Kullanici));
@@ -146,13 +158,13 @@ private slots:
         QCOMPARE(label(*form, "bankaAdiLabel"), QStringLiteral("Ali'nin Bankası"));
 
         control<QPushButton>(*form, "kartDuzenleButton")->click();
-        replaceText(adi, QStringLiteral("Veli'nin Bankası"));
+        retype(adi, QStringLiteral("Veli'nin Bankası"));
         control<QPushButton>(*form, "kartKaydetButton")->click();
         QCOMPARE(scalar(QStringLiteral("select concat_ws('|', bankaadi, degistiren) from bankalar")).toString(),
                  QStringLiteral("Veli'nin Bankası|%1").arg(Kullanici));
 
         control<QPushButton>(*form, "kartDuzenleButton")->click();
-        replaceText(adi, QStringLiteral("vazgeçilen"));
+        retype(adi, QStringLiteral("vazgeçilen"));
         control<QPushButton>(*form, "iptalButton")->click();
         QCOMPARE(adi->text(), QStringLiteral("Veli'nin Bankası"));
         QCOMPARE(scalar(QStringLiteral("select bankaadi from bankalar")).toString(), QStringLiteral("Veli'nin Bankası"));
@@ -194,11 +206,11 @@ private slots:
         QCOMPARE(control<QComboBox>(*form, "ggturCombo")->currentText(), tur);
         QCOMPARE(control<QDateEdit>(*form, "islemTarihiEdit")->date(), QDate::currentDate());
 
-        typeInto(control<QPlainTextEdit>(*form, "aciklamaMemo"), QStringLiteral("Ali'nin havalesi"));
-        typeInto(control<QLineEdit>(*form, "evrakNoEdit"), QStringLiteral("D-7"));
-        typeInto(control<QLineEdit>(*form, "tutarEdit"), QStringLiteral("250,75"));
+        typeText(control<QPlainTextEdit>(*form, "aciklamaMemo"), QStringLiteral("Ali'nin havalesi"));
+        typeText(control<QLineEdit>(*form, "evrakNoEdit"), QStringLiteral("D-7"));
+        typeText(control<QLineEdit>(*form, "tutarEdit"), QStringLiteral("250,75"));
         control<QPushButton>(*form, "kaydetButton")->click();
-        QCOMPARE(texts(), QStringList());
+        QCOMPARE(shownTexts(), QStringList());
         QCOMPARE(scalar(QStringLiteral("select concat_ws('|', bankaid, aciklama, evrakno, borc, alacak, toplam, islemturu, ggtur,"
                                        " islemtarihi, kaydeden) from bankahareketleri"))
                      .toString(),
@@ -228,7 +240,7 @@ private slots:
         auto form = open();
         control<QPushButton>(*form, "gelirEkleButton")->click();
         auto* tutar = control<QLineEdit>(*form, "tutarEdit");
-        typeInto(tutar, QStringLiteral("1.2a5,-5"));
+        typeText(tutar, QStringLiteral("1.2a5,-5"));
         QCOMPARE(tutar->text(), QStringLiteral("125,5"));
     }
 
@@ -273,10 +285,10 @@ private slots:
         QCOMPARE(yon->currentText(), eski);
 
         QVERIFY(choose(yon, yeni));
-        replaceText(control<QLineEdit>(*form, "tutarEdit"), QStringLiteral("80"));
-        replaceText(control<QPlainTextEdit>(*form, "aciklamaMemo"), QStringLiteral("Ali'nin düzeltmesi"));
+        overwrite(control<QLineEdit>(*form, "tutarEdit"), QStringLiteral("80"));
+        retype(control<QPlainTextEdit>(*form, "aciklamaMemo"), QStringLiteral("Ali'nin düzeltmesi"));
         control<QPushButton>(*form, "grupDuzenleButton")->click();
-        QCOMPARE(texts(), QStringList{"Kayıt Güncellenmiştir."});
+        QCOMPARE(shownTexts(), QStringList{"Kayıt Güncellenmiştir."});
         QCOMPARE(scalar(QStringLiteral("select concat_ws('|', borc, alacak, toplam, islemturu) from bankahareketleri")).toString(), satir);
         QCOMPARE(scalar(QStringLiteral("select concat_ws('|', aciklama, islemtarihi, degistiren) from bankahareketleri")).toString(),
                  QStringLiteral("Ali'nin düzeltmesi|2024-05-06|%1").arg(Kullanici));
@@ -310,7 +322,7 @@ private slots:
         if (answer >= 0)
             Dialogs::answerNext(QMessageBox::StandardButton(answer));
         QTest::keyClick(control<QTableView>(*form, "bankaHareketGrid"), Qt::Key_Delete);
-        QCOMPARE(texts(), shown);
+        QCOMPARE(shownTexts(), shown);
         if (answer >= 0)
             QCOMPARE(Dialogs::shown().first().caption, QStringLiteral("Silme İşlemi"));
         QCOMPARE(count(QStringLiteral("bankahareketleri")), left);
@@ -357,7 +369,7 @@ private slots:
                  QStringLiteral("Kira"), QDate(2024, 1, 15));
         auto form = open();
         QCOMPARE(control<QDateEdit>(*form, "baslangicTarihiEdit")->text().trimmed(), QString());
-        typeInto(control<QLineEdit>(*form, "aramaEdit"), aranan);
+        typeText(control<QLineEdit>(*form, "aramaEdit"), aranan);
         control<QCheckBox>(*form, "tarihliSorgulaCheck")->setChecked(tarihli > 0);
         if (tarihli == 2) {
             control<QDateEdit>(*form, "baslangicTarihiEdit")->setDate(QDate(2024, 1, 1));
@@ -370,10 +382,11 @@ private slots:
         QCOMPARE(panel(*form, "sorgu"), toplamlar);
         QCOMPARE(panel(*form, "banka"), (QStringList{"350,00 TL", "45,00 TL", "305,00 TL"}));
         QCOMPARE(panel(*form, "tum"), (QStringList{"1.350,00 TL", "45,00 TL", "1.305,00 TL"}));
-        QCOMPARE(texts(), QStringList());
+        QCOMPARE(shownTexts(), QStringList());
     }
 
-    // "Yazdır - F6" lists the account's movements oldest first without the type condition.
+    // "Yazdır - F6" lists the movements oldest first without the type condition, and the list stays
+    // so; the list goes to the main window's report component once its template is there.
     void printListsOldestFirst()
     {
         bank(QStringLiteral("Ziraat"));
@@ -384,9 +397,24 @@ private slots:
         control<QPushButton>(*form, "listeleButton")->click();
         QCOMPARE(column(control<QTableView>(*form, "bankaHareketGrid"), QStringLiteral("AÇIKLAMA")), QStringList{"ikinci"});
         QTest::keyClick(control<QTableView>(*form, "bankaHareketGrid"), Qt::Key_F6);
-        QCOMPARE(column(control<QTableView>(*form, "bankaHareketGrid"), QStringLiteral("AÇIKLAMA")),
-                 (QStringList{"birinci", "ikinci"}));
-        QCOMPARE(texts(), QStringList());
+        const QStringList eskidenYeniye{"birinci", "ikinci"};
+        QCOMPARE(column(control<QTableView>(*form, "bankaHareketGrid"), QStringLiteral("AÇIKLAMA")), eskidenYeniye);
+        QCOMPARE(shownTexts(), QStringList());   // no template shipped: nothing to show
+
+        shipTemplate(QStringLiteral("raporlar/bankahareketraporu.fr3"), QStringLiteral("bankahareketler"));
+        QStringList shown;
+        Dialogs::setModalHandler([&](QDialog& d) {
+            shown << d.objectName();
+            return int(QDialog::Accepted);
+        });
+        QTest::keyClick(control<QTableView>(*form, "bankaHareketGrid"), Qt::Key_F6);
+        QFile::remove(ProgramFolder::file(QStringLiteral("raporlar/bankahareketraporu.fr3")));
+        QCOMPARE(shown, QStringList{"ReportPreview"});
+        QStringList printed;
+        for (const RenderedPage& page : ana_->frxReport1->prepareReport())
+            for (const RenderedItem& item : page.items)
+                printed << item.text;
+        QCOMPARE(printed, eskidenYeniye);
     }
 
     // A payment to a customer posted by the account operations has a negative total, which pulls its
@@ -397,7 +425,7 @@ private slots:
         auto form = open();
         auto* pages = control<QTabWidget>(*form, "bankaSayfalar");
         pages->setCurrentIndex(2);
-        QCOMPARE(texts(), QStringList{"Grafik Oluşturmak için veriler hazır değil. Daha sonra tekrar deneyiniz"});
+        QCOMPARE(shownTexts(), QStringList{"Grafik Oluşturmak için veriler hazır değil. Daha sonra tekrar deneyiniz"});
         QCOMPARE(pages->currentIndex(), 0);
 
         Dialogs::clearShown();
@@ -406,7 +434,7 @@ private slots:
         movement(1, QStringLiteral("b"), QStringLiteral("0"), QStringLiteral("1000"), QStringLiteral("GİDER"), QStringLiteral("Satış"),
                  QDate::currentDate(), QStringLiteral("4"), QStringLiteral("-1000"));
         pages->setCurrentIndex(2);
-        QCOMPARE(texts(), QStringList());
+        QCOMPARE(shownTexts(), QStringList());
         auto* view = form->findChild<QChartView*>(QStringLiteral("bankaGrafik"));
         QVERIFY(view);
         QMap<QString, double> bars;
@@ -431,7 +459,7 @@ private slots:
         if (how.isEmpty())
             QTest::keyClick(control<QTableView>(*form, "bankaHareketGrid"), Qt::Key_Escape);
         else
-            control<QPushButton>(*form, how)->click();
+            control<QPushButton>(*form, qPrintable(how))->click();
         QVERIFY(!form->isVisible());
     }
 
@@ -449,7 +477,7 @@ private slots:
         // The Excel import is another screen's; once it is there it opens with kind 5, bank movements.
         if (!opened.isEmpty())
             QCOMPARE(tur.toInt(), 5);
-        QCOMPARE(texts(), QStringList());
+        QCOMPARE(shownTexts(), QStringList());
     }
 
     void mainWindowOpensTheBankForm_data()

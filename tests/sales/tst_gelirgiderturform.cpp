@@ -1,25 +1,26 @@
 #include "app/tdm.h"
+#include "platform/datanavigator.h"
 #include "platform/dialogs.h"
 #include "platform/programfolder.h"
 #include "sales/gelirgiderturform.h"
+#include "tests/support/companyfixture.h"
 #include "tests/support/formdriver.h"
-#include "tests/support/testdatamodule.h"
 
+#include <QLineEdit>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QToolButton>
 #include <memory>
 
 using namespace FormDriver;
 
-// The income and expense type editor on the test server: types added, renamed and deleted through the
-// navigator, newest first.
+
+// The income and expense type editor on the test server: types added, renamed and deleted (after a
+// question) through the navigator, newest first.
 class GelirGiderTurFormTest : public QObject {
     Q_OBJECT
-    QTemporaryDir dir_;
-    std::unique_ptr<TestDataModule> data_;
+    std::unique_ptr<CompanyFixture> fx_;
 
-    TestDb& db() { return data_->db(); }
+    TestDb& db() { return fx_->db(); }
     QStringList types()
     {
         QStringList list;
@@ -28,22 +29,20 @@ class GelirGiderTurFormTest : public QObject {
             list << db().scalar(QStringLiteral("select ggtur from ggturleri order by id limit 1 offset %1").arg(i)).toString();
         return list;
     }
-    void press(QWidget& form, const char* button)
+    void press(QWidget& form, DataNavigator::Button button)
     {
-        control<QToolButton>(form, QStringLiteral("DBNavigator1") + QString::fromLatin1(button))->click();
+        control<DataNavigator>(form, "DBNavigator1")->button(button)->click();
     }
 
 private slots:
     void initTestCase()
     {
-        QVERIFY(dir_.isValid());
-        ProgramFolder::setForTests(dir_.path());
         Dialogs::setTestMode(true);
-        data_ = std::make_unique<TestDataModule>(QStringLiteral("ggtur"));
-        QVERIFY2(data_->ok(), qPrintable(data_->error()));
+        fx_ = std::make_unique<CompanyFixture>(QStringLiteral("ggtur"));
+        QVERIFY2(fx_->ok(), qPrintable(fx_->error()));
     }
 
-    void cleanupTestCase() { data_.reset(); }
+    void cleanupTestCase() { fx_.reset(); }
 
     void init()
     {
@@ -68,27 +67,33 @@ private slots:
         QCOMPARE(grid->model()->index(0, 1).data().toString(), QStringLiteral("Maaş"));   // newest first
         QCOMPARE(control<QLineEdit>(form, "ggturEdit")->text(), QStringLiteral("Maaş"));
 
-        press(form, "Insert");
-        typeInto(control<QLineEdit>(form, "ggturEdit"), QStringLiteral("Ali'nin Gideri"));
-        press(form, "Post");
+        press(form, DataNavigator::Insert);
+        typeText(control<QLineEdit>(form, "ggturEdit"), QStringLiteral("Ali'nin Gideri"));
+        press(form, DataNavigator::Post);
         QCOMPARE(types(), (QStringList{"Kira", "Maaş", "Ali'nin Gideri"}));
 
-        press(form, "Refresh");
+        press(form, DataNavigator::Refresh);
         QCOMPARE(grid->model()->index(0, 1).data().toString(), QStringLiteral("Ali'nin Gideri"));
-        press(form, "Next");
+        press(form, DataNavigator::Next);
         QCOMPARE(control<QLineEdit>(form, "ggturEdit")->text(), QStringLiteral("Maaş"));
-        press(form, "Edit");
-        replaceText(control<QLineEdit>(form, "ggturEdit"), QStringLiteral("Personel Maaşı"));
-        press(form, "Post");
+        press(form, DataNavigator::Edit);
+        retype(control<QLineEdit>(form, "ggturEdit"), QStringLiteral("Personel Maaşı"));
+        press(form, DataNavigator::Post);
         QCOMPARE(types(), (QStringList{"Kira", "Personel Maaşı", "Ali'nin Gideri"}));
 
-        press(form, "Edit");
-        replaceText(control<QLineEdit>(form, "ggturEdit"), QStringLiteral("vazgeçilen"));
-        press(form, "Cancel");
+        press(form, DataNavigator::Edit);
+        retype(control<QLineEdit>(form, "ggturEdit"), QStringLiteral("vazgeçilen"));
+        press(form, DataNavigator::Cancel);
         QCOMPARE(control<QLineEdit>(form, "ggturEdit")->text(), QStringLiteral("Personel Maaşı"));
 
-        press(form, "Delete");
+        Dialogs::answerNext(QMessageBox::No);
+        press(form, DataNavigator::Delete);
+        QCOMPARE(types(), (QStringList{"Kira", "Personel Maaşı", "Ali'nin Gideri"}));
+        Dialogs::answerNext(QMessageBox::Yes);
+        press(form, DataNavigator::Delete);
         QCOMPARE(types(), (QStringList{"Kira", "Ali'nin Gideri"}));
+        QCOMPARE(shownTexts(), (QStringList{"Kayıt silinsin mi?", "Kayıt silinsin mi?"}));
+        Dialogs::clearShown();
     }
 
     // Closing drops a type that was typed but not posted, so the shared dataset is free again.
@@ -96,8 +101,8 @@ private slots:
     {
         Tgelirgiderturform form;
         form.show();
-        press(form, "Insert");
-        typeInto(control<QLineEdit>(form, "ggturEdit"), QStringLiteral("yarım"));
+        press(form, DataNavigator::Insert);
+        typeText(control<QLineEdit>(form, "ggturEdit"), QStringLiteral("yarım"));
         QTest::keyClick(control<QLineEdit>(form, "ggturEdit"), Qt::Key_Escape);
         QVERIFY(!form.isVisible());
         QVERIFY(!dm->ggturquery.isEditing());

@@ -1,11 +1,15 @@
 #include "app/anaekranform.h"
-#include "platform/datasetmodel.h"
+#include "platform/datanavigator.h"
 #include "platform/dialogs.h"
 #include "platform/programfolder.h"
+#include "platform/report/renderedreport.h"
+#include "platform/report/reportcomponent.h"
+#include "platform/report/reportxml.h"
 #include "sales/kasaform.h"
+#include "tests/support/companyfixture.h"
 #include "tests/support/formdriver.h"
-#include "tests/support/testdatamodule.h"
 
+#include <QLineEdit>
 #include <QAction>
 #include <QBarSeries>
 #include <QBarSet>
@@ -21,7 +25,8 @@
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTemporaryDir>
+#include <QDir>
+#include <QFile>
 #include <QToolButton>
 #include <memory>
 
@@ -30,13 +35,6 @@ using namespace FormDriver;
 namespace {
 const int Kullanici = 7;
 
-QStringList texts()
-{
-    QStringList list;
-    for (const Dialogs::Shown& s : Dialogs::shown())
-        list << s.text;
-    return list;
-}
 
 // One column of a grid as it shows it.
 QStringList column(const QTableView* grid, const QString& title)
@@ -50,17 +48,33 @@ QStringList column(const QTableView* grid, const QString& title)
         out << m->index(r, c).data().toString();
     return out;
 }
+
+// A template of one band over the report dataset, printing each row's description.
+void shipTemplate(const QString& file, const QString& dataset)
+{
+    ReportDocument doc;
+    ReportBand band;
+    band.name = QStringLiteral("Hareketler");
+    band.dataset = dataset;
+    ReportObject text;
+    text.name = QStringLiteral("Aciklama");
+    text.geometry = QRectF(0, 0, 80, 6);
+    text.text = QStringLiteral("[%1.\"aciklama\"]").arg(dataset);
+    band.objects.append(text);
+    doc.bands.append(band);
+    QDir().mkpath(ProgramFolder::file(QStringLiteral("raporlar")));
+    ReportXml::writeFile(doc, ProgramFolder::file(file));
+}
 }
 
 // The cash form on the test server: boxes, entries in and out, edits, deletes, searches and totals,
 // the type chart, the grid colours, the Excel export and the main window's ways in.
 class KasaFormTest : public QObject {
     Q_OBJECT
-    QTemporaryDir dir_;
-    std::unique_ptr<TestDataModule> data_;
+    std::unique_ptr<CompanyFixture> fx_;
     std::unique_ptr<Tanaekranform> ana_;
 
-    TestDb& db() { return data_->db(); }
+    TestDb& db() { return fx_->db(); }
     QVariant scalar(const QString& sql, const QVariantMap& params = {}) { return db().scalar(sql, params); }
     int count(const QString& table) { return scalar(QStringLiteral("select count(*) from ") + table).toInt(); }
 
@@ -84,16 +98,14 @@ class KasaFormTest : public QObject {
                   {{"k", kasa}, {"a", aciklama}, {"t", tutar}, {"i", islem}, {"g", ggtur}, {"d", tarih}, {"e", evrakno}});
     }
 
-    QString label(const QWidget& form, const char* name) { return control<QLabel>(form, QString::fromLatin1(name))->text(); }
+    QString label(const QWidget& form, const char* name) { return control<QLabel>(form, name)->text(); }
 
 private slots:
     void initTestCase()
     {
-        QVERIFY(dir_.isValid());
-        ProgramFolder::setForTests(dir_.path());
         Dialogs::setTestMode(true);
-        data_ = std::make_unique<TestDataModule>(QStringLiteral("kasa"));
-        QVERIFY2(data_->ok(), qPrintable(data_->error()));
+        fx_ = std::make_unique<CompanyFixture>(QStringLiteral("kasa"));
+        QVERIFY2(fx_->ok(), qPrintable(fx_->error()));
         ana_ = std::make_unique<Tanaekranform>();
         ana_->kullaniciid = Kullanici;
     }
@@ -101,7 +113,7 @@ private slots:
     void cleanupTestCase()
     {
         ana_.reset();
-        data_.reset();
+        fx_.reset();
     }
 
     void init()
@@ -128,11 +140,11 @@ private slots:
 
         QTest::keyClick(control<QTableView>(*form, "kasalarGrid"), Qt::Key_F2);   // "Yeni Kasa Tanımla"
         QVERIFY(dm->kasalarquery.state() == Dataset::State::Insert);
-        typeInto(control<QLineEdit>(*form, "kasaAdiEdit"), QStringLiteral("Ali'nin Kasası"));
-        typeInto(control<QLineEdit>(*form, "yetkiliEdit"), QStringLiteral("Şükrü"));
+        typeText(control<QLineEdit>(*form, "kasaAdiEdit"), QStringLiteral("Ali'nin Kasası"));
+        typeText(control<QLineEdit>(*form, "yetkiliEdit"), QStringLiteral("Şükrü"));
         QVERIFY(choose(control<QComboBox>(*form, "durumCombo"), QStringLiteral("PASİF")));
-        control<QToolButton>(*form, "DBNavigator1Post")->click();
-        QCOMPARE(texts(), QStringList());
+        control<DataNavigator>(*form, "DBNavigator1")->button(DataNavigator::Post)->click();
+        QCOMPARE(shownTexts(), QStringList());
         QCOMPARE(scalar(QStringLiteral("select concat(kasaadi, '|', yetkili, '|', durum) from kasalar")).toString(),
                  QStringLiteral("Ali'nin Kasası|Şükrü|PASİF"));
         QCOMPARE(label(*form, "kasaAdiLabel"), QStringLiteral("Ali'nin Kasası"));
@@ -142,9 +154,9 @@ private slots:
         QCOMPARE(pages->currentIndex(), 1);
 
         // An edit through the navigator saves the name with its apostrophe.
-        control<QToolButton>(*form, "DBNavigator1Edit")->click();
-        replaceText(control<QLineEdit>(*form, "kasaAdiEdit"), QStringLiteral("Ali'nin Yeni Kasası"));
-        control<QToolButton>(*form, "DBNavigator1Post")->click();
+        control<DataNavigator>(*form, "DBNavigator1")->button(DataNavigator::Edit)->click();
+        retype(control<QLineEdit>(*form, "kasaAdiEdit"), QStringLiteral("Ali'nin Yeni Kasası"));
+        control<DataNavigator>(*form, "DBNavigator1")->button(DataNavigator::Post)->click();
         QCOMPARE(scalar(QStringLiteral("select kasaadi from kasalar")).toString(), QStringLiteral("Ali'nin Yeni Kasası"));
     }
 
@@ -181,14 +193,14 @@ private slots:
         QVERIFY(!control<QTabWidget>(*form, "kasaSayfalar")->isEnabled());
         QCOMPARE(control<QComboBox>(*form, "ggturCombo")->currentText(), QString());
 
-        typeInto(control<QPlainTextEdit>(*form, "aciklamaMemo"), QStringLiteral("Ali'nin ödemesi"));
-        typeInto(control<QLineEdit>(*form, "evrakNoEdit"), QStringLiteral("A-12"));
-        typeInto(control<QLineEdit>(*form, "tutarEdit"), QStringLiteral("1.500,5"));
+        typeText(control<QPlainTextEdit>(*form, "aciklamaMemo"), QStringLiteral("Ali'nin ödemesi"));
+        typeText(control<QLineEdit>(*form, "evrakNoEdit"), QStringLiteral("A-12"));
+        typeText(control<QLineEdit>(*form, "tutarEdit"), QStringLiteral("1.500,5"));
         control<QDateEdit>(*form, "islemTarihiEdit")->setDate(QDate(2024, 2, 29));
         if (!ggtur.isEmpty())
             QVERIFY(choose(control<QComboBox>(*form, "ggturCombo"), ggtur));
         control<QPushButton>(*form, "kaydetButton")->click();
-        QCOMPARE(texts(), QStringList());
+        QCOMPARE(shownTexts(), QStringList());
 
         QCOMPARE(scalar(QStringLiteral("select concat_ws('|', kasa, aciklama, evrakno, tutar, tarih, ggtur, islem, kaydeden)"
                                        " from kasa where id=3")).toString(),
@@ -211,9 +223,9 @@ private slots:
         box(QStringLiteral("Merkez"));
         auto form = open();
         control<QPushButton>(*form, "kasaGirisButton")->click();
-        typeInto(control<QLineEdit>(*form, "tutarEdit"), QStringLiteral("12,5,0"));
+        typeText(control<QLineEdit>(*form, "tutarEdit"), QStringLiteral("12,5,0"));
         control<QPushButton>(*form, "kaydetButton")->click();
-        QCOMPARE(texts(), QStringList{"\"Tutar\" alanına geçerli bir tutar yazınız (örnek: 1.500,50)."});
+        QCOMPARE(shownTexts(), QStringList{"\"Tutar\" alanına geçerli bir tutar yazınız (örnek: 1.500,50)."});
         QVERIFY(control<QGroupBox>(*form, "girisCikisGroup")->isVisible());
         QCOMPARE(count(QStringLiteral("kasa")), 0);
     }
@@ -240,12 +252,12 @@ private slots:
         QCOMPARE(yon->currentText(), QStringLiteral("GELİR"));
 
         dm->kasaquery.locate(QStringLiteral("aciklama"), QStringLiteral("ikinci"));
-        replaceText(control<QPlainTextEdit>(*form, "aciklamaMemo"), QStringLiteral("Ali'nin düzeltmesi"));
-        replaceText(control<QLineEdit>(*form, "tutarEdit"), QStringLiteral("99,9"));
+        retype(control<QPlainTextEdit>(*form, "aciklamaMemo"), QStringLiteral("Ali'nin düzeltmesi"));
+        retype(control<QLineEdit>(*form, "tutarEdit"), QStringLiteral("99,9"));
         QVERIFY(choose(yon, QStringLiteral("GİDER")));
         QVERIFY(choose(control<QComboBox>(*form, "ggturCombo"), QStringLiteral("Maaş")));
         control<QPushButton>(*form, "duzeltButton")->click();
-        QCOMPARE(texts(), QStringList{"Kayıt Güncellenmiştir."});
+        QCOMPARE(shownTexts(), QStringList{"Kayıt Güncellenmiştir."});
         QCOMPARE(scalar(QStringLiteral("select concat_ws('|', aciklama, tutar, islem, ggtur, tarih, degistiren) from kasa where id=1"))
                      .toString(),
                  QStringLiteral("Ali'nin düzeltmesi|99.9000|GİDER|Maaş|2024-03-05|%1").arg(Kullanici));
@@ -286,7 +298,7 @@ private slots:
         if (answer >= 0)
             Dialogs::answerNext(QMessageBox::StandardButton(answer));
         QTest::keyClick(control<QTableView>(*form, "kasaHareketGrid"), Qt::Key_Delete);
-        QCOMPARE(texts(), shown);
+        QCOMPARE(shownTexts(), shown);
         if (answer >= 0)
             QCOMPARE(Dialogs::shown().first().caption, QStringLiteral("Silme İşlemi"));
         QCOMPARE(count(QStringLiteral("kasa")), left);
@@ -299,11 +311,11 @@ private slots:
         movement(1, QStringLiteral("kalır"), QStringLiteral("10"), QStringLiteral("GELİR"), QStringLiteral("Kira"));
         auto form = open();
         auto* arama = control<QLineEdit>(*form, "aramaEdit");
-        typeInto(arama, QStringLiteral("ab"));
+        typeText(arama, QStringLiteral("ab"));
         arama->setCursorPosition(0);
         QTest::keyClick(arama, Qt::Key_Delete);
         QCOMPARE(arama->text(), QStringLiteral("b"));
-        QCOMPARE(texts(), QStringList());
+        QCOMPARE(shownTexts(), QStringList());
         QCOMPARE(count(QStringLiteral("kasa")), 1);
     }
 
@@ -344,7 +356,7 @@ private slots:
         movement(2, QStringLiteral("Ali'nin başka kasası"), QStringLiteral("1000"), QStringLiteral("GELİR"), QStringLiteral("Kira"),
                  QDate(2024, 1, 15));
         auto form = open();
-        typeInto(control<QLineEdit>(*form, "aramaEdit"), aranan);
+        typeText(control<QLineEdit>(*form, "aramaEdit"), aranan);
         control<QCheckBox>(*form, "tarihliSorgulaCheck")->setChecked(tarihli);
         control<QDateEdit>(*form, "baslangicTarihiEdit")->setDate(QDate(2024, 1, 1));
         control<QDateEdit>(*form, "bitisTarihiEdit")->setDate(QDate(2024, 1, 31));
@@ -356,11 +368,11 @@ private slots:
                  toplamlar);
         QCOMPARE(label(*form, "kasaToplamLabel"), QStringLiteral("310,00 TL"));
         QCOMPARE(label(*form, "tumToplamLabel"), QStringLiteral("1.310,00 TL"));
-        QCOMPARE(texts(), QStringList());
+        QCOMPARE(shownTexts(), QStringList());
     }
 
-    // "Yazdır - F6" lists the box's movements oldest first without the type condition, and the list
-    // stays so; the printout itself needs the report component.
+    // "Yazdır - F6" lists the movements oldest first without the type condition, and the list stays
+    // so; the list goes to the main window's report component once its template is there.
     void printListsOldestFirst()
     {
         box(QStringLiteral("Merkez"));
@@ -371,9 +383,24 @@ private slots:
         control<QPushButton>(*form, "sorgulaButton")->click();
         QCOMPARE(column(control<QTableView>(*form, "kasaHareketGrid"), QStringLiteral("Açıklama")), QStringList{"birinci"});
         QTest::keyClick(control<QTableView>(*form, "kasaHareketGrid"), Qt::Key_F6);
-        QCOMPARE(column(control<QTableView>(*form, "kasaHareketGrid"), QStringLiteral("Açıklama")),
-                 (QStringList{"birinci", "ikinci"}));
-        QCOMPARE(texts(), QStringList());
+        const QStringList eskidenYeniye{"birinci", "ikinci"};
+        QCOMPARE(column(control<QTableView>(*form, "kasaHareketGrid"), QStringLiteral("Açıklama")), eskidenYeniye);
+        QCOMPARE(shownTexts(), QStringList());   // no template shipped: nothing to show
+
+        shipTemplate(QStringLiteral("raporlar/kasahareketraporu.fr3"), QStringLiteral("kasahareketler"));
+        QStringList shown;
+        Dialogs::setModalHandler([&](QDialog& d) {
+            shown << d.objectName();
+            return int(QDialog::Accepted);
+        });
+        QTest::keyClick(control<QTableView>(*form, "kasaHareketGrid"), Qt::Key_F6);
+        QFile::remove(ProgramFolder::file(QStringLiteral("raporlar/kasahareketraporu.fr3")));
+        QCOMPARE(shown, QStringList{"ReportPreview"});
+        QStringList printed;
+        for (const RenderedPage& page : ana_->frxReport1->prepareReport())
+            for (const RenderedItem& item : page.items)
+                printed << item.text;
+        QCOMPARE(printed, eskidenYeniye);
     }
 
     // Income rows light ivory with black text, every other row grey with white text.
@@ -401,7 +428,7 @@ private slots:
         auto form = open();
         auto* pages = control<QTabWidget>(*form, "kasaSayfalar");
         pages->setCurrentIndex(2);
-        QCOMPARE(texts(), QStringList{"Grafik Oluşturmak için veriler hazır değil. Daha sonra tekrar deneyiniz"});
+        QCOMPARE(shownTexts(), QStringList{"Grafik Oluşturmak için veriler hazır değil. Daha sonra tekrar deneyiniz"});
         QCOMPARE(pages->currentIndex(), 0);
 
         Dialogs::clearShown();
@@ -410,7 +437,7 @@ private slots:
         movement(2, QStringLiteral("b"), QStringLiteral("50"), QStringLiteral("GİDER"), QStringLiteral("Kira"));
         movement(1, QStringLiteral("c"), QStringLiteral("25.5"), QStringLiteral("GELİR"), QStringLiteral("Satış"));
         pages->setCurrentIndex(2);
-        QCOMPARE(texts(), QStringList());
+        QCOMPARE(shownTexts(), QStringList());
         auto* view = form->findChild<QChartView*>(QStringLiteral("kasaGrafik"));
         QVERIFY(view);
         QCOMPARE(view->chart()->series().size(), 1);
@@ -426,7 +453,7 @@ private slots:
         box(QStringLiteral("Merkez"));
         movement(1, QStringLiteral("Ali'nin satışı"), QStringLiteral("1500.5"), QStringLiteral("GELİR"), QStringLiteral("Satış"));
         auto form = open();
-        const QString path = dir_.filePath(QStringLiteral("kasa.xlsx"));
+        const QString path = ProgramFolder::file(QStringLiteral("kasa.xlsx"));
         Dialogs::answerNextFile(path);
         control<QPushButton>(*form, "excelButton")->click();
         QCOMPARE(Dialogs::shown().size(), 1);
@@ -498,7 +525,7 @@ private slots:
         if (entry.isEmpty())
             QVERIFY(ana_->fonksiyontusu(Qt::Key_F8));
         else
-            control<QAction>(*ana_, entry)->trigger();
+            control<QAction>(*ana_, qPrintable(entry))->trigger();
         QCOMPARE(opened, form);
         if (raportur)
             QCOMPARE(tur.toInt(), raportur);

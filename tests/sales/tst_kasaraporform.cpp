@@ -3,36 +3,26 @@
 #include "platform/programfolder.h"
 #include "platform/turkishformats.h"
 #include "sales/kasaraporform.h"
+#include "tests/support/companyfixture.h"
 #include "tests/support/formdriver.h"
-#include "tests/support/testdatamodule.h"
 
+#include <QLineEdit>
 #include <QDateEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
-#include <QTemporaryDir>
 #include <memory>
 
 using namespace FormDriver;
 
-namespace {
-QStringList texts()
-{
-    QStringList list;
-    for (const Dialogs::Shown& s : Dialogs::shown())
-        list << s.text;
-    return list;
-}
-}
 
 // The day-end and period cash reports on the test server.
 class KasaRaporFormTest : public QObject {
     Q_OBJECT
-    QTemporaryDir dir_;
-    std::unique_ptr<TestDataModule> data_;
+    std::unique_ptr<CompanyFixture> fx_;
 
-    TestDb& db() { return data_->db(); }
+    TestDb& db() { return fx_->db(); }
 
     std::unique_ptr<Tkasaraporform> open(int raportur)
     {
@@ -58,14 +48,12 @@ class KasaRaporFormTest : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY(dir_.isValid());
-        ProgramFolder::setForTests(dir_.path());
         Dialogs::setTestMode(true);
-        data_ = std::make_unique<TestDataModule>(QStringLiteral("kasarapor"));
-        QVERIFY2(data_->ok(), qPrintable(data_->error()));
+        fx_ = std::make_unique<CompanyFixture>(QStringLiteral("kasarapor"));
+        QVERIFY2(fx_->ok(), qPrintable(fx_->error()));
     }
 
-    void cleanupTestCase() { data_.reset(); }
+    void cleanupTestCase() { fx_.reset(); }
 
     void init()
     {
@@ -115,7 +103,7 @@ private slots:
         movement(2, "50", "GİDER", QDate(2024, 3, 3));
         auto form = open(1);
         report(*form, QDate(2024, 3, 1), QDate(2024, 3, 31));
-        QCOMPARE(texts(), QStringList());
+        QCOMPARE(shownTexts(), QStringList());
         auto* grid = control<QTableWidget>(*form, "gunlukGrid");
         QCOMPARE(grid->rowCount(), 3);
         QList<QStringList> rows;
@@ -135,7 +123,7 @@ private slots:
     {
         auto form = open(1);
         control<QPushButton>(*form, "raporlaButton")->click();
-        QCOMPARE(texts(), QStringList{"Herhangi bir kasa bulunamadı"});
+        QCOMPARE(shownTexts(), QStringList{"Herhangi bir kasa bulunamadı"});
     }
 
     // One row per month name over every box, so the same month of two years shares a row; a month
@@ -152,7 +140,7 @@ private slots:
         movement(1, "999", "GELİR", QDate(2024, 3, 1));   // after the range
         auto form = open(2);
         report(*form, QDate(2023, 1, 1), QDate(2024, 2, 29));
-        QCOMPARE(texts(), QStringList());
+        QCOMPARE(shownTexts(), QStringList());
         auto* grid = control<QTableView>(*form, "donemselGrid");
         QList<QStringList> rows;
         for (int r = 0; r < grid->model()->rowCount(); ++r) {

@@ -1,50 +1,24 @@
 #pragma once
 
+#include "tests/support/companyfixture.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
-#include <QKeyEvent>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QTest>
 #include <QWidget>
 
-// Drives a form's controls as a user does: typing, leaving a box, choosing from a list.
+// What a user does to a form beyond typing (see companyfixture.h): leaving a box, choosing from a list.
 namespace FormDriver {
 
-// The control of that object name; the test ends at once when the form lacks it.
-template <typename T>
-T* control(const QWidget& form, const QString& name)
-{
-    T* w = form.findChild<T*>(name);
-    if (!w)
-        qFatal("no control %s", qPrintable(name));
-    return w;
-}
-
-// Key events that carry the text, so Turkish letters go through (QTest::keyClicks refuses them).
-inline void typeInto(QWidget* w, const QString& text)
-{
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(w, &press);
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(w, &release);
-    }
-}
-
-inline void replaceText(QLineEdit* e, const QString& text)
+// Replaces the text of a box that takes digits and the comma only (where Ctrl+A as the test sends it
+// would be filtered out), then types the new text.
+inline void overwrite(QLineEdit* e, const QString& text)
 {
     e->selectAll();
     QTest::keyClick(e, Qt::Key_Delete);
-    typeInto(e, text);
-}
-
-inline void replaceText(QPlainTextEdit* e, const QString& text)
-{
-    e->selectAll();
-    QTest::keyClick(e, Qt::Key_Delete);
-    typeInto(e, text);
+    typeText(e, text);
 }
 
 // The control loses the focus to the next one, as Tab does.
