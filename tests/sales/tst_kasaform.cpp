@@ -230,6 +230,17 @@ private slots:
         QCOMPARE(count(QStringLiteral("kasa")), 0);
     }
 
+    // A movement needs a box to belong to.
+    void refusesAnEntryWithoutABox()
+    {
+        auto form = open();
+        control<QPushButton>(*form, "kasaGirisButton")->click();
+        typeText(control<QLineEdit>(*form, "tutarEdit"), QStringLiteral("10"));
+        control<QPushButton>(*form, "kaydetButton")->click();
+        QCOMPARE(shownTexts(), QStringList{"Lütfen Kasa Kaydı Yapınız"});
+        QCOMPARE(count(QStringLiteral("kasa")), 0);
+    }
+
     // "Düzenle - F5" loads the movement, "Düzelt" writes it back with the edit stamp; the row written is
     // the one loaded, even when the list moved on meanwhile.
     void editsAMovement()
