@@ -231,7 +231,7 @@ QString Tcariislemform::limitMesaji() const
 
 void Tcariislemform::tutarEditExit()
 {
-    if (islemtipi != 6)
+    if (islemtipi != 6 || !taksitBulundu)
         return;
     const auto a = MoneyForms::readAmount(ui->tutarEdit->text());
     if (a && *a > kalantaksit) {

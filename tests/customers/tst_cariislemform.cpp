@@ -9,6 +9,7 @@
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSqlError>
@@ -647,6 +648,42 @@ private slots:
         QCOMPARE(count(QStringLiteral("taksithareketler")), tip == 4 ? 2 : 0);
         post(*form);   // a press that comes late writes nothing more
         QCOMPARE(count(QStringLiteral("carihareketler")), 2);
+    }
+
+    // The connection dropped by the server in the middle of a posting: the server takes back what the
+    // posting had written, and the form says so and stays.
+    void connectionDroppedMidway()
+    {
+        Dataset& q = dm->islemquery;
+        q.close();
+        q.setSql(QStringLiteral("select connection_id()"));
+        q.open();
+        const QString connection = q.field(q.fieldNames().first()).asString();
+        q.close();
+        fault(QStringLiteral("create trigger yavas before insert on kasa for each row set @bekle = sleep(5);"));
+        auto form = open(2);
+        fill(*form, QStringLiteral("Nakit"), QStringLiteral("1000"), QString());
+
+        // Another session ends this one while the cash row is being written.
+        QProcess killer;
+        killer.start(QStringLiteral("mariadb"),
+                     {QStringLiteral("--no-defaults"), QStringLiteral("--protocol=tcp"), QStringLiteral("--host=") + TestServer::host(),
+                      QStringLiteral("--port=") + QString::number(TestServer::port()), QStringLiteral("--user=root"),
+                      QStringLiteral("-e"), QStringLiteral("do sleep(1); kill %1;").arg(connection)});
+        QVERIFY(killer.waitForStarted());
+        post(*form);
+        QVERIFY(killer.waitForFinished(20000));
+        QCOMPARE(killer.exitCode(), 0);
+        fault(QStringLiteral("drop trigger yavas;"));
+
+        QCOMPARE(shownTexts().size(), 2);
+        QCOMPARE(shownTexts().last(), IslemHatasi);
+        QVERIFY(form->isVisible());
+        QCOMPARE(count(QStringLiteral("carihareketler")), 1);
+        QCOMPARE(count(QStringLiteral("kasa")), 0);
+
+        QString error;
+        QVERIFY2(dm->connectMysql(&error), qPrintable(error));   // for the cases after this one
     }
 
     void escCloses()
