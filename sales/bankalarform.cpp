@@ -26,25 +26,6 @@ const QString YeniKayit = QStringLiteral("YENİ KAYIT");
 const QString Duzenle = QStringLiteral("DÜZENLE");
 
 enum Sayfa { KartSayfasi = 0, HareketSayfasi = 1, GrafikSayfasi = 2 };
-
-Amount toplam(const QStringList& sql, const QVariantMap& params)
-{
-    Dataset& q = dm->islemquery;
-    try {
-        q.close();
-        q.clearParams();
-        q.setSql(sql);
-        for (auto it = params.begin(); it != params.end(); ++it)
-            q.param(it.key()) = it.value();
-        q.open();
-        const Amount sum = q.isEmpty() ? Amount() : q.field(q.fieldNames().first()).asAmount();
-        q.close();
-        return sum;
-    } catch (const std::exception&) {
-        q.close();   // a sum that cannot be read counts as 0
-        return Amount();
-    }
-}
 }
 
 Tbankalarform::Tbankalarform(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::Tbankalarform>())
@@ -225,16 +206,16 @@ void Tbankalarform::iptalButtonClick()
 
 void Tbankalarform::istatistik()
 {
-    const Amount tumGelir = toplam({QStringLiteral("Select sum(borc) as gelir  from bankahareketleri ")}, {});
-    const Amount tumGider = toplam({QStringLiteral("Select sum(alacak) as gider  from bankahareketleri")}, {});
+    const Amount tumGelir = MoneyForms::sumOrZero({QStringLiteral("Select sum(borc) as gelir  from bankahareketleri ")}, {});
+    const Amount tumGider = MoneyForms::sumOrZero({QStringLiteral("Select sum(alacak) as gider  from bankahareketleri")}, {});
     ui->tumGelirLabel->setText(MoneyForms::panelText(tumGelir));
     ui->tumGiderLabel->setText(MoneyForms::panelText(tumGider));
     ui->tumToplamLabel->setText(MoneyForms::panelText(tumGelir - tumGider));
 
     const QVariantMap banka{{QStringLiteral("banka"), seciliBanka()}};
-    const Amount gelir = toplam({QStringLiteral("Select sum(borc) as gelir  from bankahareketleri where id is not null"),
+    const Amount gelir = MoneyForms::sumOrZero({QStringLiteral("Select sum(borc) as gelir  from bankahareketleri where id is not null"),
                                  QStringLiteral(" and bankaid=:banka")}, banka);
-    const Amount gider = toplam({QStringLiteral("Select sum(alacak) as gider  from bankahareketleri where id is not null "),
+    const Amount gider = MoneyForms::sumOrZero({QStringLiteral("Select sum(alacak) as gider  from bankahareketleri where id is not null "),
                                  QStringLiteral(" and bankaid= :banka")}, banka);
     ui->bankaGelirLabel->setText(MoneyForms::panelText(gelir));
     ui->bankaGiderLabel->setText(MoneyForms::panelText(gider));
@@ -272,10 +253,10 @@ void Tbankalarform::istatistikt()
         q.param(it.key()) = it.value();
     q.open();
 
-    const Amount gelir = toplam(QStringList{QStringLiteral("Select sum(borc) as gelir  from bankahareketleri where id is not null")}
+    const Amount gelir = MoneyForms::sumOrZero(QStringList{QStringLiteral("Select sum(borc) as gelir  from bankahareketleri where id is not null")}
                                     + kosullar + QStringList{QStringLiteral(" and bankaid= :banka")},
                                 degerler);
-    const Amount gider = toplam(QStringList{QStringLiteral("Select sum(alacak) as gider from bankahareketleri where id is not null")}
+    const Amount gider = MoneyForms::sumOrZero(QStringList{QStringLiteral("Select sum(alacak) as gider from bankahareketleri where id is not null")}
                                     + kosullar + QStringList{QStringLiteral(" and bankaid= :banka")},
                                 degerler);
     ui->sorguGelirLabel->setText(MoneyForms::panelText(gelir));
@@ -285,15 +266,7 @@ void Tbankalarform::istatistikt()
 
 void Tbankalarform::ggturgetir()
 {
-    Dataset& q = dm->islemquery;
-    q.close();
-    q.clearParams();
-    q.setSql(QStringLiteral(" select * from ggturleri where id is not null"));
-    q.open();
-    QStringList turler;
-    for (q.first(); !q.eof(); q.next())
-        turler << q.value(QStringLiteral("ggtur")).toString();
-    q.close();
+    const QStringList turler = MoneyForms::typeNames();
     for (QComboBox* liste : {ui->turFiltreCombo, ui->ggturCombo}) {
         liste->clear();
         liste->addItems(turler);

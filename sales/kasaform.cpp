@@ -143,25 +143,6 @@ void Tkasaform::kasaSec()
     istatistikt();
 }
 
-Amount Tkasaform::toplam(const QStringList& sql, const QVariantMap& params)
-{
-    Dataset& q = dm->islemquery;
-    try {
-        q.close();
-        q.clearParams();
-        q.setSql(sql);
-        for (auto it = params.begin(); it != params.end(); ++it)
-            q.param(it.key()) = it.value();
-        q.open();
-        const Amount sum = q.isEmpty() ? Amount() : q.field(q.fieldNames().first()).asAmount();
-        q.close();
-        return sum;
-    } catch (const std::exception&) {
-        q.close();   // a sum that cannot be read counts as 0
-        return Amount();
-    }
-}
-
 void Tkasaform::istatistik()
 {
     const QVariant kasa = dm->kasalarquery.isOpen() && !dm->kasalarquery.isEmpty()
@@ -169,15 +150,15 @@ void Tkasaform::istatistik()
     const QString gelirSql = QStringLiteral("Select sum(tutar) as gelir  from kasa where islem='GELİR'");
     const QString giderSql = QStringLiteral("Select sum(tutar) as gider  from kasa where islem='GİDER'");
 
-    const Amount tumGelir = toplam({gelirSql}, {});
-    const Amount tumGider = toplam({giderSql}, {});
+    const Amount tumGelir = MoneyForms::sumOrZero({gelirSql}, {});
+    const Amount tumGider = MoneyForms::sumOrZero({giderSql}, {});
     ui->tumGelirLabel->setText(MoneyForms::panelText(tumGelir));
     ui->tumGiderLabel->setText(MoneyForms::panelText(tumGider));
     ui->tumToplamLabel->setText(MoneyForms::panelText(tumGelir - tumGider));
 
     const QString kasaKosulu = QStringLiteral(" and kasa= :kasa");
-    const Amount gelir = toplam({gelirSql, kasaKosulu}, {{QStringLiteral("kasa"), kasa}});
-    const Amount gider = toplam({giderSql, kasaKosulu}, {{QStringLiteral("kasa"), kasa}});
+    const Amount gelir = MoneyForms::sumOrZero({gelirSql, kasaKosulu}, {{QStringLiteral("kasa"), kasa}});
+    const Amount gider = MoneyForms::sumOrZero({giderSql, kasaKosulu}, {{QStringLiteral("kasa"), kasa}});
     ui->kasaGelirLabel->setText(MoneyForms::panelText(gelir));
     ui->kasaGiderLabel->setText(MoneyForms::panelText(gider));
     ui->kasaToplamLabel->setText(MoneyForms::panelText(gelir - gider));
@@ -229,10 +210,10 @@ void Tkasaform::istatistikt()
         degerler.insert(QStringLiteral("tarih2"), TarihSet(ui->bitisTarihiEdit->date()));
     }
     degerler.insert(QStringLiteral("kasa"), dm->kasaquery.param(QStringLiteral("kasa")));
-    const Amount gelir = toplam(QStringList{QStringLiteral("Select sum(tutar) as gelir  from kasa where id is not null")}
+    const Amount gelir = MoneyForms::sumOrZero(QStringList{QStringLiteral("Select sum(tutar) as gelir  from kasa where id is not null")}
                                     + kosullar + QStringList{QStringLiteral(" and  islem='GELİR'"), QStringLiteral(" and kasa= :kasa")},
                                 degerler);
-    const Amount gider = toplam(QStringList{QStringLiteral("Select sum(tutar) as gider  from kasa where id is not null")}
+    const Amount gider = MoneyForms::sumOrZero(QStringList{QStringLiteral("Select sum(tutar) as gider  from kasa where id is not null")}
                                     + kosullar + QStringList{QStringLiteral(" and  islem='GİDER'"), QStringLiteral(" and kasa= :kasa")},
                                 degerler);
     ui->sorguGelirLabel->setText(MoneyForms::panelText(gelir));
@@ -252,15 +233,7 @@ void Tkasaform::kasayenile()
 
 void Tkasaform::ggturgetir()
 {
-    Dataset& q = dm->islemquery;
-    q.close();
-    q.clearParams();
-    q.setSql(QStringLiteral(" select * from ggturleri where id is not null"));
-    q.open();
-    QStringList turler;
-    for (q.first(); !q.eof(); q.next())
-        turler << q.value(QStringLiteral("ggtur")).toString();
-    q.close();
+    const QStringList turler = MoneyForms::typeNames();
     for (QComboBox* liste : {ui->turFiltreCombo, ui->ggturCombo}) {
         liste->clear();
         liste->addItems(turler);

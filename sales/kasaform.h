@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/amount.h"
-
 #include <QDialog>
 #include <QVariant>
 #include <memory>
@@ -46,7 +44,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    Amount toplam(const QStringList& sql, const QVariantMap& params);   // 0 when Null or failing
     void hareketSorgusu(bool turKosulu, const char* siralama);
     void girisAc(const QString& yon);
     void sekmeKurali();

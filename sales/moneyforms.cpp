@@ -3,6 +3,7 @@
 #include "app/anaekranform.h"
 #include "app/conversions.h"
 #include "app/formregistry.h"
+#include "app/tdm.h"
 #include "platform/dataset.h"
 #include "platform/dialogs.h"
 #include "platform/report/reportcomponent.h"
@@ -59,6 +60,39 @@ QString plainText(const Amount& amount)
 QString panelText(const Amount& amount)
 {
     return TurkishFormat::money(amount) + QStringLiteral(" TL");
+}
+
+Amount sumOrZero(const QStringList& sql, const QVariantMap& params)
+{
+    Dataset& q = dm->islemquery;
+    try {
+        q.close();
+        q.clearParams();
+        q.setSql(sql);
+        for (auto it = params.begin(); it != params.end(); ++it)
+            q.param(it.key()) = it.value();
+        q.open();
+        const Amount sum = q.isEmpty() ? Amount() : q.field(q.fieldNames().first()).asAmount();
+        q.close();
+        return sum;
+    } catch (const std::exception&) {
+        q.close();
+        return Amount();
+    }
+}
+
+QStringList typeNames()
+{
+    Dataset& q = dm->islemquery;
+    q.close();
+    q.clearParams();
+    q.setSql(QStringLiteral(" select * from ggturleri where id is not null"));
+    q.open();
+    QStringList names;
+    for (q.first(); !q.eof(); q.next())
+        names << q.value(QStringLiteral("ggtur")).toString();
+    q.close();
+    return names;
 }
 
 int userId()

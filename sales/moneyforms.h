@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QStyledItemDelegate>
 #include <QVariantMap>
 #include <optional>
@@ -30,6 +31,13 @@ QString badAmountMessage(const QString& caption);
 QString plainText(const Amount& amount);
 // "1.500,50 TL", as the statistics panels show a total.
 QString panelText(const Amount& amount);
+
+// The first column of the first row of a sum over islemquery; 0 when it is Null or the statement
+// fails, as the statistics panels show it.
+Amount sumOrZero(const QStringList& sql, const QVariantMap& params = {});
+
+// The income and expense type names in stored order.
+QStringList typeNames();
 
 // The logged-in user's id, as the main window holds it; 0 before there is a main window.
 int userId();
