@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -449,6 +450,9 @@ private slots:
         QCOMPARE(anaekranform->ayarini.path(), fx_->file(QStringLiteral("pelmora.ini")));
         QCOMPARE(anaekranform->yetkiini.path(), fx_->file(QStringLiteral("kullanici.ini")));
         QCOMPARE(anaekranform->dolaralis, QStringLiteral("0.0"));
+        // The record routines other screens call through the window, the two plain ones among them.
+        QCOMPARE(anaekranform->gunfarki(TurkishFormat::shortDate(QDate::currentDate().addDays(-3))), 3);
+        QCOMPARE(anaekranform->harfcevir(QStringLiteral("istanbul ılık"), 1), QStringLiteral("İSTANBUL ILIK"));
         QStringList names = anaekranform->frxReport1->datasetNames();
         names.sort();
         QStringList templatesRead{"bankahareketler", "bankalarquery", "carianarapor", "carihareketler", "cariler",
