@@ -111,9 +111,11 @@ private slots:
     {
         QFETCH(int, sira);
         const Liste& l = listeler().at(sira);
+        QStringList satirlar;
         for (int i = 0; i < 120; ++i)
-            o().exec(QStringLiteral("insert into %1 (%2) values (:ad)").arg(QLatin1String(l.tablo), QLatin1String(l.adAlani)),
-                     {{"ad", QStringLiteral("Ad %1").arg(i)}});
+            satirlar << QStringLiteral("('Ad %1')").arg(i);
+        o().exec(QStringLiteral("insert into %1 (%2) values %3")
+                     .arg(QLatin1String(l.tablo), QLatin1String(l.adAlani), satirlar.join(QLatin1Char(','))));
         auto form = ac(l);
         QVERIFY(form);
         QCOMPARE(bul<QTabWidget>(*form, "cxPageControl1")->tabText(0), QString::fromUtf8(l.sayfa));
