@@ -3,10 +3,10 @@
 #include "app/anaekranform.h"
 #include "app/conversions.h"
 #include "app/formregistry.h"
+#include "app/reports.h"
 #include "app/tdm.h"
 #include "platform/dataset.h"
 #include "platform/dialogs.h"
-#include "platform/report/reportcomponent.h"
 #include "platform/turkishformats.h"
 #include "platform/workbook.h"
 
@@ -113,11 +113,8 @@ void openForm(const QString& className, QWidget* parent, const QVariantMap& fiel
 
 void preview(const QString& templateName)
 {
-    ReportComponent* report = anaekranform ? anaekranform->frxReport1 : nullptr;
-    if (!report || ReportComponent::findTemplate(templateName).isEmpty())
-        return;
-    report->loadFromFile(templateName);
-    report->showReport();
+    if (anaekranform && anaekranform->frxReport1)
+        Reports::raporla(*anaekranform->frxReport1, templateName);
 }
 
 void exportToExcel(Dataset& rows, const QSet<QString>& amounts, const QString& defaultName)

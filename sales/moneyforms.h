@@ -47,7 +47,7 @@ int userId();
 void openForm(const QString& className, QWidget* parent, const QVariantMap& fields = {});
 
 // Loads the template (a name under the program folder) into the main window's report component and
-// previews it; without a main window, or while the template is not shipped yet, nothing is shown.
+// previews it; a missing template is the component's error. Without a main window nothing is shown.
 void preview(const QString& templateName);
 
 // Writes every row of the dataset into a new workbook: the field names in row 1, one row per record

@@ -4,7 +4,6 @@
 #include "platform/programfolder.h"
 #include "platform/report/renderedreport.h"
 #include "platform/report/reportcomponent.h"
-#include "platform/report/reportxml.h"
 #include "sales/kasaform.h"
 #include "tests/support/companyfixture.h"
 #include "tests/support/formdriver.h"
@@ -47,23 +46,6 @@ QStringList column(const QTableView* grid, const QString& title)
     for (int r = 0; r < m->rowCount(); ++r)
         out << m->index(r, c).data().toString();
     return out;
-}
-
-// A template of one band over the report dataset, printing each row's description.
-void shipTemplate(const QString& file, const QString& dataset)
-{
-    ReportDocument doc;
-    ReportBand band;
-    band.name = QStringLiteral("Hareketler");
-    band.dataset = dataset;
-    ReportObject text;
-    text.name = QStringLiteral("Aciklama");
-    text.geometry = QRectF(0, 0, 80, 6);
-    text.text = QStringLiteral("[%1.\"aciklama\"]").arg(dataset);
-    band.objects.append(text);
-    doc.bands.append(band);
-    QDir().mkpath(ProgramFolder::file(QStringLiteral("raporlar")));
-    ReportXml::writeFile(doc, ProgramFolder::file(file));
 }
 }
 
@@ -383,7 +365,7 @@ private slots:
     }
 
     // "Yazdır - F6" lists the movements oldest first without the type condition, and the list stays
-    // so; the list goes to the main window's report component once its template is there.
+    // so; the main window's report component previews it through the shipped template.
     void printListsOldestFirst()
     {
         box(QStringLiteral("Merkez"));
@@ -396,9 +378,16 @@ private slots:
         QTest::keyClick(control<QTableView>(*form, "kasaHareketGrid"), Qt::Key_F6);
         const QStringList eskidenYeniye{"birinci", "ikinci"};
         QCOMPARE(column(control<QTableView>(*form, "kasaHareketGrid"), QStringLiteral("Açıklama")), eskidenYeniye);
-        QCOMPARE(shownTexts(), QStringList());   // no template shipped: nothing to show
+        // A template that is not there is the report component's error.
+        QCOMPARE(Dialogs::shown().size(), 1);
+        QVERIFY(Dialogs::shown().first().kind == Dialogs::Kind::Error);
+        QVERIFY2(shownTexts().first().contains(QStringLiteral("raporlar/kasahareketraporu.fr3")), qPrintable(shownTexts().first()));
 
-        shipTemplate(QStringLiteral("raporlar/kasahareketraporu.fr3"), QStringLiteral("kasahareketler"));
+        // The shipped template prints the list, oldest first.
+        Dialogs::clearShown();
+        QDir().mkpath(ProgramFolder::file(QStringLiteral("raporlar")));
+        QVERIFY(QFile::copy(QStringLiteral(PELMORA_BUILT_PROGRAM_DIR "/raporlar/kasahareketraporu.fr3"),
+                            ProgramFolder::file(QStringLiteral("raporlar/kasahareketraporu.fr3"))));
         QStringList shown;
         Dialogs::setModalHandler([&](QDialog& d) {
             shown << d.objectName();
@@ -406,12 +395,17 @@ private slots:
         });
         QTest::keyClick(control<QTableView>(*form, "kasaHareketGrid"), Qt::Key_F6);
         QFile::remove(ProgramFolder::file(QStringLiteral("raporlar/kasahareketraporu.fr3")));
+        QCOMPARE(shownTexts(), QStringList());
         QCOMPARE(shown, QStringList{"ReportPreview"});
         QStringList printed;
         for (const RenderedPage& page : ana_->frxReport1->prepareReport())
             for (const RenderedItem& item : page.items)
-                printed << item.text;
-        QCOMPARE(printed, eskidenYeniye);
+                if (item.kind == RenderedItem::Kind::Text)
+                    printed << item.text;
+        QVERIFY2(printed.join(QLatin1Char('|')).contains(QStringLiteral("Kasa: Merkez")), qPrintable(printed.join(QLatin1Char('|'))));
+        const int birinci = printed.indexOf(QStringLiteral("birinci"));
+        QVERIFY(birinci >= 0);
+        QVERIFY(printed.indexOf(QStringLiteral("ikinci")) > birinci);
     }
 
     // Income rows light ivory with black text, every other row grey with white text.
