@@ -117,6 +117,7 @@ public:
 
     using Hook = std::function<void(Dataset&)>;
     void setBeforePost(Hook hook) { beforePost_ = std::move(hook); }
+    const Hook& beforePost() const { return beforePost_; }   // so a screen can wrap the data module's rule
     void setBeforeInsert(Hook hook) { beforeInsert_ = std::move(hook); }
     void setBeforeEdit(Hook hook) { beforeEdit_ = std::move(hook); }
 

@@ -46,14 +46,23 @@ QString editorXml(const QString& cls, const QString& name, const QString& field,
              field.isNull() ? QString() : stringProperty(QStringLiteral("field"), field), extra);
 }
 
-QString gridXml(const QString& cls, const QString& name, const QString& dataset, const QStringList& columns)
+QString stringList(const QStringList& strings)
 {
     QString list;
-    for (const QString& c : columns)
+    for (const QString& c : strings)
         list += QStringLiteral("<string>%1</string>").arg(c);
+    return QStringLiteral("<stringlist>%1</stringlist>").arg(list);
+}
+
+QString gridXml(const QString& cls, const QString& name, const QString& dataset, const QStringList& columns,
+                const QStringList& formFields = {})
+{
+    const QString own = formFields.isEmpty()
+        ? QString()
+        : QStringLiteral("<property name=\"formFields\">%1</property>").arg(stringList(formFields));
     return QStringLiteral("<item><widget class=\"%1\" name=\"%2\">%3"
-                          "<property name=\"columns\"><stringlist>%4</stringlist></property></widget></item>")
-        .arg(cls, name, stringProperty(QStringLiteral("dataset"), dataset), list);
+                          "<property name=\"columns\">%4</property>%5</widget></item>")
+        .arg(cls, name, stringProperty(QStringLiteral("dataset"), dataset), stringList(columns), own);
 }
 
 QByteArray formXml(const QString& items)
@@ -324,6 +333,12 @@ void DataBinderTest::reportsWrongBindings_data()
                                      << QStringList{"g: unknown dataset \"urunlerquery\""};
     QTest::newRow("wrong grid column") << gridXml("QTableView", "g", "urunquery", {"kodu|Kodu|", "tutar|Tutar|#,##0.00"})
                                        << QStringList{"g: dataset \"urunquery\" has no field \"tutar\""};
+    QTest::newRow("columns the screen supplies")
+        << gridXml("DataGrid", "g", "urunquery", {"kodu|Kodu|", "musteri|Müşteri|", "Kalan|Kalan|"}, {"MUSTERI", "Kalan"})
+        << QStringList();
+    QTest::newRow("only the named columns are the screen's")
+        << gridXml("DataGrid", "g", "urunquery", {"musteri|Müşteri|", "tutar|Tutar|"}, {"musteri"})
+        << QStringList{"g: dataset \"urunquery\" has no field \"tutar\""};
     QTest::newRow("widget that cannot be bound") << editorXml("QLabel", "kodLabel", "kodu")
                                                  << QStringList{"kodLabel: a QLabel cannot be bound to a field"};
 }
