@@ -37,6 +37,11 @@ public:
             if (row == dataset_->recNo())
                 refresh();
         });
+        // A value a screen or a before-post rule sets shows at once, as typed ones do.
+        connect(dataset, &Dataset::fieldChanged, this, [this](int index) {
+            if (index == dataset_->fieldIndex(field_))
+                refresh();
+        });
     }
 
     QVariant current() const

@@ -132,6 +132,7 @@ signals:
     void stateChanged();        // Browse/Edit/Insert changed
     void rowsReset();           // opened, refreshed, closed, filtered
     void rowChanged(int visibleRow);   // one row's values changed (post)
+    void fieldChanged(int fieldIndex); // a field of the edit buffer was set, by a screen or a rule
     void rowInserted(int visibleRow);
     void rowRemoved(int visibleRow);
 

@@ -148,6 +148,7 @@ void DatasetModel::connectDataset()
     });
     connect(dataset_, &Dataset::afterScroll, this, &DatasetModel::refreshCurrentRow);
     connect(dataset_, &Dataset::stateChanged, this, &DatasetModel::refreshCurrentRow);
+    connect(dataset_, &Dataset::fieldChanged, this, &DatasetModel::refreshCurrentRow);
     connect(dataset_, &QObject::destroyed, this, [this] {
         beginResetModel();
         endResetModel();

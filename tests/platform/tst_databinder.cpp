@@ -162,6 +162,8 @@ private slots:
     void typingPostsThroughTheDataset_data();
     void typingPostsThroughTheDataset();
     void cancelShowsStoredValuesAgain();
+    void valuesSetByTheScreenShowAtOnce_data();
+    void valuesSetByTheScreenShowAtOnce();
     void refusedEditIsShownAndUndone();
     void badMoneyIsRefusedAndUndone();
     void reportsWrongBindings_data();
@@ -301,6 +303,36 @@ void DataBinderTest::cancelShowsStoredValuesAgain()
     QCOMPARE(shown(widget(QStringLiteral("kodEdit"))), QStringLiteral("K-77"));
     ds->cancel();
     QCOMPARE(shown(widget(QStringLiteral("kodEdit"))), QStringLiteral("A1"));
+}
+
+void DataBinderTest::valuesSetByTheScreenShowAtOnce_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("line edit") << "kodEdit" << "kodu" << QVariant("Z9") << "Z9";
+    QTest::newRow("combo box") << "birimCombo" << "birim" << QVariant("Kutu") << "Kutu";
+    QTest::newRow("date edit") << "tarihEdit" << "tarih" << QVariant(QDate(2025, 1, 2)) << "02.01.2025";
+    QTest::newRow("line edit with money format") << "fiyatEdit" << "fiyat" << QVariant("0") << "0,00";
+    QTest::newRow("check box") << "aktifCheck" << "aktif" << QVariant(1) << "1";
+}
+
+// A new row's defaults set by the screen show in their editors; the other editors stay as they are.
+void DataBinderTest::valuesSetByTheScreenShowAtOnce()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, field);
+    QFETCH(QVariant, value);
+    ds->insert();
+    QCOMPARE(shown(widget(QStringLiteral("adEdit"))), QString());
+    ds->setValue(field, value);
+    QTEST(shown(widget(name)), "expected");
+    QCOMPARE(shown(widget(QStringLiteral("adEdit"))), QString());
+    ds->setValue(QStringLiteral("adi"), QStringLiteral("Cetvel"));
+    QCOMPARE(shown(widget(QStringLiteral("adEdit"))), QStringLiteral("Cetvel"));
+    QTEST(shown(widget(name)), "expected");
+    QVERIFY(errorsShown().isEmpty());
 }
 
 void DataBinderTest::refusedEditIsShownAndUndone()
