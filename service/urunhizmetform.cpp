@@ -118,6 +118,7 @@ Turunhizmetform::Turunhizmetform(QWidget* parent) : QDialog(parent), ui(std::mak
 
 Turunhizmetform::~Turunhizmetform()
 {
+    runGuarded([] { dm->uhtakipquery.cancel(); });   // taken down without closing: nothing left in edit
     dm->uhtakipquery.setBeforePost(veriModuluKurali);
 }
 
