@@ -397,6 +397,16 @@ void Tanaekranform::formyonlendir(const QString& mod, const QString& cariid)
     RecordHelpers(*dm).formyonlendir(mod, cariid);
 }
 
+int Tanaekranform::gunfarki(const QString& tarih)
+{
+    return ::gunfarki(tarih);
+}
+
+QString Tanaekranform::harfcevir(const QString& metin, int mod)
+{
+    return ::harfcevir(metin, mod);
+}
+
 // --- style and clock ---
 
 void Tanaekranform::suiComboBox7Change()

@@ -48,6 +48,8 @@ public:
     void yuruyenbakiye(const QVariant& cariid);
     double stokfiyatgetir(const QVariant& stokid, const QString& baslik);
     void formyonlendir(const QString& mod, const QString& cariid);
+    int gunfarki(const QString& tarih);
+    QString harfcevir(const QString& metin, int mod);
 
     // --- start-up sequence ---
     void FormShow();   // runs once, on the first showing

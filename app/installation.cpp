@@ -352,8 +352,10 @@ Installation::Result Installation::install(const InstallationInput& in)
         progress(QStringLiteral("Veritabanı Oluşturuldu."));
         progress(QStringLiteral("Veritabanı Kullanıcı Bilgileriniz Tanımlanıyor."));
         for (const QString& host : {QStringLiteral("%"), QStringLiteral("localhost")}) {
-            createUser(in, host, false);
+            // Counted before its statements: a refused GRANT leaves the user made by CREATE USER. The
+            // check above found no such user, so taking it back drops nothing that was there before.
             created.userHosts << host;
+            createUser(in, host, false);
         }
         progress(QStringLiteral("Veritabanı Kullanıcı Bilgileriniz Tanımlandı.."));
         created.sirketId = insertSirket(in.companyName, in.contact, code, in.period, dbName, in.dbUser.trimmed(),

@@ -10,6 +10,7 @@
 #include "platform/programfolder.h"
 
 #include <QKeyEvent>
+#include <QShowEvent>
 
 PELMORA_REGISTER_FORM(Tvtform);
 
@@ -35,7 +36,9 @@ Tvtform::~Tvtform() = default;
 void Tvtform::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    FormShow();
+    // A window restored from the taskbar is shown again by the window system: keep the password.
+    if (!event->spontaneous())
+        FormShow();
 }
 
 void Tvtform::FormShow()

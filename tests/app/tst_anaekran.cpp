@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -71,6 +72,12 @@ private slots:
         fx_ = std::make_unique<MainWindowFixture>(QStringLiteral("anaekran"));
         QVERIFY2(fx_->ok(), qPrintable(fx_->error()));
         fx_->quiet();
+        // Forms the keys and buttons open are noted and closed at once.
+        opened.clear();
+        Dialogs::setModalHandler([this](QDialog& form) {
+            opened << form.objectName();
+            return int(QDialog::Rejected);
+        });
     }
 
     void cleanup()
@@ -415,6 +422,7 @@ private slots:
         Dialogs::clearShown();
         QTest::mouseClick(control<QToolButton>(*window_, "hizliSatisButton"), Qt::LeftButton);
         QCOMPARE(texts(), QStringList{NoWalkInCustomer});
+        QCOMPARE(opened, QStringList{"Tcarikartform"});   // to make one
         fx_->db().exec(QStringLiteral("insert into cari (cari_kodu, cari_adi, firma_adi, hcari, silindi) "
                                       "values ('PLM0001', 'Perakende', 'Perakende', 1, 0)"));
         Dialogs::clearShown();
@@ -442,6 +450,9 @@ private slots:
         QCOMPARE(anaekranform->ayarini.path(), fx_->file(QStringLiteral("pelmora.ini")));
         QCOMPARE(anaekranform->yetkiini.path(), fx_->file(QStringLiteral("kullanici.ini")));
         QCOMPARE(anaekranform->dolaralis, QStringLiteral("0.0"));
+        // The record routines other screens call through the window, the two plain ones among them.
+        QCOMPARE(anaekranform->gunfarki(TurkishFormat::shortDate(QDate::currentDate().addDays(-3))), 3);
+        QCOMPARE(anaekranform->harfcevir(QStringLiteral("istanbul ılık"), 1), QStringLiteral("İSTANBUL ILIK"));
         QStringList names = anaekranform->frxReport1->datasetNames();
         names.sort();
         QStringList templatesRead{"bankahareketler", "bankalarquery", "carianarapor", "carihareketler", "cariler",
@@ -462,6 +473,7 @@ private:
 
     std::unique_ptr<MainWindowFixture> fx_;
     std::unique_ptr<Tanaekranform> window_;
+    QStringList opened;   // object names of the modal forms shown
 };
 
 QTEST_MAIN(AnaekranTest)

@@ -332,6 +332,30 @@ private slots:
         QCOMPARE(userCount(in.dbUser), refusal == Refusal::UserExists ? 1 : 0);
     }
 
+    // An administrator that may create databases and users but not grant: the database user is made,
+    // its GRANT is refused, and the user goes with the database, so a second try is not refused for it.
+    void aRefusedGrantTakesBackTheNewUser()
+    {
+        const QString admin = QStringLiteral("kurucu%1").arg(QCoreApplication::applicationPid());
+        users_ << admin;
+        QVERIFY(TestServer::runClient({}, QStringLiteral("CREATE USER '%1'@'%' IDENTIFIED BY 'kur-1';"
+                                                         " GRANT CREATE, DROP, SELECT, CREATE USER ON *.* TO '%1'@'%';")
+                                              .arg(admin).toUtf8()));
+        InstallationInput in = freshInput();
+        in.rootUser = admin;
+        in.rootPassword = QStringLiteral("kur-1");
+
+        Installation installation(notifier());
+        QCOMPARE(installation.install(in), Installation::Result::Failed);
+        const QStringList shown = texts(Dialogs::shown());
+        QCOMPARE(shown.size(), 2);
+        QVERIFY2(shown.first().contains(QStringLiteral("denied")), qPrintable(shown.first()));
+        QCOMPARE(shown.last(), kFailed);
+        QVERIFY(!databaseExists(Installation::databaseName(in.companyCode, in.period)));
+        QCOMPARE(userCount(in.dbUser), 0);
+        QVERIFY(sirketRows().isEmpty());
+    }
+
     void aRefusedWorkstationConnectionEndsTheProgram()
     {
         Installation installation(notifier());

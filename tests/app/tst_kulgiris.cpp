@@ -97,7 +97,7 @@ private slots:
         ws_.addCompany(QStringLiteral("Çiçek Ltd."), QStringLiteral("2025"), QStringLiteral("cicek_2025"), QVariant(), QVariant());
         bool girisDisabledInLayout = false;
         bool girisEnabled = false, timerRunning = false, boxTicked = true;
-        QString caption, exitText, count;
+        QString caption, exitText, count, passwordShown;
         QStringList gridTexts;
         StartupRun run;
         run.login = [&](Tkulgiris& form) {
@@ -109,6 +109,10 @@ private slots:
             count = indicator(form);
             timerRunning = form.Timer1->isActive() && form.Timer1->interval() == 1000;
             boxTicked = control<QCheckBox>(form, "CheckBox1")->isChecked();
+            auto* password = control<QLineEdit>(form, "suiMaskEdit1");
+            password->setText(QStringLiteral("gizli"));
+            passwordShown = password->displayText();
+            password->clear();
             auto* grid = control<DataGrid>(form, "DBAdvGrid1");
             QAbstractItemModel* m = grid->model();
             for (int c = 0; c < m->columnCount(); ++c)
@@ -125,6 +129,7 @@ private slots:
         QCOMPARE(count, QStringLiteral("50"));
         QVERIFY(timerRunning);
         QVERIFY(!boxTicked);
+        QCOMPARE(passwordShown, QStringLiteral("*****"));
         QCOMPARE(gridTexts, QStringList({"Firma", "Dönem", "Deneme Ticaret", "2024", "Çiçek Ltd.", "2025"}));
     }
 
@@ -244,6 +249,25 @@ private slots:
         QCOMPARE(ini.readString("Program", "kullanici", absent), ticked ? QStringLiteral("admin") : absent);
         QCOMPARE(ini.readString("Program", "sifre", absent), ticked ? QStringLiteral("admin") : absent);
         QCOMPARE(ini.readString("Program", "otomatikgiris", absent), ticked ? QStringLiteral("1") : absent);
+    }
+
+    // Nothing writes "0": a box cleared at a later login leaves the remembered login for the next start.
+    void aClearedBoxKeepsTheRememberedLogin()
+    {
+        IniFile ini = ws_.ini();
+        ini.writeString("Program", "otomatikgiris", "1");
+        ini.writeString("Program", "kullanici", "eski");
+        ini.writeString("Program", "sifre", "eski-sifre");
+        StartupRun run;
+        run.login = [&](Tkulgiris& form) {
+            QTest::keyClick(control<QCheckBox>(form, "CheckBox1"), Qt::Key_Space);
+            logIn(form, QStringLiteral("admin"), QStringLiteral("admin"));
+        };
+        run.run();
+        QCOMPARE(run.mainWindowUsers, QList<int>{1});
+        QCOMPARE(ini.readString("Program", "otomatikgiris"), QStringLiteral("1"));
+        QCOMPARE(ini.readString("Program", "kullanici"), QStringLiteral("eski"));
+        QCOMPARE(ini.readString("Program", "sifre"), QStringLiteral("eski-sifre"));
     }
 
     // With a remembered login the sixth tick presses "Giriş", unless the box was cleared by then.

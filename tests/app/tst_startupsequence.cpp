@@ -422,8 +422,14 @@ private slots:
             fx_->db().exec(QStringLiteral("insert into cari (cari_kodu, cari_adi, firma_adi, hcari, silindi) "
                                           "values ('PLM0001', 'Perakende', 'Perakende', 1, 0)"));
         const int user = fx_->addUser(QStringLiteral("Kasiyer"), yetki, 1);
+        QStringList opened;
+        Dialogs::setModalHandler([&](QDialog& form) {
+            opened << form.objectName();
+            return int(QDialog::Rejected);
+        });
         fx_->start(user);
         QCOMPARE(texts().count(NoWalkInCustomer), refused ? 1 : 0);
+        QCOMPARE(opened, refused ? QStringList{"Tcarikartform"} : QStringList{});   // the card, to make one
     }
 
     // View permissions switched off in the user's string close their areas, pages and keys at login.

@@ -21,6 +21,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QShowEvent>
+#include <QSpontaneKeyEvent>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -205,6 +207,23 @@ private slots:
         QCOMPARE(period->currentText(), QStringLiteral("2018"));
         QCOMPARE(control<QPushButton>("XiButton2")->text(), QStringLiteral("Veritabanı Kurulumuna Başla"));
         QCOMPARE(control<QPushButton>("XiButton3")->text(), QStringLiteral("Bağlantı Kur"));
+    }
+
+    // The password is drawn when the form is shown, not again when the window comes back from the
+    // taskbar (a show event of the window system), where the user may have noted it already.
+    void thePasswordIsDrawnOncePerShowing()
+    {
+        showForm();
+        QLineEdit* password = control("RzEdit7");
+        const QString drawn = password->text();
+        QShowEvent restored;
+        QSpontaneKeyEvent::setSpontaneous(&restored);
+        QApplication::instance()->notify(form_.get(), &restored);
+        QCOMPARE(password->text(), drawn);
+        form_->hide();
+        form_->show();
+        QVERIFY(QRegularExpression(QStringLiteral("^[A-Za-z]{8}$")).match(password->text()).hasMatch());
+        QVERIFY(password->text() != drawn);
     }
 
     void theCompanyCodeTakesOnlyItsKeys_data()

@@ -1,0 +1,76 @@
+#include "customers/customercode.h"
+
+#include "app/conversions.h"
+#include "app/tdm.h"
+#include "app/workstationsettings.h"
+#include "platform/turkishformats.h"
+
+#include <QSet>
+#include <QSqlQuery>
+#include <stdexcept>
+
+namespace {
+QString likePrefix(QString text)
+{
+    return text.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+               .replace(QLatin1Char('%'), QStringLiteral("\\%"))
+               .replace(QLatin1Char('_'), QStringLiteral("\\_"))
+        + QLatin1Char('%');
+}
+
+// The codes held under the prefix, in upper case, as the Turkish collation compares them.
+QSet<QString> heldCodes(const QString& prefix)
+{
+    Dataset& q = dm->islemquery;
+    q.close();
+    q.clearParams();
+    q.setSql(QStringLiteral("Select cari_kodu from cari where cari_kodu like :kod"));
+    q.param(QStringLiteral("kod")) = likePrefix(prefix);
+    q.open();
+    QSet<QString> held;
+    for (q.first(); !q.eof(); q.next())
+        held.insert(TurkishFormat::toUpper(q.field(QStringLiteral("cari_kodu")).asString()));
+    q.close();
+    return held;
+}
+}
+
+QString CustomerCode::sixDigits(qint64 number)
+{
+    return QString::number(number).rightJustified(6, QLatin1Char('0')).left(6);
+}
+
+QString CustomerCode::next()
+{
+    const QString prefix = WorkstationSettings().read(QStringLiteral("Program"), QStringLiteral("carikod"));
+    const qint64 last = soncarikod();
+    QString digits = sixDigits(last < 0 ? 0 : last + 1);
+
+    const QSet<QString> held = heldCodes(prefix);
+    // Every step moves past one held code, so one more step than there are codes always suffices,
+    // unless the six digits wrap round (999999 + 1 is cut to 100000) into codes that are all held.
+    for (qsizetype step = 0; step <= held.size() + 1; ++step) {
+        const QString code = prefix + digits;
+        if (digits.toLongLong() >= 1 && !held.contains(TurkishFormat::toUpper(code)))
+            return code;
+        digits = sixDigits(digits.toLongLong() + 1);
+    }
+    throw std::runtime_error(
+        QStringLiteral("\"%1\" önekiyle verilebilecek boş bir cari kodu kalmadı. Lütfen ayarlardan cari kod önekini "
+                       "değiştiriniz.")
+            .arg(prefix)
+            .toStdString());
+}
+
+bool CustomerCode::taken(const QString& code)
+{
+    Dataset& q = dm->islemquery;
+    q.close();
+    q.clearParams();
+    q.setSql({QStringLiteral("Select id  from cari where Id is not null"), QStringLiteral(" and  cari_kodu =:kod")});
+    q.param(QStringLiteral("kod")) = code;
+    q.open();
+    const bool found = !q.isEmpty();
+    q.close();
+    return found;
+}

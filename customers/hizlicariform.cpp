@@ -1,0 +1,92 @@
+#include "customers/hizlicariform.h"
+
+#include "app/formkeys.h"
+#include "app/formregistry.h"
+#include "app/tdm.h"
+#include "app/workstationsettings.h"
+#include "customers/customercode.h"
+#include "platform/dialogs.h"
+#include "platform/guarded.h"
+#include "platform/turkishformats.h"
+
+#include "ui_hizlicariform.h"
+
+#include <QDate>
+#include <QShowEvent>
+
+PELMORA_REGISTER_FORM(Thizlicariform);
+
+Thizlicariform::Thizlicariform(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::Thizlicariform>())
+{
+    ui->setupUi(this);
+    new FormKeyHandler(this);   // Enter moves on, Esc closes
+    connect(ui->XiButton1, &QPushButton::clicked, this, guarded([this] { XiButton1Click(); }));
+    connect(ui->XiButton2, &QPushButton::clicked, this, guarded([this] { XiButton2Click(); }));
+
+    // Proposed once, when the form is made: two forms open at once propose the same code.
+    carikodu = CustomerCode::next();
+    ui->Label7->setText(carikodu);
+}
+
+Thizlicariform::~Thizlicariform() = default;
+
+void Thizlicariform::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        runGuarded([this] { FormShow(); });
+}
+
+void Thizlicariform::FormShow()
+{
+    const WorkstationSettings ayar;
+    ui->suiEdit3->setText(ayar.read(QStringLiteral("Program"), QStringLiteral("il")));
+    ui->suiEdit4->setText(ayar.read(QStringLiteral("Program"), QStringLiteral("ilce")));
+}
+
+void Thizlicariform::XiButton1Click()
+{
+    const QString adi = ui->suiEdit1->text().trimmed();
+    const QString soyadi = ui->suiEdit2->text().trimmed();
+    // The fixed leading 5 is always in the text, so an untouched box passes.
+    const QString gsm = ui->suiMaskEdit1->text().trimmed();
+    if (adi.isEmpty() || soyadi.isEmpty() || gsm.isEmpty()) {
+        Dialogs::message(QStringLiteral("Lütfen Tüm Alanları Doldurunuz"));
+        return;
+    }
+    // Another workstation may have saved the proposed code since; two customers never share one.
+    if (CustomerCode::taken(carikodu)) {
+        carikodu = CustomerCode::next();
+        ui->Label7->setText(carikodu);
+    }
+
+    Dataset& q = dm->islemquery;
+    q.close();
+    q.clearParams();
+    q.setSql({QStringLiteral("insert into cari (cari_kodu,grup,cari_adi,cari_soyadi,firma_adi,gsm,"),
+              QStringLiteral(" il, ilce , durum, smsbilgi, emailbilgi, telefonbilgi, kayittarihi) Values("
+                             ":kod,:grup,:adi,:soyadi,:firma,:gsm,:il,:ilce,:durum,:sms,:mail,:telefon,:tarih)")});
+    q.param(QStringLiteral("kod")) = carikodu;
+    q.param(QStringLiteral("grup")) = QStringLiteral("MÜŞTERİ");
+    q.param(QStringLiteral("adi")) = ui->suiEdit1->text();
+    q.param(QStringLiteral("soyadi")) = ui->suiEdit2->text();
+    q.param(QStringLiteral("firma")) = ui->suiEdit1->text() + QLatin1Char(' ') + ui->suiEdit2->text();
+    q.param(QStringLiteral("gsm")) = ui->suiMaskEdit1->text();
+    q.param(QStringLiteral("il")) = ui->suiEdit3->text();
+    q.param(QStringLiteral("ilce")) = ui->suiEdit4->text();
+    q.param(QStringLiteral("durum")) = QStringLiteral("1");
+    q.param(QStringLiteral("sms")) = ui->CheckGroup1Sms->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    q.param(QStringLiteral("mail")) = ui->CheckGroup1Mail->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    q.param(QStringLiteral("telefon")) = ui->CheckGroup1Telefon->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    q.param(QStringLiteral("tarih")) = TurkishFormat::shortDate(QDate::currentDate());
+    q.exec();
+    q.clearParams();
+
+    Dialogs::message(QStringLiteral("İşlem Başarı İle Gerçekleşmiştir"));
+    accept();
+}
+
+void Thizlicariform::XiButton2Click()
+{
+    close();
+}
