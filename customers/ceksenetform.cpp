@@ -5,6 +5,7 @@
 #include "app/formregistry.h"
 #include "app/recordhelpers.h"
 #include "app/tdm.h"
+#include "customers/searchpattern.h"
 #include "platform/amount.h"
 #include "platform/databinder.h"
 #include "platform/dialogs.h"
@@ -22,12 +23,6 @@ PELMORA_REGISTER_FORM(Tceksenetform);
 
 namespace {
 const QString Tutar = QStringLiteral("tutar");
-
-// The typed text between "%" signs; "%" and "_" stay wildcards, a backslash finds itself.
-QString icerir(QString text)
-{
-    return QLatin1Char('%') + text.replace(QLatin1Char('\\'), QStringLiteral("\\\\")) + QLatin1Char('%');
-}
 
 QVariant kullanici()
 {
@@ -210,7 +205,7 @@ void Tceksenetform::XiButton2Click()
         if (kutu->text().isEmpty())
             continue;
         sql << QString::fromLatin1(kosul);
-        c.param(QString::fromLatin1(ad)) = icerir(kutu->text());
+        c.param(QString::fromLatin1(ad)) = containsPattern(kutu->text());
     }
     sql << QStringLiteral(" and  silindi=0");
     c.setSql(sql);

@@ -5,6 +5,8 @@
 #include "app/formkeys.h"
 #include "app/formregistry.h"
 #include "app/tdm.h"
+#include "customers/datasetnavigator.h"
+#include "customers/searchpattern.h"
 #include "platform/databinder.h"
 #include "platform/datagrid.h"
 #include "platform/datasetmodel.h"
@@ -34,12 +36,6 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
     QWidget* createEditor(QWidget*, const QStyleOptionViewItem&, const QModelIndex&) const override { return nullptr; }
 };
-
-// The typed text between "%" signs; "%" and "_" stay wildcards, a backslash finds itself.
-QString icerir(QString text)
-{
-    return QLatin1Char('%') + text.replace(QLatin1Char('\\'), QStringLiteral("\\\\")) + QLatin1Char('%');
-}
 
 int sutun(const DatasetModel& model, const QString& field)
 {
@@ -105,15 +101,16 @@ Turunhizmetform::Turunhizmetform(QWidget* parent) : QDialog(parent), ui(std::mak
     // The export waits for the shared workbook writer; until then the button does nothing.
     ui->AdvGlowButton2->setEnabled(false);
 
-    const std::pair<QAbstractButton*, NavigatorButton> navigator[] = {
-        {ui->DBNavigator1Prior, nbPrior}, {ui->DBNavigator1Next, nbNext},     {ui->DBNavigator1Delete, nbDelete},
-        {ui->DBNavigator1Edit, nbEdit},   {ui->DBNavigator1Post, nbPost},     {ui->DBNavigator1Cancel, nbCancel},
-        {ui->DBNavigator1Refresh, nbRefresh}};
-    for (const auto& [button, which] : navigator)
-        connect(button, &QAbstractButton::clicked, this, guarded([this, which = which] { DBNavigator1Click(which); }));
-    for (auto signal : {&Dataset::stateChanged, &Dataset::rowsReset, &Dataset::afterScroll})
-        connect(&liste, signal, this, [this] { navigatorGuncelle(); });
-    navigatorGuncelle();
+    // The grid cannot show a row being entered, so the navigator's insert stays hidden here: follow-ups
+    // are added by sales and by the customer card.
+    const QList<QAbstractButton*> buttons = {ui->DBNavigator1Prior, ui->DBNavigator1Next,   ui->DBNavigator1Insert,
+                                             ui->DBNavigator1Delete, ui->DBNavigator1Edit, ui->DBNavigator1Post,
+                                             ui->DBNavigator1Cancel, ui->DBNavigator1Refresh};
+    navigator = new DatasetNavigator(liste, buttons, this);
+    for (int i = 0; i < DatasetNavigator::ButtonCount; ++i) {
+        const auto button = DatasetNavigator::Button(i);
+        connect(buttons.at(i), &QAbstractButton::clicked, this, guarded([this, button] { navigator->press(button); }));
+    }
 }
 
 Turunhizmetform::~Turunhizmetform()
@@ -183,7 +180,7 @@ void Turunhizmetform::listele()
         if (kutu->text().isEmpty())
             continue;
         sql << QString::fromLatin1(kosul);
-        q.param(QString::fromLatin1(ad)) = icerir(kutu->text());
+        q.param(QString::fromLatin1(ad)) = containsPattern(kutu->text());
     }
     if (ui->suiCheckBox1->isChecked()) {
         sql << QStringLiteral(" and bitistarih>= :ilktarih") << QStringLiteral(" and  bitistarih<= :sontarih");
@@ -270,36 +267,6 @@ void Turunhizmetform::UrunHizmetSil1Click()
     calistir(QStringLiteral(" Update urunhizmettakip set silindi=1, ogiptal=1 where id= :id"),
              dm->uhtakipquery.value(QStringLiteral("id")));
     dm->uhtakipquery.refresh();
-}
-
-void Turunhizmetform::DBNavigator1Click(int button)
-{
-    Dataset& q = dm->uhtakipquery;
-    switch (button) {
-    case nbPrior: q.prior(); break;
-    case nbNext: q.next(); break;
-    case nbDelete: q.remove(); break;   // outright, as the navigator always did
-    case nbEdit: q.edit(); break;
-    case nbPost: q.post(); break;
-    case nbCancel: q.cancel(); break;
-    case nbRefresh: q.refresh(); break;
-    }
-    navigatorGuncelle();
-}
-
-void Turunhizmetform::navigatorGuncelle()
-{
-    const Dataset& q = dm->uhtakipquery;
-    const bool editing = q.isEditing();
-    const bool browsing = q.isOpen() && !editing;
-    const bool hasRow = browsing && !q.isEmpty();
-    ui->DBNavigator1Prior->setEnabled(hasRow && !q.bof());
-    ui->DBNavigator1Next->setEnabled(hasRow && !q.eof());
-    ui->DBNavigator1Delete->setEnabled(hasRow);
-    ui->DBNavigator1Edit->setEnabled(hasRow);
-    ui->DBNavigator1Post->setEnabled(editing);
-    ui->DBNavigator1Cancel->setEnabled(editing);
-    ui->DBNavigator1Refresh->setEnabled(browsing);
 }
 
 // Leaving the window leaves the row: an edit typed into the grid is posted, and a refused one keeps

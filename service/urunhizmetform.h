@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+class DatasetNavigator;
 namespace Ui {
 class Turunhizmetform;
 }
@@ -29,9 +30,6 @@ public:
     void UrunHizmetSil1Click();   // popup "Ürün / Hizmet Sil"
     void XiButton2Click();        // panel "Süreyi Uzat"
     void XiButton3Click();        // panel "İptal Et"
-
-    enum NavigatorButton { nbPrior, nbNext, nbDelete, nbEdit, nbPost, nbCancel, nbRefresh };
-    void DBNavigator1Click(int button);
 
     // "Kalan" of an end date shown as a short date: the days left counting today and the end day,
     // 0 once it has passed; nothing when the text is not a date.
@@ -54,10 +52,10 @@ protected:
 private:
     void listele();
     void uzatmapaneli(bool goster);
-    void navigatorGuncelle();
     void calistir(const QString& sql, const QVariant& id, const QVariant& tarih = QVariant());
     bool satirVar() const;
 
     std::unique_ptr<Ui::Turunhizmetform> ui;
+    DatasetNavigator* navigator = nullptr;   // on the buttons of DBNavigator1
     Dataset::Hook veriModuluKurali;   // uhtakipquery's own before-post rule, given back on closing
 };

@@ -4,20 +4,17 @@
 #include "customers/ceksenetform.h"
 #include "platform/datagrid.h"
 #include "platform/dialogs.h"
-#include "platform/programfolder.h"
 #include "platform/turkishformats.h"
-#include "tests/support/testdatamodule.h"
+#include "tests/support/companyfixture.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
@@ -25,23 +22,6 @@ namespace {
 const int Kullanici = 5;
 const char* const KayitKutulari[] = {"suiEdit1", "suiEdit2", "suiEdit3", "suiEdit4", "suiEdit5",
                                      "suiEdit6", "suiEdit7", "suiEdit8", "suiEdit9"};
-
-template <typename T>
-T* control(const QWidget& form, const char* name)
-{
-    T* w = form.findChild<T*>(QString::fromLatin1(name));
-    if (!w)
-        qFatal("no control %s", name);
-    return w;
-}
-
-void typeText(QWidget* w, const QString& text)
-{
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(w, &press);
-    }
-}
 
 void press(const QWidget& form, const char* button)
 {
@@ -92,11 +72,10 @@ QStringList texts(Dialogs::Kind kind)
 
 class CeksenetTest : public QObject {
     Q_OBJECT
-    QTemporaryDir folder_;
-    std::unique_ptr<TestDataModule> data_;
+    std::unique_ptr<CompanyFixture> company_;
     std::unique_ptr<Tanaekranform> main_;
 
-    TestDb& db() { return data_->db(); }
+    TestDb& db() { return company_->db(); }
 
     int musteri(const QString& kodu, const QString& adi, const QString& soyadi, int silindi = 0)
     {
@@ -152,11 +131,9 @@ class CeksenetTest : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY(folder_.isValid());
-        ProgramFolder::setForTests(folder_.path());
         Dialogs::setTestMode(true);
-        data_ = std::make_unique<TestDataModule>(QStringLiteral("ceksenet"));
-        QVERIFY2(data_->ok(), qPrintable(data_->error()));
+        company_ = std::make_unique<CompanyFixture>(QStringLiteral("ceksenet"));
+        QVERIFY2(company_->ok(), qPrintable(company_->error()));
         main_ = std::make_unique<Tanaekranform>();
         main_->kullaniciid = Kullanici;
     }
@@ -164,8 +141,7 @@ private slots:
     void init()
     {
         Dialogs::reset();
-        db().exec(QStringLiteral("delete from ceksenetler"));
-        db().exec(QStringLiteral("delete from cari"));
+        company_->clear({"ceksenetler", "cari"});
         dm->cariquery.close();
     }
 
@@ -178,7 +154,7 @@ private slots:
     void cleanupTestCase()
     {
         main_.reset();
-        data_.reset();
+        company_.reset();
     }
 
     void opensOnTheRegisterBrowsing()

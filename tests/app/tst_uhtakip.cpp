@@ -8,7 +8,7 @@
 #include "platform/report/reportcomponent.h"
 #include "platform/turkishformats.h"
 #include "service/urunhizmetform.h"
-#include "tests/support/testdatamodule.h"
+#include "tests/support/companyfixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,11 +17,8 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
-#include <QHeaderView>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <memory>
@@ -29,23 +26,6 @@
 namespace {
 const QString SilmeSorusu = QStringLiteral("Bu İşlemi Silmek İstediğinize Emin Misiniz ? ");
 const int Kullanici = 3;
-
-template <typename T>
-T* control(const QWidget& form, const char* name)
-{
-    T* w = form.findChild<T*>(QString::fromLatin1(name));
-    if (!w)
-        qFatal("no control %s", name);
-    return w;
-}
-
-void typeText(QWidget* w, const QString& text)
-{
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(w, &press);
-    }
-}
 
 void press(const QWidget& form, const char* button)
 {
@@ -100,11 +80,10 @@ QList<Dialogs::Shown> shownOf(Dialogs::Kind kind)
 
 class UhtakipTest : public QObject {
     Q_OBJECT
-    QTemporaryDir folder_;
-    std::unique_ptr<TestDataModule> data_;
+    std::unique_ptr<CompanyFixture> company_;
     std::unique_ptr<Tanaekranform> main_;
 
-    TestDb& db() { return data_->db(); }
+    TestDb& db() { return company_->db(); }
 
     int musteri(const QString& adi, const QString& soyadi, const QString& firma)
     {
@@ -133,16 +112,14 @@ class UhtakipTest : public QObject {
         return form;
     }
 
-    QString sablon() const { return folder_.filePath(QStringLiteral("raporlar/uhtakip.fr3")); }
+    static QString sablon() { return ProgramFolder::file(QStringLiteral("raporlar/uhtakip.fr3")); }
 
 private slots:
     void initTestCase()
     {
-        QVERIFY(folder_.isValid());
-        ProgramFolder::setForTests(folder_.path());
         Dialogs::setTestMode(true);
-        data_ = std::make_unique<TestDataModule>(QStringLiteral("uhtakip"));
-        QVERIFY2(data_->ok(), qPrintable(data_->error()));
+        company_ = std::make_unique<CompanyFixture>(QStringLiteral("uhtakip"));
+        QVERIFY2(company_->ok(), qPrintable(company_->error()));
         main_ = std::make_unique<Tanaekranform>();
         main_->kullaniciid = Kullanici;
     }
@@ -150,8 +127,7 @@ private slots:
     void init()
     {
         Dialogs::reset();
-        db().exec(QStringLiteral("delete from urunhizmettakip"));
-        db().exec(QStringLiteral("delete from cari"));
+        company_->clear({"urunhizmettakip", "cari"});
         QFile::remove(sablon());
         dm->cariquery.close();
     }
@@ -165,7 +141,7 @@ private slots:
     void cleanupTestCase()
     {
         main_.reset();
-        data_.reset();
+        company_.reset();
     }
 
     void daysLeftAndRowColours_data()
@@ -450,7 +426,7 @@ private slots:
             takip(cari, QStringLiteral("Silinmiş Takip"), gun(4), 1);
         }
         if (sablonVar) {
-            QVERIFY(QDir(folder_.path()).mkpath(QStringLiteral("raporlar")));
+            QVERIFY(QDir(ProgramFolder::path()).mkpath(QStringLiteral("raporlar")));
             QFile f(sablon());
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(R"(<?xml version="1.0" encoding="UTF-8"?>
@@ -483,7 +459,7 @@ private slots:
         QCOMPARE(previews, shown.isEmpty() ? QStringList() : QStringList{shown});
         if (shown.isEmpty())
             return;
-        const QString text = folder_.filePath(QStringLiteral("uhtakip.txt"));
+        const QString text = ProgramFolder::file(QStringLiteral("uhtakip.txt"));
         main_->frxReport1->exportText(text);
         QFile out(text);
         QVERIFY(out.open(QIODevice::ReadOnly));
