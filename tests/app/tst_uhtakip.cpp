@@ -18,7 +18,6 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 #include <memory>
