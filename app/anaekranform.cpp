@@ -3,6 +3,7 @@
 #include "app/conversions.h"
 #include "app/formregistry.h"
 #include "app/recordhelpers.h"
+#include "app/reports.h"
 #include "app/schemaupgrade.h"
 #include "app/services.h"
 #include "app/tanimlamaform.h"
@@ -14,7 +15,6 @@
 #include "platform/http.h"
 #include "platform/programend.h"
 #include "platform/programfolder.h"
-#include "platform/report/datasetreportsource.h"
 #include "platform/report/reportcomponent.h"
 #include "platform/styles.h"
 #include "platform/turkishformats.h"
@@ -86,30 +86,7 @@ Tanaekranform::Tanaekranform(QWidget* parent)
 
     frxReport1 = new ReportComponent(this);
     frxReport1->setObjectName(QStringLiteral("frxReport1"));
-    const std::pair<const char*, Dataset*> raporVerileri[] = {
-        {"cariler", &dm->cariquery},
-        {"carihareketler", &dm->carihareketquery},
-        {"stoklar", &dm->stokquery},
-        {"stokhareketler", &dm->stokhareketquery},
-        {"faturalar", &dm->faturaquery},
-        {"faturadetay", &dm->faturadetayquery},
-        {"kasalar", &dm->kasalarquery},
-        {"kasahareketler", &dm->kasaquery},
-        {"stokfiyatlar", &dm->stokfiyatlarquery},
-        {"taksitler", &dm->taksitquery},
-        {"hastahareketler", &dm->hastaquery},
-        {"uygulamatakip", &dm->Uygulamatakipquery},
-        {"frxteknikservis", &dm->tservisquery},
-        {"bankahareketler", &dm->bankahareketquery},
-        {"bankalarquery", &dm->bankalarquery},
-        {"uhtakip", &dm->uhtakipquery},
-        {"hizlisiparis", &dm->hizlisatis},
-        {"carianarapor", &dm->anacariquery},
-        {"stoketiketler", &dm->Stoketiketquery},
-        {"taksitdetay", &dm->taksitlerquery},
-    };
-    for (const auto& [ad, veri] : raporVerileri)
-        frxReport1->addDataset(QString::fromLatin1(ad), std::make_unique<DatasetReportSource>(*veri));
+    Reports::setUp(*frxReport1);   // the report datasets over dm and the e-mail export
 
     menuleriKur();
     baglantilariKur();
@@ -303,29 +280,18 @@ void Tanaekranform::baglantilariKur()
     tetikle(ui->trayCikisAction, [this] { FormClose(); });
     tikla(ui->istekOneriButton, [this] { formac(QStringLiteral("Tistekoneriform")); });
 
-    const std::pair<QAction*, const char*> raporlar[] = {
-        {ui->carilistesiRaporAction, "raporlar/carilistesi.fr3"},
-        {ui->caribakiyeRaporAction, "raporlar/caribakiyeraporu.fr3"},
-        {ui->carihareketRaporAction, "raporlar/carihareketraporu.fr3"},
-        {ui->carihareketmakbuzuRaporAction, "raporlar/carihareketmakbuzu.fr3"},
-        {ui->caritelefondefteriRaporAction, "raporlar/caritelefondefteri.fr3"},
-        {ui->uhtakipRaporAction, "raporlar/uhtakip.fr3"},
-        {ui->stoklistesiRaporAction, "raporlar/stoklistesi.fr3"},
-        {ui->toplustokhareketRaporAction, "raporlar/toplustokhareket.fr3"},
-        {ui->stokhareketleriRaporAction, "raporlar/Stokhareketleri.fr3"},
-        {ui->stokfiyatlarRaporAction, "raporlar/stokfiyatlar.fr3"},
-        {ui->stoketiketRaporAction, "raporlar/stoketiket.fr3"},
-        {ui->faturaRaporAction, "raporlar/fatura.fr3"},
-        {ui->faturalarRaporAction, "raporlar/faturalar.fr3"},
-        {ui->siparisfisiRaporAction, "raporlar/siparisfisi.fr3"},
-        {ui->kasahareketRaporAction, "raporlar/kasahareketraporu.fr3"},
-    };
-    for (const auto& [giris, sablon] : raporlar) {
-        const QString ad = QString::fromUtf8(sablon);
-        tetikle(giris, [this, ad] { raporduzenle(ad); });
+    // Each "Rapor Düzenle" entry designs the template the entry table gives for its caption.
+    for (QAction* giris : {ui->carilistesiRaporAction, ui->caribakiyeRaporAction, ui->carihareketRaporAction,
+                           ui->carihareketmakbuzuRaporAction, ui->caritelefondefteriRaporAction, ui->uhtakipRaporAction,
+                           ui->stoklistesiRaporAction, ui->toplustokhareketRaporAction, ui->stokhareketleriRaporAction,
+                           ui->stokfiyatlarRaporAction, ui->stoketiketRaporAction, ui->faturaRaporAction,
+                           ui->faturalarRaporAction, ui->siparisfisiRaporAction, ui->servisgirisfisiRaporAction,
+                           ui->serviscikisfisiRaporAction, ui->kasahareketRaporAction}) {
+        const Reports::DesignEntry* kayit = Reports::designEntry(giris->text());
+        Q_ASSERT(kayit);   // the captions of the layout are the table's
+        if (kayit)
+            tetikle(giris, [this, sablon = kayit->templateName] { raporduzenle(sablon); });
     }
-    tetikle(ui->servisgirisfisiRaporAction, [this] { raporduzenle(QStringLiteral("raporlar\\servisgirisfisi.fr3"), true); });
-    tetikle(ui->serviscikisfisiRaporAction, [this] { raporduzenle(QStringLiteral("raporlar\\serviscikisfisi.fr3"), true); });
 
     connect(ui->AdvGlassButton1, &QPushButton::clicked, this, guarded([this] { AdvGlassButton1Click(); }));
     connect(ui->suiComboBox7, &QComboBox::activated, this, guarded([this] { suiComboBox7Change(); }));
@@ -356,15 +322,13 @@ QVariantMap Tanaekranform::secilicari() const
     return {{QStringLiteral("cariid"), liste.value(QStringLiteral("id"))}};
 }
 
-// Loads the template into the report component and opens its designer. A missing template raises
-// the component's load error, except for the entries that check first and then design whatever the
-// component holds.
-void Tanaekranform::raporduzenle(const QString& sablon, bool yalnizcaVarsa)
+// Loads the template into the report component and opens its designer (the service entries check
+// for their file first; Reports::raporduzenle).
+void Tanaekranform::raporduzenle(const QString& sablon)
 {
-    if (!yalnizcaVarsa || !ReportComponent::findTemplate(sablon).isEmpty())
-        frxReport1->loadFromFile(sablon);
-    frxReport1->designReport();
+    Reports::raporduzenle(*frxReport1, sablon);
 }
+
 // --- record helpers ---
 
 qint64 Tanaekranform::sonkayitid(Dataset& ds)

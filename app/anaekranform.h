@@ -96,7 +96,7 @@ private:
     using Hazirla = std::function<void(QWidget&)>;
     void formac(const QString& sinif, const QVariantMap& alanlar = {}, const Hazirla& hazirla = {});
     QVariantMap secilicari() const;   // cariid of the balance list's row, when there is one
-    void raporduzenle(const QString& sablon, bool yalnizcaVarsa = false);
+    void raporduzenle(const QString& sablon);
     void menuleriKur();
     void baglantilariKur();
     void stiluygula(int index);

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 
 // The laid-out pages of a report: a display list in millimetres that the preview, the printer, PDF,
 // JPEG and the text, RTF and spreadsheet exports all read, so every output shows the same pages.
@@ -33,3 +34,7 @@ struct RenderedPage {
 };
 
 using RenderedReport = QVector<RenderedPage>;
+
+// Sends the pages by e-mail; the program supplies it, since the mail settings and the recipient are its
+// business. The preview offers e-mail only when the component has one.
+using ReportMailer = std::function<void(const RenderedReport& report, const QString& title)>;

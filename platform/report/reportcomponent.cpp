@@ -87,6 +87,7 @@ QString ReportComponent::title() const
 void ReportComponent::showReport()
 {
     ReportPreview preview(prepareReport(), title(), QApplication::activeWindow());
+    preview.setMailer(mailer_);
     Dialogs::execModal(preview);
 }
 
@@ -125,6 +126,13 @@ void ReportComponent::exportXlsx(const QString& path)
 void ReportComponent::exportRtf(const QString& path)
 {
     ReportOutput::exportRtf(prepareReport(), path);
+}
+
+void ReportComponent::mailReport()
+{
+    if (!mailer_)
+        throw ReportError(QStringLiteral("Raporu e-posta ile gönderme bu programda tanımlı değil."));
+    mailer_(prepareReport(), title());
 }
 
 void ReportComponent::designReport()

@@ -47,6 +47,10 @@ public:
     void exportText(const QString& path);
     void exportXlsx(const QString& path);
     void exportRtf(const QString& path);
+    // E-mail through the program's mailer, also offered by the preview; ReportError when none is set.
+    void setMailer(ReportMailer mailer) { mailer_ = std::move(mailer); }
+    bool canMail() const { return bool(mailer_); }
+    void mailReport();
 
     // --- the designer, modal; a saved template becomes the component's report ---
     void designReport();
@@ -58,4 +62,5 @@ private:
     QString fileName_;
     QHash<QString, std::shared_ptr<ReportDataSource>> datasets_;   // by lower-case name
     QHash<QString, QString> datasetNames_;                         // lower-case → as registered
+    ReportMailer mailer_;
 };

@@ -75,6 +75,13 @@ ReportPreview::ReportPreview(const RenderedReport& report, const QString& title,
     exportAction(QStringLiteral("exportTextAction"), QStringLiteral("Düz Metin"), Export::Text);
     exportAction(QStringLiteral("exportXlsxAction"), QStringLiteral("Excel (XLSX)"), Export::Xlsx);
     exportAction(QStringLiteral("exportRtfAction"), QStringLiteral("RTF"), Export::Rtf);
+    mailAction_ = menu->addAction(QStringLiteral("E-posta ile Gönder (PDF)"));
+    mailAction_->setObjectName(QStringLiteral("exportMailAction"));
+    mailAction_->setVisible(false);
+    connect(mailAction_, &QAction::triggered, this, guarded([this] {
+                if (mailer_)
+                    mailer_(report_, title_);
+            }));
     exportButton->setMenu(menu);
     bar->addWidget(exportButton);
     bar->addStretch();
@@ -100,6 +107,12 @@ ReportPreview::ReportPreview(const RenderedReport& report, const QString& title,
     connect(printButton, &QPushButton::clicked, this, guarded([this] { printWithDialog(report_, this); }));
     connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
     refresh();
+}
+
+void ReportPreview::setMailer(ReportMailer mailer)
+{
+    mailer_ = std::move(mailer);
+    mailAction_->setVisible(bool(mailer_));
 }
 
 void ReportPreview::showPage(int page)

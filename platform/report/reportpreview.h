@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+class QAction;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -22,6 +23,9 @@ public:
     int zoom() const { return zoom_; }           // percent
     void setZoom(int percent);
 
+    // Adds "E-posta ile Gönder" to the export menu; an empty mailer leaves it out.
+    void setMailer(ReportMailer mailer);
+
     // The printer dialog, then the chosen pages; false when the dialog was cancelled.
     static bool printWithDialog(const RenderedReport& report, QWidget* parent);
 
@@ -34,6 +38,8 @@ private:
     QString title_;
     int page_ = 0;
     int zoom_ = 100;
+    ReportMailer mailer_;
+    QAction* mailAction_;
     QPushButton* firstButton_;
     QPushButton* priorButton_;
     QPushButton* nextButton_;
