@@ -406,26 +406,30 @@ private slots:
     void print_data()
     {
         QTest::addColumn<bool>("rows");
-        QTest::addColumn<bool>("sablonVar");
-        QTest::addColumn<QString>("shown");   // the preview's title, or the error
-        QTest::newRow("list with rows") << true << true << "Önizleme - uhtakip";
-        QTest::newRow("empty list prints nothing") << false << true << "";
-        QTest::newRow("template missing") << true << false << "error";
+        QTest::addColumn<QString>("sablonu");   // "own", "shipped" (the program's) or "" for none
+        QTest::addColumn<QString>("shown");     // the preview's title, or the error
+        QTest::newRow("list with rows") << true << "own" << "Önizleme - uhtakip";
+        QTest::newRow("the program's template") << true << "shipped" << "Önizleme - uhtakip";
+        QTest::newRow("empty list prints nothing") << false << "own" << "";
+        QTest::newRow("template missing") << true << "" << "error";
     }
 
     // The list goes to the shared report component through the "uhtakip" report dataset.
     void print()
     {
         QFETCH(bool, rows);
-        QFETCH(bool, sablonVar);
+        QFETCH(QString, sablonu);
         QFETCH(QString, shown);
         if (rows) {
             const int cari = musteri("Ayşe", "Yılmaz", "Yılmaz Optik");
             takip(cari, QStringLiteral("Garanti Uzatma"), gun(3));
             takip(cari, QStringLiteral("Silinmiş Takip"), gun(4), 1);
         }
-        if (sablonVar) {
+        if (!sablonu.isEmpty())
             QVERIFY(QDir(ProgramFolder::path()).mkpath(QStringLiteral("raporlar")));
+        if (sablonu == QLatin1String("shipped")) {
+            QVERIFY(QFile::copy(QStringLiteral(PELMORA_SOURCE_DIR "/resources/raporlar/uhtakip.fr3"), sablon()));
+        } else if (sablonu == QLatin1String("own")) {
             QFile f(sablon());
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(R"(<?xml version="1.0" encoding="UTF-8"?>
