@@ -23,6 +23,8 @@ Tkulgiris::Tkulgiris(QWidget* parent)
     : QDialog(parent), Timer1(new QTimer(this)), ui(std::make_unique<Ui::Tkulgiris>())
 {
     ui->setupUi(this);
+    // The "*" of the password box comes from its style sheet; polish now so it holds from the first character.
+    ui->suiMaskEdit1->ensurePolished();
     ui->Image2->setPixmap(style()->standardPixmap(QStyle::SP_TitleBarCloseButton));
     ui->Image2->installEventFilter(this);
     new FormKeyHandler(this);   // Enter moves to the next control, Esc closes (and so ends the program)

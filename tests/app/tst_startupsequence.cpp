@@ -456,7 +456,14 @@ private slots:
         QVERIFY(!window->fonksiyontusu(Qt::Key_F1));
         QVERIFY(!window->fonksiyontusu(Qt::Key_F8));
         QVERIFY(!window->fonksiyontusu(Qt::Key_F11));
+        QStringList acilan;
+        Dialogs::setModalHandler([&acilan](QDialog& form) {
+            acilan << form.objectName();
+            return int(QDialog::Rejected);
+        });
         QVERIFY(window->fonksiyontusu(Qt::Key_F3));
+        Dialogs::setModalHandler({});
+        QCOMPARE(acilan, QStringList{"Tstokekranform"});
         const IniFile yetkiini(fx_->file(QStringLiteral("kullanici.ini")));
         QCOMPARE(yetkiini.readString(QStringLiteral("KASA KART"), QStringLiteral("KASA KART GÖRME")), QStringLiteral("0"));
     }

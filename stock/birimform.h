@@ -1,0 +1,20 @@
+#pragma once
+
+#include "stock/tanimlisteform.h"
+
+#include <memory>
+
+namespace Ui {
+class Tbirimform;
+}
+
+// "Birim İşlemleri": the units of measure (`birimler`) that stock cards, units and prices choose from.
+class Tbirimform : public TanimListeForm {
+    Q_OBJECT
+public:
+    explicit Tbirimform(QWidget* parent = nullptr);
+    ~Tbirimform() override;
+
+private:
+    std::unique_ptr<Ui::Tbirimform> ui;
+};

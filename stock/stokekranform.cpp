@@ -1,0 +1,1122 @@
+#include "stock/stokekranform.h"
+
+#include "app/anaekranform.h"
+#include "app/conversions.h"
+#include "app/formkeys.h"
+#include "app/formregistry.h"
+#include "app/tdm.h"
+#include "app/workstationsettings.h"
+#include "platform/amount.h"
+#include "platform/databinder.h"
+#include "platform/datagrid.h"
+#include "platform/datanavigator.h"
+#include "platform/dataset.h"
+#include "platform/datasetmodel.h"
+#include "platform/dialogs.h"
+#include "platform/guarded.h"
+#include "platform/report/reportcomponent.h"
+#include "platform/transaction.h"
+#include "platform/turkishformats.h"
+#include "stock/birimform.h"
+#include "stock/grupform.h"
+#include "stock/markaform.h"
+#include "stock/stokfiltresi.h"
+#include "stock/stokgircikform.h"
+#include "stock/stoklisterengi.h"
+
+#include "ui_stokekranform.h"
+
+#include <QFocusEvent>
+#include <QHeaderView>
+#include <QRandomGenerator>
+#include <QScopedValueRollback>
+#include <QSet>
+#include <limits>
+#include <optional>
+#include <stdexcept>
+
+PELMORA_REGISTER_FORM(Tstokekranform);
+
+namespace {
+const QString YeniKayit = QStringLiteral("Yeni Kayıt");
+const QString Duzenle = QStringLiteral("Düzenle");
+const QString Seciniz = QStringLiteral("SEÇİNİZ");
+const QString TumFiyatlar = QStringLiteral("TÜM FİYATLAR");
+const QString AlisFiyatlari = QStringLiteral("ALIŞ FİYATLARI");
+const QString SatisFiyatlari = QStringLiteral("SATIŞ FİYATLARI");
+const QString Giris = QStringLiteral("GİRİŞ");
+const QString Cikis = QStringLiteral("ÇIKIŞ");
+
+// Every barcode and code lookup bounds its retries, so a full code space ends with a message.
+constexpr int EnFazlaDeneme = 10000;
+
+Dataset& islem()
+{
+    Dataset& q = dm->islemquery;
+    q.close();
+    q.clearParams();
+    return q;
+}
+
+// The number of a code that is the prefix (any letter case, as the server compares) followed by
+// digits only, when it fits in 64 bits.
+std::optional<qint64> kodNumarasi(const QString& kod, const QString& onek)
+{
+    if (kod.size() <= onek.size() || TurkishFormat::toUpper(kod.left(onek.size())) != TurkishFormat::toUpper(onek))
+        return std::nullopt;
+    const QString rakamlar = kod.mid(onek.size());
+    for (const QChar c : rakamlar)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+    bool ok = false;
+    const qint64 n = rakamlar.toLongLong(&ok);
+    return ok ? std::optional<qint64>(n) : std::nullopt;
+}
+
+QString likeMetni(QString text)
+{
+    return text.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+        .replace(QLatin1Char('%'), QStringLiteral("\\%"))
+        .replace(QLatin1Char('_'), QStringLiteral("\\_"));
+}
+
+// A sum as the workstation shows a number: "15", "2,5", "-3".
+QString sayiMetni(const Amount& a)
+{
+    QString text = a.toSql();
+    if (text.contains(QLatin1Char('.'))) {
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+    }
+    return text.replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+bool tamSayi(const Amount& a)
+{
+    return a.units() % Amount::Scale == 0;
+}
+
+qint64 tamKismi(const Amount& a)
+{
+    return a.rounded(0).units() / Amount::Scale;
+}
+
+// The EAN-13 check digit of twelve digits: weights 1 and 3 from the left.
+int kontrolHanesi(const QString& onIkiHane)
+{
+    int toplam = 0;
+    for (int i = 0; i < onIkiHane.size(); ++i)
+        toplam += onIkiHane.at(i).digitValue() * (i % 2 == 0 ? 1 : 3);
+    return (10 - toplam % 10) % 10;
+}
+
+QString metin(const QVariant& v)
+{
+    return v.isNull() ? QString() : v.toString();
+}
+
+// The grid's cells can be typed into, except the columns that show a flag the program keeps.
+class SaltOkunur : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget*, const QStyleOptionViewItem&, const QModelIndex&) const override { return nullptr; }
+};
+}
+
+Tstokekranform::Tstokekranform(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::Tstokekranform>())
+{
+    ui->setupUi(this);
+    DataBinder binder([](const QString& name) { return dm->dataset(name); });
+    binder.bind(this);
+
+    ui->birimNavigator->setDataset(&dm->stokbirimlerquery);
+    ui->fiyatNavigator->setDataset(&dm->stokfiyatlarquery);
+    for (DataNavigator* n : {ui->birimNavigator, ui->fiyatNavigator})
+        n->setVisibleButtons({DataNavigator::First, DataNavigator::Prior, DataNavigator::Next, DataNavigator::Last,
+                              DataNavigator::Insert, DataNavigator::Delete, DataNavigator::Edit, DataNavigator::Post,
+                              DataNavigator::Cancel, DataNavigator::Refresh});
+    ui->birimGrid->setItemDelegateForColumn(3, new SaltOkunur(ui->birimGrid));
+    // A price entered under a filter is of the filter's kind, as a row being entered becomes when the
+    // filter changes; otherwise it would have no kind and no price list would show it.
+    connect(ui->fiyatNavigator, &DataNavigator::pressed, this, [this](DataNavigator::Button b) {
+        Dataset& f = dm->stokfiyatlarquery;
+        if (b != DataNavigator::Insert || f.state() != Dataset::State::Insert)
+            return;
+        const QString tur = ui->fiyatFiltreCombo->currentText() == AlisFiyatlari ? QStringLiteral("1") : QStringLiteral("2");
+        f.setValue(QStringLiteral("tur"), tur);
+        ui->turEdit->setText(tur);
+    });
+
+    stoklisterenklendir(ui->stokGrid);
+    // Movements: entries green, everything else red, in white.
+    ui->hareketGrid->setItemDelegate(new SatirRenkleri(
+        [](const QModelIndex& i) -> std::optional<SatirRengi> {
+            QString tur = i.sibling(i.row(), 2).data().toString();
+            tur.remove(QLatin1Char('.'));
+            return SatirRengi{Qt::white, tur == Giris ? QColor(Qt::darkGreen) : QColor(Qt::red)};
+        },
+        ui->hareketGrid));
+
+    for (QLineEdit* e : {ui->barkodNo2Edit, ui->kdvEdit, ui->minSeviyeEdit, ui->fiyatAltEdit, ui->fiyatUstEdit})
+        NumericKeyFilter::install(e);
+    for (QLineEdit* e : {ui->sorguBarkodEdit, ui->sorguKodEdit, ui->sorguAdEdit, ui->stokKoduEdit})
+        e->installEventFilter(this);
+    new FormKeyHandler(this, FormKeyHandler::Keys::EnterAndEsc);
+
+    baglantilariKur();
+    islemmodu(false);
+    sayfalariGoster(false);
+}
+
+Tstokekranform::~Tstokekranform() = default;
+
+void Tstokekranform::baglantilariKur()
+{
+    const auto tikla = [this](QAbstractButton* b, std::function<void()> is) {
+        connect(b, &QAbstractButton::clicked, this, guarded(std::move(is)));
+    };
+    tikla(ui->yeniKayitButton, [this] { yeniKayitButtonClick(); });
+    tikla(ui->duzenleButton, [this] { duzenleButtonClick(); });
+    tikla(ui->silButton, [this] { silButtonClick(); });
+    tikla(ui->kaydetButton, [this] { kaydetButtonClick(); });
+    tikla(ui->iptalButton, [this] { iptalButtonClick(); });
+    tikla(ui->yazdirButton, [this] { raporla(QStringLiteral("raporlar/stoklistesi.fr3")); });
+    tikla(ui->kapatButton, [this] { close(); });
+    tikla(ui->etiketBasButton, [this] { etiketBasButtonClick(); });
+    tikla(ui->stokKopyalaButton, [this] { stokKopyalaButtonClick(); });
+    tikla(ui->topluBarkodButton, [this] { topluBarkodButtonClick(); });
+    tikla(ui->stokSorgulaButton, [this] { sorgula(); });
+    tikla(ui->stokListesiButton, [this] { raporla(QStringLiteral("raporlar/stoklistesi.fr3")); });
+    tikla(ui->stokHareketleriButton, [this] { raporla(QStringLiteral("raporlar/Stokhareketleri.fr3")); });
+    tikla(ui->stokFiyatlariButton, [this] { raporla(QStringLiteral("raporlar/Stokfiyatlar.fr3")); });
+    tikla(ui->topluStokHareketleriButton, [this] { raporla(QStringLiteral("raporlar/toplustokhareket.fr3")); });
+    tikla(ui->barkodOlusturButton, [this] { barkodOlusturButtonClick(); });
+    tikla(ui->cokluBarkodButton, [this] { ui->cokluBarkodGroup->show(); });
+    tikla(ui->ekraniKapatButton, [this] { ui->cokluBarkodGroup->hide(); });
+    tikla(ui->grupEkleButton, [this] { grupEkleButtonClick(); });
+    tikla(ui->araGrupEkleButton, [this] { araGrupEkleButtonClick(); });
+    tikla(ui->altGrupEkleButton, [this] { altGrupEkleButtonClick(); });
+    tikla(ui->markaEkleButton, [this] { markaEkleButtonClick(); });
+    tikla(ui->birimEkleButton, [this] { birimEkleButtonClick(); });
+    tikla(ui->yeniGirisButton, [this] { yeniGirisButtonClick(); });
+    tikla(ui->yeniCikisButton, [this] { yeniCikisButtonClick(); });
+    tikla(ui->stokSilButton, [this] { stokSilButtonClick(); });
+    tikla(ui->anaBirimYapButton, [this] { anaBirimYapButtonClick(); });
+    tikla(ui->fiyatTanimGuncelleButton, [this] { fiyatTanimGuncelleButtonClick(); });
+
+    connect(ui->grubuCombo, &QComboBox::activated, this,
+            guarded([this] { ggrupgetir(ui->araGrubuCombo, ui->grubuCombo->currentText()); }));
+    connect(ui->araGrubuCombo, &QComboBox::activated, this,
+            guarded([this] { ggrupgetir(ui->altGrubuCombo, ui->araGrubuCombo->currentText()); }));
+    connect(ui->fiyatFiltreCombo, &QComboBox::activated, this, guarded([this] { fiyatFiltreComboChange(); }));
+    connect(ui->sayfalar, &QTabWidget::currentChanged, this, guarded([this] { sayfalarChange(); }));
+    connect(ui->stokGrid->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            guarded([this](int column) { stokGridTitleClick(column); }));
+
+    Dataset& stok = dm->stokquery;
+    connect(&stok, &Dataset::afterScroll, this, [this] { stokqueryAfterScroll(); });
+    Dataset& birimler = dm->stokbirimlerquery;
+    for (auto signal : {&Dataset::afterScroll, &Dataset::stateChanged, &Dataset::rowsReset})
+        connect(&birimler, signal, this, [this] { anaBirimDugmesi(); });
+    connect(&stok, &Dataset::rowChanged, this, [this] { anaBirimDugmesi(); });
+}
+
+void Tstokekranform::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        runGuarded([this] { FormShow(); });
+}
+
+bool Tstokekranform::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusOut) {
+        // Leaving for another control, not for another window or a popup.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            if (watched == ui->stokKoduEdit)
+                runGuarded([this] { stokkodkontrol(); });
+            else if (auto* e = qobject_cast<QLineEdit*>(watched); e && !e->text().isEmpty())
+                runGuarded([this] { sorgula(); });
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+// --- opening and the list ---
+
+void Tstokekranform::FormShow()
+{
+    sayfalariGoster(false);
+    listeyiAc({QStringLiteral(" Select * from stokkartlar where id is not null and silindi=0 ")});
+    grupbirimgetir();
+    markagetir();
+    if (dm->stokquery.isEmpty())
+        ui->yeniKayitButton->setEnabled(true);
+    QWidget* const sayfa[] = {ui->kartSayfasi, ui->hareketSayfasi, ui->birimSayfasi, ui->fiyatSayfasi};
+    ui->sayfalar->setCurrentWidget(sayfa[int(acilisSayfasi_)]);
+}
+
+// The form's own list: the first 25 cards in the server's order, without a sort of its own.
+void Tstokekranform::listeyiAc(const QStringList& satirlar)
+{
+    Dataset& stok = dm->stokquery;
+    if (stok.isEditing())
+        stok.cancel();
+    stok.close();
+    stok.clearParams();
+    anasql = satirlar;
+    stok.setSql(satirlar);
+    stok.addSql(QStringLiteral(" limit 25 "));
+    stok.open();
+}
+
+void Tstokekranform::sorgula()
+{
+    StokFiltresi f;
+    f.barkod = ui->sorguBarkodEdit->text();
+    f.kod = ui->sorguKodEdit->text();
+    f.ad = ui->sorguAdEdit->text();
+    if (ui->sorguGrupCombo->currentText() != Seciniz)
+        f.grup = ui->sorguGrupCombo->currentText();
+    if (ui->sorguBirimCombo->currentText() != Seciniz)
+        f.birim = ui->sorguBirimCombo->currentText();
+    f.fiyatAlt = ui->fiyatAltEdit->text();
+    f.fiyatUst = ui->fiyatUstEdit->text();
+    Dataset& stok = dm->stokquery;
+    if (stok.isEditing())
+        stok.cancel();
+    f.uygula(stok, {QStringLiteral("select * from stokkartlar where Id is not null "), QStringLiteral(" and silindi=0")});
+    anasql = stok.sqlLines();
+    stok.open();
+}
+
+// The server sorts the whole search; a list the form opened itself loses its limit.
+void Tstokekranform::stokGridTitleClick(int column)
+{
+    Dataset& stok = dm->stokquery;
+    if (!stok.isOpen() || stok.isEmpty())
+        return;
+    const auto* model = ui->stokGrid->datasetModel();
+    if (!model || column < 0 || column >= model->columns().size())
+        return;
+    azalan_ = !azalan_;
+    const QString alan = model->columns().at(column).field;   // a field of the layout, never typed text
+    stok.close();
+    stok.setSql(anasql);
+    stok.addSql(QStringLiteral(" ORDER BY ") + alan + (azalan_ ? QStringLiteral("  DESC") : QString()));
+    stok.open();
+    ui->stokGrid->horizontalHeader()->setSortIndicatorShown(true);
+    ui->stokGrid->horizontalHeader()->setSortIndicator(column, azalan_ ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
+QVariant Tstokekranform::kartId() const
+{
+    const Dataset& stok = dm->stokquery;
+    if (!stok.isOpen() || stok.isEmpty())
+        return {};
+    return stok.value(QStringLiteral("Id"));
+}
+
+// --- the pages of the current card ---
+
+void Tstokekranform::sayfalariGoster(bool goster)
+{
+    for (QWidget* sayfa : {ui->hareketSayfasi, ui->birimSayfasi, ui->fiyatSayfasi})
+        ui->sayfalar->setTabVisible(ui->sayfalar->indexOf(sayfa), goster);
+}
+
+void Tstokekranform::stokqueryAfterScroll()
+{
+    Dataset& stok = dm->stokquery;
+    if (topluIslem_ || (stok.isOpen() && stok.isEditing()))
+        return;
+    // What goes wrong while a card's pages load leaves the pages as they were.
+    try {
+        if (!stok.isOpen() || stok.isEmpty()) {
+            dugmeleriAyarla();
+            return;
+        }
+        sayfalariGoster(true);
+        const QVariant stid = bosisedeger(stok.value(QStringLiteral("Id")), QStringLiteral("0"));
+        const auto ac = [&stid](Dataset& ds, const char* tablo, const char* sahip, const char* sira) {
+            if (ds.isEditing())
+                ds.cancel();
+            ds.close();
+            ds.clearParams();
+            ds.setSql({QStringLiteral("Select *  from %1 where id is not null").arg(QLatin1String(tablo)),
+                       QStringLiteral(" and  %1 = :stid").arg(QLatin1String(sahip)), QString::fromLatin1(sira)});
+            ds.param(QStringLiteral("stid")) = stid;
+            ds.open();
+        };
+        ac(dm->stokhareketquery, "stokhareketleri", "stok_id", " order by id desc");
+        ac(dm->stokbirimlerquery, "stokbirimler", "stokid", " order by id desc");
+        ac(dm->stokfiyatlarquery, "stokfiyatlar", "stokid", " order by id asc ");
+        kartgoster();
+        istatistikal(stid.toString());
+        dugmeleriAyarla();
+    } catch (...) {
+    }
+}
+
+void Tstokekranform::kartgoster()
+{
+    const QVariant id = kartId();
+    if (id.isNull())
+        return;
+    ui->fiyatFiltreCombo->setCurrentText(TumFiyatlar);
+    ui->fiyatGroup->setTitle(TumFiyatlar);
+
+    Dataset& q = islem();
+    q.setSql({QStringLiteral("Select *  from stokkartlar where id is not null"), QStringLiteral(" and id = :id"),
+              QStringLiteral(" and silindi=0"), QStringLiteral(" order by id desc")});
+    q.param(QStringLiteral("id")) = id.toString();
+    q.open();
+    if (q.isEmpty()) {
+        Dialogs::message(QStringLiteral("Stok Bilgilerinde Hata"), QStringLiteral("Hata"), QMessageBox::Warning);
+        return;
+    }
+    const auto alan = [&q](const char* ad) { return metin(q.value(QString::fromLatin1(ad))); };
+    const std::pair<QLineEdit*, const char*> metinler[] = {
+        {ui->barkodNoEdit, "BarkodNo"},   {ui->barkodNo2Edit, "barkodno2"}, {ui->barkodNo3Edit, "barkodno3"},
+        {ui->barkodNo4Edit, "barkodno4"}, {ui->barkodNo5Edit, "barkodno5"}, {ui->stokKoduEdit, "Stok_Kodu"},
+        {ui->stokAdiEdit, "Stok_Adi"},    {ui->rafEdit, "raf"},             {ui->gozEdit, "goz"},
+        {ui->minSeviyeEdit, "minseviye"}};
+    for (const auto& [edit, sutun] : metinler)
+        edit->setText(alan(sutun));
+    const std::pair<QComboBox*, const char*> secimler[] = {{ui->grubuCombo, "Grubu"}, {ui->araGrubuCombo, "araGrubu"},
+                                                           {ui->altGrubuCombo, "altGrubu"}, {ui->markaCombo, "marka"},
+                                                           {ui->birimCombo, "Birim"}};
+    for (const auto& [combo, sutun] : secimler)
+        combo->setEditText(alan(sutun));
+    ui->kdvEdit->setText(q.value(QStringLiteral("KdvOrani")).isNull() ? QStringLiteral("0") : alan("KdvOrani"));
+    ui->grntSurEdit->setText(q.value(QStringLiteral("grnt_sur")).isNull() ? QStringLiteral("1") : alan("grnt_sur"));
+    QDate baslangic;
+    try {
+        baslangic = q.field(QStringLiteral("grnt_bas")).asDate();
+    } catch (const std::exception&) {
+    }
+    ui->grntBasDate->setDate(baslangic.isValid() ? baslangic : QDate::currentDate());
+    ui->stokMiktariLcd->display(alan("adet").isEmpty() ? QStringLiteral("0") : alan("adet"));
+    ui->kdvDurumCombo->setCurrentIndex(ui->kdvDurumCombo->findText(alan("kdvdurum")));
+    (alan("stokdurumu") == QLatin1String("1") ? ui->aktifRadio : ui->pasifRadio)->setChecked(true);
+    (alan("stokuyari") == QLatin1String("1") ? ui->eksiUyarRadio : ui->uyarmaRadio)->setChecked(true);
+    ui->webteGorulsunCheck->setChecked(alan("webgorunum") == QLatin1String("1"));
+    ui->hizliUrunCheck->setChecked(alan("hizliurun") == QLatin1String("1"));
+}
+
+void Tstokekranform::istatistikal(const QString& stokid)
+{
+    const auto toplam = [&stokid](const QString& tur) {
+        Dataset& q = islem();
+        q.setSql({QStringLiteral("select sum(stokadet) as toplam from stokhareketleri where islemturu= :itur"),
+                  QStringLiteral(" and stok_id= :sid ")});
+        q.param(QStringLiteral("itur")) = tur;
+        q.param(QStringLiteral("sid")) = stokid;
+        q.open();
+        return q.field(QStringLiteral("toplam")).asAmount();
+    };
+    const Amount giren = toplam(Giris);
+    const Amount cikan = toplam(Cikis);
+    const Amount kalan = giren - cikan;
+
+    Dataset& stok = dm->stokquery;
+    // `adet` is a whole number: the remaining quantity is compared as the server would store it, so a
+    // fractional sum does not rewrite the card on every showing.
+    const qint64 yeniAdet = tamKismi(kalan);
+    if (esitleme_ == 0 && stok.isOpen() && !stok.isEmpty() && stok.field(QStringLiteral("adet")).asInteger() != yeniAdet) {
+        Dataset& q = islem();
+        q.setSql(QStringLiteral("Update stokkartlar set adet= :adet where id= :id"));
+        q.param(QStringLiteral("adet")) = yeniAdet;
+        q.param(QStringLiteral("id")) = stok.value(QStringLiteral("Id"));
+        q.exec();
+        QScopedValueRollback ic(esitleme_, esitleme_ + 1);
+        stok.refresh();
+    }
+    if (!tamSayi(giren) || !tamSayi(cikan))
+        return;
+    ui->girenLabel->setText(QStringLiteral("Giren Miktar : ") + sayiMetni(giren) + QStringLiteral(" Adet"));
+    ui->cikanLabel->setText(QStringLiteral("Çıkan Miktar : ") + sayiMetni(cikan) + QStringLiteral(" Adet"));
+    ui->kalanLabel->setText(QStringLiteral("Kalan Miktar : ") + QString::number(tamKismi(kalan)) + QStringLiteral(" Adet"));
+}
+
+// --- modes and buttons ---
+
+void Tstokekranform::islemmodu(bool duzenleniyor)
+{
+    duzenleniyor_ = duzenleniyor;
+    // The card's values; its buttons ("Grup Ekle", "Barkod No Oluştur", ...) stay usable.
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             ui->barkodNoEdit, ui->barkodNo2Edit, ui->barkodNo3Edit, ui->barkodNo4Edit, ui->barkodNo5Edit,
+             ui->stokKoduEdit, ui->stokAdiEdit, ui->grubuCombo, ui->araGrubuCombo, ui->altGrubuCombo, ui->markaCombo,
+             ui->birimCombo, ui->kdvEdit, ui->kdvDurumCombo, ui->rafEdit, ui->gozEdit, ui->minSeviyeEdit,
+             ui->grntBasDate, ui->grntSurEdit, ui->hizliUrunCheck, ui->stokDurumuGroup, ui->stokUyariGroup})
+        w->setEnabled(duzenleniyor);
+    ui->sorgulamaGroup->setEnabled(!duzenleniyor);
+    ui->stokGrid->setEnabled(!duzenleniyor);
+    ui->stokIslemleriGroup->setEnabled(!duzenleniyor);
+    dugmeleriAyarla();
+}
+
+void Tstokekranform::dugmeleriAyarla()
+{
+    const Dataset& stok = dm->stokquery;
+    const bool bos = !stok.isOpen() || stok.isEmpty();
+    if (duzenleniyor_) {
+        ui->yeniKayitButton->setEnabled(false);
+        ui->duzenleButton->setEnabled(false);
+        ui->silButton->setEnabled(false);
+        ui->kaydetButton->setEnabled(true);
+        ui->iptalButton->setEnabled(true);
+    } else {
+        for (QPushButton* b : {ui->yeniKayitButton, ui->duzenleButton, ui->silButton})
+            b->setEnabled(!bos);
+        ui->kaydetButton->setEnabled(false);
+        ui->iptalButton->setEnabled(false);
+    }
+    // A movement refreshes the list and shows the card again, which would drop what is being typed.
+    for (QPushButton* b : {ui->yeniGirisButton, ui->yeniCikisButton, ui->stokSilButton})
+        b->setEnabled(!bos && !duzenleniyor_);
+    anaBirimDugmesi();
+}
+
+void Tstokekranform::kartAlanlariniBosalt()
+{
+    for (QLineEdit* e : {ui->barkodNoEdit, ui->barkodNo2Edit, ui->barkodNo3Edit, ui->barkodNo4Edit, ui->barkodNo5Edit,
+                         ui->stokKoduEdit, ui->stokAdiEdit, ui->kdvEdit, ui->rafEdit, ui->gozEdit, ui->minSeviyeEdit,
+                         ui->grntSurEdit})
+        e->clear();
+}
+
+void Tstokekranform::yeniKayitButtonClick()
+{
+    kayitmodu = YeniKayit;
+    ui->grntBasDate->setDate(QDate::currentDate());
+    kartAlanlariniBosalt();
+    islemmodu(true);
+    ui->sayfalar->setCurrentWidget(ui->kartSayfasi);
+    // The main group is emptied with the reload, so its children are no longer the card's.
+    for (QComboBox* c : {ui->grubuCombo, ui->araGrubuCombo, ui->altGrubuCombo, ui->birimCombo, ui->markaCombo}) {
+        c->clear();
+        c->setEditText(QString());
+    }
+    grupbirimgetir();
+    markagetir();
+    stokkodolustur();
+    ui->kdvEdit->setText(QStringLiteral("18"));
+}
+
+void Tstokekranform::duzenleButtonClick()
+{
+    kayitmodu = Duzenle;
+    islemmodu(true);
+}
+
+void Tstokekranform::stokKopyalaButtonClick()
+{
+    if (kartId().isNull())
+        return;
+    kayitmodu = YeniKayit;
+    ui->grntBasDate->setDate(QDate::currentDate());
+    islemmodu(true);
+    stokkodolustur();
+}
+
+void Tstokekranform::iptalButtonClick()
+{
+    islemmodu(false);
+    kartgoster();
+}
+
+void Tstokekranform::kaydetButtonClick()
+{
+    const QString stokuyari = ui->eksiUyarRadio->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    const QString stokdurumu = ui->aktifRadio->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    const QString webgorunum = ui->webteGorulsunCheck->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    const QString hizliurun = ui->hizliUrunCheck->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    if (ui->grntSurEdit->text().isEmpty())
+        ui->grntSurEdit->setText(QStringLiteral("1"));
+    if (ui->stokKoduEdit->text().isEmpty() || ui->stokAdiEdit->text().isEmpty() || ui->kdvEdit->text().isEmpty()) {
+        Dialogs::message(QStringLiteral("Lütfen Zorunlu Alanları Doldurunuz"));
+        return;
+    }
+
+    // Column and value in the order of the statement; every value bound.
+    const QList<std::pair<const char*, QString>> alanlar = {
+        {"BarkodNo", ui->barkodNoEdit->text()},
+        {"barkodno2", ui->barkodNo2Edit->text()},
+        {"barkodno3", ui->barkodNo3Edit->text()},
+        {"barkodno4", ui->barkodNo4Edit->text()},
+        {"barkodno5", ui->barkodNo5Edit->text()},
+        {"Stok_Kodu", ui->stokKoduEdit->text()},
+        {"Stok_Adi", ui->stokAdiEdit->text()},
+        {"Grubu", ui->grubuCombo->currentText()},
+        {"aragrubu", ui->araGrubuCombo->currentText()},
+        {"altgrubu", ui->altGrubuCombo->currentText()},
+        {"marka", ui->markaCombo->currentText()},
+        {"Birim", ui->birimCombo->currentText()},
+        {"KdvOrani", ui->kdvEdit->text()},
+        {"raf", ui->rafEdit->text()},
+        {"goz", ui->gozEdit->text()},
+        {"minseviye", ui->minSeviyeEdit->text()},
+        {"grnt_bas", TarihSet(ui->grntBasDate->date())},
+        {"grnt_sur", ui->grntSurEdit->text()},
+        {"stokuyari", stokuyari},
+        {"webgorunum", webgorunum},
+        {"ozelliktanimi", ui->ozellikMemo->toPlainText()},
+        {"hizliurun", hizliurun},
+        {"kdvdurum", ui->kdvDurumCombo->currentText()},
+        {"stokdurumu", stokdurumu},
+    };
+    Dataset& q = islem();
+    const bool yeni = kayitmodu == YeniKayit;
+    QStringList sutunlar, yerler;
+    for (const auto& [sutun, deger] : alanlar) {
+        const QString ad = QString::fromLatin1(sutun);
+        sutunlar << (yeni ? ad : ad + QStringLiteral("=:") + ad.toLower());
+        yerler << QLatin1Char(':') + ad.toLower();
+        q.param(ad.toLower()) = deger;
+    }
+    if (yeni) {
+        sutunlar << QStringLiteral("kayittarih");
+        yerler << QStringLiteral(":kayittarih");
+        q.param(QStringLiteral("kayittarih")) = TarihSet(QDate::currentDate());
+        q.setSql(QStringLiteral("insert into stokkartlar (%1) values (%2)")
+                     .arg(sutunlar.join(QStringLiteral(", ")), yerler.join(QStringLiteral(", "))));
+    } else {
+        const QVariant id = kartId();
+        if (id.isNull())
+            return;
+        q.setSql({QStringLiteral("Update stokkartlar set ") + sutunlar.join(QStringLiteral(", ")),
+                  QStringLiteral(" Where id=:id")});
+        q.param(QStringLiteral("id")) = id;
+    }
+    q.exec();
+    islemmodu(false);
+    if (!yeni)
+        return;
+
+    // The new card comes first and becomes the current one.
+    Dataset& stok = dm->stokquery;
+    stok.close();
+    stok.clearParams();
+    anasql = {QStringLiteral("select * from stokkartlar where Id is not null "), QStringLiteral(" and silindi=0")};
+    stok.setSql(anasql);
+    stok.addSql(QStringLiteral("ORDER BY id desc  limit 100 "));
+    stok.open();
+    if (!stok.isEmpty())
+        stokfiyatislem();
+}
+
+void Tstokekranform::silButtonClick()
+{
+    const QVariant id = kartId();
+    if (id.isNull())
+        return;
+    if (Dialogs::question(QStringLiteral("Bu stoku silmek istediğinize emin misiniz ? "), QStringLiteral("Silme İşlemi"),
+                          QMessageBox::Yes | QMessageBox::No)
+        != QMessageBox::Yes)
+        return;
+    Dataset& q = islem();
+    q.setSql({QStringLiteral("Update stokkartlar set "), QStringLiteral("  silindi=1"), QStringLiteral(" Where id=:id")});
+    q.param(QStringLiteral("id")) = id;
+    q.exec();
+}
+
+// --- stock codes and barcodes ---
+
+qint64 Tstokekranform::sonstokkod()
+{
+    const WorkstationSettings ayar;
+    const QString onek = ayar.read(QStringLiteral("Program"), QStringLiteral("stokkod"));
+    // The greatest number wins, not the greatest text ("STK9" and "STK10"); deleted cards count.
+    Dataset& q = islem();
+    q.setSql(QStringLiteral("Select stok_kodu from stokkartlar where stok_kodu like :kod"));
+    q.param(QStringLiteral("kod")) = likeMetni(onek) + QLatin1Char('%');
+    q.open();
+    std::optional<qint64> enBuyuk;
+    for (q.first(); !q.eof(); q.next()) {
+        const auto n = kodNumarasi(q.field(QStringLiteral("stok_kodu")).asString(), onek);
+        if (n && (!enBuyuk || *n > *enBuyuk))
+            enBuyuk = n;
+    }
+    q.close();
+    if (enBuyuk)
+        return *enBuyuk;
+    const QString ilk = ayar.read(QStringLiteral("Program"), QStringLiteral("stokkodbas"));
+    bool ok = false;
+    const qint64 n = ilk.trimmed().toLongLong(&ok);
+    if (!ok)
+        throw std::invalid_argument(
+            QStringLiteral("Stok kodu başlangıç numarası bir sayı değil: \"%1\". Lütfen ayarlardan düzeltiniz.")
+                .arg(ilk)
+                .toStdString());
+    return n;
+}
+
+bool Tstokekranform::kodKullaniliyor(const QString& kod)
+{
+    Dataset& q = islem();
+    q.setSql({QStringLiteral("Select id from stokkartlar where Id is not null"), QStringLiteral(" and stok_kodu = :kod")});
+    q.param(QStringLiteral("kod")) = kod;
+    q.open();
+    const bool var = !q.isEmpty();
+    q.close();
+    return var;
+}
+
+// The next number after the highest; a code some card already carries (deleted cards too, as the code
+// check counts them) is stepped over. Numbers of seven or more digits are cut to their first six.
+void Tstokekranform::stokkodolustur()
+{
+    const QString onek = WorkstationSettings().read(QStringLiteral("Program"), QStringLiteral("stokkod"));
+    const qint64 son = sonstokkod();
+    QSet<QString> denenen;
+    for (qint64 n = son; n < std::numeric_limits<qint64>::max();) {
+        ++n;
+        if (n == 0)
+            continue;
+        const QString numara = QString::number(n).left(6);
+        if (denenen.contains(numara))
+            continue;
+        if (denenen.size() >= EnFazlaDeneme)
+            break;
+        denenen.insert(numara);
+        if (!kodKullaniliyor(onek + numara)) {
+            ui->stokKoduEdit->setText(onek + numara);
+            return;
+        }
+    }
+    Dialogs::message(QStringLiteral("Yeni stok kodu üretilemedi: uygun numara kalmadı. Lütfen stok kodunu elle giriniz."),
+                     QStringLiteral("Hata"), QMessageBox::Warning);
+}
+
+void Tstokekranform::stokkodkontrol()
+{
+    if (!duzenleniyor_)
+        return;
+    Dataset& q = islem();
+    q.setSql({QStringLiteral("Select *  from stokkartlar where Id is not null"), QStringLiteral(" and Stok_Kodu = :kod")});
+    q.param(QStringLiteral("kod")) = ui->stokKoduEdit->text();
+    if (kayitmodu == Duzenle) {
+        q.addSql(QStringLiteral(" and  id <> :id"));
+        q.param(QStringLiteral("id")) = bosisedeger(kartId(), 0);
+    }
+    q.open();
+    const bool var = !q.isEmpty();
+    q.close();
+    if (!var)
+        return;
+    Dialogs::message(QStringLiteral("Bu Stok Kodu Sistemde Başka Bir Stokta Mevcuttur "));
+    ui->stokKoduEdit->clear();
+    stokkodolustur();
+}
+
+std::function<int()> Tstokekranform::rakamUret;
+
+QString Tstokekranform::barkodolustur()
+{
+    const auto rakam = [] { return rakamUret ? rakamUret() : int(QRandomGenerator::global()->bounded(9)); };
+    for (int deneme = 0; deneme < EnFazlaDeneme; ++deneme) {
+        QString hane;
+        for (int i = 0; i < 9; ++i)
+            hane += QChar(u'0' + rakam());   // 0 to 8: never a 9 in these places
+        if (hane == QStringLiteral("000000000"))
+            continue;
+        QString barkod = QStringLiteral("869") + hane;
+        barkod += QChar(u'0' + kontrolHanesi(barkod));
+        Dataset& q = islem();
+        q.setSql({QStringLiteral("Select *  from stokkartlar where Id is not null"), QStringLiteral(" and Barkodno = :barkod"),
+                  QStringLiteral(" and silindi=0")});
+        q.param(QStringLiteral("barkod")) = barkod;
+        q.open();
+        const bool var = !q.isEmpty();
+        q.close();
+        if (!var)
+            return barkod;
+    }
+    throw std::runtime_error("Boş barkod numarası bulunamadı. Lütfen barkodu elle giriniz.");
+}
+
+void Tstokekranform::barkodOlusturButtonClick()
+{
+    ui->barkodNoEdit->setText(barkodolustur());
+}
+
+// Only the rows of the list as it stands are touched; all of them or none.
+void Tstokekranform::topluBarkodButtonClick()
+{
+    Dataset& stok = dm->stokquery;
+    if (!stok.isOpen() || stok.isEmpty())
+        return;
+    if (Dialogs::question(QStringLiteral("Barkodsuz Tüm Ürünlere Barkod Oluşturmak İstediğinize Emin Misiniz"),
+                          QStringLiteral("Barkod Oluşturma"), QMessageBox::Yes | QMessageBox::No)
+        != QMessageBox::Yes)
+        return;
+    const QVariant gosterilen = kartId();
+    int sayac = 0;
+    {
+        QScopedValueRollback toplu(topluIslem_, true);
+        try {
+            Transaction t(dm->connection());
+            for (stok.first(); !stok.eof(); stok.next()) {
+                if (!stok.field(QStringLiteral("barkodno")).asString().isEmpty())
+                    continue;
+                stok.edit();
+                stok.setValue(QStringLiteral("barkodno"), toplubarkodolustur());
+                stok.post();
+                ++sayac;
+            }
+            t.commit();
+        } catch (...) {
+            runGuarded([&stok] {   // the rows in memory follow the rollback
+                if (stok.isEditing())
+                    stok.cancel();
+                stok.refresh();
+            });
+            throw;
+        }
+    }
+    stok.locate(QStringLiteral("Id"), gosterilen);
+    stokqueryAfterScroll();
+    Dialogs::message(QString::number(sayac) + QStringLiteral(" Adet Ürüne Barkod Başarı ile tamamlandı."));
+}
+
+// --- groups, units and brands ---
+
+int Tstokekranform::grupid(const QString& grupadi)
+{
+    Dataset& q = islem();
+    q.setSql({QStringLiteral(" select * from gruplar where id is not null"), QStringLiteral(" and grupadi= :ug")});
+    q.param(QStringLiteral("ug")) = grupadi;
+    q.open();
+    const int id = q.isEmpty() ? 0 : int(q.field(QStringLiteral("Id")).asInteger());
+    q.close();
+    return id;
+}
+
+namespace {
+QStringList adlar(const QStringList& sql, const char* alan, const QVariantMap& parametreler = {})
+{
+    Dataset& q = islem();
+    q.setSql(sql);
+    for (auto it = parametreler.begin(); it != parametreler.end(); ++it)
+        q.param(it.key()) = it.value();
+    q.open();
+    QStringList sonuc;
+    for (q.first(); !q.eof(); q.next())
+        sonuc << q.field(QString::fromLatin1(alan)).asString();
+    q.close();
+    return sonuc;
+}
+
+// Refills a combo; the card's combos keep the text they show, as the card's value is not in the list.
+void doldur(QComboBox* c, const QStringList& basta, const QStringList& adlar, bool metniKoru)
+{
+    const QString metin = c->currentText();
+    c->clear();
+    c->addItems(basta);
+    c->addItems(adlar);
+    if (metniKoru)
+        c->setEditText(metin);
+    else
+        c->setCurrentIndex(-1);
+}
+}
+
+void Tstokekranform::grupbirimgetir()
+{
+    const QStringList gruplar =
+        adlar({QStringLiteral(" select * from gruplar  where id is not null and ustgrup=0")}, "grupadi");
+    const QStringList birimler = adlar({QStringLiteral(" select * from birimler where id is not null")}, "birimadi");
+    doldur(ui->grubuCombo, {}, gruplar, true);
+    doldur(ui->birimCombo, {}, birimler, true);
+    // The search combos start empty: an empty group or unit still filters out cards without one.
+    doldur(ui->sorguGrupCombo, {Seciniz}, gruplar, false);
+    doldur(ui->sorguBirimCombo, {Seciniz}, birimler, false);
+    doldur(ui->fiyatBirimCombo, {QStringLiteral("ADET")}, birimler, true);
+}
+
+void Tstokekranform::ggrupgetir(QComboBox* hedef, const QString& ustgrupadi)
+{
+    const int ust = grupid(ustgrupadi);
+    hedef->clear();
+    hedef->addItems(adlar({QStringLiteral(" select * from gruplar where id is not null"), QStringLiteral(" and ustgrup= :ust")},
+                          "grupadi", {{QStringLiteral("ust"), ust}}));
+    hedef->setCurrentIndex(-1);
+}
+
+void Tstokekranform::markagetir()
+{
+    doldur(ui->markaCombo, {}, adlar({QStringLiteral(" select * from markalar where id is not null")}, "markaadi"), true);
+}
+
+void Tstokekranform::grupEkleButtonClick()
+{
+    Tgrupform form(this);
+    form.kayittipi = 1;
+    Dialogs::execModal(form);
+    grupbirimgetir();
+}
+
+void Tstokekranform::araGrupEkleButtonClick()
+{
+    if (ui->grubuCombo->currentText().isEmpty()) {
+        Dialogs::message(QStringLiteral("Lütfen Ana Grup Seçiniz"));
+        return;
+    }
+    Tgrupform form(this);
+    form.kayittipi = 2;
+    form.ustgrupid = grupid(ui->grubuCombo->currentText());
+    Dialogs::execModal(form);
+    ggrupgetir(ui->araGrubuCombo, ui->grubuCombo->currentText());
+}
+
+void Tstokekranform::altGrupEkleButtonClick()
+{
+    if (ui->araGrubuCombo->currentText().isEmpty()) {
+        Dialogs::message(QStringLiteral("Lütfen Ara Grup Seçiniz"));
+        return;
+    }
+    Tgrupform form(this);
+    form.kayittipi = 2;
+    form.ustgrupid = grupid(ui->araGrubuCombo->currentText());
+    Dialogs::execModal(form);
+    ggrupgetir(ui->altGrubuCombo, ui->araGrubuCombo->currentText());
+}
+
+void Tstokekranform::markaEkleButtonClick()
+{
+    Tmarkaform form(this);
+    Dialogs::execModal(form);
+    markagetir();
+}
+
+void Tstokekranform::birimEkleButtonClick()
+{
+    Tbirimform form(this);
+    Dialogs::execModal(form);
+    grupbirimgetir();
+}
+
+// --- outputs ---
+
+void Tstokekranform::etiketBasButtonClick()
+{
+    std::unique_ptr<QWidget> form(FormRegistry::instance().create(QStringLiteral("TStokbarkodform"), this));
+    if (auto* dialog = qobject_cast<QDialog*>(form.get()))
+        Dialogs::execModal(*dialog);
+}
+
+// The templates read the list, the current card's movements and its prices through the report datasets
+// "stoklar", "stokhareketler" and "stokfiyatlar".
+void Tstokekranform::raporla(const QString& sablon)
+{
+    const Dataset& stok = dm->stokquery;
+    if (!stok.isOpen() || stok.isEmpty())
+        return;
+    if (sablon == QLatin1String("raporlar/Stokhareketleri.fr3"))
+        Dialogs::message(QStringLiteral("Bu rapor sadece seçili stok için çıkacaktır."));
+    // The shared report component of the main window; a template not shipped yet prints nothing.
+    if (!anaekranform || !anaekranform->frxReport1 || ReportComponent::findTemplate(sablon).isEmpty())
+        return;
+    anaekranform->frxReport1->loadFromFile(sablon);
+    anaekranform->frxReport1->showReport();
+}
+
+// --- movements page ---
+
+void Tstokekranform::gircikAc(int islemtipi)
+{
+    const QVariant id = kartId();
+    if (id.isNull())
+        return;
+    Tstokgircikform form(this);
+    form.secilistok = id.toInt();
+    form.islemtipi = islemtipi;
+    Dialogs::execModal(form);
+}
+
+void Tstokekranform::yeniGirisButtonClick()
+{
+    gircikAc(1);
+}
+
+void Tstokekranform::yeniCikisButtonClick()
+{
+    gircikAc(2);
+}
+
+void Tstokekranform::stokSilButtonClick()
+{
+    Dataset& h = dm->stokhareketquery;
+    if (!h.isOpen() || h.isEmpty())
+        return;
+    if (!h.field(QStringLiteral("evrakno")).asString().isEmpty()) {
+        Dialogs::message(QStringLiteral("Bu stok, Fatura ve Cari işlem ile entegrelidir. Lütfen cari hareket üzerinden siliniz"));
+        return;
+    }
+    if (Dialogs::question(QStringLiteral("İlgili Hareketi Silmek İstediğinize Emin Misiniz?"), QStringLiteral("Silme İşlemi"),
+                          QMessageBox::Yes | QMessageBox::No)
+        != QMessageBox::Yes)
+        return;
+    Dataset& q = islem();
+    q.setSql({QStringLiteral("Delete from stokhareketleri "), QStringLiteral(" Where id=:id")});
+    q.param(QStringLiteral("id")) = h.value(QStringLiteral("Id"));
+    q.exec();
+    Dialogs::message(QStringLiteral("Kayıt Başarıyla Silindi."));
+    h.refresh();
+}
+
+// --- units page ---
+
+void Tstokekranform::anaBirimDugmesi()
+{
+    const Dataset& b = dm->stokbirimlerquery;
+    const Dataset& stok = dm->stokquery;
+    bool acik = b.isOpen() && !b.isEmpty() && !b.isEditing() && stok.isOpen() && !stok.isEmpty();
+    if (acik) {
+        const QVariant anabirim = stok.value(QStringLiteral("anabirim"));
+        acik = anabirim.isNull() || anabirim.toString() != b.value(QStringLiteral("Id")).toString();
+    }
+    ui->anaBirimYapButton->setEnabled(acik);
+}
+
+void Tstokekranform::anaBirimYapButtonClick()
+{
+    Dataset& b = dm->stokbirimlerquery;
+    Dataset& stok = dm->stokquery;
+    if (!b.isOpen() || b.isEmpty() || b.isEditing() || !stok.isOpen() || stok.isEmpty())
+        return;
+    const QVariant birimId = b.value(QStringLiteral("Id"));
+    try {
+        Transaction t(dm->connection());
+        b.edit();
+        b.setValue(QStringLiteral("varsayilan"), 1);
+        b.post();
+        Dataset& q = islem();
+        q.setSql(QStringLiteral("Update stokbirimler set varsayilan=0 where id<>:id and stokid=:sid"));
+        q.param(QStringLiteral("id")) = birimId;
+        q.param(QStringLiteral("sid")) = stok.value(QStringLiteral("Id"));
+        q.exec();
+        stok.edit();
+        stok.setValue(QStringLiteral("anabirim"), birimId);
+        stok.post();
+        t.commit();
+    } catch (...) {
+        runGuarded([&] {   // the rows in memory follow the rollback
+            for (Dataset* ds : {&b, &stok}) {
+                if (ds->isEditing())
+                    ds->cancel();
+            }
+            stok.refresh();
+        });
+        throw;
+    }
+    b.refresh();
+}
+
+// --- prices page ---
+
+void Tstokekranform::fiyatlariAc()
+{
+    Dataset& f = dm->stokfiyatlarquery;
+    const QString filtre = ui->fiyatFiltreCombo->currentText();
+    if (f.isEditing())
+        f.cancel();
+    f.close();
+    f.clearParams();
+    f.setSql({QStringLiteral("Select *  from stokfiyatlar where id is not null"), QStringLiteral(" and  stokid = :stid")});
+    f.param(QStringLiteral("stid")) = bosisedeger(kartId(), QStringLiteral("0"));
+    if (filtre != TumFiyatlar) {
+        f.addSql(QStringLiteral(" and tur= :tur"));
+        f.param(QStringLiteral("tur")) = filtre == AlisFiyatlari ? 1 : 2;
+    }
+    f.addSql(QStringLiteral(" order by id asc "));
+    f.open();
+}
+
+void Tstokekranform::fiyatFiltreComboChange()
+{
+    const QString filtre = ui->fiyatFiltreCombo->currentText();
+    ui->fiyatGroup->setTitle(filtre);
+    Dataset& f = dm->stokfiyatlarquery;
+    if (f.isOpen() && f.isEditing()) {
+        // The row being entered takes the kind of the filter and is kept, not dropped by the reload.
+        const QString tur = filtre == AlisFiyatlari ? QStringLiteral("1") : QStringLiteral("2");
+        f.setValue(QStringLiteral("tur"), tur);
+        ui->turEdit->setText(tur);
+        f.post();
+    }
+    fiyatlariAc();
+    grupbirimgetir();
+    stokfiyatislem();
+}
+
+bool Tstokekranform::fiyatVar(const QVariant& stokid, const QString& baslik)
+{
+    Dataset& q = islem();
+    q.setSql({QStringLiteral(" select * from stokfiyatlar where Id is not null"),
+              QStringLiteral(" and stokid=:stid and fiyatbaslik=:baslik")});
+    q.param(QStringLiteral("stid")) = stokid;
+    q.param(QStringLiteral("baslik")) = baslik;
+    q.open();
+    const bool var = !q.isEmpty();
+    q.close();
+    return var;
+}
+
+void Tstokekranform::fiyatEkle(const QString& baslik, int tur)
+{
+    Dataset& f = dm->stokfiyatlarquery;
+    f.insert();
+    f.setValue(QStringLiteral("fiyatbaslik"), baslik);
+    f.setValue(QStringLiteral("tur"), tur);
+    f.post();   // stokid from the data module's rule: the current card
+}
+
+// Each title the card lacks gets a row; a title it already has (of any kind) is not added again.
+void Tstokekranform::stokfiyatislem()
+{
+    const QVariant stokid = kartId();
+    if (stokid.isNull())
+        return;
+    Dataset& f = dm->stokfiyatlarquery;
+    if (!f.isOpen())
+        fiyatlariAc();
+    if (!f.isEmpty())
+        return;
+    try {
+        Transaction t(dm->connection());
+        Dataset& q = islem();
+        q.setSql(QStringLiteral(" select * from stokfiyatturleri "));
+        q.open();
+        QList<std::pair<QString, int>> basliklar;
+        for (q.first(); !q.eof(); q.next())
+            basliklar.append({q.field(QStringLiteral("fiyattanimi")).asString(), int(q.field(QStringLiteral("tur")).asInteger())});
+        q.close();
+        if (basliklar.isEmpty())
+            basliklar = {{QStringLiteral("ALIŞ FİYATI 1"), 1}, {QStringLiteral("SATIŞ FİYATI 1"), 2}};
+        for (const auto& [baslik, tur] : std::as_const(basliklar))
+            if (!fiyatVar(stokid, baslik))
+                fiyatEkle(baslik, tur);
+        t.commit();
+    } catch (...) {
+        runGuarded([this] { fiyatlariAc(); });   // the rows in memory follow the rollback
+        throw;
+    }
+    fiyatlariAc();   // the card's prices under the current filter
+}
+
+void Tstokekranform::fiyatTanimGuncelleButtonClick()
+{
+    stokfiyatislem();
+}
+
+void Tstokekranform::sayfalarChange()
+{
+    if (ui->sayfalar->currentWidget() == ui->fiyatSayfasi)
+        stokfiyatislem();
+}

@@ -1,0 +1,60 @@
+#include "stock/stokfiltresi.h"
+
+#include "platform/amount.h"
+#include "platform/dataset.h"
+
+#include <stdexcept>
+
+namespace {
+QString icinde(const QString& text)
+{
+    return QLatin1Char('%') + text + QLatin1Char('%');
+}
+
+std::optional<Amount> fiyat(const QString& text)
+{
+    if (text.trimmed().isEmpty())
+        return std::nullopt;
+    const auto a = Amount::tryParseTurkish(text.trimmed());
+    if (!a)
+        throw std::invalid_argument(
+            QStringLiteral("Fiyat aralığına geçerli bir tutar giriniz: \"%1\"").arg(text).toStdString());
+    return a;
+}
+}
+
+void StokFiltresi::uygula(Dataset& ds, const QStringList& satirlar) const
+{
+    const std::optional<Amount> alt = fiyat(fiyatAlt);
+    const std::optional<Amount> ust = fiyat(fiyatUst);
+    ds.close();
+    ds.clearParams();
+    ds.setSql(satirlar);
+    if (!barkod.isEmpty()) {
+        ds.addSql(QStringLiteral(" and (BarkodNo like :barkod or barkodno2 like :barkod or barkodno3 like :barkod"
+                                 " or barkodno4 like :barkod or barkodno5 like :barkod)"));
+        ds.param(QStringLiteral("barkod")) = icinde(barkod);
+    }
+    const auto kosul = [&ds](const char* sutun, const QString& metin) {
+        const QString ad = QString::fromLatin1(sutun).toLower();
+        ds.addSql(QStringLiteral(" and %1 like :%2").arg(QString::fromLatin1(sutun), ad));
+        ds.param(ad) = icinde(metin);
+    };
+    if (!kod.isEmpty())
+        kosul("Stok_Kodu", kod);
+    if (!ad.isEmpty())
+        kosul("Stok_Adi", ad);
+    // Group and unit count even when empty: their pattern "%%" still leaves out Null columns.
+    if (grup)
+        kosul("Grubu", *grup);
+    if (birim)
+        kosul("Birim", *birim);
+    if (alt) {
+        ds.addSql(QStringLiteral(" and satisfiyati > :fiyatalt"));
+        ds.param(QStringLiteral("fiyatalt")) = alt->toSql();
+    }
+    if (ust) {
+        ds.addSql(QStringLiteral(" and satisfiyati < :fiyatust"));
+        ds.param(QStringLiteral("fiyatust")) = ust->toSql();
+    }
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class Dataset;
+
+// The stock search filter that the stock screens share: a barcode fragment against all five barcode
+// columns as one condition, then code, name, group and unit fragments, then the sales-price range.
+// Every value is bound (LIKE patterns too); an empty text adds nothing. Group and unit are optional
+// because each screen decides when its combo counts (the card adds them for any text but "SEÇİNİZ").
+struct StokFiltresi {
+    QString barkod;
+    QString kod;
+    QString ad;
+    std::optional<QString> grup;
+    std::optional<QString> birim;
+    QString fiyatAlt;   // Turkish decimal text; rows priced above it
+    QString fiyatUst;   // rows priced below it
+
+    // Replaces the dataset's SQL with the given lines followed by one line per condition, and binds the
+    // values; the dataset is closed, ready to open. A price that is not a number raises
+    // std::invalid_argument with a Turkish message before the dataset is touched.
+    void uygula(Dataset& ds, const QStringList& satirlar) const;
+};

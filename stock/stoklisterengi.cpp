@@ -1,0 +1,63 @@
+#include "stock/stoklisterengi.h"
+
+#include <QAbstractItemView>
+#include <QHeaderView>
+#include <QTableView>
+
+SatirRenkleri::SatirRenkleri(Kural kural, QObject* parent) : QStyledItemDelegate(parent), kural_(std::move(kural)) {}
+
+void SatirRenkleri::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    const std::optional<SatirRengi> renk = kural_ ? kural_(index) : std::nullopt;
+    if (!renk)
+        return;
+    option->backgroundBrush = renk->zemin;
+    option->palette.setColor(QPalette::Text, renk->yazi);
+}
+
+std::optional<SatirRengi> stoklisterengi(const QString& adet, const QString& kritik)
+{
+    const auto tamsayi = [](QString text) -> std::optional<qlonglong> {
+        text.remove(QLatin1Char('.'));
+        bool ok = false;
+        const qlonglong n = text.trimmed().toLongLong(&ok);
+        return ok ? std::optional<qlonglong>(n) : std::nullopt;
+    };
+    const auto a = tamsayi(adet);
+    const auto k = tamsayi(kritik);
+    if (!a || !k)
+        return std::nullopt;
+    return SatirRengi{Qt::white, *k >= *a ? QColor(Qt::black) : QColor(Qt::darkGreen)};
+}
+
+void stoklisterenklendir(QAbstractItemView* liste, int adetSutunu, int kritikSutunu)
+{
+    liste->setItemDelegate(new SatirRenkleri(
+        [adetSutunu, kritikSutunu](const QModelIndex& i) {
+            const auto text = [&i](int column) { return i.sibling(i.row(), column).data(Qt::DisplayRole).toString(); };
+            return stoklisterengi(text(adetSutunu), text(kritikSutunu));
+        },
+        liste));
+}
+
+void stoklisterenklendir(QTableView* liste)
+{
+    // The columns are looked up when a row is painted, so the grid may get its model later.
+    liste->setItemDelegate(new SatirRenkleri(
+        [](const QModelIndex& i) -> std::optional<SatirRengi> {
+            const QAbstractItemModel* m = i.model();
+            int adet = -1, kritik = -1;
+            for (int c = 0; c < m->columnCount(); ++c) {
+                const QString baslik = m->headerData(c, Qt::Horizontal).toString();
+                if (baslik == QLatin1String("Adet"))
+                    adet = c;
+                else if (baslik == QLatin1String("Kritik "))
+                    kritik = c;
+            }
+            if (adet < 0 || kritik < 0)
+                return std::nullopt;
+            return stoklisterengi(i.sibling(i.row(), adet).data().toString(), i.sibling(i.row(), kritik).data().toString());
+        },
+        liste));
+}
