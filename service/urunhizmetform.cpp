@@ -5,10 +5,10 @@
 #include "app/formkeys.h"
 #include "app/formregistry.h"
 #include "app/tdm.h"
-#include "customers/datasetnavigator.h"
 #include "customers/searchpattern.h"
 #include "platform/databinder.h"
 #include "platform/datagrid.h"
+#include "platform/datanavigator.h"
 #include "platform/datasetmodel.h"
 #include "platform/dialogs.h"
 #include "platform/guarded.h"
@@ -101,16 +101,12 @@ Turunhizmetform::Turunhizmetform(QWidget* parent) : QDialog(parent), ui(std::mak
     // The export waits for the shared workbook writer; until then the button does nothing.
     ui->AdvGlowButton2->setEnabled(false);
 
-    // The grid cannot show a row being entered, so the navigator's insert stays hidden here: follow-ups
-    // are added by sales and by the customer card.
-    const QList<QAbstractButton*> buttons = {ui->DBNavigator1Prior, ui->DBNavigator1Next,   ui->DBNavigator1Insert,
-                                             ui->DBNavigator1Delete, ui->DBNavigator1Edit, ui->DBNavigator1Post,
-                                             ui->DBNavigator1Cancel, ui->DBNavigator1Refresh};
-    navigator = new DatasetNavigator(liste, buttons, this);
-    for (int i = 0; i < DatasetNavigator::ButtonCount; ++i) {
-        const auto button = DatasetNavigator::Button(i);
-        connect(buttons.at(i), &QAbstractButton::clicked, this, guarded([this, button] { navigator->press(button); }));
-    }
+    // The grid cannot show a row being entered, so the navigator offers no insert here: follow-ups are
+    // added by sales and by the customer card.
+    ui->DBNavigator1->setDataset(&liste);
+    ui->DBNavigator1->setVisibleButtons({DataNavigator::Prior, DataNavigator::Next, DataNavigator::Delete,
+                                         DataNavigator::Edit, DataNavigator::Post, DataNavigator::Cancel,
+                                         DataNavigator::Refresh});
 }
 
 Turunhizmetform::~Turunhizmetform()
@@ -215,7 +211,7 @@ void Turunhizmetform::AdvGlowButton1Click()
 void Turunhizmetform::uzatmapaneli(bool goster)
 {
     ui->AdvPanel1->setVisible(goster);
-    for (QWidget* w : {static_cast<QWidget*>(ui->AdvGroupBox1), static_cast<QWidget*>(ui->DBAdvGrid1), ui->DBNavigator1})
+    for (QWidget* w : std::initializer_list<QWidget*>{ui->AdvGroupBox1, ui->DBAdvGrid1, ui->DBNavigator1})
         w->setEnabled(!goster);
 }
 

@@ -9,7 +9,6 @@
 #include <memory>
 #include <optional>
 
-class DatasetNavigator;
 namespace Ui {
 class Turunhizmetform;
 }
@@ -56,6 +55,5 @@ private:
     bool satirVar() const;
 
     std::unique_ptr<Ui::Turunhizmetform> ui;
-    DatasetNavigator* navigator = nullptr;   // on the buttons of DBNavigator1
     Dataset::Hook veriModuluKurali;   // uhtakipquery's own before-post rule, given back on closing
 };

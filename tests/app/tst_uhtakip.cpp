@@ -2,6 +2,7 @@
 #include "app/formregistry.h"
 #include "app/tdm.h"
 #include "platform/datagrid.h"
+#include "platform/datanavigator.h"
 #include "platform/datasetmodel.h"
 #include "platform/dialogs.h"
 #include "platform/programfolder.h"
@@ -30,6 +31,19 @@ void press(const QWidget& form, const char* button)
 {
     auto* b = control<QAbstractButton>(form, button);
     QVERIFY2(b->isEnabled(), button);
+    QTest::mouseClick(b, Qt::LeftButton);
+}
+
+// One of the navigator's buttons, pressed as a user does.
+QToolButton* dugme(const QWidget& form, DataNavigator::Button which)
+{
+    return control<DataNavigator>(form, "DBNavigator1")->button(which);
+}
+
+void press(const QWidget& form, DataNavigator::Button which)
+{
+    QToolButton* b = dugme(form, which);
+    QVERIFY(b->isEnabled() && b->isVisibleTo(b->parentWidget()));
     QTest::mouseClick(b, Qt::LeftButton);
 }
 
@@ -494,10 +508,10 @@ private slots:
         }
         {
             auto form = ac();
-            press(*form, "DBNavigator1Edit");
+            press(*form, DataNavigator::Edit);
             QVERIFY(liste(*form)->setData(hucre(*form, 0, "Açıklama"), QStringLiteral("Garanti (2 yıl)")));
             QVERIFY(liste(*form)->setData(hucre(*form, 0, "Bitiş Tarihi"), TurkishFormat::shortDate(gun(700))));
-            press(*form, "DBNavigator1Post");
+            press(*form, DataNavigator::Post);
             QVERIFY2(Dialogs::shown().isEmpty(), qPrintable(Dialogs::shown().value(0).text));
             QCOMPARE(takipAlani("urunhizmetadi", id).toString(), QStringLiteral("Garanti (2 yıl)"));
             QCOMPARE(takipAlani("bitistarih", id).toDate(), gun(700));
@@ -519,25 +533,25 @@ private slots:
         takip(cari, QStringLiteral("Birinci"), gun(1));
         const int ikinci = takip(cari, QStringLiteral("İkinci"), gun(2));
         auto form = ac();
-        QVERIFY(!control<QToolButton>(*form, "DBNavigator1Prior")->isEnabled());
-        QVERIFY(!control<QToolButton>(*form, "DBNavigator1Post")->isEnabled());
-        press(*form, "DBNavigator1Next");
+        QVERIFY(!dugme(*form, DataNavigator::Prior)->isEnabled());
+        QVERIFY(!dugme(*form, DataNavigator::Post)->isEnabled());
+        press(*form, DataNavigator::Next);
         QCOMPARE(dm->uhtakipquery.value("id").toInt(), ikinci);
-        press(*form, "DBNavigator1Edit");
-        QVERIFY(!control<QToolButton>(*form, "DBNavigator1Delete")->isEnabled());
+        press(*form, DataNavigator::Edit);
         QVERIFY(liste(*form)->setData(hucre(*form, 1, "Durum"), QStringLiteral("PASİF")));
-        press(*form, "DBNavigator1Cancel");
+        press(*form, DataNavigator::Cancel);
         QCOMPARE(takipAlani("durum", ikinci).toString(), QStringLiteral("AKTİF"));
         QCOMPARE(hucre(*form, 1, "Durum").data().toString(), QStringLiteral("AKTİF"));
 
-        // The navigator's delete removes the row itself, without a question.
-        press(*form, "DBNavigator1Delete");
-        QVERIFY(Dialogs::shown().isEmpty());
+        // The navigator's delete removes the row itself, once confirmed.
+        Dialogs::answerNext(QMessageBox::Yes);
+        press(*form, DataNavigator::Delete);
+        QCOMPARE(shownTexts(), QStringList{QStringLiteral("Kayıt silinsin mi?")});
         QCOMPARE(db().scalar(QStringLiteral("select count(*) from urunhizmettakip where id=:id"), {{"id", ikinci}}).toInt(), 0);
         QCOMPARE(hucreler(*form, "Açıklama"), QStringList{"Birinci"});
 
         takip(cari, QStringLiteral("Yeni Gelen"), gun(5));
-        press(*form, "DBNavigator1Refresh");
+        press(*form, DataNavigator::Refresh);
         QCOMPARE(hucreler(*form, "Açıklama"), (QStringList{"Birinci", "Yeni Gelen"}));
     }
 
