@@ -55,5 +55,5 @@ private:
     bool satirVar() const;
 
     std::unique_ptr<Ui::Turunhizmetform> ui;
-    Dataset::Hook veriModuluKurali;   // uhtakipquery's own before-post rule, given back on closing
+    Dataset::Hook veriModuluKurali;   // uhtakipquery's own before-post rule, given back when the window goes
 };
