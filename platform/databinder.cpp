@@ -37,6 +37,11 @@ public:
             if (row == dataset_->recNo())
                 refresh();
         });
+        // A value a screen or a before-post rule sets shows at once, as typed ones do.
+        connect(dataset, &Dataset::fieldChanged, this, [this](int index) {
+            if (index == dataset_->fieldIndex(field_))
+                refresh();
+        });
     }
 
     QVariant current() const
@@ -246,6 +251,7 @@ struct DataBinder::Declared {
     QString dataset;
     QString field;      // editors
     QStringList columns;   // grids
+    QStringList formFields;   // grids: columns the screen supplies itself, not checked
     QTableView* grid = nullptr;
 
     QStringList fields() const
@@ -253,8 +259,11 @@ struct DataBinder::Declared {
         if (!grid)
             return {field};
         QStringList fs;
-        for (const QString& spec : columns)
-            fs << GridColumn::fromSpec(spec).field;
+        for (const QString& spec : columns) {
+            const QString f = GridColumn::fromSpec(spec).field;
+            if (!formFields.contains(f, Qt::CaseInsensitive))
+                fs << f;
+        }
         return fs;
     }
 };
@@ -274,6 +283,7 @@ void DataBinder::bind(QWidget* form)
         d.name = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
         d.field = w->property("field").toString().trimmed();
         d.columns = w->property("columns").toStringList();
+        d.formFields = w->property("formFields").toStringList();
         d.grid = qobject_cast<QTableView*>(w);
         bindOne(d);
     }

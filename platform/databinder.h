@@ -10,7 +10,9 @@ class QWidget;
 
 // Ties the widgets of a form to their datasets as the form's .ui file declares them in dynamic
 // properties: an editor carries `dataset` and `field`, a grid (any QTableView) carries `dataset` and
-// `columns` ("field|title|format" each).
+// `columns` ("field|title|format" each). A grid may also carry `formFields`, the columns its screen
+// supplies at run time (an alias of the screen's own statement, a computed column), which are not
+// checked against the dataset.
 //
 // Line edits, combo boxes, check boxes, date edits, memos and spin boxes show the current row's field
 // after every scroll, reset or state change; a user edit puts the dataset into edit and writes its

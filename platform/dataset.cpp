@@ -638,6 +638,7 @@ void Dataset::setFieldValue(int fieldIndex, const QVariant& v)
         throw DbError(QStringLiteral("%1: kayıt düzenleme ya da ekleme modunda değil").arg(name_));
     buffer_[fieldIndex] = convertValue(v);
     modified_[fieldIndex] = true;
+    emit fieldChanged(fieldIndex);
 }
 
 // Amounts are kept as their exact text, like DECIMAL values read from the server.

@@ -117,6 +117,7 @@ public:
 
     using Hook = std::function<void(Dataset&)>;
     void setBeforePost(Hook hook) { beforePost_ = std::move(hook); }
+    const Hook& beforePost() const { return beforePost_; }   // so a screen can wrap the data module's rule
     void setBeforeInsert(Hook hook) { beforeInsert_ = std::move(hook); }
     void setBeforeEdit(Hook hook) { beforeEdit_ = std::move(hook); }
 
@@ -131,6 +132,7 @@ signals:
     void stateChanged();        // Browse/Edit/Insert changed
     void rowsReset();           // opened, refreshed, closed, filtered
     void rowChanged(int visibleRow);   // one row's values changed (post)
+    void fieldChanged(int fieldIndex); // a field of the edit buffer was set, by a screen or a rule
     void rowInserted(int visibleRow);
     void rowRemoved(int visibleRow);
 

@@ -148,6 +148,7 @@ void DatasetModel::connectDataset()
     });
     connect(dataset_, &Dataset::afterScroll, this, &DatasetModel::refreshCurrentRow);
     connect(dataset_, &Dataset::stateChanged, this, &DatasetModel::refreshCurrentRow);
+    connect(dataset_, &Dataset::fieldChanged, this, &DatasetModel::refreshCurrentRow);
     connect(dataset_, &QObject::destroyed, this, [this] {
         beginResetModel();
         endResetModel();
@@ -197,10 +198,22 @@ QVariant DatasetModel::cellValue(int row, int column) const
     return dataset_->valueAt(row, field);
 }
 
+void DatasetModel::setCellHook(CellHook hook)
+{
+    cellHook_ = std::move(hook);
+    if (rowCount() > 0 && columnCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
 QVariant DatasetModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
         return {};
+    if (cellHook_) {
+        const QVariant own = cellHook_(index, role);
+        if (own.isValid())
+            return own;
+    }
     const GridColumn& c = columns_.at(index.column());
     switch (role) {
     case Qt::DisplayRole:

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 
 class Dataset;
 
@@ -38,6 +39,12 @@ public:
     const QVector<GridColumn>& columns() const { return columns_; }
     QStringList missingFields() const;   // columns the open dataset does not have
 
+    // What a screen works out itself for a cell (a computed column, row colours): asked first for every
+    // role; an invalid answer leaves the cell to the dataset. A column whose field the dataset lacks
+    // shows only what the hook gives and cannot be edited.
+    using CellHook = std::function<QVariant(const QModelIndex& index, int role)>;
+    void setCellHook(CellHook hook);
+
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -56,5 +63,6 @@ private:
 
     QPointer<Dataset> dataset_;
     QVector<GridColumn> columns_;
+    CellHook cellHook_;
     int shownCurrentRow_ = -1;   // the row last drawn from the edit buffer, redrawn when that changes
 };

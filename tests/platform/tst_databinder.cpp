@@ -46,14 +46,23 @@ QString editorXml(const QString& cls, const QString& name, const QString& field,
              field.isNull() ? QString() : stringProperty(QStringLiteral("field"), field), extra);
 }
 
-QString gridXml(const QString& cls, const QString& name, const QString& dataset, const QStringList& columns)
+QString stringList(const QStringList& strings)
 {
     QString list;
-    for (const QString& c : columns)
+    for (const QString& c : strings)
         list += QStringLiteral("<string>%1</string>").arg(c);
+    return QStringLiteral("<stringlist>%1</stringlist>").arg(list);
+}
+
+QString gridXml(const QString& cls, const QString& name, const QString& dataset, const QStringList& columns,
+                const QStringList& formFields = {})
+{
+    const QString own = formFields.isEmpty()
+        ? QString()
+        : QStringLiteral("<property name=\"formFields\">%1</property>").arg(stringList(formFields));
     return QStringLiteral("<item><widget class=\"%1\" name=\"%2\">%3"
-                          "<property name=\"columns\"><stringlist>%4</stringlist></property></widget></item>")
-        .arg(cls, name, stringProperty(QStringLiteral("dataset"), dataset), list);
+                          "<property name=\"columns\">%4</property>%5</widget></item>")
+        .arg(cls, name, stringProperty(QStringLiteral("dataset"), dataset), stringList(columns), own);
 }
 
 QByteArray formXml(const QString& items)
@@ -153,6 +162,8 @@ private slots:
     void typingPostsThroughTheDataset_data();
     void typingPostsThroughTheDataset();
     void cancelShowsStoredValuesAgain();
+    void valuesSetByTheScreenShowAtOnce_data();
+    void valuesSetByTheScreenShowAtOnce();
     void refusedEditIsShownAndUndone();
     void badMoneyIsRefusedAndUndone();
     void reportsWrongBindings_data();
@@ -294,6 +305,36 @@ void DataBinderTest::cancelShowsStoredValuesAgain()
     QCOMPARE(shown(widget(QStringLiteral("kodEdit"))), QStringLiteral("A1"));
 }
 
+void DataBinderTest::valuesSetByTheScreenShowAtOnce_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("line edit") << "kodEdit" << "kodu" << QVariant("Z9") << "Z9";
+    QTest::newRow("combo box") << "birimCombo" << "birim" << QVariant("Kutu") << "Kutu";
+    QTest::newRow("date edit") << "tarihEdit" << "tarih" << QVariant(QDate(2025, 1, 2)) << "02.01.2025";
+    QTest::newRow("line edit with money format") << "fiyatEdit" << "fiyat" << QVariant("0") << "0,00";
+    QTest::newRow("check box") << "aktifCheck" << "aktif" << QVariant(1) << "1";
+}
+
+// A new row's defaults set by the screen show in their editors; the other editors stay as they are.
+void DataBinderTest::valuesSetByTheScreenShowAtOnce()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, field);
+    QFETCH(QVariant, value);
+    ds->insert();
+    QCOMPARE(shown(widget(QStringLiteral("adEdit"))), QString());
+    ds->setValue(field, value);
+    QTEST(shown(widget(name)), "expected");
+    QCOMPARE(shown(widget(QStringLiteral("adEdit"))), QString());
+    ds->setValue(QStringLiteral("adi"), QStringLiteral("Cetvel"));
+    QCOMPARE(shown(widget(QStringLiteral("adEdit"))), QStringLiteral("Cetvel"));
+    QTEST(shown(widget(name)), "expected");
+    QVERIFY(errorsShown().isEmpty());
+}
+
 void DataBinderTest::refusedEditIsShownAndUndone()
 {
     ds->setBeforeEdit([](Dataset&) { throw DbError(QStringLiteral("Kayıt başka bir kullanıcıda açık")); });
@@ -324,6 +365,12 @@ void DataBinderTest::reportsWrongBindings_data()
                                      << QStringList{"g: unknown dataset \"urunlerquery\""};
     QTest::newRow("wrong grid column") << gridXml("QTableView", "g", "urunquery", {"kodu|Kodu|", "tutar|Tutar|#,##0.00"})
                                        << QStringList{"g: dataset \"urunquery\" has no field \"tutar\""};
+    QTest::newRow("columns the screen supplies")
+        << gridXml("DataGrid", "g", "urunquery", {"kodu|Kodu|", "musteri|Müşteri|", "Kalan|Kalan|"}, {"MUSTERI", "Kalan"})
+        << QStringList();
+    QTest::newRow("only the named columns are the screen's")
+        << gridXml("DataGrid", "g", "urunquery", {"musteri|Müşteri|", "tutar|Tutar|"}, {"musteri"})
+        << QStringList{"g: dataset \"urunquery\" has no field \"tutar\""};
     QTest::newRow("widget that cannot be bound") << editorXml("QLabel", "kodLabel", "kodu")
                                                  << QStringList{"kodLabel: a QLabel cannot be bound to a field"};
 }

@@ -6,6 +6,7 @@
 #include "tests/support/testdb.h"
 
 #include <QApplication>
+#include <QColor>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
@@ -48,6 +49,7 @@ private slots:
     void postsOnEnterInLastColumnAndFocusLoss();
     void selectionFollowsDatasetBothWays();
     void followsInsertedAndRemovedRows();
+    void screenSuppliesItsOwnCells();
 
 private:
     QModelIndex cell(int row, int column) const { return grid->model()->index(row, column); }
@@ -351,6 +353,36 @@ void DatasetModelTest::followsInsertedAndRemovedRows()
 
     ds->close();
     QCOMPARE(grid->model()->rowCount(), 0);
+}
+
+// A computed column and row colours from the screen; everything it does not answer stays the dataset's.
+void DatasetModelTest::screenSuppliesItsOwnCells()
+{
+    grid->bind(ds.get(), Columns + QStringList{QStringLiteral("uzunluk|Uzunluk|")});
+    const int Uzunluk = int(Columns.size());
+    auto* model = grid->datasetModel();
+    QCOMPARE(cell(0, Uzunluk).data().toString(), QString());
+    QVERIFY(!(model->flags(cell(0, Uzunluk)) & Qt::ItemIsEditable));
+
+    model->setCellHook([=](const QModelIndex& i, int role) -> QVariant {
+        if (role == Qt::DisplayRole && i.column() == Uzunluk)
+            return QString::number(i.sibling(i.row(), Adi).data().toString().size());
+        if (role == Qt::BackgroundRole && i.sibling(i.row(), Kodu).data().toString() == QLatin1String("B2"))
+            return QColor(Qt::red);
+        return {};
+    });
+    QCOMPARE(cell(0, Uzunluk).data().toString(), QStringLiteral("5"));   // "Kalem"
+    QCOMPARE(cell(2, Uzunluk).data().toString(), QStringLiteral("6"));   // "Defter"
+    QCOMPARE(cell(1, Fiyat).data(Qt::BackgroundRole).value<QColor>(), QColor(Qt::red));
+    QVERIFY(!cell(0, Fiyat).data(Qt::BackgroundRole).isValid());
+    QCOMPARE(cell(1, Fiyat).data().toString(), QStringLiteral("2,25"));
+    QCOMPARE(cell(1, Fiyat).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
+
+    // The computed cell follows an edit of the row it is worked out from.
+    ds->edit();
+    ds->setValue(QStringLiteral("adi"), QStringLiteral("Kurşun kalem"));
+    QCOMPARE(cell(0, Uzunluk).data().toString(), QStringLiteral("12"));
+    ds->cancel();
 }
 
 QTEST_MAIN(DatasetModelTest)

@@ -1,0 +1,473 @@
+#include "sales/kasaform.h"
+
+#include "app/conversions.h"
+#include "app/formkeys.h"
+#include "app/formregistry.h"
+#include "app/recordhelpers.h"
+#include "app/tdm.h"
+#include "platform/databinder.h"
+#include "platform/datanavigator.h"
+#include "platform/dberror.h"
+#include "platform/dialogs.h"
+#include "platform/guarded.h"
+#include "platform/transaction.h"
+#include "sales/moneyforms.h"
+
+#include "ui_kasaform.h"
+
+#include <QChartView>
+#include <QShowEvent>
+
+PELMORA_REGISTER_FORM(Tkasaform);
+
+namespace {
+const QString Gelir = QStringLiteral("GELİR");
+const QString Gider = QStringLiteral("GİDER");
+
+enum Sayfa { KartSayfasi = 0, HareketSayfasi = 1, GrafikSayfasi = 2 };
+}
+
+Tkasaform::Tkasaform(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::Tkasaform>())
+{
+    ui->setupUi(this);
+    new FormKeyHandler(this);
+    auto* keys = new MoneyForms::ButtonKeys(this);
+    keys->add(Qt::Key_F2, ui->yeniKasaButton);
+    keys->add(Qt::Key_F3, ui->kasaGirisButton);
+    keys->add(Qt::Key_F4, ui->kasaCikisButton);
+    keys->add(Qt::Key_F5, ui->duzenleButton);
+    keys->add(Qt::Key_Delete, ui->silButton);
+    keys->add(Qt::Key_F6, ui->yazdirButton);
+
+    DataBinder binder([](const QString& name) { return dm->dataset(name); });
+    binder.bind(this);
+    ui->kasaHareketGrid->setItemDelegate(new MoneyForms::DirectionColours(5, ui->kasaHareketGrid));
+    ui->ggturCombo->setEditable(true);   // a stored type that is no longer listed still shows
+
+    grafikView = new QChartView(ui->grafikSayfasi);
+    grafikView->setObjectName(QStringLiteral("kasaGrafik"));
+    ui->grafikLayout->addWidget(grafikView);
+
+    // On creation: both filter dates today, the entry group hidden.
+    ui->baslangicTarihiEdit->setDate(QDate::currentDate());
+    ui->bitisTarihiEdit->setDate(QDate::currentDate());
+    ui->girisCikisGroup->hide();
+
+    const auto tikla = [this](QAbstractButton* button, void (Tkasaform::*handler)()) {
+        connect(button, &QAbstractButton::clicked, this, guarded([this, handler] { (this->*handler)(); }));
+    };
+    tikla(ui->yeniKasaButton, &Tkasaform::yeniKasaButtonClick);
+    tikla(ui->kasaGirisButton, &Tkasaform::kasaGirisButtonClick);
+    tikla(ui->kasaCikisButton, &Tkasaform::kasaCikisButtonClick);
+    tikla(ui->duzenleButton, &Tkasaform::duzenleButtonClick);
+    tikla(ui->silButton, &Tkasaform::silButtonClick);
+    tikla(ui->yazdirButton, &Tkasaform::yazdirButtonClick);
+    tikla(ui->excelButton, &Tkasaform::excelButtonClick);
+    tikla(ui->kaydetButton, &Tkasaform::kaydetButtonClick);
+    tikla(ui->duzeltButton, &Tkasaform::duzeltButtonClick);
+    tikla(ui->vazgecButton, &Tkasaform::vazgecButtonClick);
+    tikla(ui->turEkleButton, &Tkasaform::turEkleButtonClick);
+    tikla(ui->sorgulaButton, &Tkasaform::istatistikt);
+    connect(ui->kapatButton, &QAbstractButton::clicked, this, &QDialog::close);
+    connect(ui->kasalarGrid, &QAbstractItemView::doubleClicked, this, guarded([this] { kasalarGridDblClick(); }));
+    connect(ui->kasaSayfalar, &QTabWidget::currentChanged, this, guarded([this](int page) { kasaSayfalarChange(page); }));
+
+    // Boxes are never deleted: the navigator offers no delete.
+    ui->DBNavigator1->setDataset(&dm->kasalarquery);
+    ui->DBNavigator1->setVisibleButtons({DataNavigator::Prior, DataNavigator::Next, DataNavigator::Insert, DataNavigator::Edit,
+                                         DataNavigator::Post, DataNavigator::Cancel, DataNavigator::Refresh});
+
+    connect(&dm->kasalarquery, &Dataset::afterScroll, this, guarded([this] { kasaSec(); }));
+}
+
+Tkasaform::~Tkasaform() = default;
+
+void Tkasaform::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        runGuarded([this] { FormShow(); });
+}
+
+void Tkasaform::FormShow()
+{
+    Dataset& kasalar = dm->kasalarquery;
+    kasalar.close();
+    kasalar.clearParams();
+    kasalar.setSql(QStringLiteral(" select * from kasalar order by id asc limit 100 "));
+    kasalar.open();
+    if (!kasalar.isEmpty()) {
+        Dataset& hareketler = dm->kasaquery;
+        hareketler.close();
+        hareketler.clearParams();
+        hareketler.setSql({QStringLiteral(" select * from kasa where id is not null"), QStringLiteral(" and kasa=:kasa"),
+                           QStringLiteral(" order by id desc limit 100 ")});
+        hareketler.param(QStringLiteral("kasa")) = kasalar.value(QStringLiteral("Id"));
+        hareketler.open();
+    }
+    ui->baslangicTarihiEdit->setDate(QDate::currentDate());
+    ui->bitisTarihiEdit->setDate(QDate::currentDate());
+    ui->islemTarihiEdit->setDate(QDate::currentDate());
+    istatistik();
+    sekmeKurali();
+    ggturgetir();
+}
+
+// Without a box there are no movements to show.
+void Tkasaform::sekmeKurali()
+{
+    const bool kasaVar = dm->kasalarquery.isOpen() && !dm->kasalarquery.isEmpty();
+    ui->kasaSayfalar->setTabVisible(HareketSayfasi, kasaVar);
+    ui->kasaSayfalar->setCurrentIndex(kasaVar ? HareketSayfasi : KartSayfasi);
+}
+
+void Tkasaform::kasalarGridDblClick()
+{
+    sekmeKurali();
+}
+
+void Tkasaform::kasaSec()
+{
+    Dataset& kasalar = dm->kasalarquery;
+    if (kasalar.isEditing() || !kasalar.isOpen() || kasalar.isEmpty())
+        return;
+    ui->kasaAdiLabel->setText(kasalar.value(QStringLiteral("kasaadi")).toString());
+    Dataset& hareketler = dm->kasaquery;
+    hareketler.close();
+    hareketler.clearParams();
+    hareketler.setSql({QStringLiteral(" select * from kasa where id is not null"), QStringLiteral(" and kasa=:kasa"),
+                       QStringLiteral(" order by id desc limit 100 ")});
+    hareketler.param(QStringLiteral("kasa")) = kasalar.value(QStringLiteral("Id"));
+    hareketler.open();
+    istatistik();
+    istatistikt();
+}
+
+void Tkasaform::istatistik()
+{
+    const QVariant kasa = dm->kasalarquery.isOpen() && !dm->kasalarquery.isEmpty()
+        ? dm->kasalarquery.value(QStringLiteral("Id")) : QVariant();
+    const QString gelirSql = QStringLiteral("Select sum(tutar) as gelir  from kasa where islem='GELİR'");
+    const QString giderSql = QStringLiteral("Select sum(tutar) as gider  from kasa where islem='GİDER'");
+
+    const Amount tumGelir = MoneyForms::sumOrZero({gelirSql}, {});
+    const Amount tumGider = MoneyForms::sumOrZero({giderSql}, {});
+    ui->tumGelirLabel->setText(MoneyForms::panelText(tumGelir));
+    ui->tumGiderLabel->setText(MoneyForms::panelText(tumGider));
+    ui->tumToplamLabel->setText(MoneyForms::panelText(tumGelir - tumGider));
+
+    const QString kasaKosulu = QStringLiteral(" and kasa= :kasa");
+    const Amount gelir = MoneyForms::sumOrZero({gelirSql, kasaKosulu}, {{QStringLiteral("kasa"), kasa}});
+    const Amount gider = MoneyForms::sumOrZero({giderSql, kasaKosulu}, {{QStringLiteral("kasa"), kasa}});
+    ui->kasaGelirLabel->setText(MoneyForms::panelText(gelir));
+    ui->kasaGiderLabel->setText(MoneyForms::panelText(gider));
+    ui->kasaToplamLabel->setText(MoneyForms::panelText(gelir - gider));
+}
+
+// The movement list of the selected box under the description and date conditions, with or without
+// the type condition.
+void Tkasaform::hareketSorgusu(bool turKosulu, const char* siralama)
+{
+    Dataset& q = dm->kasaquery;
+    q.close();
+    q.clearParams();
+    q.setSql(QStringLiteral(" Select *  from kasa where id is not null "));
+    if (!ui->aramaEdit->text().isEmpty()) {
+        q.addSql(QStringLiteral(" and aciklama like :aranan"));
+        q.param(QStringLiteral("aranan")) = QLatin1Char('%') + ui->aramaEdit->text() + QLatin1Char('%');
+    }
+    if (ui->tarihliSorgulaCheck->isChecked()) {
+        q.addSql(QStringLiteral(" and (tarih between :tarih1 and :tarih2)"));
+        q.param(QStringLiteral("tarih1")) = TarihSet(ui->baslangicTarihiEdit->date());
+        q.param(QStringLiteral("tarih2")) = TarihSet(ui->bitisTarihiEdit->date());
+    }
+    const QString tur = ui->turFiltreCombo->currentText();
+    if (turKosulu && !tur.isEmpty() && tur != QStringLiteral("Seçiniz")) {
+        q.addSql(QStringLiteral(" and ggtur like :ggtur"));
+        q.param(QStringLiteral("ggtur")) = QLatin1Char('%') + tur + QLatin1Char('%');
+    }
+    q.addSql(QStringLiteral(" and kasa= :kasa"));
+    q.param(QStringLiteral("kasa")) = dm->kasalarquery.isOpen() && !dm->kasalarquery.isEmpty()
+        ? dm->kasalarquery.value(QStringLiteral("Id")) : QVariant();
+    q.addSql(QStringLiteral(" order by id ") + QString::fromLatin1(siralama));
+    q.open();
+}
+
+void Tkasaform::istatistikt()
+{
+    hareketSorgusu(true, "desc");
+
+    // The query totals take the description and date conditions, not the type.
+    QStringList kosullar;
+    QVariantMap degerler;
+    if (!ui->aramaEdit->text().isEmpty()) {
+        kosullar << QStringLiteral(" and aciklama like :aranan");
+        degerler.insert(QStringLiteral("aranan"), QLatin1Char('%') + ui->aramaEdit->text() + QLatin1Char('%'));
+    }
+    if (ui->tarihliSorgulaCheck->isChecked()) {
+        kosullar << QStringLiteral(" and (tarih between :tarih1 and :tarih2)");
+        degerler.insert(QStringLiteral("tarih1"), TarihSet(ui->baslangicTarihiEdit->date()));
+        degerler.insert(QStringLiteral("tarih2"), TarihSet(ui->bitisTarihiEdit->date()));
+    }
+    degerler.insert(QStringLiteral("kasa"), dm->kasaquery.param(QStringLiteral("kasa")));
+    const Amount gelir = MoneyForms::sumOrZero(QStringList{QStringLiteral("Select sum(tutar) as gelir  from kasa where id is not null")}
+                                    + kosullar + QStringList{QStringLiteral(" and  islem='GELİR'"), QStringLiteral(" and kasa= :kasa")},
+                                degerler);
+    const Amount gider = MoneyForms::sumOrZero(QStringList{QStringLiteral("Select sum(tutar) as gider  from kasa where id is not null")}
+                                    + kosullar + QStringList{QStringLiteral(" and  islem='GİDER'"), QStringLiteral(" and kasa= :kasa")},
+                                degerler);
+    ui->sorguGelirLabel->setText(MoneyForms::panelText(gelir));
+    ui->sorguGiderLabel->setText(MoneyForms::panelText(gider));
+    ui->sorguToplamLabel->setText(MoneyForms::panelText(gelir - gider));
+}
+
+void Tkasaform::kasayenile()
+{
+    Dataset& q = dm->kasaquery;
+    q.close();
+    q.clearParams();
+    q.setSql({QStringLiteral("Select *  from kasa where  (tarih  =:bugun)"), QStringLiteral(" order by id desc")});
+    q.param(QStringLiteral("bugun")) = TarihSet(QDate::currentDate());
+    q.open();
+}
+
+void Tkasaform::ggturgetir()
+{
+    const QStringList turler = MoneyForms::typeNames();
+    for (QComboBox* liste : {ui->turFiltreCombo, ui->ggturCombo}) {
+        liste->clear();
+        liste->addItems(turler);
+        liste->setCurrentIndex(-1);
+    }
+}
+
+void Tkasaform::girisAc(const QString& yon)
+{
+    ui->islemDurumuLabel->setText(yon);
+    ggturgetir();
+    ui->duzeltButton->hide();
+    ui->kaydetButton->show();
+    ui->islemDurumuLabel->show();
+    ui->islemDurumuCombo->hide();
+    ui->girisCikisGroup->show();
+    ui->kasaSayfalar->setEnabled(false);
+}
+
+void Tkasaform::kasaGirisButtonClick()
+{
+    girisAc(Gelir);
+    ui->islemTarihiEdit->setDate(QDate::currentDate());
+}
+
+void Tkasaform::kasaCikisButtonClick()
+{
+    girisAc(Gider);
+}
+
+void Tkasaform::kaydetButtonClick()
+{
+    const auto tutar = MoneyForms::readAmount(ui->tutarEdit->text());
+    if (!tutar) {
+        Dialogs::error(MoneyForms::badAmountMessage(QStringLiteral("Tutar")));
+        return;
+    }
+    Dataset& kasalar = dm->kasalarquery;
+    if (!kasalar.isOpen() || kasalar.isEmpty() || kasalar.isEditing()) {
+        Dialogs::message(QStringLiteral("Lütfen Kasa Kaydı Yapınız"));
+        return;
+    }
+    RecordHelpers kayit(*dm);
+    {
+        Transaction t(dm->connection());
+        Dataset& q = dm->islemquery;
+        q.close();
+        q.clearParams();
+        q.setSql({QStringLiteral("insert into kasa (Aciklama,kasa,evrakno,tutar,tarih,"),
+                  QStringLiteral("ggtur,islem) Values (:aciklama,:kasa,:evrakno,:tutar,:tarih,:ggtur,:islem)")});
+        q.param(QStringLiteral("aciklama")) = ui->aciklamaMemo->toPlainText();
+        q.param(QStringLiteral("kasa")) = kasalar.value(QStringLiteral("Id"));
+        q.param(QStringLiteral("evrakno")) = ui->evrakNoEdit->text();
+        q.param(QStringLiteral("tutar")) = QVariant::fromValue(*tutar);
+        q.param(QStringLiteral("tarih")) = TarihSet(ui->islemTarihiEdit->date());
+        q.param(QStringLiteral("ggtur")) = ui->ggturCombo->currentText();
+        q.param(QStringLiteral("islem")) = ui->islemDurumuLabel->text();
+        q.exec();
+        const qint64 id = kayit.sonkayitid(q);
+        kayit.kayitimzala(MoneyForms::userId(), QStringLiteral("kasa"), QStringLiteral("Kayit"), id);
+        t.commit();
+    }
+    ui->girisCikisGroup->hide();
+    istatistik();
+    kasayenile();
+    ui->aciklamaMemo->clear();
+    ui->evrakNoEdit->clear();
+    ui->tutarEdit->clear();
+    ui->kasaSayfalar->setEnabled(true);
+}
+
+void Tkasaform::duzenleButtonClick()
+{
+    if (!dm->kasaquery.isOpen() || dm->kasaquery.isEmpty())
+        return;   // nothing to edit
+    ui->duzeltButton->show();
+    ui->kaydetButton->hide();
+    ui->islemDurumuLabel->hide();
+    ui->islemDurumuCombo->show();
+    ui->girisCikisGroup->show();
+    bilgidoldur();
+}
+
+void Tkasaform::bilgidoldur()
+{
+    duzenlenenId = QVariant();
+    const QVariant id = dm->kasaquery.value(QStringLiteral("Id"));
+    if (id.isNull() || id.toString().isEmpty())
+        return;
+    ggturgetir();
+    Dataset& q = dm->islemquery;
+    q.close();
+    q.clearParams();
+    q.setSql({QStringLiteral("Select *  from kasa where id is not null"), QStringLiteral(" and Id = :id")});
+    q.param(QStringLiteral("id")) = id;
+    q.open();
+    if (q.isEmpty()) {
+        q.close();
+        Dialogs::message(QStringLiteral("Müşteri Bilgilerinde Hata"), QStringLiteral("Hata"), QMessageBox::Warning);
+        return;
+    }
+    ui->aciklamaMemo->setPlainText(q.value(QStringLiteral("Aciklama")).toString());
+    ui->evrakNoEdit->setText(q.value(QStringLiteral("evrakno")).toString());
+    ui->tutarEdit->setText(MoneyForms::plainText(q.field(QStringLiteral("tutar")).asAmount()));
+    ui->ggturCombo->setCurrentIndex(ui->ggturCombo->findText(q.value(QStringLiteral("ggtur")).toString()));
+    ui->ggturCombo->setEditText(q.value(QStringLiteral("ggtur")).toString());
+    ui->islemTarihiEdit->setDate(q.field(QStringLiteral("tarih")).asDate());
+    const QString islem = q.value(QStringLiteral("islem")).toString();
+    ui->islemDurumuLabel->setText(islem);
+    ui->islemDurumuCombo->setCurrentText(islem == Gelir ? Gelir : Gider);
+    q.close();
+    duzenlenenId = id;
+}
+
+void Tkasaform::duzeltButtonClick()
+{
+    if (duzenlenenId.isNull())
+        return;
+    const auto tutar = MoneyForms::readAmount(ui->tutarEdit->text());
+    if (!tutar) {
+        Dialogs::error(MoneyForms::badAmountMessage(QStringLiteral("Tutar")));
+        return;
+    }
+    {
+        Transaction t(dm->connection());
+        Dataset& q = dm->islemquery;
+        q.close();
+        q.clearParams();
+        q.setSql({QStringLiteral("Update kasa set "),
+                  QStringLiteral("Aciklama=:aciklama,evrakno=:evrakno,tutar=:tutar,ggtur=:ggtur,tarih=:tarih,islem=:islem"),
+                  QStringLiteral(" Where id=:id")});
+        q.param(QStringLiteral("aciklama")) = ui->aciklamaMemo->toPlainText();
+        q.param(QStringLiteral("evrakno")) = ui->evrakNoEdit->text();
+        q.param(QStringLiteral("tutar")) = QVariant::fromValue(*tutar);
+        q.param(QStringLiteral("ggtur")) = ui->ggturCombo->currentText();
+        q.param(QStringLiteral("tarih")) = TarihSet(ui->islemTarihiEdit->date());
+        q.param(QStringLiteral("islem")) = ui->islemDurumuCombo->currentText();
+        q.param(QStringLiteral("id")) = duzenlenenId;
+        q.exec();
+        RecordHelpers(*dm).kayitimzala(MoneyForms::userId(), QStringLiteral("kasa"), QStringLiteral("Duzenle"), duzenlenenId);
+        t.commit();
+    }
+    duzenlenenId = QVariant();
+    Dialogs::message(QStringLiteral("Kayıt Güncellenmiştir."));
+    ui->girisCikisGroup->hide();
+    if (dm->kasaquery.isOpen())
+        dm->kasaquery.refresh();
+    istatistik();
+    kasayenile();
+    ui->kasaSayfalar->setEnabled(true);
+}
+
+void Tkasaform::vazgecButtonClick()
+{
+    duzenlenenId = QVariant();
+    ui->girisCikisGroup->hide();
+    ui->kasaSayfalar->setEnabled(true);
+}
+
+void Tkasaform::silButtonClick()
+{
+    Dataset& hareketler = dm->kasaquery;
+    if (!hareketler.isOpen() || hareketler.isEmpty())
+        return;
+    const QVariant evrakno = hareketler.value(QStringLiteral("evrakno"));
+    if (!evrakno.isNull() && !evrakno.toString().isEmpty()) {
+        Dialogs::message(QStringLiteral("Bu hareket cari işlem ile entegrelidir. Lütfen cari hareket üzerinden siliniz"));
+        return;
+    }
+    if (Dialogs::question(QStringLiteral("İlgili Hareketi Silmek İstediğinize Emin Misiniz?"), QStringLiteral("Silme İşlemi"))
+        == QMessageBox::Yes) {
+        Dataset& q = dm->islemquery;
+        q.close();
+        q.clearParams();
+        q.setSql({QStringLiteral("Delete from kasa "), QStringLiteral(" Where id=:id")});
+        q.param(QStringLiteral("id")) = hareketler.value(QStringLiteral("Id"));
+        q.exec();
+        Dialogs::message(QStringLiteral("Kayıt Başarıyla Silindi."));
+        hareketler.refresh();
+    }
+    istatistik();
+    kasayenile();
+}
+
+void Tkasaform::yazdirButtonClick()
+{
+    hareketSorgusu(false, "asc");
+    if (!dm->kasaquery.isEmpty())
+        MoneyForms::preview(QStringLiteral("raporlar/kasahareketraporu.fr3"));
+}
+
+void Tkasaform::excelButtonClick()
+{
+    if (dm->kasaquery.isOpen())
+        MoneyForms::exportToExcel(dm->kasaquery, {QStringLiteral("tutar")}, QStringLiteral("kasahareketleri.xlsx"));
+}
+
+void Tkasaform::turEkleButtonClick()
+{
+    MoneyForms::openForm(QStringLiteral("Tgelirgiderturform"), this);
+    ggturgetir();
+}
+
+void Tkasaform::yeniKasaButtonClick()
+{
+    ui->kasaSayfalar->setCurrentIndex(KartSayfasi);
+    dm->kasalarquery.insert();
+}
+
+void Tkasaform::kasaSayfalarChange(int page)
+{
+    if (page == GrafikSayfasi)
+        grafik();
+}
+
+void Tkasaform::grafik()
+{
+    Dataset& q = dm->grafikquery;
+    q.close();
+    q.clearParams();
+    q.setSql(QStringLiteral(" select sum(tutar) as toplam, ggtur from kasa group by ggtur "));
+    q.open();
+    if (!MoneyForms::fillTypeChart(*grafikView, q)) {
+        Dialogs::message(QStringLiteral("Grafik Oluşturmak için veriler hazır değil. Daha sonra tekrar deneyiniz"));
+        ui->kasaSayfalar->setCurrentIndex(KartSayfasi);
+    }
+}
+
+// A box left in edit would hold the shared dataset for the next screen: unposted changes are dropped.
+void Tkasaform::done(int result)
+{
+    runGuarded([] {
+        if (dm->kasalarquery.isEditing())
+            dm->kasalarquery.cancel();
+    });
+    QDialog::done(result);
+}

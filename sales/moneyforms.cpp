@@ -1,0 +1,233 @@
+#include "sales/moneyforms.h"
+
+#include "app/anaekranform.h"
+#include "app/conversions.h"
+#include "app/formregistry.h"
+#include "app/reports.h"
+#include "app/tdm.h"
+#include "platform/dataset.h"
+#include "platform/dialogs.h"
+#include "platform/turkishformats.h"
+#include "platform/workbook.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QDateEdit>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QUrl>
+#include <QValueAxis>
+#include <memory>
+
+namespace MoneyForms {
+
+std::optional<Amount> readAmount(const QString& text)
+{
+    const auto amount = Amount::tryParseTurkish(text.trimmed());
+    if (!amount || *amount < Amount())
+        return std::nullopt;
+    return amount;
+}
+
+QString badAmountMessage(const QString& caption)
+{
+    return QStringLiteral("\"%1\" alanına geçerli bir tutar yazınız (örnek: 1.500,50).").arg(caption);
+}
+
+QString plainText(const Amount& amount)
+{
+    QString text = amount.toSql();   // "1500.5000"
+    if (text.contains(QLatin1Char('.'))) {
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+    }
+    return text.replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+QString panelText(const Amount& amount)
+{
+    return TurkishFormat::money(amount) + QStringLiteral(" TL");
+}
+
+Amount sumOrZero(const QStringList& sql, const QVariantMap& params)
+{
+    Dataset& q = dm->islemquery;
+    try {
+        q.close();
+        q.clearParams();
+        q.setSql(sql);
+        for (auto it = params.begin(); it != params.end(); ++it)
+            q.param(it.key()) = it.value();
+        q.open();
+        const Amount sum = q.isEmpty() ? Amount() : q.field(q.fieldNames().first()).asAmount();
+        q.close();
+        return sum;
+    } catch (const std::exception&) {
+        q.close();
+        return Amount();
+    }
+}
+
+QStringList typeNames()
+{
+    Dataset& q = dm->islemquery;
+    q.close();
+    q.clearParams();
+    q.setSql(QStringLiteral(" select * from ggturleri where id is not null"));
+    q.open();
+    QStringList names;
+    for (q.first(); !q.eof(); q.next())
+        names << q.value(QStringLiteral("ggtur")).toString();
+    q.close();
+    return names;
+}
+
+int userId()
+{
+    return anaekranform ? anaekranform->kullaniciid : 0;
+}
+
+void openForm(const QString& className, QWidget* parent, const QVariantMap& fields)
+{
+    std::unique_ptr<QWidget> form(FormRegistry::instance().create(className, parent));
+    auto* dialog = qobject_cast<QDialog*>(form.get());
+    if (!dialog)
+        return;
+    for (auto it = fields.begin(); it != fields.end(); ++it)
+        dialog->setProperty(it.key().toUtf8().constData(), it.value());
+    Dialogs::execModal(*dialog);
+}
+
+void preview(const QString& templateName)
+{
+    if (anaekranform && anaekranform->frxReport1)
+        Reports::raporla(*anaekranform->frxReport1, templateName);
+}
+
+void exportToExcel(Dataset& rows, const QSet<QString>& amounts, const QString& defaultName)
+{
+    const QString path = Dialogs::saveFile(QStringLiteral("Excel Aktarım"), QDir::home().filePath(defaultName),
+                                           QStringLiteral("Excel Dosyası (*.xlsx)"));
+    if (path.isEmpty())
+        return;
+    WorkbookWriter book(path);
+    const int sheet = book.addSheet(QStringLiteral("Sayfa1"));
+    const QStringList fields = rows.fieldNames();
+    QSet<QString> amountFields;
+    for (const QString& f : amounts)
+        amountFields.insert(f.toLower());
+    for (int c = 0; c < fields.size(); ++c)
+        book.write(sheet, 0, c, fields[c]);
+    for (int r = 0; r < rows.recordCount(); ++r) {
+        for (int c = 0; c < fields.size(); ++c) {
+            QVariant v = rows.valueAt(r, c);
+            if (!v.isNull() && amountFields.contains(fields[c].toLower()))
+                v = QVariant::fromValue(Amount::fromVariant(v));
+            book.write(sheet, r + 1, c, v);
+        }
+    }
+    book.close();
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+bool fillTypeChart(QChartView& view, Dataset& sumsByType)
+{
+    if (sumsByType.isEmpty())
+        return false;
+    auto* series = new QBarSeries;
+    double low = 0, high = 0;
+    for (sumsByType.first(); !sumsByType.eof(); sumsByType.next()) {
+        auto* bar = new QBarSet(sumsByType.value(QStringLiteral("ggtur")).toString());
+        const double value = sumsByType.field(QStringLiteral("toplam")).asAmount().toDouble();
+        *bar << value;
+        bar->setColor(rastgelerenk());
+        series->append(bar);
+        low = qMin(low, value);
+        high = qMax(high, value);
+    }
+    auto* chart = new QChart;
+    chart->addSeries(series);
+    auto* categories = new QBarCategoryAxis;
+    categories->append(QStringLiteral(" "));
+    chart->addAxis(categories, Qt::AlignBottom);
+    series->attachAxis(categories);
+    auto* values = new QValueAxis;
+    values->setRange(low, high > low ? high : low + 1);
+    chart->addAxis(values, Qt::AlignLeft);
+    series->attachAxis(values);
+    chart->legend()->setAlignment(Qt::AlignRight);
+    QChart* old = view.chart();
+    view.setChart(chart);
+    delete old;
+    return true;
+}
+
+void allowEmpty(QDateEdit& edit)
+{
+    edit.setMinimumDate(QDate(1900, 1, 1));
+    edit.setSpecialValueText(QStringLiteral(" "));
+}
+
+void setEmpty(QDateEdit& edit)
+{
+    edit.setDate(edit.minimumDate());
+}
+
+QString dateText(const QDateEdit& edit)
+{
+    if (!edit.specialValueText().isEmpty() && edit.date() == edit.minimumDate())
+        return QString();
+    return TarihSet(edit.date());
+}
+
+void DirectionColours::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    const QString direction = index.sibling(index.row(), column_).data().toString();
+    const bool income = direction == QStringLiteral("GELİR");
+    option->backgroundBrush = income ? QColor(255, 251, 240) : QColor(128, 128, 128);
+    option->palette.setColor(QPalette::Text, income ? Qt::black : Qt::white);
+}
+
+ButtonKeys::ButtonKeys(QWidget* form) : QObject(form), form_(form)
+{
+    qApp->installEventFilter(this);
+}
+
+bool ButtonKeys::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+        return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    if (widget->window() != form_)
+        return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() != Qt::NoModifier && key->modifiers() != Qt::KeypadModifier)
+        return false;
+    QAbstractButton* button = buttons_.value(key->key());
+    if (!button)
+        return false;
+    if (key->key() == Qt::Key_Delete
+        && (qobject_cast<QLineEdit*>(widget) || qobject_cast<QPlainTextEdit*>(widget) || qobject_cast<QTextEdit*>(widget)
+            || qobject_cast<QAbstractSpinBox*>(widget)))
+        return false;
+    if (!button->isEnabled() || button->isHidden())
+        return false;
+    button->click();
+    return true;
+}
+
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "platform/amount.h"
+
+#include <QHash>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QStyledItemDelegate>
+#include <QVariantMap>
+#include <optional>
+
+class Dataset;
+class QAbstractButton;
+class QChartView;
+class QDateEdit;
+class QWidget;
+
+// What the cash form, the bank form and the account operations share: reading typed amounts, showing
+// them, the income/expense row colours, the function keys, the type chart, the Excel export and the
+// print call.
+namespace MoneyForms {
+
+// A typed Turkish amount ("1.500,50", "1500,5"), or nothing for empty, negative or unreadable text.
+std::optional<Amount> readAmount(const QString& text);
+// The refusal shown for such text, naming the box it was typed into.
+QString badAmountMessage(const QString& caption);
+
+// An amount as the edits show it for editing: no thousands points, trailing zeros dropped ("1500,5").
+QString plainText(const Amount& amount);
+// "1.500,50 TL", as the statistics panels show a total.
+QString panelText(const Amount& amount);
+
+// The first column of the first row of a sum over islemquery; 0 when it is Null or the statement
+// fails, as the statistics panels show it.
+Amount sumOrZero(const QStringList& sql, const QVariantMap& params = {});
+
+// The income and expense type names in stored order.
+QStringList typeNames();
+
+// The logged-in user's id, as the main window holds it; 0 before there is a main window.
+int userId();
+
+// Creates a registered form, presets its fields, shows it modally and frees it; a form that is not
+// built yet opens nothing.
+void openForm(const QString& className, QWidget* parent, const QVariantMap& fields = {});
+
+// Loads the template (a name under the program folder) into the main window's report component and
+// previews it; a missing template is the component's error. Without a main window nothing is shown.
+void preview(const QString& templateName);
+
+// Writes every row of the dataset into a new workbook: the field names in row 1, one row per record
+// from row 2. Fields named in `amounts` are written as numbers. Asks where to save; nothing happens
+// when the user cancels. The written file is then opened with the desktop's program for it.
+void exportToExcel(Dataset& rows, const QSet<QString>& amounts, const QString& defaultName);
+
+// One bar per row of `sumsByType` (fields `ggtur` and `toplam`), labelled with the type and painted in
+// a random colour. False when there is no row.
+bool fillTypeChart(QChartView& view, Dataset& sumsByType);
+
+// A date edit that may stand empty: it shows nothing at its minimum date.
+void allowEmpty(QDateEdit& edit);
+void setEmpty(QDateEdit& edit);
+// The date as year-month-day SQL text, or "" when the edit stands empty.
+QString dateText(const QDateEdit& edit);
+
+// Paints each row of a movement grid by the direction in one of its columns: "GELİR" rows light
+// ivory with black text, every other row grey with white text.
+class DirectionColours : public QStyledItemDelegate {
+public:
+    DirectionColours(int directionColumn, QObject* parent) : QStyledItemDelegate(parent), column_(directionColumn) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+
+private:
+    int column_;
+};
+
+// Function keys and Delete press the form's buttons of their captions, each only while its button is
+// enabled. Delete is left to a text box that has the focus, so typing never deletes a movement.
+class ButtonKeys : public QObject {
+public:
+    explicit ButtonKeys(QWidget* form);
+    void add(int key, QAbstractButton* button) { buttons_.insert(key, button); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* form_;
+    QHash<int, QAbstractButton*> buttons_;
+};
+
+}
