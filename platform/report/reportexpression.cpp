@@ -127,7 +127,8 @@ private:
     {
         NodePtr n = term();
         while (n && (symbol('+') || symbol('-'))) {
-            const Node::Op op = take('+') ? Node::Op::Add : (take('-'), Node::Op::Subtract);
+            const Node::Op op = symbol('+') ? Node::Op::Add : Node::Op::Subtract;
+            ++pos_;
             n = binary(op, n, term());
         }
         return n;
@@ -137,7 +138,8 @@ private:
     {
         NodePtr n = factor();
         while (n && (symbol('*') || symbol('/'))) {
-            const Node::Op op = take('*') ? Node::Op::Multiply : (take('/'), Node::Op::Divide);
+            const Node::Op op = symbol('*') ? Node::Op::Multiply : Node::Op::Divide;
+            ++pos_;
             n = binary(op, n, factor());
         }
         return n;
