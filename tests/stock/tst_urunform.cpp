@@ -431,6 +431,31 @@ private slots:
         QCOMPARE(metin(*f, "urunAdiEdit"), QStringLiteral("Elle yazılan"));
     }
 
+    // F3 opens the search, F4 picks, F2 adds; Esc closes from the search page without writing.
+    void theKeys()
+    {
+        {
+            auto f = ac(1);
+            QApplication::setActiveWindow(f.get());
+            bul<QLineEdit>(*f, "miktarEdit")->setFocus();
+            QTest::keyClick(f.get(), Qt::Key_F3);
+            QVERIFY(bul<QWidget>(*f, "secimSayfasi")->isVisible());
+            yaz(bul<QLineEdit>(*f, "aramaStokKoduEdit"), QStringLiteral("STK1"));
+            QTest::keyClick(f.get(), Qt::Key_F4);
+            QCOMPARE(metin(*f, "stokKoduEdit"), QStringLiteral("STK1"));
+            QTest::keyClick(f.get(), Qt::Key_F2);
+            QCOMPARE(f->result(), int(QDialog::Accepted));
+            QCOMPARE(satirlar(QStringLiteral("stok_kodu")), QStringList{"STK1"});
+        }
+        auto f = ac(1);
+        QApplication::setActiveWindow(f.get());
+        QTest::mouseClick(bul<QPushButton>(*f, "stoktanSecButton"), Qt::LeftButton);
+        QTest::keyClick(bul<QLineEdit>(*f, "barkodEdit"), Qt::Key_Escape);
+        QVERIFY(!f->isVisible());
+        QCOMPARE(f->result(), int(QDialog::Rejected));
+        QCOMPARE(o().scalar(QStringLiteral("select count(*) from faturadetay")).toInt(), 1);
+    }
+
     // A server error on the insert keeps the form open with what was typed.
     void aFailedInsertKeepsTheForm()
     {
