@@ -5,6 +5,7 @@
 #include "platform/programfolder.h"
 #include "platform/report/reportcomponent.h"
 #include "stock/stokbarkodform.h"
+#include "stock/stokekranform.h"
 #include "tests/support/stokortami.h"
 
 #include <QComboBox>
@@ -245,6 +246,32 @@ private slots:
         bas(*form, "barkodYazdirButton");
         QVERIFY(etiketSatirlari().isEmpty());
         QVERIFY(Dialogs::shown().isEmpty());
+    }
+
+    // The stock card's "Etiket Bas" opens the form over the card's own list, which it can take at once.
+    void theCardOpensTheFormOnItsList()
+    {
+        Tstokekranform kart;
+        kart.show();
+        QStringList eklenen;
+        QString baslik;
+        Dialogs::setModalHandler([&](QDialog& d) {
+            auto* f = qobject_cast<TStokbarkodform*>(&d);
+            if (!f)
+                return int(QDialog::Rejected);
+            baslik = f->windowTitle();
+            bas(*f, "listeyiEkleButton");
+            for (const QString& satir : liste(*f))
+                eklenen << satir.section(QLatin1Char('|'), 1, 1);
+            return int(QDialog::Rejected);
+        });
+        const int satir = dm->stokquery.recNo();
+        QTest::mouseClick(bul<QPushButton>(kart, "etiketBasButton"), Qt::LeftButton);
+        Dialogs::setModalHandler({});
+        QCOMPARE(baslik, QStringLiteral("Stok Etiket Basımı"));
+        eklenen.sort();
+        QCOMPARE(eklenen, (QStringList{"STK1", "STK2", "STK3"}));
+        QCOMPARE(dm->stokquery.recNo(), satir);   // the card stays on its card
     }
 
     void newList_data()
