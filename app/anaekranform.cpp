@@ -1,7 +1,9 @@
 #include "app/anaekranform.h"
 
+#include "app/backupfile.h"
 #include "app/conversions.h"
 #include "app/formregistry.h"
+#include "app/guncellemepaneli.h"
 #include "app/recordhelpers.h"
 #include "app/reports.h"
 #include "app/schemaupgrade.h"
@@ -17,6 +19,7 @@
 #include "platform/programfolder.h"
 #include "platform/report/reportcomponent.h"
 #include "platform/styles.h"
+#include "platform/transaction.h"
 #include "platform/turkishformats.h"
 
 #include "ui_anaekranform.h"
@@ -558,10 +561,8 @@ void Tanaekranform::grupgetir() {}
 void Tanaekranform::rootgetir() {}
 void Tanaekranform::cariharekethesapla() {}
 void Tanaekranform::hatirlatmakontrol() {}
-void Tanaekranform::yedekal() {}
 void Tanaekranform::AdvGlassButton1Click() {}
 void Tanaekranform::hizlisorgula() {}
-void Tanaekranform::guncellemepaneli() {}
 
 // --- start-up ---
 
@@ -769,6 +770,18 @@ void Tanaekranform::versiyonkontrol()
                          QStringLiteral("Versiyon Güncellemesi"));
 }
 
+// "Programı Güncelle": the download panel when the feed named a newer version. Versions compare as in
+// the update check; a feed that was not read names none.
+void Tanaekranform::guncellemepaneli()
+{
+    if (!guncelleme_)
+        guncelleme_ = new Guncellemepaneli(ui->guncellemePaneli, ui->anaLayout);
+    if (programversiyon < yeniversiyon)
+        guncelleme_->goster(yenilink);
+    else
+        Dialogs::message(QStringLiteral("Kullanılan versiyon güncel versiyon olarak algılanmıştır."));
+}
+
 void Tanaekranform::kural()
 {
     dolaralis = dolarsatis = euroalis = eurosatis = QStringLiteral("0");
@@ -800,10 +813,12 @@ void Tanaekranform::kural()
     dovizyaz();
 }
 
-// `doviz` holds one row: the four rate texts with the date and time they were taken.
+// `doviz` holds one row: the four rate texts with the date and time they were taken. Rewritten in one
+// transaction, so a refused insert keeps the row of an earlier start rather than none.
 void Tanaekranform::dovizyaz()
 {
     Dataset& doviz = dm->dovizquery;
+    Transaction t(dm->connection());
     doviz.close();
     doviz.setSql(QStringLiteral("Delete  From doviz;"));
     doviz.exec();
@@ -818,6 +833,7 @@ void Tanaekranform::dovizyaz()
     doviz.param(QStringLiteral("saat")) = TurkishFormat::longTime(simdi.time());
     doviz.exec();
     doviz.clearParams();
+    t.commit();
 }
 
 // The automatic backup when its days have passed. `yedekgun` has no usable fallback: without it the
@@ -841,6 +857,25 @@ void Tanaekranform::yedekkontrol()
     } catch (const std::exception&) {
         Dialogs::message(QStringLiteral("Hatalı Bir İşlem Gerçekleştirildi, Yedekleme Yapılamadı"));
     }
+}
+
+// The automatic backup, into `yedekklasor` (by default the program folder's "yedekler/"). An empty
+// folder falls back like an absent one rather than aiming at the root of the disk.
+void Tanaekranform::yedekal()
+{
+    const QString baslik = QStringLiteral("Yedekleme İşlemi");
+    const QString anahtar = QStringLiteral("yedekklasor");
+    QString klasor = programayari(anahtar);
+    if (klasor.trimmed().isEmpty())
+        klasor = WorkstationSettings::fallback(Program, anahtar);
+    try {
+        BackupFile::write(klasor, BackupFile::Kind::Automatic);
+    } catch (const std::exception&) {
+        Dialogs::message(QStringLiteral("Yedekleme yapılamadı"), baslik);
+        return;
+    }
+    ayarini.writeString(Program, QStringLiteral("sonyedektarih"), TurkishFormat::shortDate(QDate::currentDate()));
+    Dialogs::message(QStringLiteral("Yedekleme Başarı İle Yapıldı."), baslik);
 }
 
 // Writes the user's permissions to kullanici.ini and switches the areas of the twelve view permissions.

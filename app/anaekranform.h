@@ -10,6 +10,7 @@
 #include <memory>
 
 class Dataset;
+class Guncellemepaneli;
 class QAction;
 class QMenu;
 class QSystemTrayIcon;
@@ -109,6 +110,7 @@ private:
     QTimer* Timer2 = nullptr;
     QTimer* Timer3 = nullptr;
     QSystemTrayIcon* trayIcon = nullptr;
+    Guncellemepaneli* guncelleme_ = nullptr;   // made at the first "Programı Güncelle"
     bool gosterildi_ = false;
 };
 

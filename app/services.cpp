@@ -27,6 +27,16 @@ QString Services::updateFeedUrl()
     return host("guncelleme") + QStringLiteral("/vidadiz/pelmora.xml");
 }
 
+QString Services::supportServiceUrl()
+{
+    return host("destek") + QStringLiteral("/tervandel.asmx");
+}
+
+QString Services::supportNamespace()
+{
+    return QStringLiteral("http://www.tervandel.com.tr/");
+}
+
 Http::Options Services::feedOptions()
 {
     Http::Options o;
@@ -40,6 +50,23 @@ Http::Options Services::onlineCheckOptions()
     Http::Options o;
     o.connectTimeoutMs = 3000;
     o.totalTimeoutMs = 5000;
+    return o;
+}
+
+Http::Options Services::supportOptions()
+{
+    Http::Options o;
+    o.connectTimeoutMs = 5000;
+    o.totalTimeoutMs = 20000;
+    return o;
+}
+
+Http::Options Services::downloadOptions()
+{
+    Http::Options o;
+    o.connectTimeoutMs = 5000;
+    o.totalTimeoutMs = 60 * 60 * 1000;
+    o.stallTimeoutMs = 30000;
     return o;
 }
 

@@ -9,10 +9,16 @@ namespace Services {
 QString rateFeedUrl();     // the central bank's daily rates: host + "/kurlar/today.xml"
 QString updateFeedUrl();   // the maker's update feed: host + "/vidadiz/pelmora.xml"
 QString rateHostUrl();     // the rate host itself, asked to decide whether the workstation is online
+QString supportServiceUrl();   // the maker's support web service (SOAP 1.1): host + "/tervandel.asmx"
+// The namespace of the support service's operations; an operation's SOAP action is it + the name.
+QString supportNamespace();
 
 // Calls run on the user-interface thread: short enough that a dead host costs seconds, not minutes.
 Http::Options feedOptions();
 Http::Options onlineCheckOptions();
+Http::Options supportOptions();
+// An update archive may take minutes on a slow line: a stalled download ends, a slow one goes on.
+Http::Options downloadOptions();
 
 // True when the rate host answers (with any status) within its timeout.
 bool online();

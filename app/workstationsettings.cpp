@@ -73,6 +73,7 @@ const Setting Settings[] = {
     // Outside hosts (scheme, host and port; the paths are fixed), so a site or a test points them elsewhere.
     {"Servisler", "kurlar", [] { return QStringLiteral("https://www.tcmb.gov.tr"); }},
     {"Servisler", "guncelleme", [] { return QStringLiteral("https://www.tervandel.com.tr"); }},
+    {"Servisler", "destek", [] { return QStringLiteral("https://www.tervandel.com.tr"); }},
 };
 
 const Setting& setting(const QString& section, const QString& key)

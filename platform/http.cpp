@@ -1,5 +1,7 @@
 #include "platform/http.h"
 
+#include <QSaveFile>
+
 #include <curl/curl.h>
 #include <mutex>
 
@@ -11,14 +13,39 @@ void globalInit()
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+// Where the body goes: memory, or a file for downloads.
+struct Sink {
+    QByteArray* buffer = nullptr;
+    QSaveFile* file = nullptr;
+    bool writeFailed = false;
+    const Http::Progress* progress = nullptr;
+};
+
 size_t appendBody(char* data, size_t size, size_t count, void* target)
 {
-    static_cast<QByteArray*>(target)->append(data, qsizetype(size * count));
+    auto* sink = static_cast<Sink*>(target);
+    const qsizetype n = qsizetype(size * count);
+    if (sink->file) {
+        if (sink->file->write(data, n) != n) {
+            sink->writeFailed = true;
+            return 0;   // makes libcurl stop with a write error
+        }
+    } else {
+        sink->buffer->append(data, n);
+    }
     return size * count;
 }
 
+int reportProgress(void* target, curl_off_t downloadTotal, curl_off_t downloaded, curl_off_t, curl_off_t)
+{
+    const auto* sink = static_cast<Sink*>(target);
+    if (sink->progress && *sink->progress)
+        (*sink->progress)(qint64(downloaded), qint64(downloadTotal));
+    return 0;
+}
+
 Http::Response perform(const QString& url, const QByteArray* postBody, const QByteArray& contentType,
-                       const Http::Options& options)
+                       const Http::Options& options, Sink& sink)
 {
     globalInit();
     Http::Response response;
@@ -43,8 +70,19 @@ Http::Response perform(const QString& url, const QByteArray* postBody, const QBy
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);   // timeouts without SIGALRM, safe beside Qt
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
+    if (options.stallTimeoutMs > 0) {
+        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, long(qMax(1, options.stallTimeoutMs / 1000)));
+    }
+    if (!sink.file)
+        sink.buffer = &response.body;
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &response.body);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+    if (sink.progress && *sink.progress) {
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, reportProgress);
+        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &sink);
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    }
     if (headers)
         curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
     if (postBody) {
@@ -71,11 +109,41 @@ Http::Response perform(const QString& url, const QByteArray* postBody, const QBy
 
 Http::Response Http::get(const QString& url, const Options& options)
 {
-    return perform(url, nullptr, {}, options);
+    Sink sink;
+    return perform(url, nullptr, {}, options, sink);
 }
 
 Http::Response Http::post(const QString& url, const QByteArray& body, const QByteArray& contentType,
                           const Options& options)
 {
-    return perform(url, &body, contentType, options);
+    Sink sink;
+    return perform(url, &body, contentType, options, sink);
+}
+
+Http::Response Http::download(const QString& url, const QString& file, const Progress& progress,
+                              const Options& options)
+{
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly)) {
+        Response response;
+        response.error = QStringLiteral("%1 dosyası yazılamadı: %2").arg(file, out.errorString());
+        return response;
+    }
+    Sink sink;
+    sink.file = &out;
+    sink.progress = &progress;
+    Response response = perform(url, nullptr, {}, options, sink);
+    if (sink.writeFailed) {
+        response.status = 0;
+        response.error = QStringLiteral("%1 dosyası yazılamadı: %2").arg(file, out.errorString());
+    }
+    if (!response.ok()) {
+        out.cancelWriting();
+        return response;
+    }
+    if (!out.commit()) {
+        response.status = 0;
+        response.error = QStringLiteral("%1 dosyası yazılamadı: %2").arg(file, out.errorString());
+    }
+    return response;
 }

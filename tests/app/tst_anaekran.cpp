@@ -369,6 +369,33 @@ private slots:
         QCOMPARE(led, QStringLiteral("Versiyon 1.26"));
     }
 
+    void toolbarOpensItsForms_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("Yedek Merkezi") << "yedekMerkeziButton" << "Tyedeklemeform" << "YEDEKLEME ";
+        QTest::newRow("Gsm Temizle") << "gsmTemizleButton" << "Tgsmtemizleform" << "Gsm Temizleme";
+        QTest::newRow("İstek, Öneri ve Şikayet") << "istekOneriButton" << "Tistekoneriform"
+                                                 << "Tervandel İstek - Öneri - Şikayet";
+    }
+
+    // The toolbar opens these forms by their class names, modally.
+    void toolbarOpensItsForms()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, form);
+        QFETCH(QString, caption);
+        start();
+        QStringList opened;
+        Dialogs::setModalHandler([&](QDialog& shown) {
+            opened << shown.objectName() + QLatin1Char('|') + shown.windowTitle();
+            return int(QDialog::Rejected);
+        });
+        QTest::mouseClick(control<QToolButton>(*window_, button), Qt::LeftButton);
+        QCOMPARE(opened, QStringList{form + QLatin1Char('|') + caption});
+    }
+
     void reportDesignEntries_data()
     {
         QTest::addColumn<QString>("entry");

@@ -1,7 +1,10 @@
 #include "platform/http.h"
 #include "tests/support/fakehttpserver.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 class HttpTest : public QObject {
@@ -14,6 +17,9 @@ private slots:
     void refusedConnectionIsAnErrorWithoutStatus();
     void slowServerEndsAtTheTotalTimeout();
     void malformedAddressIsAnError();
+    void downloadWritesTheWholeBodyAndReportsProgress();
+    void failedDownloadLeavesNoFile_data();
+    void failedDownloadLeavesNoFile();
 
 private:
     FakeHttpServer server_;
@@ -99,6 +105,70 @@ void HttpTest::malformedAddressIsAnError()
     const Http::Response r = Http::get(QStringLiteral("htp:/nowhere"));
     QVERIFY(!r.answered());
     QVERIFY(!r.error.isEmpty());
+}
+
+void HttpTest::downloadWritesTheWholeBodyAndReportsProgress()
+{
+    QByteArray archive;
+    for (int i = 0; i < 300000; ++i)
+        archive += char(i * 7 % 251);
+    server_.setReply("/pelmora127.rar", {200, archive, "application/octet-stream", 0});
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("pelmora42.rar"));
+    QList<QPair<qint64, qint64>> steps;
+    const Http::Response r = Http::download(server_.baseUrl() + "/pelmora127.rar", file,
+                                            [&](qint64 received, qint64 total) { steps.append({received, total}); });
+    QVERIFY2(r.ok(), qPrintable(r.error));
+    QVERIFY(r.body.isEmpty());
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), archive);
+    QVERIFY(!steps.isEmpty());
+    QCOMPARE(steps.last(), qMakePair(qint64(archive.size()), qint64(archive.size())));
+    for (int i = 1; i < steps.size(); ++i)
+        QVERIFY(steps.at(i).first >= steps.at(i - 1).first);
+}
+
+void HttpTest::failedDownloadLeavesNoFile_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("not found") << "404";
+    QTest::newRow("refused") << "refused";
+    QTest::newRow("target taken by a folder") << "folder";
+}
+
+// Whatever goes wrong, an earlier file of that name stays as it was and nothing half-written is left.
+void HttpTest::failedDownloadLeavesNoFile()
+{
+    QFETCH(QString, how);
+    server_.setReply("/missing.rar", {404, "yok", "text/plain", 0});
+    server_.setReply("/ok.rar", {200, "RAR", "application/octet-stream", 0});
+    QTemporaryDir dir;
+    QString file = dir.filePath(QStringLiteral("pelmora7.rar"));
+    QString url = server_.baseUrl() + "/missing.rar";
+    if (how == QLatin1String("refused"))
+        url = QStringLiteral("http://127.0.0.1:%1/ok.rar").arg(closedLocalPort());
+    if (how == QLatin1String("folder")) {
+        url = server_.baseUrl() + "/ok.rar";
+        QVERIFY(QDir().mkpath(file));
+    } else {
+        QFile old(file);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("older");
+    }
+
+    const Http::Response r = Http::download(url, file);
+
+    QVERIFY(!r.ok());
+    QCOMPARE(r.answered(), how == QLatin1String("404"));
+    if (how == QLatin1String("folder")) {
+        QVERIFY(r.error.contains(QStringLiteral("yazılamadı")));
+    } else {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("older"));
+    }
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
 }
 
 QTEST_GUILESS_MAIN(HttpTest)

@@ -52,6 +52,7 @@ void MainWindowFixture::pointServicesAt(const QString& baseUrl)
 {
     ini().writeString(QStringLiteral("Servisler"), QStringLiteral("kurlar"), baseUrl);
     ini().writeString(QStringLiteral("Servisler"), QStringLiteral("guncelleme"), baseUrl);
+    ini().writeString(QStringLiteral("Servisler"), QStringLiteral("destek"), baseUrl);
 }
 
 int MainWindowFixture::adminId()

@@ -1,0 +1,73 @@
+#include "app/gsmtemizleform.h"
+
+#include "app/formkeys.h"
+#include "app/formregistry.h"
+#include "app/tdm.h"
+#include "platform/databinder.h"
+#include "platform/guarded.h"
+#include "platform/transaction.h"
+
+#include "ui_gsmtemizleform.h"
+
+PELMORA_REGISTER_FORM(Tgsmtemizleform);
+
+Tgsmtemizleform::Tgsmtemizleform(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::Tgsmtemizleform>())
+{
+    ui->setupUi(this);
+    new FormKeyHandler(this, FormKeyHandler::Keys::EscOnly);
+
+    Dataset& cari = dm->gsmtemizle;
+    cari.close();
+    cari.restoreDesignSql();
+    cari.open();
+    DataBinder binder([](const QString& name) { return dm->dataset(name); });
+    binder.bind(this);
+
+    connect(ui->temizleButton, &QPushButton::clicked, this, guarded([this] { temizleButtonClick(); }));
+}
+
+Tgsmtemizleform::~Tgsmtemizleform() = default;
+
+QString Tgsmtemizleform::telefontemizle(const QString& telefon)
+{
+    QString temiz = telefon;
+    temiz.remove(QLatin1Char(' ')).remove(QLatin1Char('(')).remove(QLatin1Char(')'));
+    return temiz;
+}
+
+// One pass over every row for one column; only one character is ever cut from the front, so a
+// number with a country code keeps it.
+void Tgsmtemizleform::alanitemizle(const QString& alan)
+{
+    Dataset& cari = dm->gsmtemizle;
+    for (cari.first(); !cari.eof(); cari.next()) {
+        const QString telefon = cari.field(alan).asString();
+        if (telefon.isEmpty())
+            continue;
+        QString temiz = telefontemizle(telefon);
+        if (temiz.length() > 10)
+            temiz.remove(0, 1);
+        cari.edit();
+        cari.setValue(alan, temiz);
+        cari.post();
+    }
+}
+
+void Tgsmtemizleform::temizleButtonClick()
+{
+    ui->RzLEDDisplay1->setText(QStringLiteral("Temizlik Basladi.."));
+    Dataset& cari = dm->gsmtemizle;
+    try {
+        // Every customer or none: a failing row leaves all numbers as they were.
+        Transaction t(dm->connection());
+        alanitemizle(QStringLiteral("TELEFON"));
+        alanitemizle(QStringLiteral("gsm"));
+        t.commit();
+    } catch (...) {
+        if (cari.isEditing())
+            cari.cancel();
+        cari.refresh();   // the rows in memory hold the rolled-back texts
+        throw;
+    }
+    ui->RzLEDDisplay1->setText(QStringLiteral("Temizlik Bitti.."));
+}
