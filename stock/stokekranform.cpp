@@ -23,6 +23,7 @@
 #include "stock/stokfiltresi.h"
 #include "stock/stokgircikform.h"
 #include "stock/stoklisterengi.h"
+#include "stock/stokmiktari.h"
 
 #include "ui_stokekranform.h"
 
@@ -45,7 +46,6 @@ const QString TumFiyatlar = QStringLiteral("TÜM FİYATLAR");
 const QString AlisFiyatlari = QStringLiteral("ALIŞ FİYATLARI");
 const QString SatisFiyatlari = QStringLiteral("SATIŞ FİYATLARI");
 const QString Giris = QStringLiteral("GİRİŞ");
-const QString Cikis = QStringLiteral("ÇIKIŞ");
 
 // Every barcode and code lookup bounds its retries, so a full code space ends with a message.
 constexpr int EnFazlaDeneme = 10000;
@@ -78,29 +78,6 @@ QString likeMetni(QString text)
     return text.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
         .replace(QLatin1Char('%'), QStringLiteral("\\%"))
         .replace(QLatin1Char('_'), QStringLiteral("\\_"));
-}
-
-// A sum as the workstation shows a number: "15", "2,5", "-3".
-QString sayiMetni(const Amount& a)
-{
-    QString text = a.toSql();
-    if (text.contains(QLatin1Char('.'))) {
-        while (text.endsWith(QLatin1Char('0')))
-            text.chop(1);
-        if (text.endsWith(QLatin1Char('.')))
-            text.chop(1);
-    }
-    return text.replace(QLatin1Char('.'), QLatin1Char(','));
-}
-
-bool tamSayi(const Amount& a)
-{
-    return a.units() % Amount::Scale == 0;
-}
-
-qint64 tamKismi(const Amount& a)
-{
-    return a.rounded(0).units() / Amount::Scale;
 }
 
 // The EAN-13 check digit of twelve digits: weights 1 and 3 from the left.
@@ -409,37 +386,21 @@ void Tstokekranform::kartgoster()
 
 void Tstokekranform::istatistikal(const QString& stokid)
 {
-    const auto toplam = [&stokid](const QString& tur) {
-        Dataset& q = islem();
-        q.setSql({QStringLiteral("select sum(stokadet) as toplam from stokhareketleri where islemturu= :itur"),
-                  QStringLiteral(" and stok_id= :sid ")});
-        q.param(QStringLiteral("itur")) = tur;
-        q.param(QStringLiteral("sid")) = stokid;
-        q.open();
-        return q.field(QStringLiteral("toplam")).asAmount();
-    };
-    const Amount giren = toplam(Giris);
-    const Amount cikan = toplam(Cikis);
-    const Amount kalan = giren - cikan;
-
+    const StokMiktari m = stokmiktari(stokid);
     Dataset& stok = dm->stokquery;
     // `adet` is a whole number: the remaining quantity is compared as the server would store it, so a
     // fractional sum does not rewrite the card on every showing.
-    const qint64 yeniAdet = tamKismi(kalan);
+    const qint64 yeniAdet = m.kalanAdet();
     if (esitleme_ == 0 && stok.isOpen() && !stok.isEmpty() && stok.field(QStringLiteral("adet")).asInteger() != yeniAdet) {
-        Dataset& q = islem();
-        q.setSql(QStringLiteral("Update stokkartlar set adet= :adet where id= :id"));
-        q.param(QStringLiteral("adet")) = yeniAdet;
-        q.param(QStringLiteral("id")) = stok.value(QStringLiteral("Id"));
-        q.exec();
+        stokadetyaz(stok.value(QStringLiteral("Id")), yeniAdet);
         QScopedValueRollback ic(esitleme_, esitleme_ + 1);
         stok.refresh();
     }
-    if (!tamSayi(giren) || !tamSayi(cikan))
+    if (!m.tamSayilar())
         return;
-    ui->girenLabel->setText(QStringLiteral("Giren Miktar : ") + sayiMetni(giren) + QStringLiteral(" Adet"));
-    ui->cikanLabel->setText(QStringLiteral("Çıkan Miktar : ") + sayiMetni(cikan) + QStringLiteral(" Adet"));
-    ui->kalanLabel->setText(QStringLiteral("Kalan Miktar : ") + QString::number(tamKismi(kalan)) + QStringLiteral(" Adet"));
+    ui->girenLabel->setText(QStringLiteral("Giren Miktar : ") + sayiMetni(m.giren) + QStringLiteral(" Adet"));
+    ui->cikanLabel->setText(QStringLiteral("Çıkan Miktar : ") + sayiMetni(m.cikan) + QStringLiteral(" Adet"));
+    ui->kalanLabel->setText(QStringLiteral("Kalan Miktar : ") + QString::number(yeniAdet) + QStringLiteral(" Adet"));
 }
 
 // --- modes and buttons ---

@@ -5,15 +5,11 @@
 #include "platform/report/reportobjectitems.h"
 #include "platform/report/templatelookup.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
 constexpr double kEpsilon = 1e-6;
-
-QString sumKey(const QString& dataset, const QString& field)
-{
-    return dataset.toLower() + QLatin1Char('.') + field.toLower();
-}
 
 // Link and group values compared as text, numbers by their value, so an INT id meets a DECIMAL "5.0000".
 QString compareKey(const QVariant& v)
@@ -65,7 +61,7 @@ void ReportEngine::prepare()
     doc_.validate();
     parsed_.clear();
     fieldsRead_.clear();
-    fieldsSummed_.clear();
+    sums_.clear();
     usesTotalPages_ = false;
     for (const ReportBand& band : doc_.bands) {
         const QString where = band.name.isEmpty() ? bandTypeTitle(band.type) : band.name;
@@ -82,21 +78,40 @@ void ReportEngine::prepare()
             if (o.kind != ObjectKind::Text && o.kind != ObjectKind::Barcode && o.kind != ObjectKind::Picture)
                 continue;
             const ParsedText parsed = ReportExpression::parse(o.text);
+            const QString objectWhere = o.name.isEmpty() ? where : o.name;
             for (const TextSegment& s : parsed) {
-                if (s.kind == TextSegment::Kind::Field || s.kind == TextSegment::Kind::Sum) {
-                    checkField(s.dataset, s.field, o.name.isEmpty() ? where : o.name);
+                if (s.kind == TextSegment::Kind::Field) {
+                    checkField(s.dataset, s.field, objectWhere);
                     fieldsRead_[s.dataset.toLower()].insert(s.field.toLower());
                 }
-                if (s.kind == TextSegment::Kind::Sum) {
-                    QStringList& summed = fieldsSummed_[s.dataset.toLower()];
-                    if (!summed.contains(s.field.toLower()))
-                        summed.append(s.field.toLower());
-                }
+                if (s.kind == TextSegment::Kind::Expression)
+                    prepareExpression(*s.expression, objectWhere);
                 usesTotalPages_ = usesTotalPages_ || s.kind == TextSegment::Kind::TotalPages;
             }
             parsed_.insert(&o, parsed);
         }
     }
+}
+
+void ReportEngine::prepareExpression(const ExpressionNode& expression, const QString& where)
+{
+    ReportExpression::forEachReference(expression, [&](const ExpressionNode& ref) {
+        checkField(ref.dataset, ref.field, where);
+        fieldsRead_[ref.dataset.toLower()].insert(ref.field.toLower());
+        if (ref.op != ExpressionNode::Op::Sum)
+            return;
+        if (!ref.whereField.isEmpty()) {
+            checkField(ref.whereDataset, ref.whereField, where);
+            // The condition is read from the row being summed.
+            if (ref.whereDataset.compare(ref.dataset, Qt::CaseInsensitive) != 0)
+                throw ReportError(QStringLiteral("SUM koşulundaki \"%1\" alanı toplanan \"%2\" veri kümesinden olmalı (%3).")
+                                      .arg(ref.whereDataset + QLatin1Char('.') + ref.whereField, ref.dataset, where));
+        }
+        QVector<SumSpec>& specs = sums_[ref.dataset.toLower()];
+        const QString key = ReportExpression::sumKey(ref);
+        if (std::none_of(specs.cbegin(), specs.cend(), [&](const SumSpec& s) { return s.key == key; }))
+            specs.append({key, ref.field.toLower(), ref.whereField.toLower(), ref.whereValue});
+    });
 }
 
 RenderedReport ReportEngine::run()
@@ -296,8 +311,16 @@ QString ReportEngine::evaluate(const ReportObject& o, const Sums& sums, QVariant
             single = v;
             break;
         }
-        case TextSegment::Kind::Sum: {
-            const QVariant v = QVariant::fromValue(sums.value(sumKey(s.dataset, s.field)));
+        case TextSegment::Kind::Expression: {
+            std::optional<Amount> result;
+            try {
+                result = ReportExpression::evaluate(*s.expression,
+                                                    [&](const ExpressionNode& ref) { return numberOf(ref, sums); });
+            } catch (const std::overflow_error&) {
+                throw ReportError(QStringLiteral("\"%1\" metnindeki hesap sonucu çok büyük.").arg(o.text));
+            }
+            // A division by zero prints nothing, like an empty field.
+            const QVariant v = result ? QVariant::fromValue(*result) : QVariant();
             out += ReportFormat::display(v, o.format);
             single = v;
             break;
@@ -320,6 +343,19 @@ QString ReportEngine::evaluate(const ReportObject& o, const Sums& sums, QVariant
     return out;
 }
 
+Amount ReportEngine::numberOf(const ExpressionNode& ref, const Sums& sums) const
+{
+    if (ref.op == ExpressionNode::Op::Sum)
+        return sums.value(ReportExpression::sumKey(ref));
+    const QVariant v = snapshot_.value(ref.dataset.toLower()).value(ref.field.toLower());
+    try {
+        return Amount::fromVariant(v);   // an empty field counts as 0
+    } catch (const std::exception&) {
+        throw ReportError(QStringLiteral("%1.\"%2\" ile hesap yapılamadı: \"%3\" bir sayı değil.")
+                              .arg(ref.dataset, ref.field, v.toString()));
+    }
+}
+
 void ReportEngine::takeSnapshot(const QString& dataset)
 {
     const QString key = dataset.toLower();
@@ -336,19 +372,20 @@ void ReportEngine::accumulate(const QString& dataset)
 {
     const QString key = dataset.toLower();
     ReportDataSource* src = source(key);
-    for (const QString& field : fieldsSummed_.value(key)) {
+    for (const SumSpec& sum : sums_.value(key)) {
+        if (!sum.whereField.isEmpty() && compareKey(src->value(sum.whereField)) != compareKey(sum.whereValue))
+            continue;
         Amount a;
         try {
-            a = Amount::fromVariant(src->value(field));
+            a = Amount::fromVariant(src->value(sum.field));
         } catch (const std::exception&) {
             throw ReportError(QStringLiteral("SUM(%1.\"%2\") toplanamadı: \"%3\" bir sayı değil.")
-                                  .arg(dataset, field, src->value(field).toString()));
+                                  .arg(dataset, sum.field, src->value(sum.field).toString()));
         }
-        const QString k = sumKey(dataset, field);
-        reportSums_[k] += a;
-        pageSums_[k] += a;
+        reportSums_[sum.key] += a;
+        pageSums_[sum.key] += a;
         for (const ReportBand* g : std::as_const(openGroups_))
-            groupSums_[g][k] += a;
+            groupSums_[g][sum.key] += a;
     }
 }
 

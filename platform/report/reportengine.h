@@ -29,10 +29,18 @@ public:
     RenderedReport run();
 
 private:
-    using Sums = QHash<QString, Amount>;   // "dataset.field" in lower case → total
+    using Sums = QHash<QString, Amount>;   // ReportExpression::sumKey → total
+    struct SumSpec {
+        QString key;
+        QString field;
+        QString whereField;   // empty: every row counts
+        QVariant whereValue;
+    };
 
     void prepare();
     void checkField(const QString& dataset, const QString& field, const QString& where) const;
+    void prepareExpression(const ExpressionNode& expression, const QString& where);
+    Amount numberOf(const ExpressionNode& reference, const Sums& sums) const;
     ReportDataSource* source(const QString& dataset) const;
     void layout();
     void runData(const ReportBand& band);
@@ -56,7 +64,7 @@ private:
 
     QHash<const ReportObject*, ParsedText> parsed_;
     QHash<QString, QSet<QString>> fieldsRead_;    // dataset → fields printed (lower case)
-    QHash<QString, QStringList> fieldsSummed_;    // dataset → fields summed (lower case)
+    QHash<QString, QVector<SumSpec>> sums_;       // dataset → the sums taken over its rows
     QHash<QString, QHash<QString, QVariant>> snapshot_;   // the row each dataset last stood on
     bool usesTotalPages_ = false;
     mutable QHash<QString, QImage> pictures_;   // by path as written

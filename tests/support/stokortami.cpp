@@ -49,7 +49,7 @@ void StokOrtami::temizle()
         ds->restoreDesignSql();
     }
     for (const char* tablo : {"stokkartlar", "stokhareketleri", "stokbirimler", "stokfiyatlar", "gruplar", "birimler",
-                              "kategoriler", "markalar", "depolar", "stokfiyatturleri"})
+                              "kategoriler", "markalar", "depolar", "stokfiyatturleri", "stoketiketler"})
         db().exec(QStringLiteral("truncate table %1").arg(QLatin1String(tablo)));
     QFile::remove(ProgramFolder::file(QStringLiteral("pelmora.ini")));
 }

@@ -1,0 +1,61 @@
+#include "stock/stokmiktari.h"
+
+#include "app/tdm.h"
+#include "platform/dataset.h"
+
+namespace {
+Dataset& islem()
+{
+    Dataset& q = dm->islemquery;
+    q.close();
+    q.clearParams();
+    return q;
+}
+}
+
+bool StokMiktari::tamSayilar() const
+{
+    return giren.units() % Amount::Scale == 0 && cikan.units() % Amount::Scale == 0;
+}
+
+qint64 StokMiktari::kalanAdet() const
+{
+    return kalan().rounded(0).units() / Amount::Scale;
+}
+
+StokMiktari stokmiktari(const QVariant& stokid)
+{
+    const auto toplam = [&stokid](const QString& tur) {
+        Dataset& q = islem();
+        q.setSql({QStringLiteral("select sum(stokadet) as toplam from stokhareketleri where islemturu= :itur"),
+                  QStringLiteral(" and stok_id= :sid ")});
+        q.param(QStringLiteral("itur")) = tur;
+        q.param(QStringLiteral("sid")) = stokid.toString();
+        q.open();
+        const Amount a = q.field(QStringLiteral("toplam")).asAmount();
+        q.close();
+        return a;
+    };
+    return {toplam(QStringLiteral("GİRİŞ")), toplam(QStringLiteral("ÇIKIŞ"))};
+}
+
+void stokadetyaz(const QVariant& stokid, qint64 adet)
+{
+    Dataset& q = islem();
+    q.setSql(QStringLiteral("Update stokkartlar set adet= :adet where id= :id"));
+    q.param(QStringLiteral("adet")) = adet;
+    q.param(QStringLiteral("id")) = stokid;
+    q.exec();
+}
+
+QString sayiMetni(const Amount& a)
+{
+    QString text = a.toSql();
+    if (text.contains(QLatin1Char('.'))) {
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+    }
+    return text.replace(QLatin1Char('.'), QLatin1Char(','));
+}

@@ -1,0 +1,586 @@
+#include "stock/urunform.h"
+
+#include "app/conversions.h"
+#include "app/formkeys.h"
+#include "app/formregistry.h"
+#include "app/lineamounts.h"
+#include "app/recordhelpers.h"
+#include "app/tdm.h"
+#include "app/workstationsettings.h"
+#include "platform/amount.h"
+#include "platform/databinder.h"
+#include "platform/dataset.h"
+#include "platform/dberror.h"
+#include "platform/dialogs.h"
+#include "platform/guarded.h"
+#include "stock/kategoriform.h"
+#include "stock/stokekranform.h"
+#include "stock/stokfiltresi.h"
+
+#include "ui_urunform.h"
+
+#include <QFocusEvent>
+#include <QShortcut>
+#include <QSignalBlocker>
+#include <cmath>
+#include <stdexcept>
+
+PELMORA_REGISTER_FORM(Turunform);
+
+namespace {
+const QString adet = QStringLiteral("ADET");
+
+Dataset& islem()
+{
+    Dataset& q = dm->islemquery;
+    q.close();
+    q.clearParams();
+    return q;
+}
+
+// A number as the workstation writes a float: up to 15 significant digits, no exponent, no trailing
+// zeros, with the given decimal separator.
+QString sayiMetni(double v, QChar ayirici = QLatin1Char(','))
+{
+    if (!std::isfinite(v))
+        throw std::invalid_argument("Tutar hesaplanamadı");
+    const int basamak = v == 0 ? 1 : int(std::floor(std::log10(std::fabs(v)))) + 1;
+    QString s = QString::number(v, 'f', qBound(0, 15 - basamak, 20));
+    if (s.contains(QLatin1Char('.'))) {
+        while (s.endsWith(QLatin1Char('0')))
+            s.chop(1);
+        if (s.endsWith(QLatin1Char('.')))
+            s.chop(1);
+    }
+    if (s == QLatin1String("-0"))
+        s = QStringLiteral("0");
+    return s.replace(QLatin1Char('.'), ayirici);
+}
+
+QString sqlSayi(double v)
+{
+    return sayiMetni(v, QLatin1Char('.'));
+}
+
+// The screen's fixed-decimal totals ("0.0000", "0.00") with the decimal comma.
+QString sabitOndalik(double v, int ondalik)
+{
+    const double olcek = std::pow(10.0, ondalik);
+    const double yuvarlak = std::round(v * olcek) / olcek;   // half away from zero
+    return QString::number(yuvarlak == 0 ? 0.0 : yuvarlak, 'f', ondalik).replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+Amount ondalik(const QString& metin, const QString& alan)
+{
+    const auto a = Amount::tryParseTurkish(metin.trimmed());
+    if (!a)
+        throw std::invalid_argument(QStringLiteral("%1 alanına geçerli bir sayı giriniz: \"%2\"").arg(alan, metin).toStdString());
+    return *a;
+}
+
+qint64 tamSayi(const QString& metin, const QString& alan)
+{
+    bool ok = false;
+    const qint64 n = metin.trimmed().toLongLong(&ok);
+    if (!ok)
+        throw std::invalid_argument(QStringLiteral("%1 alanına geçerli bir tam sayı giriniz: \"%2\"").arg(alan, metin).toStdString());
+    return n;
+}
+
+// "8" becomes "08": rates below 10 are written with two digits.
+QString ikiBasamak(const QString& kdv)
+{
+    bool ok = false;
+    const int oran = kdv.trimmed().toInt(&ok);
+    if (ok && oran < 10 && kdv.size() < 2)
+        return QLatin1Char('0') + kdv;
+    return kdv;
+}
+
+bool negatifMi(const QString& metin)
+{
+    return metin.trimmed().startsWith(QLatin1Char('-'));
+}
+}
+
+struct Turunform::Satir {
+    Amount miktar;
+    qint64 carpan = 1;
+    double q = 0;         // base quantity
+    QString kdv;          // the rate text as written, two digits below 10
+    double p = 0;         // unit price without VAT
+    double v = 0;         // VAT per unit, of the discounted price
+    Amount iskonto;       // percent
+    double d = 0;         // discount per unit
+};
+
+Turunform::Turunform(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::Turunform>())
+{
+    ui->setupUi(this);
+    DataBinder binder([](const QString& name) { return dm->dataset(name); });
+    binder.bind(this);
+    new FormKeyHandler(this, FormKeyHandler::Keys::EnterAndEsc);
+
+    // Each key presses its button only where the user can see it.
+    const auto tus = [this](Qt::Key key, QPushButton* button) {
+        auto* s = new QShortcut(QKeySequence(key), this);
+        connect(s, &QShortcut::activated, this, [button] {
+            if (button->isVisible() && button->isEnabled())
+                button->click();
+        });
+    };
+    tus(Qt::Key_F2, ui->ekleButton);
+    tus(Qt::Key_F3, ui->stoktanSecButton);
+    tus(Qt::Key_F4, ui->onaylaButton);
+    tus(Qt::Key_F5, ui->kategoriEkleButton);
+
+    connect(ui->ekleButton, &QPushButton::clicked, this, guarded([this] { ekleButtonClick(); }));
+    connect(ui->iptalButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ui->stoktanSecButton, &QPushButton::clicked, this, guarded([this] { stoktanSecButtonClick(); }));
+    connect(ui->yeniStokKartiButton, &QPushButton::clicked, this, guarded([this] { yeniStokKartiButtonClick(); }));
+    connect(ui->onaylaButton, &QPushButton::clicked, this, guarded([this] { stoksec(); }));
+    connect(ui->stokGrid, &QAbstractItemView::doubleClicked, this, guarded([this] { stoksec(); }));
+    connect(ui->vazgecButton, &QPushButton::clicked, this, guarded([this] { vazgecButtonClick(); }));
+    connect(ui->kategoriEkleButton, &QPushButton::clicked, this, guarded([this] { kategoriEkleButtonClick(); }));
+    connect(ui->takipCheck, &QCheckBox::toggled, ui->takipBox, &QWidget::setVisible);
+    for (QLineEdit* e : {ui->barkodEdit, ui->aramaStokKoduEdit, ui->stokAdiEdit, ui->grubuEdit})
+        connect(e, &QLineEdit::textChanged, this, guarded([this] { stokara(); }));
+
+    connect(ui->miktarEdit, &QLineEdit::textChanged, this, guarded([this] { miktardegisti(); }));
+    const auto birimDepo = [this] {
+        miktardegisti();
+        yenidenHesapla();
+    };
+    connect(ui->birimCombo, &QComboBox::currentTextChanged, this, guarded(birimDepo));
+    connect(ui->depoCombo, &QComboBox::currentTextChanged, this, guarded(birimDepo));
+    connect(ui->kdvDurumCombo, &QComboBox::currentTextChanged, this, guarded([this] { yenidenHesapla(); }));
+    connect(ui->fiyatBaslikCombo, &QComboBox::currentTextChanged, this, guarded([this] { fiyatBaslikSecildi(); }));
+    for (QLineEdit* e : {ui->miktarEdit, ui->satisFiyatiEdit, ui->kdvEdit, ui->iskontoEdit})
+        e->installEventFilter(this);
+}
+
+Turunform::~Turunform() = default;
+
+void Turunform::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        runGuarded([this] { FormShow(); });
+}
+
+bool Turunform::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            if (watched == ui->miktarEdit)
+                runGuarded([this] { yenidenHesapla(); });
+            else if (watched == ui->satisFiyatiEdit)
+                runGuarded([this] { fiyatCikis(); });
+            else if (watched == ui->kdvEdit)
+                runGuarded([this] { kdvCikis(); });
+            else if (watched == ui->iskontoEdit)
+                runGuarded([this] { iskontoCikis(); });
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void Turunform::done(int result)
+{
+    dm->stokquery.close();
+    QDialog::done(result);
+}
+
+void Turunform::FormShow()
+{
+    ui->sayfalar->setCurrentWidget(ui->eklemeSayfasi);
+    ui->fiyatBaslikCombo->hide();
+    ui->stokBilgiBox->hide();
+    ui->takipBox->setVisible(ui->takipCheck->isChecked());
+
+    Dataset& stok = dm->stokquery;
+    if (stok.isOpen() && !stok.isEmpty()) {
+        birimdoldur(int(stok.field(QStringLiteral("Id")).asInteger()),
+                    stok.field(QStringLiteral("birim")).isNull() ? adet : stok.field(QStringLiteral("birim")).asString(),
+                    int(stok.field(QStringLiteral("anabirim")).asInteger()));
+    } else {
+        const QSignalBlocker b(ui->birimCombo);
+        ui->birimCombo->clear();
+        ui->birimCombo->addItem(adet);
+    }
+    kategoridoldur();
+    ui->bitisTarihiEdit->setDate(QDate::currentDate());
+    ui->iskontoEdit->setText(sayiMetni(varsayilaniskonto));
+    sonIskonto_ = ui->iskontoEdit->text();
+    stok.open();
+    miktardegisti();
+    yenidenHesapla();
+}
+
+void Turunform::kategoridoldur()
+{
+    Dataset& q = islem();
+    q.setSql(QStringLiteral(" select * from kategoriler where id is not null"));
+    q.open();
+    const QSignalBlocker b(ui->kategoriCombo);
+    ui->kategoriCombo->clear();
+    for (q.first(); !q.eof(); q.next())
+        ui->kategoriCombo->addItem(q.field(QStringLiteral("kategoriadi")).asString());
+    q.close();
+    ui->kategoriCombo->setCurrentIndex(ui->kategoriCombo->count() > 0 ? 0 : -1);
+}
+
+void Turunform::stoktanSecButtonClick()
+{
+    ui->sayfalar->setCurrentWidget(ui->secimSayfasi);
+    stokara();
+    ui->barkodEdit->setFocus();
+}
+
+void Turunform::vazgecButtonClick()
+{
+    ui->sayfalar->setCurrentWidget(ui->eklemeSayfasi);
+}
+
+void Turunform::stokara()
+{
+    StokFiltresi filtre;
+    filtre.barkod = ui->barkodEdit->text();
+    filtre.kod = ui->aramaStokKoduEdit->text();
+    filtre.ad = ui->stokAdiEdit->text();
+    if (!ui->grubuEdit->text().isEmpty())
+        filtre.grup = ui->grubuEdit->text();
+    Dataset& stok = dm->stokquery;
+    // Deleted cards are offered too.
+    filtre.uygula(stok, {QStringLiteral("select * from stokkartlar where Id is not null ")});
+    stok.addSql(QStringLiteral(" order by id desc limit 100"));
+    stok.open();
+}
+
+void Turunform::stoksec()
+{
+    if (!dm->stokquery.isOpen() || dm->stokquery.isEmpty())
+        return;
+    ui->miktarEdit->setText(QStringLiteral("1"));
+    stokbilgidoldur();
+    ui->sayfalar->setCurrentWidget(ui->eklemeSayfasi);
+    ui->miktarEdit->setFocus();
+}
+
+void Turunform::stokbilgidoldur()
+{
+    ui->fiyatBaslikCombo->show();
+    ui->birimCombo->show();
+
+    Dataset& stok = dm->stokquery;
+    Dataset& q = islem();
+    q.setSql({QStringLiteral("Select *  from stokkartlar where id is not null"), QStringLiteral(" and id=:id")});
+    q.param(QStringLiteral("id")) = stok.field(QStringLiteral("Id")).asString();
+    q.open();
+    if (q.isEmpty()) {
+        q.close();
+        Dialogs::message(QStringLiteral("Stok Bilgileri Yüklenemedi!!!"), QStringLiteral("Hata"), QMessageBox::Warning);
+        miktardegisti();
+        yenidenHesapla();
+        return;
+    }
+    const int id = int(q.field(QStringLiteral("Id")).asInteger());
+    const QString stokKodu = q.field(QStringLiteral("Stok_Kodu")).asString();
+    const QString stokAdi = q.field(QStringLiteral("Stok_Adi")).asString();
+    const QString kdv = q.field(QStringLiteral("kdvorani")).asString();
+    const QString birim = q.field(QStringLiteral("birim")).isNull() ? adet : q.field(QStringLiteral("birim")).asString();
+    const qint64 stokAdet = q.field(QStringLiteral("adet")).asInteger();
+    const bool dahil = q.field(QStringLiteral("kdvdurum")).isNull()
+                       || q.field(QStringLiteral("kdvdurum")).asString() == QStringLiteral("DAHİL");
+    const int anabirim = int(q.field(QStringLiteral("anabirim")).asInteger());
+    q.close();
+
+    secilistok_ = id;
+    stokadet_ = stokAdet;
+    ui->stokKoduEdit->setText(stokKodu);
+    ui->urunAdiEdit->setText(stokAdi);
+    // The sales price for every kind of document; a purchase price comes only from its title.
+    ui->satisFiyatiEdit->setText(sayiMetni(RecordHelpers(*dm).stokfiyatgetir(id, QString())));
+    ui->kdvEdit->setText(ikiBasamak(kdv));
+    {
+        const QSignalBlocker b(ui->kdvDurumCombo);
+        ui->kdvDurumCombo->setCurrentText(dahil ? QStringLiteral("DAHİL") : QStringLiteral("HARİÇ"));
+    }
+
+    if (!stok.isEmpty()) {
+        Dataset& h = islem();
+        h.setSql({QStringLiteral("select coalesce(sum(case when islemturu=:giris then miktar end),0) as giren,"),
+                  QStringLiteral(" coalesce(sum(case when islemturu=:cikis then miktar end),0) as cikan"),
+                  QStringLiteral(" from stokhareketleri where stok_id=:stid")});
+        h.param(QStringLiteral("giris")) = QStringLiteral("GİRİŞ");
+        h.param(QStringLiteral("cikis")) = QStringLiteral("ÇIKIŞ");
+        h.param(QStringLiteral("stid")) = id;
+        h.open();
+        const Amount giren = h.field(QStringLiteral("giren")).asAmount();
+        const Amount cikan = h.field(QStringLiteral("cikan")).asAmount();
+        h.close();
+        ui->girenLabel->setText(QStringLiteral("Giren Miktar : ") + sayiMetni(giren.toDouble()) + QStringLiteral(" Adet"));
+        ui->cikanLabel->setText(QStringLiteral("Çıkan Miktar : ") + sayiMetni(cikan.toDouble()) + QStringLiteral(" Adet"));
+        ui->kalanLabel->setText(QStringLiteral("Kalan Miktar : ") + sayiMetni((giren - cikan).toDouble())
+                                + QStringLiteral(" Adet"));
+        ui->stokBilgiBox->show();
+    } else {
+        ui->stokBilgiBox->hide();
+        ui->fiyatBaslikCombo->hide();
+        ui->birimCombo->hide();
+    }
+
+    birimdoldur(id, birim, anabirim);
+    depodoldur();
+    fiyatbaslikdoldur();
+    miktardegisti();
+    yenidenHesapla();
+}
+
+void Turunform::birimdoldur(int stokid, const QString& birim, int anabirim)
+{
+    const QSignalBlocker b(ui->birimCombo);
+    QComboBox* c = ui->birimCombo;
+    try {
+        c->clear();
+        c->addItem(birim);
+        c->setCurrentIndex(0);
+        Dataset& q = islem();
+        q.setSql({QStringLiteral("Select *  from stokbirimler where id is not null"), QStringLiteral(" and  stokid = :stid"),
+                  QStringLiteral(" order by id desc")});
+        q.param(QStringLiteral("stid")) = stokid;
+        q.open();
+        if (q.isEmpty())
+            c->addItem(adet);
+        for (q.first(); !q.eof(); q.next()) {
+            c->addItem(q.field(QStringLiteral("birimadi")).asString());
+            if (q.field(QStringLiteral("Id")).asInteger() == anabirim)
+                c->setCurrentIndex(c->count() - 1);
+        }
+        q.close();
+        q.setSql({QStringLiteral("Select *  from birimler where id is not null"), QStringLiteral(" order by birimadi")});
+        q.open();
+        if (q.isEmpty())
+            c->addItem(adet);
+        for (q.first(); !q.eof(); q.next())
+            c->addItem(q.field(QStringLiteral("birimadi")).asString());
+        q.close();
+    } catch (const DbError&) {
+        // A unit list that cannot be read still leaves the line a unit.
+        c->clear();
+        c->addItem(adet);
+    }
+}
+
+void Turunform::depodoldur()
+{
+    Dataset& q = islem();
+    q.setSql({QStringLiteral(" select * from depolar where id is not null "), QStringLiteral(" and durum= :durum")});
+    q.param(QStringLiteral("durum")) = QStringLiteral("AKTİF");
+    q.open();
+    QStringList depolar;
+    for (q.first(); !q.eof(); q.next())
+        depolar << q.field(QStringLiteral("depoadi")).asString();
+    q.close();
+    if (depolar.isEmpty())
+        return;   // the combo keeps "SEÇİNİZ"
+    const QSignalBlocker b(ui->depoCombo);
+    ui->depoCombo->clear();
+    ui->depoCombo->addItems(depolar);
+    const QString anahtar = faturatur == 2 ? QStringLiteral("alisdepo") : QStringLiteral("satisdepo");
+    const int i = ui->depoCombo->findText(WorkstationSettings().read(QStringLiteral("Program"), anahtar));
+    ui->depoCombo->setCurrentIndex(i >= 0 ? i : 0);
+}
+
+void Turunform::fiyatbaslikdoldur()
+{
+    Dataset& q = islem();
+    q.setSql({QStringLiteral("Select *  from stokfiyatlar where id is not null"), QStringLiteral(" and  stokid = :stid")});
+    if (faturatur == 1)
+        q.addSql(QStringLiteral(" and tur= 2"));
+    else if (faturatur == 2)
+        q.addSql(QStringLiteral(" and tur= 1"));
+    q.addSql(QStringLiteral(" order by id asc "));
+    q.param(QStringLiteral("stid")) = secilistok_;
+    q.open();
+    const QSignalBlocker b(ui->fiyatBaslikCombo);
+    ui->fiyatBaslikCombo->clear();
+    for (q.first(); !q.eof(); q.next())
+        ui->fiyatBaslikCombo->addItem(q.field(QStringLiteral("fiyatbaslik")).asString());
+    q.close();
+    ui->fiyatBaslikCombo->setCurrentIndex(ui->fiyatBaslikCombo->count() > 0 ? 0 : -1);
+}
+
+void Turunform::fiyatBaslikSecildi()
+{
+    Dataset& q = islem();
+    q.setSql({QStringLiteral("Select *  from stokfiyatlar where id is not null"), QStringLiteral(" and  stokid = :stid"),
+              QStringLiteral(" and fiyatbaslik = :baslik"), QStringLiteral(" order by id asc ")});
+    q.param(QStringLiteral("stid")) = secilistok_;
+    q.param(QStringLiteral("baslik")) = ui->fiyatBaslikCombo->currentText();
+    q.open();
+    const Amount fiyat = q.isEmpty() ? Amount() : q.field(QStringLiteral("fiyat")).asAmount();
+    q.close();
+    ui->satisFiyatiEdit->setText(sayiMetni(fiyat.toDouble()));
+    yenidenHesapla();
+}
+
+void Turunform::miktardegisti()
+{
+    const QString miktar = ui->miktarEdit->text();
+    if (miktar.trimmed().isEmpty() || negatifMi(miktar)) {
+        ui->miktarEdit->setText(QStringLiteral("0"));   // runs this step again
+        return;
+    }
+    Dataset& q = islem();
+    q.setSql({QStringLiteral("Select *  from stokbirimler where id is not null"), QStringLiteral(" and  stokid = :stid"),
+              QStringLiteral(" and  birimadi = :bad")});
+    q.param(QStringLiteral("stid")) = secilistok_;
+    q.param(QStringLiteral("bad")) = ui->birimCombo->currentText();
+    q.open();
+    const qint64 carpan = q.isEmpty() ? 1 : q.field(QStringLiteral("carpan")).asInteger();
+    q.close();
+    ui->temelMiktarEdit->setText(QString::number(carpan));
+    // While the quantity is being typed a partial number leaves the count as it was.
+    if (const auto m = Amount::tryParseTurkish(miktar.trimmed()))
+        ui->toplamAdetLabel->setText(QStringLiteral("Toplam Adet : ") + sayiMetni(m->toDouble() * double(carpan)));
+}
+
+Turunform::Satir Turunform::satirHesapla() const
+{
+    Satir s;
+    s.miktar = ondalik(ui->miktarEdit->text(), QStringLiteral("Miktar"));
+    if (s.miktar < Amount())
+        throw std::invalid_argument("Miktar eksi olamaz");
+    s.carpan = tamSayi(ui->temelMiktarEdit->text(), QStringLiteral("Temel Miktar"));
+    s.q = s.miktar.toDouble() * double(s.carpan);
+
+    const Amount fiyat = ondalik(ui->satisFiyatiEdit->text(), QStringLiteral("Satış Fiyatı"));
+    s.kdv = ikiBasamak(ui->kdvEdit->text().trimmed());
+    const qint64 oran = tamSayi(s.kdv, QStringLiteral("KDV"));
+    if (oran < 0)
+        throw std::invalid_argument("KDV oranı eksi olamaz");
+    // An emptied discount edit means no discount.
+    const QString iskonto = ui->iskontoEdit->text().trimmed();
+    s.iskonto = iskonto.isEmpty() ? Amount() : ondalik(iskonto, QStringLiteral("İskonto"));
+
+    s.p = fiyat.toDouble();
+    if (ui->kdvDurumCombo->currentText() == QStringLiteral("DAHİL")) {
+        const double x = LineAmounts::vatFactor(s.kdv);
+        s.v = s.p - s.p / x;
+        s.p -= s.v;
+    } else {
+        s.v = double(oran) * s.p / 100;
+    }
+    s.d = s.iskonto.toDouble() * s.p / 100;
+    if (!s.iskonto.isZero())
+        s.v -= double(oran) * s.d / 100;
+    return s;
+}
+
+void Turunform::hesapla()
+{
+    const Satir s = satirHesapla();
+    varsayilaniskonto = s.iskonto.toDouble();
+    sonIskonto_ = ui->iskontoEdit->text();
+    const double ara = s.p * s.q;
+    const double kdv = s.v * s.q;
+    ui->araToplamEdit->setText(sabitOndalik(ara, 4));
+    ui->kdvToplamEdit->setText(sabitOndalik(kdv, 2));
+    ui->genelToplamEdit->setText(sabitOndalik(ara + kdv, 2));
+    ui->taneFiyatiLabel->setText(sayiMetni(s.p));
+    ui->toplamAdetLabel->setText(QStringLiteral("Toplam Adet : ") + sayiMetni(s.q));
+}
+
+bool Turunform::yenidenHesapla()
+{
+    try {
+        hesapla();
+        return true;
+    } catch (const std::invalid_argument&) {
+        return false;   // the shown values stay until the typed ones are numbers
+    } catch (const DbError&) {
+        return false;   // a rate that is no number
+    }
+}
+
+void Turunform::fiyatCikis()
+{
+    ui->satisFiyatiEdit->setText(ui->satisFiyatiEdit->text().replace(QLatin1Char('.'), QLatin1Char(',')));
+    yenidenHesapla();
+}
+
+void Turunform::kdvCikis()
+{
+    ui->kdvEdit->setText(ikiBasamak(ui->kdvEdit->text()));
+    yenidenHesapla();
+}
+
+void Turunform::iskontoCikis()
+{
+    if (!yenidenHesapla())
+        ui->iskontoEdit->setText(sonIskonto_);
+}
+
+void Turunform::kategoriEkleButtonClick()
+{
+    Tkategoriform form(this);
+    Dialogs::execModal(form);
+    kategoridoldur();
+}
+
+void Turunform::yeniStokKartiButtonClick()
+{
+    Tstokekranform form(this);
+    Dialogs::execModal(form);
+}
+
+void Turunform::ekleButtonClick()
+{
+    // What is written is what the screen shows for the typed values now; a value that is not a number
+    // refuses the line before anything is written.
+    fiyatCikis();
+    ui->kdvEdit->setText(ikiBasamak(ui->kdvEdit->text()));
+    miktardegisti();
+    const Satir s = satirHesapla();
+    hesapla();
+
+    QString depo = ui->depoCombo->currentText();
+    if (depo == QStringLiteral("SEÇİNİZ"))
+        depo = QStringLiteral("MERKEZ");
+
+    if (faturatur == 1 && !ui->stokKoduEdit->text().isEmpty() && stokadet_ <= 0)
+        Dialogs::message(QStringLiteral("Ürün Stokta mevcut değildir. İşlem sonrası Eksi (-) stok adetine düşecektir."));
+
+    Dataset& q = islem();
+    q.setSql({QStringLiteral("insert into faturadetay (fatura_id,Urun_kodu,depo,urun_adi,fiyat,miktar,birim,kdv,uruntur,aratoplam, hizmetbitis,"),
+              QStringLiteral("uhdet,iskonto,iskontotutari,Stok_Kodu,sadet,temelmiktar,kdvtutari) Values("),
+              QStringLiteral(":fatura_id, :urun_kodu, :depo, :urun_adi, :fiyat, :miktar, :birim, :kdv, :uruntur, :aratoplam,"
+                             " :hizmetbitis, :uhdet, :iskonto, :iskontotutari, :stok_kodu, :sadet, :temelmiktar, :kdvtutari)")});
+    q.param(QStringLiteral("fatura_id")) = faturaid;
+    q.param(QStringLiteral("urun_kodu")) = ui->urunKoduEdit->text();
+    q.param(QStringLiteral("depo")) = depo;
+    q.param(QStringLiteral("urun_adi")) = ui->urunAdiEdit->text();
+    q.param(QStringLiteral("fiyat")) = sqlSayi(s.p);
+    q.param(QStringLiteral("miktar")) = s.miktar.toSql();
+    q.param(QStringLiteral("birim")) = ui->birimCombo->currentText();
+    q.param(QStringLiteral("kdv")) = s.kdv;
+    q.param(QStringLiteral("uruntur")) = ui->kategoriCombo->currentText();
+    q.param(QStringLiteral("aratoplam")) = ui->araToplamEdit->text().replace(QLatin1Char(','), QLatin1Char('.'));
+    q.param(QStringLiteral("hizmetbitis")) = TarihSet(ui->bitisTarihiEdit->date());
+    q.param(QStringLiteral("uhdet")) = ui->takipCheck->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    // A fractional discount or base quantity reaches the server with a point, not cut at the comma.
+    q.param(QStringLiteral("iskonto")) = s.iskonto.toSql();
+    q.param(QStringLiteral("iskontotutari")) = sqlSayi(s.d * s.q);
+    q.param(QStringLiteral("stok_kodu")) = ui->stokKoduEdit->text();
+    q.param(QStringLiteral("sadet")) = sqlSayi(s.q);
+    q.param(QStringLiteral("temelmiktar")) = QString::number(s.carpan);
+    q.param(QStringLiteral("kdvtutari")) = sqlSayi(s.v * s.q);
+    q.exec();
+
+    Dataset& satis = dm->satisquery;
+    satis.close();
+    satis.open();
+    accept();
+}
