@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <memory>
 
-class DatasetNavigator;
+class DataNavigator;
 namespace Ui {
 class Tcarigrupform;
 }
@@ -27,5 +27,5 @@ protected:
 
 private:
     std::unique_ptr<Ui::Tcarigrupform> ui;
-    DatasetNavigator* navigator = nullptr;
+    DataNavigator* navigator = nullptr;
 };

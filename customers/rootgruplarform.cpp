@@ -3,8 +3,8 @@
 #include "app/formkeys.h"
 #include "app/formregistry.h"
 #include "app/tdm.h"
-#include "customers/datasetnavigator.h"
 #include "platform/databinder.h"
+#include "platform/datanavigator.h"
 #include "platform/guarded.h"
 
 #include "ui_rootgruplarform.h"
@@ -21,14 +21,14 @@ Trootgruplarform::Trootgruplarform(QWidget* parent) : QDialog(parent), ui(std::m
     DataBinder binder([](const QString& name) { return dm ? dm->dataset(name) : nullptr; });
     binder.bind(this);
 
-    const QList<QAbstractButton*> buttons = {ui->DBNavigator1Prior, ui->DBNavigator1Next, ui->DBNavigator1Insert,
-                                             ui->DBNavigator1Delete, ui->DBNavigator1Edit, ui->DBNavigator1Post,
-                                             ui->DBNavigator1Cancel, ui->DBNavigator1Refresh};
-    navigator = new DatasetNavigator(dm->rootgruplarquery, buttons, this);
-    for (int i = 0; i < buttons.size(); ++i) {
-        const auto button = DatasetNavigator::Button(i);
-        connect(buttons.at(i), &QAbstractButton::clicked, this, guarded([this, button] { navigator->press(button); }));
-    }
+    navigator = new DataNavigator(this);
+    navigator->useButtons({{DataNavigator::Prior, ui->DBNavigator1Prior},   {DataNavigator::Next, ui->DBNavigator1Next},
+                           {DataNavigator::Insert, ui->DBNavigator1Insert}, {DataNavigator::Delete, ui->DBNavigator1Delete},
+                           {DataNavigator::Edit, ui->DBNavigator1Edit},     {DataNavigator::Post, ui->DBNavigator1Post},
+                           {DataNavigator::Cancel, ui->DBNavigator1Cancel}, {DataNavigator::Refresh, ui->DBNavigator1Refresh}});
+    navigator->setStrictEditing(true);
+    navigator->setConfirmDelete(false);
+    navigator->setDataset(&dm->rootgruplarquery);
 }
 
 Trootgruplarform::~Trootgruplarform() = default;

@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <memory>
 
-class DatasetNavigator;
+class DataNavigator;
 namespace Ui {
 class Trootgruplarform;
 }
@@ -26,5 +26,5 @@ protected:
 
 private:
     std::unique_ptr<Ui::Trootgruplarform> ui;
-    DatasetNavigator* navigator = nullptr;
+    DataNavigator* navigator = nullptr;
 };

@@ -32,11 +32,40 @@ DataNavigator::DataNavigator(QWidget* parent) : QWidget(parent)
         b->setFocusPolicy(Qt::NoFocus);   // the focused editor keeps its pending text
         layout->addWidget(b);
         buttons_[size_t(i)] = b;
-        const auto which = Button(i);
-        connect(b, &QToolButton::clicked, this, guarded([this, which] { press(which); }));
+        connectButton(b, Button(i));
     }
     layout->addStretch();
     updateButtons();
+}
+
+void DataNavigator::connectButton(QAbstractButton* b, Button which)
+{
+    connect(b, &QAbstractButton::clicked, this, guarded([this, which] { press(which); }));
+}
+
+void DataNavigator::setStrictEditing(bool on)
+{
+    strictEditing_ = on;
+    updateButtons();
+}
+
+void DataNavigator::useButtons(const QList<std::pair<Button, QAbstractButton*>>& buttons)
+{
+    for (QAbstractButton*& b : buttons_) {
+        delete b;
+        b = nullptr;
+    }
+    hide();
+    for (const auto& [which, b] : buttons) {
+        buttons_[size_t(which)] = b;
+        connectButton(b, which);
+    }
+    updateButtons();
+}
+
+QToolButton* DataNavigator::button(Button b) const
+{
+    return qobject_cast<QToolButton*>(buttons_[size_t(b)]);
 }
 
 void DataNavigator::setDataset(Dataset* dataset)
@@ -57,20 +86,22 @@ void DataNavigator::setDataset(Dataset* dataset)
 void DataNavigator::setVisibleButtons(const QList<Button>& buttons)
 {
     for (int i = 0; i < ButtonCount; ++i)
-        buttons_[size_t(i)]->setVisible(buttons.contains(Button(i)));
+        if (buttons_[size_t(i)])
+            buttons_[size_t(i)]->setVisible(buttons.contains(Button(i)));
 }
 
 void DataNavigator::setHints(const QStringList& hints)
 {
     for (int i = 0; i < ButtonCount; ++i)
-        buttons_[size_t(i)]->setToolTip(hints.value(i));
+        if (buttons_[size_t(i)])
+            buttons_[size_t(i)]->setToolTip(hints.value(i));
 }
 
 QStringList DataNavigator::hints() const
 {
     QStringList h;
-    for (const QToolButton* b : buttons_)
-        h << b->toolTip();
+    for (const QAbstractButton* b : buttons_)
+        h << (b ? b->toolTip() : QString());
     return h;
 }
 
@@ -115,16 +146,15 @@ void DataNavigator::updateButtons()
     const bool editing = open && dataset_->isEditing();
     const bool browsing = open && !editing;
     const bool rows = open && !dataset_->isEmpty();
-    const bool atStart = !rows || dataset_->recNo() <= 0;
-    const bool atEnd = !rows || dataset_->recNo() >= dataset_->recordCount() - 1;
-    buttons_[First]->setEnabled(open && !atStart);
-    buttons_[Prior]->setEnabled(open && !atStart);
-    buttons_[Next]->setEnabled(open && !atEnd);
-    buttons_[Last]->setEnabled(open && !atEnd);
-    buttons_[Insert]->setEnabled(open);
-    buttons_[Delete]->setEnabled(rows || (open && dataset_->state() == Dataset::State::Insert));
-    buttons_[Edit]->setEnabled(browsing && rows);
-    buttons_[Post]->setEnabled(editing);
-    buttons_[Cancel]->setEnabled(editing);
-    buttons_[Refresh]->setEnabled(browsing);
+    const bool atStart = !rows || (strictEditing_ ? dataset_->bof() : dataset_->recNo() <= 0);
+    const bool atEnd = !rows || (strictEditing_ ? dataset_->eof() : dataset_->recNo() >= dataset_->recordCount() - 1);
+    const bool moving = strictEditing_ ? browsing : open;   // strict: no leaving a row being edited
+    const bool inserting = !strictEditing_ && open && dataset_->state() == Dataset::State::Insert;
+    const bool enabled[ButtonCount] = {
+        moving && !atStart,             moving && !atStart, moving && !atEnd, moving && !atEnd,
+        moving,                         (moving && rows) || inserting,
+        browsing && rows,               editing,            editing,          browsing};
+    for (int i = 0; i < ButtonCount; ++i)
+        if (buttons_[size_t(i)])
+            buttons_[size_t(i)]->setEnabled(enabled[i]);
 }
