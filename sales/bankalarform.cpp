@@ -208,18 +208,14 @@ void Tbankalarform::istatistik()
 {
     const Amount tumGelir = MoneyForms::sumOrZero({QStringLiteral("Select sum(borc) as gelir  from bankahareketleri ")}, {});
     const Amount tumGider = MoneyForms::sumOrZero({QStringLiteral("Select sum(alacak) as gider  from bankahareketleri")}, {});
-    ui->tumGelirLabel->setText(MoneyForms::panelText(tumGelir));
-    ui->tumGiderLabel->setText(MoneyForms::panelText(tumGider));
-    ui->tumToplamLabel->setText(MoneyForms::panelText(tumGelir - tumGider));
+    MoneyForms::showTotals(*ui->tumGelirLabel, *ui->tumGiderLabel, *ui->tumToplamLabel, tumGelir, tumGider);
 
     const QVariantMap banka{{QStringLiteral("banka"), seciliBanka()}};
     const Amount gelir = MoneyForms::sumOrZero({QStringLiteral("Select sum(borc) as gelir  from bankahareketleri where id is not null"),
                                  QStringLiteral(" and bankaid=:banka")}, banka);
     const Amount gider = MoneyForms::sumOrZero({QStringLiteral("Select sum(alacak) as gider  from bankahareketleri where id is not null "),
                                  QStringLiteral(" and bankaid= :banka")}, banka);
-    ui->bankaGelirLabel->setText(MoneyForms::panelText(gelir));
-    ui->bankaGiderLabel->setText(MoneyForms::panelText(gider));
-    ui->bankaToplamLabel->setText(MoneyForms::panelText(gelir - gider));
+    MoneyForms::showTotals(*ui->bankaGelirLabel, *ui->bankaGiderLabel, *ui->bankaToplamLabel, gelir, gider);
 }
 
 void Tbankalarform::istatistikt()
@@ -259,19 +255,12 @@ void Tbankalarform::istatistikt()
     const Amount gider = MoneyForms::sumOrZero(QStringList{QStringLiteral("Select sum(alacak) as gider from bankahareketleri where id is not null")}
                                     + kosullar + QStringList{QStringLiteral(" and bankaid= :banka")},
                                 degerler);
-    ui->sorguGelirLabel->setText(MoneyForms::panelText(gelir));
-    ui->sorguGiderLabel->setText(MoneyForms::panelText(gider));
-    ui->sorguToplamLabel->setText(MoneyForms::panelText(gelir - gider));
+    MoneyForms::showTotals(*ui->sorguGelirLabel, *ui->sorguGiderLabel, *ui->sorguToplamLabel, gelir, gider);
 }
 
 void Tbankalarform::ggturgetir()
 {
-    const QStringList turler = MoneyForms::typeNames();
-    for (QComboBox* liste : {ui->turFiltreCombo, ui->ggturCombo}) {
-        liste->clear();
-        liste->addItems(turler);
-        liste->setCurrentIndex(-1);
-    }
+    MoneyForms::fillTypeLists({ui->turFiltreCombo, ui->ggturCombo});
 }
 
 void Tbankalarform::kilitle(bool kilitli)
@@ -280,17 +269,18 @@ void Tbankalarform::kilitle(bool kilitli)
     ui->aracCubugu->setEnabled(!kilitli);
 }
 
+MoneyForms::EntryGroup Tbankalarform::girisGrubu() const
+{
+    return {ui->girisCikisGroup, ui->kaydetButton, ui->grupDuzenleButton, ui->islemDurumuLabel, ui->islemDurumuCombo};
+}
+
 // `tur`: the list entry preselected, none when the list is shorter.
 void Tbankalarform::girisAc(const QString& yon, int tur)
 {
     ui->islemDurumuLabel->setText(yon);
     ggturgetir();
     ui->islemTarihiEdit->setDate(QDate::currentDate());
-    ui->grupDuzenleButton->hide();
-    ui->kaydetButton->show();
-    ui->islemDurumuLabel->show();
-    ui->islemDurumuCombo->hide();
-    ui->girisCikisGroup->show();
+    girisGrubu().open(false);
     ui->ggturCombo->setCurrentIndex(tur < ui->ggturCombo->count() ? tur : -1);
     kilitle(true);
 }
@@ -307,11 +297,9 @@ void Tbankalarform::giderEkleButtonClick()
 
 void Tbankalarform::kaydetButtonClick()
 {
-    const auto tutar = MoneyForms::readAmount(ui->tutarEdit->text());
-    if (!tutar) {
-        Dialogs::error(MoneyForms::badAmountMessage(QStringLiteral("Tutar")));
+    const auto tutar = MoneyForms::amountOrRefuse(ui->tutarEdit->text(), QStringLiteral("Tutar"));
+    if (!tutar)
         return;
-    }
     const QVariant banka = seciliBanka();
     if (banka.isNull() || dm->bankalarquery.isEditing()) {
         Dialogs::message(QStringLiteral("Lütfen Banka Kaydı Yapınız"));
@@ -355,11 +343,7 @@ void Tbankalarform::duzenleButtonClick()
     if (!dm->bankahareketquery.isOpen() || dm->bankahareketquery.isEmpty())
         return;   // nothing to edit
     bilgidoldur();
-    ui->grupDuzenleButton->show();
-    ui->kaydetButton->hide();
-    ui->islemDurumuLabel->hide();
-    ui->islemDurumuCombo->show();
-    ui->girisCikisGroup->show();
+    girisGrubu().open(true);
     kilitle(true);
 }
 
@@ -400,11 +384,9 @@ void Tbankalarform::grupDuzenleButtonClick()
 {
     if (duzenlenenId.isNull())
         return;
-    const auto tutar = MoneyForms::readAmount(ui->tutarEdit->text());
-    if (!tutar) {
-        Dialogs::error(MoneyForms::badAmountMessage(QStringLiteral("Tutar")));
+    const auto tutar = MoneyForms::amountOrRefuse(ui->tutarEdit->text(), QStringLiteral("Tutar"));
+    if (!tutar)
         return;
-    }
     const QString yon = ui->islemDurumuCombo->currentText();
     {
         Transaction t(dm->connection());
@@ -446,25 +428,8 @@ void Tbankalarform::vazgecButtonClick()
 
 void Tbankalarform::islemSilButtonClick()
 {
-    Dataset& hareketler = dm->bankahareketquery;
-    if (!hareketler.isOpen() || hareketler.isEmpty())
-        return;
-    const QVariant evrakno = hareketler.value(QStringLiteral("evrakno"));
-    if (!evrakno.isNull() && !evrakno.toString().isEmpty()) {
-        Dialogs::message(QStringLiteral("Bu hareket cari işlem ile entegrelidir. Lütfen cari hareket üzerinden siliniz"));
-        return;
-    }
-    if (Dialogs::question(QStringLiteral("Silmek istediğinize emin misiniz?"), QStringLiteral("Silme İşlemi"))
-        == QMessageBox::Yes) {
-        Dataset& q = dm->islemquery;
-        q.close();
-        q.clearParams();
-        q.setSql({QStringLiteral("Delete from bankahareketleri "), QStringLiteral(" Where id=:id")});
-        q.param(QStringLiteral("id")) = hareketler.value(QStringLiteral("id"));
-        q.exec();
-        Dialogs::message(QStringLiteral("Kayıt Başarıyla Silindi."));
-        hareketler.refresh();
-    }
+    MoneyForms::deleteMovement(dm->bankahareketquery, QStringLiteral("bankahareketleri"),
+                               QStringLiteral("Silmek istediğinize emin misiniz?"));
     istatistik();
 }
 

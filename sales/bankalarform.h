@@ -5,6 +5,10 @@
 #include <QVariant>
 #include <memory>
 
+namespace MoneyForms {
+struct EntryGroup;
+}
+
 class QChartView;
 namespace Ui {
 class Tbankalarform;
@@ -52,6 +56,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    MoneyForms::EntryGroup girisGrubu() const;
     void girisAc(const QString& yon, int tur);
     void kilitle(bool kilitli);   // the page control and the toolbar while the entry group is open
     void kartDugmeleri(bool duzenleniyor);

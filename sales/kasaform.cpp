@@ -152,16 +152,12 @@ void Tkasaform::istatistik()
 
     const Amount tumGelir = MoneyForms::sumOrZero({gelirSql}, {});
     const Amount tumGider = MoneyForms::sumOrZero({giderSql}, {});
-    ui->tumGelirLabel->setText(MoneyForms::panelText(tumGelir));
-    ui->tumGiderLabel->setText(MoneyForms::panelText(tumGider));
-    ui->tumToplamLabel->setText(MoneyForms::panelText(tumGelir - tumGider));
+    MoneyForms::showTotals(*ui->tumGelirLabel, *ui->tumGiderLabel, *ui->tumToplamLabel, tumGelir, tumGider);
 
     const QString kasaKosulu = QStringLiteral(" and kasa= :kasa");
     const Amount gelir = MoneyForms::sumOrZero({gelirSql, kasaKosulu}, {{QStringLiteral("kasa"), kasa}});
     const Amount gider = MoneyForms::sumOrZero({giderSql, kasaKosulu}, {{QStringLiteral("kasa"), kasa}});
-    ui->kasaGelirLabel->setText(MoneyForms::panelText(gelir));
-    ui->kasaGiderLabel->setText(MoneyForms::panelText(gider));
-    ui->kasaToplamLabel->setText(MoneyForms::panelText(gelir - gider));
+    MoneyForms::showTotals(*ui->kasaGelirLabel, *ui->kasaGiderLabel, *ui->kasaToplamLabel, gelir, gider);
 }
 
 // The movement list of the selected box under the description and date conditions, with or without
@@ -216,9 +212,7 @@ void Tkasaform::istatistikt()
     const Amount gider = MoneyForms::sumOrZero(QStringList{QStringLiteral("Select sum(tutar) as gider  from kasa where id is not null")}
                                     + kosullar + QStringList{QStringLiteral(" and  islem='GİDER'"), QStringLiteral(" and kasa= :kasa")},
                                 degerler);
-    ui->sorguGelirLabel->setText(MoneyForms::panelText(gelir));
-    ui->sorguGiderLabel->setText(MoneyForms::panelText(gider));
-    ui->sorguToplamLabel->setText(MoneyForms::panelText(gelir - gider));
+    MoneyForms::showTotals(*ui->sorguGelirLabel, *ui->sorguGiderLabel, *ui->sorguToplamLabel, gelir, gider);
 }
 
 void Tkasaform::kasayenile()
@@ -233,23 +227,19 @@ void Tkasaform::kasayenile()
 
 void Tkasaform::ggturgetir()
 {
-    const QStringList turler = MoneyForms::typeNames();
-    for (QComboBox* liste : {ui->turFiltreCombo, ui->ggturCombo}) {
-        liste->clear();
-        liste->addItems(turler);
-        liste->setCurrentIndex(-1);
-    }
+    MoneyForms::fillTypeLists({ui->turFiltreCombo, ui->ggturCombo});
+}
+
+MoneyForms::EntryGroup Tkasaform::girisGrubu() const
+{
+    return {ui->girisCikisGroup, ui->kaydetButton, ui->duzeltButton, ui->islemDurumuLabel, ui->islemDurumuCombo};
 }
 
 void Tkasaform::girisAc(const QString& yon)
 {
     ui->islemDurumuLabel->setText(yon);
     ggturgetir();
-    ui->duzeltButton->hide();
-    ui->kaydetButton->show();
-    ui->islemDurumuLabel->show();
-    ui->islemDurumuCombo->hide();
-    ui->girisCikisGroup->show();
+    girisGrubu().open(false);
     ui->kasaSayfalar->setEnabled(false);
 }
 
@@ -266,11 +256,9 @@ void Tkasaform::kasaCikisButtonClick()
 
 void Tkasaform::kaydetButtonClick()
 {
-    const auto tutar = MoneyForms::readAmount(ui->tutarEdit->text());
-    if (!tutar) {
-        Dialogs::error(MoneyForms::badAmountMessage(QStringLiteral("Tutar")));
+    const auto tutar = MoneyForms::amountOrRefuse(ui->tutarEdit->text(), QStringLiteral("Tutar"));
+    if (!tutar)
         return;
-    }
     Dataset& kasalar = dm->kasalarquery;
     if (!kasalar.isOpen() || kasalar.isEmpty() || kasalar.isEditing()) {
         Dialogs::message(QStringLiteral("Lütfen Kasa Kaydı Yapınız"));
@@ -309,11 +297,7 @@ void Tkasaform::duzenleButtonClick()
 {
     if (!dm->kasaquery.isOpen() || dm->kasaquery.isEmpty())
         return;   // nothing to edit
-    ui->duzeltButton->show();
-    ui->kaydetButton->hide();
-    ui->islemDurumuLabel->hide();
-    ui->islemDurumuCombo->show();
-    ui->girisCikisGroup->show();
+    girisGrubu().open(true);
     bilgidoldur();
 }
 
@@ -352,11 +336,9 @@ void Tkasaform::duzeltButtonClick()
 {
     if (duzenlenenId.isNull())
         return;
-    const auto tutar = MoneyForms::readAmount(ui->tutarEdit->text());
-    if (!tutar) {
-        Dialogs::error(MoneyForms::badAmountMessage(QStringLiteral("Tutar")));
+    const auto tutar = MoneyForms::amountOrRefuse(ui->tutarEdit->text(), QStringLiteral("Tutar"));
+    if (!tutar)
         return;
-    }
     {
         Transaction t(dm->connection());
         Dataset& q = dm->islemquery;
@@ -395,25 +377,8 @@ void Tkasaform::vazgecButtonClick()
 
 void Tkasaform::silButtonClick()
 {
-    Dataset& hareketler = dm->kasaquery;
-    if (!hareketler.isOpen() || hareketler.isEmpty())
-        return;
-    const QVariant evrakno = hareketler.value(QStringLiteral("evrakno"));
-    if (!evrakno.isNull() && !evrakno.toString().isEmpty()) {
-        Dialogs::message(QStringLiteral("Bu hareket cari işlem ile entegrelidir. Lütfen cari hareket üzerinden siliniz"));
-        return;
-    }
-    if (Dialogs::question(QStringLiteral("İlgili Hareketi Silmek İstediğinize Emin Misiniz?"), QStringLiteral("Silme İşlemi"))
-        == QMessageBox::Yes) {
-        Dataset& q = dm->islemquery;
-        q.close();
-        q.clearParams();
-        q.setSql({QStringLiteral("Delete from kasa "), QStringLiteral(" Where id=:id")});
-        q.param(QStringLiteral("id")) = hareketler.value(QStringLiteral("Id"));
-        q.exec();
-        Dialogs::message(QStringLiteral("Kayıt Başarıyla Silindi."));
-        hareketler.refresh();
-    }
+    MoneyForms::deleteMovement(dm->kasaquery, QStringLiteral("kasa"),
+                               QStringLiteral("İlgili Hareketi Silmek İstediğinize Emin Misiniz?"));
     istatistik();
     kasayenile();
 }

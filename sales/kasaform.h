@@ -4,6 +4,10 @@
 #include <QVariant>
 #include <memory>
 
+namespace MoneyForms {
+struct EntryGroup;
+}
+
 class QChartView;
 namespace Ui {
 class Tkasaform;
@@ -45,6 +49,7 @@ protected:
 
 private:
     void hareketSorgusu(bool turKosulu, const char* siralama);
+    MoneyForms::EntryGroup girisGrubu() const;
     void girisAc(const QString& yon);
     void sekmeKurali();
     void grafik();

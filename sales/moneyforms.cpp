@@ -16,6 +16,7 @@
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QComboBox>
 #include <QChart>
 #include <QChartView>
 #include <QDateEdit>
@@ -23,6 +24,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
@@ -43,6 +45,14 @@ std::optional<Amount> readAmount(const QString& text)
 QString badAmountMessage(const QString& caption)
 {
     return QStringLiteral("\"%1\" alanına geçerli bir tutar yazınız (örnek: 1.500,50).").arg(caption);
+}
+
+std::optional<Amount> amountOrRefuse(const QString& text, const QString& caption)
+{
+    const auto amount = readAmount(text);
+    if (!amount)
+        Dialogs::error(badAmountMessage(caption));
+    return amount;
 }
 
 QString plainText(const Amount& amount)
@@ -93,6 +103,53 @@ QStringList typeNames()
         names << q.value(QStringLiteral("ggtur")).toString();
     q.close();
     return names;
+}
+
+void fillTypeLists(const QList<QComboBox*>& lists)
+{
+    const QStringList names = typeNames();
+    for (QComboBox* list : lists) {
+        list->clear();
+        list->addItems(names);
+        list->setCurrentIndex(-1);
+    }
+}
+
+void showTotals(QLabel& income, QLabel& expense, QLabel& net, const Amount& in, const Amount& out)
+{
+    income.setText(panelText(in));
+    expense.setText(panelText(out));
+    net.setText(panelText(in - out));
+}
+
+void deleteMovement(Dataset& movements, const QString& table, const QString& question)
+{
+    if (!movements.isOpen() || movements.isEmpty())
+        return;
+    const QVariant evrakno = movements.value(QStringLiteral("evrakno"));
+    if (!evrakno.isNull() && !evrakno.toString().isEmpty()) {
+        Dialogs::message(QStringLiteral("Bu hareket cari işlem ile entegrelidir. Lütfen cari hareket üzerinden siliniz"));
+        return;
+    }
+    if (Dialogs::question(question, QStringLiteral("Silme İşlemi")) != QMessageBox::Yes)
+        return;
+    Dataset& q = dm->islemquery;
+    q.close();
+    q.clearParams();
+    q.setSql({QStringLiteral("Delete from ") + table + QLatin1Char(' '), QStringLiteral(" Where id=:id")});
+    q.param(QStringLiteral("id")) = movements.value(QStringLiteral("id"));
+    q.exec();
+    Dialogs::message(QStringLiteral("Kayıt Başarıyla Silindi."));
+    movements.refresh();
+}
+
+void EntryGroup::open(bool editing) const
+{
+    update->setVisible(editing);
+    save->setVisible(!editing);
+    direction->setVisible(!editing);
+    choice->setVisible(editing);
+    group->show();
 }
 
 int userId()

@@ -14,7 +14,9 @@
 class Dataset;
 class QAbstractButton;
 class QChartView;
+class QComboBox;
 class QDateEdit;
+class QLabel;
 class QWidget;
 
 // What the cash form, the bank form and the account operations share: reading typed amounts, showing
@@ -27,6 +29,9 @@ std::optional<Amount> readAmount(const QString& text);
 // The refusal shown for such text, naming the box it was typed into.
 QString badAmountMessage(const QString& caption);
 
+// The amount typed as `text`, or nothing after showing the refusal for the box of that caption.
+std::optional<Amount> amountOrRefuse(const QString& text, const QString& caption);
+
 // An amount as the edits show it for editing: no thousands points, trailing zeros dropped ("1500,5").
 QString plainText(const Amount& amount);
 // "1.500,50 TL", as the statistics panels show a total.
@@ -38,6 +43,27 @@ Amount sumOrZero(const QStringList& sql, const QVariantMap& params = {});
 
 // The income and expense type names in stored order.
 QStringList typeNames();
+// Refills each list with the type names, none chosen.
+void fillTypeLists(const QList<QComboBox*>& lists);
+
+// One statistics panel: income, expense and their difference.
+void showTotals(QLabel& income, QLabel& expense, QLabel& net, const Amount& in, const Amount& out);
+
+// Deletes the current movement from `table` after `question`, unless it carries a document number: such
+// a movement belongs to an account posting and is deleted there. The movements are refreshed after.
+void deleteMovement(Dataset& movements, const QString& table, const QString& question);
+
+// The entry group of the cash and bank forms: a new movement is saved with `save` under the direction
+// shown in `direction`; an edited one is saved with `update` under the direction chosen in `choice`.
+struct EntryGroup {
+    QWidget* group;
+    QAbstractButton* save;
+    QAbstractButton* update;
+    QLabel* direction;
+    QComboBox* choice;
+
+    void open(bool editing) const;
+};
 
 // The logged-in user's id, as the main window holds it; 0 before there is a main window.
 int userId();
