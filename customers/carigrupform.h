@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QDialog>
+#include "customers/grouplisteditor.h"
+
 #include <memory>
 
-class DataNavigator;
 namespace Ui {
 class Tcarigrupform;
 }
@@ -11,21 +11,14 @@ class Tcarigrupform;
 // Customer groups (`carigruplar`), the list behind the customer's `grup` text, kept row by row through the
 // grid, two bound edits and the navigator. Closing also closes the shared customer list, which the
 // customer card queries again.
-class Tcarigrupform : public QDialog {
+class Tcarigrupform : public GroupListEditor {
     Q_OBJECT
 public:
     explicit Tcarigrupform(QWidget* parent = nullptr);
     ~Tcarigrupform() override;
 
-    void FormShow();
-    void FormClose();
-
-    void done(int result) override;
-
-protected:
-    void showEvent(QShowEvent* event) override;
+    void FormClose() override;
 
 private:
     std::unique_ptr<Ui::Tcarigrupform> ui;
-    DataNavigator* navigator = nullptr;
 };
