@@ -28,7 +28,7 @@ const QString kFailed = QStringLiteral("İşleminizde bir hata oluştu. Lütfen 
 
 QString serverMessage(const QSqlError& e)
 {
-    return e.databaseText().isEmpty() ? e.text() : e.databaseText();
+    return MysqlConnection::errorText(e);
 }
 
 

@@ -1,6 +1,7 @@
 #include "platform/dataset.h"
 
 #include "platform/dberror.h"
+#include "platform/mysqlconnection.h"
 
 #include <QSqlDriver>
 #include <QSqlError>
@@ -13,8 +14,7 @@ namespace {
 // The error box shows the server's own words; the driver's text only when the server gave none.
 QString serverMessage(const QSqlError& e)
 {
-    const QString server = e.databaseText().trimmed();
-    return server.isEmpty() ? e.text().trimmed() : server;
+    return MysqlConnection::errorText(e);
 }
 
 bool isNameChar(QChar c)

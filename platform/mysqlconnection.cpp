@@ -2,6 +2,7 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStringDecoder>
 
 MysqlConnection::HostPort MysqlConnection::parseServer(const QString& server)
 {
@@ -57,4 +58,24 @@ void MysqlConnection::close(const QString& connectionName)
 {
     if (QSqlDatabase::contains(connectionName))
         QSqlDatabase::database(connectionName, false).close();
+}
+
+namespace {
+// UTF-8 bytes that were taken one by one as Latin-1 characters; plain Latin-1 text is left as it is.
+QString repairUtf8ReadAsLatin1(const QString& text)
+{
+    for (const QChar c : text)
+        if (c.unicode() > 0xff)
+            return text;
+    const QByteArray bytes = text.toLatin1();
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = utf8(bytes);
+    return utf8.hasError() ? text : decoded;
+}
+}
+
+QString MysqlConnection::errorText(const QSqlError& error)
+{
+    const QString server = repairUtf8ReadAsLatin1(error.databaseText().trimmed());
+    return server.isEmpty() ? error.text().trimmed() : server;
 }

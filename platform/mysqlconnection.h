@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 
 // Where and as whom to connect. `server` is "host" or "host:port" (default port 3306).
@@ -23,4 +24,8 @@ HostPort parseServer(const QString& server);
 // Returns false with `error` filled when the server refuses.
 bool open(const QString& connectionName, const MysqlLogin& login, QString* error = nullptr);
 void close(const QString& connectionName);
+
+// The server's own words of an error (the driver's text only when the server gave none). The driver reads
+// the messages of prepared statements as Latin-1 although the server sends UTF-8; those are read again.
+QString errorText(const QSqlError& error);
 }

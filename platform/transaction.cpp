@@ -1,6 +1,7 @@
 #include "platform/transaction.h"
 
 #include "platform/dberror.h"
+#include "platform/mysqlconnection.h"
 
 #include <QHash>
 #include <QSqlError>
@@ -22,8 +23,7 @@ QHash<QString, OpenTransaction>& openTransactions()
 
 QString serverMessage(const QSqlError& e)
 {
-    const QString server = e.databaseText().trimmed();
-    return server.isEmpty() ? e.text().trimmed() : server;
+    return MysqlConnection::errorText(e);
 }
 }
 

@@ -1,6 +1,7 @@
 #include "platform/mysqlconnection.h"
 #include "tests/support/testdb.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -48,6 +49,24 @@ private slots:
         QVERIFY(q.exec(QStringLiteral("select cast(152.5424 as decimal(15,4))")));
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toString(), QStringLiteral("152.5424"));
+    }
+
+    // A message the server raises (a trigger's SIGNAL, say) reaches the error box with its Turkish letters intact.
+    void serverMessagesKeepTurkishLetters()
+    {
+        TestDb db(QStringLiteral("conn"), TestDb::Content::Empty);
+        QVERIFY2(db.ok(), qPrintable(db.error()));
+        QSqlQuery q(db.connect(QStringLiteral("c4")));
+        QVERIFY(!q.exec(QStringLiteral("signal sqlstate '45000' set message_text = 'Kayıt şu an değiştirilemez'")));
+        QCOMPARE(MysqlConnection::errorText(q.lastError()), QStringLiteral("Kayıt şu an değiştirilemez"));
+
+        QVERIFY(q.exec(QStringLiteral("create table t (a int)")));
+        QVERIFY(q.exec(QStringLiteral("create trigger t_bi before insert on t for each row "
+                                      "signal sqlstate '45000' set message_text = 'Kayıt şu an değiştirilemez'")));
+        QVERIFY(q.prepare(QStringLiteral("insert into t (a) values (:a)")));
+        q.bindValue(QStringLiteral(":a"), 1);
+        QVERIFY(!q.exec());
+        QCOMPARE(MysqlConnection::errorText(q.lastError()), QStringLiteral("Kayıt şu an değiştirilemez"));
     }
 
     void refusedLoginReportsTheServer()
