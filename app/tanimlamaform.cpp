@@ -152,8 +152,7 @@ void Ttanimlamaform::listeDoldur(QComboBox* list, const QStringList& lines, bool
     }
     q.open();
     list->clear();
-    for (q.first(); !q.eof(); q.next())
-        list->addItem(q.value(column).toString());
+    list->addItems(q.columnTexts(column));
     q.close();
     const int at = list->findText(selected, Qt::MatchExactly);
     list->setCurrentIndex(at >= 0 ? at : (list->count() > 0 ? 0 : -1));

@@ -180,8 +180,7 @@ void Tcariislemform::listeDoldur(QComboBox* liste, const QString& tablo, const Q
                           QStringLiteral(" order by id asc")},
                          {});
     liste->clear();
-    for (q.first(); !q.eof(); q.next())
-        liste->addItem(q.value(alan).toString());
+    liste->addItems(q.columnTexts(alan));
     q.close();
     liste->setCurrentIndex(liste->count() > 0 ? 0 : -1);
 }

@@ -788,9 +788,7 @@ void Tcarikartform::Grupgetir()
     q.clearParams();
     q.setSql(QStringLiteral(" select * from carigruplar where id is not null"));
     q.open();
-    QStringList gruplar;
-    for (q.first(); !q.eof(); q.next())
-        gruplar << q.field(QStringLiteral("grupadi")).asString();
+    const QStringList gruplar = q.columnTexts(QStringLiteral("grupadi"));
     q.close();
     // What the boxes show stays: a group added while typing a customer must not empty the box.
     for (QComboBox* kutu : {ui->suiComboBox3, ui->suiComboBox1}) {
@@ -809,9 +807,7 @@ void Tcarikartform::rootgetir()
     q.clearParams();
     q.setSql(QStringLiteral(" select * from rootgruplar where id is not null"));
     q.open();
-    QStringList rootlar;
-    for (q.first(); !q.eof(); q.next())
-        rootlar << q.field(QStringLiteral("rootadi")).asString();
+    const QStringList rootlar = q.columnTexts(QStringLiteral("rootadi"));
     q.close();
     const QString kartta = ui->suiComboBox5->currentText();
     const QString sorguda = ui->suiComboBox6->currentText();

@@ -626,6 +626,18 @@ QVariant Dataset::valueAt(int visibleRow, int fieldIndex) const
     return rows_[visible_[visibleRow]].values.value(fieldIndex);
 }
 
+QStringList Dataset::columnTexts(const QString& name) const
+{
+    const int index = fieldIndex(name);
+    if (index < 0)
+        throw unknownField(name_, name);
+    QStringList texts;
+    texts.reserve(visible_.size());
+    for (int row = 0; row < visible_.size(); ++row)
+        texts << valueAt(row, index).toString();
+    return texts;
+}
+
 QVariant Dataset::fieldValue(int fieldIndex) const
 {
     ensureActive();

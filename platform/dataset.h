@@ -101,6 +101,8 @@ public:
     QVariant value(const QString& name) const;   // current row (or edit buffer)
     void setValue(const QString& name, const QVariant& v);
     QVariant valueAt(int visibleRow, int fieldIndex) const;   // for grids
+    // One field of every visible row as text (Null as ""), without moving the current row: list fillers.
+    QStringList columnTexts(const QString& name) const;
 
     // --- editing ---
     State state() const { return state_; }

@@ -98,9 +98,7 @@ QStringList typeNames()
     q.clearParams();
     q.setSql(QStringLiteral(" select * from ggturleri where id is not null"));
     q.open();
-    QStringList names;
-    for (q.first(); !q.eof(); q.next())
-        names << q.value(QStringLiteral("ggtur")).toString();
+    const QStringList names = q.columnTexts(QStringLiteral("ggtur"));
     q.close();
     return names;
 }

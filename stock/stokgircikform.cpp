@@ -105,8 +105,7 @@ void Tstokgircikform::depogetir()
     q.param(QStringLiteral("durum")) = QStringLiteral("AKTİF");
     q.open();
     ui->depoCombo->clear();
-    for (q.first(); !q.eof(); q.next())
-        ui->depoCombo->addItem(q.field(QStringLiteral("depoadi")).asString());
+    ui->depoCombo->addItems(q.columnTexts(QStringLiteral("depoadi")));
     q.close();
     const int alis = ui->depoCombo->findText(WorkstationSettings().read(QStringLiteral("Program"), QStringLiteral("alisdepo")));
     ui->depoCombo->setCurrentIndex(alis >= 0 ? alis : 0);
@@ -119,15 +118,13 @@ void Tstokgircikform::birimgetir()
     Dataset& q = islem();
     q.setSql(QStringLiteral("Select *  from birimler where id is not null"));
     q.open();
-    for (q.first(); !q.eof(); q.next())
-        ui->birimCombo->addItem(q.field(QStringLiteral("birimadi")).asString());
+    ui->birimCombo->addItems(q.columnTexts(QStringLiteral("birimadi")));
     q.close();
     q.setSql({QStringLiteral("Select *  from stokbirimler where id is not null"), QStringLiteral(" and  stokid = :stid"),
               QStringLiteral(" order by id desc")});
     q.param(QStringLiteral("stid")) = secilistok;
     q.open();
-    for (q.first(); !q.eof(); q.next())
-        ui->birimCombo->addItem(q.field(QStringLiteral("birimadi")).asString());
+    ui->birimCombo->addItems(q.columnTexts(QStringLiteral("birimadi")));
     q.close();
     ui->birimCombo->setCurrentIndex(0);
 }

@@ -225,8 +225,7 @@ void Turunform::kategoridoldur()
     q.open();
     const QSignalBlocker b(ui->kategoriCombo);
     ui->kategoriCombo->clear();
-    for (q.first(); !q.eof(); q.next())
-        ui->kategoriCombo->addItem(q.field(QStringLiteral("kategoriadi")).asString());
+    ui->kategoriCombo->addItems(q.columnTexts(QStringLiteral("kategoriadi")));
     q.close();
     ui->kategoriCombo->setCurrentIndex(ui->kategoriCombo->count() > 0 ? 0 : -1);
 }
@@ -363,8 +362,7 @@ void Turunform::birimdoldur(int stokid, const QString& birim, int anabirim)
         q.open();
         if (q.isEmpty())
             c->addItem(adet);
-        for (q.first(); !q.eof(); q.next())
-            c->addItem(q.field(QStringLiteral("birimadi")).asString());
+        c->addItems(q.columnTexts(QStringLiteral("birimadi")));
         q.close();
     } catch (const DbError&) {
         // A unit list that cannot be read still leaves the line a unit.
@@ -379,9 +377,7 @@ void Turunform::depodoldur()
     q.setSql({QStringLiteral(" select * from depolar where id is not null "), QStringLiteral(" and durum= :durum")});
     q.param(QStringLiteral("durum")) = QStringLiteral("AKTİF");
     q.open();
-    QStringList depolar;
-    for (q.first(); !q.eof(); q.next())
-        depolar << q.field(QStringLiteral("depoadi")).asString();
+    const QStringList depolar = q.columnTexts(QStringLiteral("depoadi"));
     q.close();
     if (depolar.isEmpty())
         return;   // the combo keeps "SEÇİNİZ"

@@ -406,6 +406,27 @@ private slots:
         QVERIFY(raised([&] { ds.value(u"yok"_s); }).contains(u"yok"_s));
     }
 
+    // List fillers read one column of the visible rows; the current row stays where the screen put it.
+    void columnTextsKeepTheCurrentRow_data() { backends(); }
+    void columnTextsKeepTheCurrentRow()
+    {
+        QFETCH(QString, backend);
+        Fixture f(backend);
+        QVERIFY2(f.ok(), qPrintable(f.error));
+        f.exec(u"create table depo (id integer primary key, adi varchar(20), durum varchar(10))"_s);
+        f.exec(u"insert into depo values (1, 'MERKEZ', 'AKTİF'), (2, null, 'PASİF'), (3, 'Şube', 'AKTİF')"_s);
+        Dataset ds(u"q"_s);
+        ds.setConnectionName(f.conn);
+        ds.setSql(u"select * from depo order by id"_s);
+        ds.open();
+        ds.next();
+        QCOMPARE(ds.columnTexts(u"ADI"_s), QStringList({u"MERKEZ"_s, QString(), u"Şube"_s}));
+        QCOMPARE(ds.recNo(), 1);
+        ds.setFilter([](const Dataset& d, int row) { return d.rawValue(row, d.fieldIndex(u"durum"_s)) == u"AKTİF"_s; });
+        QCOMPARE(ds.columnTexts(u"adi"_s), QStringList({u"MERKEZ"_s, u"Şube"_s}));
+        QVERIFY(raised([&] { ds.columnTexts(u"yok"_s); }).contains(u"yok"_s));
+    }
+
     void allFieldsAsText_data()
     {
         QTest::addColumn<QString>("column");
