@@ -17,14 +17,7 @@ namespace {
 // Shortest Turkish decimal text of an amount, as a price field reads as text: "12,5", "1500".
 QString decimalText(const Amount& amount)
 {
-    QString text = amount.toSql();
-    if (text.contains(QLatin1Char('.'))) {
-        while (text.endsWith(QLatin1Char('0')))
-            text.chop(1);
-        if (text.endsWith(QLatin1Char('.')))
-            text.chop(1);
-    }
-    return text.replace(QLatin1Char('.'), QLatin1Char(','));
+    return TurkishFormat::plainDecimal(amount);
 }
 
 // A LIKE pattern matches these literally only when escaped (backslash is MariaDB's default escape).

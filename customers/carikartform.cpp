@@ -51,14 +51,7 @@ QString oranMetni(const QVariant& value)
 {
     if (value.isNull())
         return {};
-    QString text = Amount::fromVariant(value).toSql();
-    if (text.contains(QLatin1Char('.'))) {
-        while (text.endsWith(QLatin1Char('0')))
-            text.chop(1);
-        if (text.endsWith(QLatin1Char('.')))
-            text.chop(1);
-    }
-    return text.replace(QLatin1Char('.'), QLatin1Char(','));
+    return TurkishFormat::plainDecimal(Amount::fromVariant(value));
 }
 
 QString metin(const QVariantMap& satir, const char* alan)

@@ -104,6 +104,18 @@ QString money(double value)
     return sign + groupThousands(kurus.chopped(2)) + QLatin1Char(',') + kurus.right(2);
 }
 
+QString plainDecimal(const Amount& amount)
+{
+    QString text = amount.toSql();   // "1500.5000"
+    if (text.contains(QLatin1Char('.'))) {
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+    }
+    return text.replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
 QString money(const Amount& amount)
 {
     return amount.toTurkish();

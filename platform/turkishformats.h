@@ -19,6 +19,7 @@ QString yearMonthDay(const QDate& date);     // "2024-3-5", no leading zeros; em
 
 QString money(double value);                 // "#,##0.00": "-1.234.567,89", half away from zero
 QString money(const Amount& amount);
+QString plainDecimal(const Amount& amount);   // shortest Turkish decimal text: "12,5", "1500", "-0,25"
 // A number as shown on screen ("1.234,50"): thousands points are dropped and the decimal comma
 // becomes a point before reading. Nothing for empty or non-numeric text.
 std::optional<double> parseDecimal(const QString& text);

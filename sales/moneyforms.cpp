@@ -57,14 +57,7 @@ std::optional<Amount> amountOrRefuse(const QString& text, const QString& caption
 
 QString plainText(const Amount& amount)
 {
-    QString text = amount.toSql();   // "1500.5000"
-    if (text.contains(QLatin1Char('.'))) {
-        while (text.endsWith(QLatin1Char('0')))
-            text.chop(1);
-        if (text.endsWith(QLatin1Char('.')))
-            text.chop(1);
-    }
-    return text.replace(QLatin1Char('.'), QLatin1Char(','));
+    return TurkishFormat::plainDecimal(amount);
 }
 
 QString panelText(const Amount& amount)

@@ -1,5 +1,7 @@
 #include "stock/stokmiktari.h"
 
+#include "platform/turkishformats.h"
+
 #include "app/tdm.h"
 #include "platform/dataset.h"
 
@@ -50,12 +52,5 @@ void stokadetyaz(const QVariant& stokid, qint64 adet)
 
 QString sayiMetni(const Amount& a)
 {
-    QString text = a.toSql();
-    if (text.contains(QLatin1Char('.'))) {
-        while (text.endsWith(QLatin1Char('0')))
-            text.chop(1);
-        if (text.endsWith(QLatin1Char('.')))
-            text.chop(1);
-    }
-    return text.replace(QLatin1Char('.'), QLatin1Char(','));
+    return TurkishFormat::plainDecimal(a);
 }

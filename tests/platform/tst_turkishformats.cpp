@@ -106,6 +106,22 @@ private slots:
         QCOMPARE(TurkishFormat::money(Amount::parseTurkish(QStringLiteral("-0,005"))), QStringLiteral("-0,01"));
     }
 
+    void plainDecimal_data()
+    {
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("whole") << "1500" << "1500";
+        QTest::newRow("trailing zeros dropped") << "12,50" << "12,5";
+        QTest::newRow("four decimals") << "0,0001" << "0,0001";
+        QTest::newRow("negative") << "-0,25" << "-0,25";
+        QTest::newRow("zero") << "0" << "0";
+    }
+    void plainDecimal()
+    {
+        QFETCH(QString, amount);
+        QTEST(TurkishFormat::plainDecimal(Amount::parseTurkish(amount)), "text");
+    }
+
     void parseDecimal_data()
     {
         QTest::addColumn<QString>("text");
