@@ -7,7 +7,7 @@
 #include <array>
 #include <utility>
 
-class Dataset;
+#include "platform/dataset.h"   // QPointer needs the complete type
 class QAbstractButton;
 class QToolButton;
 

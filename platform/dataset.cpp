@@ -2,6 +2,7 @@
 
 #include "platform/dberror.h"
 #include "platform/mysqlconnection.h"
+#include "platform/sqlbinding.h"
 
 #include <QSqlDriver>
 #include <QSqlError>
@@ -10,44 +11,15 @@
 #include <stdexcept>
 
 namespace {
+using SqlBinding::bindable;
+using SqlBinding::drainResults;
+using SqlBinding::isAmount;
+using SqlBinding::placeholderNames;
 
 // The error box shows the server's own words; the driver's text only when the server gave none.
 QString serverMessage(const QSqlError& e)
 {
     return MysqlConnection::errorText(e);
-}
-
-bool isNameChar(QChar c)
-{
-    const char16_t u = c.unicode();
-    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_';
-}
-
-// The ":name" placeholders exactly as Qt's SQL layer finds them (outside '...', "...", `...` and [...],
-// not after another ':'), so the values we bind line up with the ones Qt sends.
-QStringList placeholderNames(const QString& sql)
-{
-    QStringList names;
-    QChar closing;
-    const qsizetype n = sql.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = sql.at(i);
-        if (!closing.isNull()) {
-            if (c == closing)
-                closing = QChar();
-        } else if (c == u'\'' || c == u'"' || c == u'`') {
-            closing = c;
-        } else if (c == u'[') {
-            closing = u']';
-        } else if (c == u':' && (i == 0 || sql.at(i - 1) != u':') && i + 1 < n && isNameChar(sql.at(i + 1))) {
-            qsizetype end = i + 1;
-            while (end < n && isNameChar(sql.at(end)))
-                ++end;
-            names << sql.mid(i + 1, end - i - 1);
-            i = end - 1;
-        }
-    }
-    return names;
 }
 
 // Compares as utf8mb4_turkish_ci does: I pairs with ı and İ with i.
@@ -57,11 +29,6 @@ QString turkishFold(const QString& s)
     t.replace(QChar(0x0130), QLatin1Char('i'));
     t.replace(QLatin1Char('I'), QChar(0x0131));
     return t.toLower();
-}
-
-bool isAmount(const QVariant& v)
-{
-    return v.metaType() == QMetaType::fromType<Amount>();
 }
 
 bool isText(const QVariant& v)
@@ -86,12 +53,6 @@ QString machineText(const QVariant& v)
     return isAmount(v) ? v.value<Amount>().toSql() : v.toString();
 }
 
-// What goes to the driver: an Amount as its exact SQL text, so DECIMAL columns get every digit.
-QVariant bindable(const QVariant& v)
-{
-    return isAmount(v) ? QVariant(v.value<Amount>().toSql()) : v;
-}
-
 // Equality for locate and for finding the current row again: text without regard to case.
 bool sameValue(const QVariant& a, const QVariant& b)
 {
@@ -107,17 +68,6 @@ bool sameValue(const QVariant& a, const QVariant& b)
     if (isText(a) || isText(b))
         return turkishFold(machineText(a)) == turkishFold(machineText(b));
     return QVariant::compare(a, b) == QPartialOrdering::Equivalent;
-}
-
-// Qt reads the first result only and drops the rest unseen; a later statement that failed must raise.
-int drainResults(QSqlQuery& q)
-{
-    int affected = 0;
-    while (q.nextResult())
-        affected += qMax(0, q.numRowsAffected());
-    if (q.lastError().isValid())
-        throw DbError(serverMessage(q.lastError()));
-    return affected;
 }
 
 DbError unknownField(const QString& dataset, const QString& field)

@@ -8,7 +8,7 @@
 #include <QVector>
 #include <functional>
 
-class Dataset;
+#include "platform/dataset.h"   // QPointer needs the complete type
 
 // One grid column written as "field|title|format". The format is "#,##0.00"-like for numbers (thousands
 // point, decimal comma), "dd.MM.yyyy"-like for dates, and empty for plain text.

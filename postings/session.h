@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+
+// Where, as whom and when a posting writes: the connection, the user id for the audit stamps and one
+// clock reading, so the dates and stamps of one posting never straddle midnight.
+struct Session {
+    QString connectionName;
+    QVariant userId;
+    QDateTime now;
+
+    static Session at(const QString& connectionName, const QVariant& userId,
+                      const QDateTime& now = QDateTime::currentDateTime());
+    QSqlDatabase database() const;   // raises DbError when the connection is not open
+
+    QString today() const;      // "dd.MM.yyyy"
+    QString timeOfDay() const;  // "HH:mm:ss"
+    QString stamp() const;      // "dd.MM.yyyy HH:mm:ss", as the audit columns hold it
+};

@@ -1,0 +1,98 @@
+#include "postings/statements.h"
+
+#include "platform/dberror.h"
+#include "platform/mysqlconnection.h"
+#include "platform/sqlbinding.h"
+#include "postings/session.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+QSqlQuery run(const QSqlDatabase& db, const QStringList& lines, const QVariantMap& values)
+{
+    const QString sql = lines.join(QLatin1Char('\n'));
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    SqlBinding::prepareAndBind(q, sql, values, QStringLiteral("İşlem"));
+    if (!q.exec())
+        throw DbError(MysqlConnection::errorText(q.lastError()));
+    return q;
+}
+}
+
+QVariant Record::value(const QString& field) const
+{
+    const int i = rec_.indexOf(field);
+    if (i < 0)
+        throw DbError(QStringLiteral("'%1' alanı bulunamadı").arg(field));
+    return rec_.value(i);
+}
+
+QString Record::text(const QString& field) const
+{
+    const QVariant v = value(field);
+    return v.isNull() ? QString() : v.toString();
+}
+
+qint64 Record::integer(const QString& field) const
+{
+    const QVariant v = value(field);
+    if (v.isNull())
+        return 0;
+    bool ok = false;
+    const qint64 n = v.toLongLong(&ok);
+    if (!ok)
+        throw DbError(QStringLiteral("'%1' alanındaki \"%2\" tam sayı değil").arg(field, v.toString()));
+    return n;
+}
+
+Amount Record::amount(const QString& field) const
+{
+    return Amount::fromVariant(value(field));
+}
+
+Statements::Statements(const Session& session) : db_(session.database()) {}
+
+int Statements::exec(const QStringList& lines, const QVariantMap& values) const
+{
+    QSqlQuery q = run(db_, lines, values);
+    return qMax(0, q.numRowsAffected()) + SqlBinding::drainResults(q);
+}
+
+Records Statements::select(const QStringList& lines, const QVariantMap& values) const
+{
+    QSqlQuery q = run(db_, lines, values);
+    Records rows;
+    if (q.size() > 0)
+        rows.reserve(q.size());
+    while (q.next())
+        rows.append(Record(q.record()));
+    if (q.lastError().isValid())
+        throw DbError(MysqlConnection::errorText(q.lastError()));
+    SqlBinding::drainResults(q);
+    return rows;
+}
+
+std::optional<Record> Statements::first(const QStringList& lines, const QVariantMap& values) const
+{
+    QSqlQuery q = run(db_, lines, values);
+    std::optional<Record> row;
+    if (q.next())
+        row = Record(q.record());
+    else if (q.lastError().isValid())
+        throw DbError(MysqlConnection::errorText(q.lastError()));
+    q.finish();
+    return row;
+}
+
+QVariant Statements::scalar(const QStringList& lines, const QVariantMap& values) const
+{
+    const auto row = first(lines, values);
+    return row ? row->at(0) : QVariant();
+}
+
+qint64 Statements::lastInsertId() const
+{
+    return scalar({QStringLiteral("SELECT @@IDENTITY")}).toLongLong();
+}
