@@ -299,6 +299,8 @@ void DataBinder::bindOne(const Declared& d)
     if (d.grid) {
         if (d.columns.isEmpty())
             report(QStringLiteral("%1: no \"columns\" property").arg(d.name));
+        for (const QString& spec : d.columns)
+            checkFormat(d, GridColumn::fromSpec(spec));
         checkFields(d, *ds);
         if (auto* grid = qobject_cast<DataGrid*>(d.grid))
             grid->bind(ds, d.columns);
@@ -310,8 +312,10 @@ void DataBinder::bindOne(const Declared& d)
         report(QStringLiteral("%1: no \"field\" property").arg(d.name));
         return;
     }
-    // An editor on a field the dataset lacks would raise on every keystroke: leave it unbound.
-    if (checkFields(d, *ds) && !linkEditor(d.widget, ds, d.field))
+    // An editor on a field the dataset lacks would raise on every keystroke, one with an unknown format
+    // would store raw text: leave them unbound.
+    const bool formatKnown = checkFormat(d, GridColumn{d.field, QString(), d.widget->property("format").toString().trimmed()});
+    if (checkFields(d, *ds) && formatKnown && !linkEditor(d.widget, ds, d.field))
         report(QStringLiteral("%1: a %2 cannot be bound to a field").arg(d.name, QString::fromLatin1(d.widget->metaObject()->className())));
 }
 
@@ -329,6 +333,18 @@ bool DataBinder::checkFields(const Declared& d, Dataset& ds)
         }
     }
     return allThere;
+}
+
+// A format the grid cannot render would show raw database text ("5.000" for five): refuse it here.
+bool DataBinder::checkFormat(const Declared& d, const GridColumn& column)
+{
+    if (column.kind() != GridColumn::Kind::Unknown)
+        return true;
+    if (d.grid)
+        report(QStringLiteral("%1: column \"%2\": unknown format \"%3\"").arg(d.name, column.field, column.format));
+    else
+        report(QStringLiteral("%1: unknown format \"%2\"").arg(d.name, column.format));
+    return false;
 }
 
 void DataBinder::report(const QString& problem)
