@@ -3,13 +3,10 @@
 #include "app/formregistry.h"
 #include "app/tdm.h"
 #include "platform/dberror.h"
-#include "platform/dialogs.h"
 #include "platform/turkishformats.h"
 
 #include <QDateTime>
-#include <QDialog>
 #include <QRegularExpression>
-#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -20,16 +17,6 @@ const QString& checkedTable(const QString& table)
     if (!identifier.match(table).hasMatch())
         throw DbError(QStringLiteral("Geçersiz tablo adı: \"%1\"").arg(table));
     return table;
-}
-
-void setFormProperty(QWidget& form, const char* name, const QVariant& value)
-{
-    // A form without the declared property would silently get a dynamic one it never reads.
-    if (form.metaObject()->indexOfProperty(name) < 0)
-        throw std::logic_error(QStringLiteral("%1 has no property %2")
-                                   .arg(QString::fromLatin1(form.metaObject()->className()), QString::fromLatin1(name))
-                                   .toStdString());
-    form.setProperty(name, value);
 }
 }
 
@@ -164,14 +151,8 @@ void RecordHelpers::formyonlendir(const QString& mode, const QString& customerId
     else
         return;
 
-    std::unique_ptr<QWidget> form(FormRegistry::instance().create(className));
-    if (!form)
-        return;   // not built yet
-    auto* dialog = qobject_cast<QDialog*>(form.get());
-    if (!dialog)
-        throw std::logic_error((className + QStringLiteral(" is not a dialog")).toStdString());
+    QVariantMap fields{{QStringLiteral("faturatur"), 1}};
     if (customerId != QLatin1String("0"))
-        setFormProperty(*form, "cariid", customerId);
-    setFormProperty(*form, "faturatur", 1);
-    Dialogs::execModal(*dialog);
+        fields.insert(QStringLiteral("cariid"), customerId);
+    FormRegistry::instance().open(className, nullptr, fields);
 }
