@@ -1,6 +1,7 @@
 #include "customers/cariislemform.h"
 
 #include "app/conversions.h"
+#include "app/currentuser.h"
 #include "app/formkeys.h"
 #include "app/formregistry.h"
 #include "app/recordhelpers.h"
@@ -505,7 +506,7 @@ void Tcariislemform::islemyap(const Girdi& g)
                                   {{QStringLiteral("cid"), cariid}});
     if (!hareketler.isEmpty()) {
         const QString tablo = QStringLiteral("carihareketler");
-        kayit.kayitimzala(MoneyForms::userId(), tablo, QStringLiteral("Kayit"), hareketId);
+        kayit.kayitimzala(currentUserId(), tablo, QStringLiteral("Kayit"), hareketId);
         if (banka)
             kayit.kasabankabagla(bankaSatiri, tablo, QStringLiteral("Banka"), hareketId);
         else if (g.odeme == Nakit)

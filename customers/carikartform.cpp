@@ -2,6 +2,7 @@
 
 #include "app/anaekranform.h"
 #include "app/conversions.h"
+#include "app/currentuser.h"
 #include "app/formkeys.h"
 #include "app/formregistry.h"
 #include "app/recordhelpers.h"
@@ -92,11 +93,6 @@ const QStringList GuncellenenSutunlar = {
     "kartno", "smsbilgi", "emailbilgi", "iskonto", "kayittarihi", "camrengi", "Cammodeli", "esifre", "sagdaimiSPH",
     "sagdaimiCYL", "sagdaimiAX", "soldaimiSPH", "soldaimiCYL", "soldaimiAX", "sagyakSPH", "sagyakCYL", "sagyakAX",
     "SolyakSPH", "SolyakCYL", "SolyakAX", "durum", "aciklama"};
-
-int kullanici()
-{
-    return anaekranform ? anaekranform->kullaniciid : 0;
-}
 }
 
 Tcarikartform::Tcarikartform(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::Tcarikartform>())
@@ -645,7 +641,7 @@ QVariantMap Tcarikartform::kartdegerleri(const QDate& dogum, const Amount& iskon
             {"sagyakSPH", ui->suiEdit29->text()},     {"sagyakCYL", ui->suiEdit30->text()},
             {"sagyakAX", ui->suiEdit31->text()},      {"SolyakSPH", ui->suiEdit32->text()},
             {"SolyakCYL", ui->suiEdit33->text()},     {"SolyakAX", ui->suiEdit34->text()},
-            {"kayittarihi", ui->suiEdit35->text()},   {"kaydeden", kullanici()}};
+            {"kayittarihi", ui->suiEdit35->text()},   {"kaydeden", currentUserId()}};
 }
 
 void Tcarikartform::yenicari(const QVariantMap& degerler)
@@ -689,7 +685,7 @@ void Tcarikartform::cariguncelle(const QVariantMap& degerler)
         q.param(QStringLiteral("id")) = id;
         q.exec();
         q.clearParams();
-        RecordHelpers(*dm).kayitimzala(kullanici(), QStringLiteral("cari"), QStringLiteral("Duzenle"), id);
+        RecordHelpers(*dm).kayitimzala(currentUserId(), QStringLiteral("cari"), QStringLiteral("Duzenle"), id);
         t.commit();
     }
     kartmodu = QStringLiteral("Kayıt Bitti");

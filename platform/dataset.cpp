@@ -337,6 +337,7 @@ void Dataset::fetch(QSqlQuery& q)
     if (q.lastError().isValid())
         throw DbError(serverMessage(q.lastError()));
     drainResults(q);
+    emit aboutToResetRows();
     fieldNames_ = names;
     fieldIndexByName_ = byName;
     rows_ = std::move(rows);
@@ -366,6 +367,7 @@ void Dataset::close()
 {
     if (state_ == State::Inactive)
         return;
+    emit aboutToResetRows();
     buffer_.clear();
     modified_.clear();
     rows_.clear();
@@ -524,6 +526,7 @@ void Dataset::setFilter(RowFilter filter)
     filter_ = std::move(filter);
     if (state_ == State::Inactive)
         return;
+    emit aboutToResetRows();
     rebuildVisible();
     cur_ = visible_.isEmpty() ? -1 : 0;
     bof_ = true;
@@ -793,10 +796,12 @@ void Dataset::postInsert()
     const QVariant newId = q.lastInsertId();
     if (idField >= 0 && !modified_[idField] && newId.isValid() && !newId.isNull())
         buffer_[idField] = convertValue(QVariant(newId.toLongLong()));
-    rows_.append(Row{buffer_});
-    const int row = int(visible_.size());
-    visible_.append(int(rows_.size()) - 1);
+    Row written{buffer_};
     leaveEdit();
+    const int row = int(visible_.size());
+    emit aboutToInsertRow(row);
+    rows_.append(std::move(written));
+    visible_.append(int(rows_.size()) - 1);
     emit rowInserted(row);
     eof_ = bof_ = false;
     setCurrent(row);
@@ -823,16 +828,17 @@ void Dataset::remove()
         leaveEdit();   // the row being edited is gone
     const int v = cur_;
     const int r = visible_[v];
+    emit aboutToRemoveRow(v);
     rows_.removeAt(r);
     visible_.removeAt(v);
     for (int& i : visible_)
         if (i > r)
             --i;
-    emit rowRemoved(v);
     // Stand on the next row; past the last one, on the new last row with eof set, so a
     // "while not eof: delete or next" loop ends.
     eof_ = visible_.isEmpty() || v >= visible_.size();
     bof_ = visible_.isEmpty();
     cur_ = visible_.isEmpty() ? -1 : qMin(v, int(visible_.size()) - 1);
+    emit rowRemoved(v);
     emit afterScroll();
 }

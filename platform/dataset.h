@@ -136,10 +136,15 @@ public:
 signals:
     void afterScroll();         // the current row changed
     void stateChanged();        // Browse/Edit/Insert changed
+    // Each change of the rows is announced before it is made and reported after, so a grid model can
+    // keep the item-model contract; between the two nothing else is signalled.
+    void aboutToResetRows();
     void rowsReset();           // opened, refreshed, closed, filtered
     void rowChanged(int visibleRow);   // one row's values changed (post)
     void fieldChanged(int fieldIndex); // a field of the edit buffer was set, by a screen or a rule
+    void aboutToInsertRow(int visibleRow);
     void rowInserted(int visibleRow);
+    void aboutToRemoveRow(int visibleRow);
     void rowRemoved(int visibleRow);
 
 private:

@@ -150,22 +150,27 @@ void DatasetModel::connectDataset()
 {
     if (!dataset_)
         return;
+    // The dataset announces each change of its rows before making it, as views expect of a model.
+    connect(dataset_, &Dataset::aboutToResetRows, this, [this] {
+        if (!resetting_)
+            beginResetModel();
+        resetting_ = true;
+    });
     connect(dataset_, &Dataset::rowsReset, this, [this] {
-        beginResetModel();
+        if (!resetting_)
+            beginResetModel();
+        resetting_ = false;
         shownCurrentRow_ = -1;
         endResetModel();
     });
     connect(dataset_, &Dataset::rowChanged, this, &DatasetModel::refreshRow);
-    // The dataset has already changed its rows; announce each change at once.
-    connect(dataset_, &Dataset::rowInserted, this, [this](int row) {
-        beginInsertRows({}, row, row);
-        endInsertRows();
-    });
-    connect(dataset_, &Dataset::rowRemoved, this, [this](int row) {
+    connect(dataset_, &Dataset::aboutToInsertRow, this, [this](int row) { beginInsertRows({}, row, row); });
+    connect(dataset_, &Dataset::rowInserted, this, [this] { endInsertRows(); });
+    connect(dataset_, &Dataset::aboutToRemoveRow, this, [this](int row) {
         beginRemoveRows({}, row, row);
         shownCurrentRow_ = -1;
-        endRemoveRows();
     });
+    connect(dataset_, &Dataset::rowRemoved, this, [this] { endRemoveRows(); });
     connect(dataset_, &Dataset::afterScroll, this, &DatasetModel::refreshCurrentRow);
     connect(dataset_, &Dataset::stateChanged, this, &DatasetModel::refreshCurrentRow);
     connect(dataset_, &Dataset::fieldChanged, this, &DatasetModel::refreshCurrentRow);

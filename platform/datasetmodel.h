@@ -70,4 +70,5 @@ private:
     QVector<GridColumn> columns_;
     CellHook cellHook_;
     int shownCurrentRow_ = -1;   // the row last drawn from the edit buffer, redrawn when that changes
+    bool resetting_ = false;     // between the dataset's announcement of a reset and the reset
 };

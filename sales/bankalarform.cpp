@@ -1,6 +1,7 @@
 #include "sales/bankalarform.h"
 
 #include "app/conversions.h"
+#include "app/currentuser.h"
 #include "app/formkeys.h"
 #include "app/formregistry.h"
 #include "app/recordhelpers.h"
@@ -192,7 +193,7 @@ void Tbankalarform::kartKaydetButtonClick()
         bankalar.post();   // a refused card stays in edit with its values
     islembitir();
     kartDugmeleri(false);
-    RecordHelpers(*dm).kayitimzala(MoneyForms::userId(), QStringLiteral("bankalar"),
+    RecordHelpers(*dm).kayitimzala(currentUserId(), QStringLiteral("bankalar"),
                                    kartmodu == YeniKayit ? QStringLiteral("Kayit") : QStringLiteral("Duzenle"),
                                    bankalar.value(QStringLiteral("id")));
 }
@@ -325,7 +326,7 @@ void Tbankalarform::kaydetButtonClick()
         q.param(QStringLiteral("islemturu")) = yon;
         q.exec();
         const qint64 id = kayit.sonkayitid(q);
-        kayit.kayitimzala(MoneyForms::userId(), QStringLiteral("bankahareketleri"), QStringLiteral("Kayit"), id);
+        kayit.kayitimzala(currentUserId(), QStringLiteral("bankahareketleri"), QStringLiteral("Kayit"), id);
         t.commit();
     }
     ui->girisCikisGroup->hide();
@@ -406,7 +407,7 @@ void Tbankalarform::grupDuzenleButtonClick()
         q.param(QStringLiteral("islemturu")) = yon;
         q.param(QStringLiteral("id")) = duzenlenenId;
         q.exec();
-        RecordHelpers(*dm).kayitimzala(MoneyForms::userId(), QStringLiteral("bankahareketleri"), QStringLiteral("Duzenle"),
+        RecordHelpers(*dm).kayitimzala(currentUserId(), QStringLiteral("bankahareketleri"), QStringLiteral("Duzenle"),
                                        duzenlenenId);
         t.commit();
     }

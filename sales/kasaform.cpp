@@ -1,6 +1,7 @@
 #include "sales/kasaform.h"
 
 #include "app/conversions.h"
+#include "app/currentuser.h"
 #include "app/formkeys.h"
 #include "app/formregistry.h"
 #include "app/recordhelpers.h"
@@ -281,7 +282,7 @@ void Tkasaform::kaydetButtonClick()
         q.param(QStringLiteral("islem")) = ui->islemDurumuLabel->text();
         q.exec();
         const qint64 id = kayit.sonkayitid(q);
-        kayit.kayitimzala(MoneyForms::userId(), QStringLiteral("kasa"), QStringLiteral("Kayit"), id);
+        kayit.kayitimzala(currentUserId(), QStringLiteral("kasa"), QStringLiteral("Kayit"), id);
         t.commit();
     }
     ui->girisCikisGroup->hide();
@@ -355,7 +356,7 @@ void Tkasaform::duzeltButtonClick()
         q.param(QStringLiteral("islem")) = ui->islemDurumuCombo->currentText();
         q.param(QStringLiteral("id")) = duzenlenenId;
         q.exec();
-        RecordHelpers(*dm).kayitimzala(MoneyForms::userId(), QStringLiteral("kasa"), QStringLiteral("Duzenle"), duzenlenenId);
+        RecordHelpers(*dm).kayitimzala(currentUserId(), QStringLiteral("kasa"), QStringLiteral("Duzenle"), duzenlenenId);
         t.commit();
     }
     duzenlenenId = QVariant();

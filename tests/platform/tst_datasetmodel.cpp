@@ -5,8 +5,10 @@
 #include "platform/dialogs.h"
 #include "tests/support/testdb.h"
 
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QColor>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
@@ -52,6 +54,7 @@ private slots:
     void postsOnEnterInLastColumnAndFocusLoss();
     void selectionFollowsDatasetBothWays();
     void followsInsertedAndRemovedRows();
+    void keepsTheItemModelContract();
     void screenSuppliesItsOwnCells();
 
 private:
@@ -412,6 +415,48 @@ void DatasetModelTest::followsInsertedAndRemovedRows()
 
     ds->close();
     QCOMPARE(grid->model()->rowCount(), 0);
+}
+
+// Qt's model tester (fatal on a breach) watches every change of the rows; the counts a view sees when a
+// reset is announced, and the rows its header keeps, show that each change is announced before it is made.
+void DatasetModelTest::keepsTheItemModelContract()
+{
+    QAbstractItemModel* model = grid->model();
+    QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QList<int> rowsWhenResetAnnounced;
+    connect(model, &QAbstractItemModel::modelAboutToBeReset, this,
+            [&] { rowsWhenResetAnnounced << model->rowCount(); });
+    const auto viewRows = [this] { return grid->verticalHeader()->count(); };
+
+    ds->close();
+    QCOMPARE(viewRows(), 0);
+    ds->open();
+    QCOMPARE(viewRows(), 3);
+
+    ds->insert();
+    ds->setValue(QStringLiteral("kodu"), QStringLiteral("D4"));
+    ds->post();
+    QCOMPARE(viewRows(), 4);
+    ds->edit();
+    ds->setValue(QStringLiteral("adi"), QStringLiteral("Cetvel"));
+    ds->post();
+
+    ds->first();
+    ds->remove();   // A1, from the top
+    ds->last();
+    ds->remove();   // D4, from the bottom
+    QCOMPARE(viewRows(), 2);
+    QCOMPARE(cell(0, Kodu).data().toString(), QStringLiteral("B2"));
+
+    const int kodu = ds->fieldIndex(QStringLiteral("kodu"));
+    ds->setFilter([kodu](const Dataset& d, int row) { return d.rawValue(row, kodu).toString() == QLatin1String("C3"); });
+    QCOMPARE(viewRows(), 1);
+    ds->refresh();
+    ds->clearFilter();
+    QCOMPARE(viewRows(), 2);
+    QCOMPARE(cell(1, Kodu).data().toString(), QStringLiteral("C3"));
+
+    QCOMPARE(rowsWhenResetAnnounced, QList<int>({3, 0, 2, 1, 1}));
 }
 
 // A computed column and row colours from the screen; everything it does not answer stays the dataset's.
