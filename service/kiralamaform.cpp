@@ -8,6 +8,7 @@
 
 #include "ui_kiralamaform.h"
 
+#include <QDate>
 #include <QKeyEvent>
 #include <stdexcept>
 
@@ -16,6 +17,7 @@ PELMORA_REGISTER_FORM(Tkiralamaform);
 Tkiralamaform::Tkiralamaform(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::Tkiralamaform>())
 {
     ui->setupUi(this);
+    ui->islemTarihiEdit->setDate(QDate::currentDate());
     connect(ui->kapatButton, &QAbstractButton::clicked, this, [this] { close(); });
     connect(ui->musteriSecButton, &QAbstractButton::clicked, this, guarded([this] { musteriSecButtonClick(); }));
 }
