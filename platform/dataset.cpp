@@ -6,6 +6,7 @@
 
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlRecord>
 #include <cmath>
 #include <stdexcept>
@@ -318,9 +319,11 @@ void Dataset::fetch(QSqlQuery& q)
     const QSqlRecord rec = q.record();
     const int n = rec.count();
     QStringList names;
+    QVector<QMetaType> types;
     QHash<QString, int> byName;
     for (int i = 0; i < n; ++i) {
         names << rec.fieldName(i);
+        types << rec.field(i).metaType();
         if (!byName.contains(names.last().toLower()))   // joins: the first of two same names wins
             byName.insert(names.last().toLower(), i);
     }
@@ -339,6 +342,7 @@ void Dataset::fetch(QSqlQuery& q)
     drainResults(q);
     emit aboutToResetRows();
     fieldNames_ = names;
+    fieldTypes_ = types;
     fieldIndexByName_ = byName;
     rows_ = std::move(rows);
 }
@@ -354,6 +358,32 @@ void Dataset::open()
 {
     ensureBrowse("yeniden açma");
     loadRows();
+    standOnFirstRow();
+}
+
+bool Dataset::executeAsTyped()
+{
+    ensureBrowse("çalıştırma");
+    close();
+    QSqlQuery q(openDatabase());
+    q.setForwardOnly(true);
+    if (!q.exec(sqlText()))
+        throw DbError(serverMessage(q.lastError()));
+    while (!q.isSelect()) {
+        if (!q.nextResult()) {
+            if (q.lastError().isValid())
+                throw DbError(serverMessage(q.lastError()));
+            return false;
+        }
+    }
+    fetch(q);
+    tableColumnsCache_.clear();
+    standOnFirstRow();
+    return true;
+}
+
+void Dataset::standOnFirstRow()
+{
     rebuildVisible();
     cur_ = visible_.isEmpty() ? -1 : 0;
     bof_ = true;
@@ -373,6 +403,7 @@ void Dataset::close()
     rows_.clear();
     visible_.clear();
     fieldNames_.clear();
+    fieldTypes_.clear();
     fieldIndexByName_.clear();
     cur_ = -1;
     eof_ = bof_ = true;
@@ -545,6 +576,11 @@ QVariant Dataset::rawValue(int row, int fieldIndex) const
 int Dataset::fieldIndex(const QString& name) const
 {
     return fieldIndexByName_.value(name.toLower(), -1);
+}
+
+QMetaType Dataset::fieldType(int fieldIndex) const
+{
+    return fieldTypes_.value(fieldIndex);
 }
 
 Field Dataset::field(const QString& name)

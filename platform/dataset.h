@@ -75,6 +75,10 @@ public:
     void open();        // runs the text (again, if open), fetches every row, stands on the first
     void close();
     int exec();         // runs a statement that returns no rows; returns rows affected
+    // Runs the text exactly as it stands, as free SQL typed by a user: no ":name" in it is a parameter.
+    // When a result with columns comes back the dataset opens on it as open() does and returns true;
+    // a statement without rows just runs, and the dataset stays closed.
+    bool executeAsTyped();
     void refresh();     // runs the text again and stands on the row with the same id
     bool isOpen() const { return state_ != State::Inactive; }
     bool active() const { return isOpen(); }
@@ -96,6 +100,7 @@ public:
     int fieldCount() const { return int(fieldNames_.size()); }
     const QStringList& fieldNames() const { return fieldNames_; }
     int fieldIndex(const QString& name) const;   // -1 when absent; first of duplicates wins
+    QMetaType fieldType(int fieldIndex) const;   // the column's type as the driver reports it (DECIMAL: double)
     bool hasField(const QString& name) const { return fieldIndex(name) >= 0; }
     Field field(const QString& name);            // raises DbError for an unknown field
     Field operator[](const QString& name) { return field(name); }
@@ -157,6 +162,7 @@ private:
     QSqlQuery runSelect();
     void fetch(QSqlQuery& q);
     void loadRows();
+    void standOnFirstRow();
     int currentRowIndex() const;
     QVariant currentStoredValue(int fieldIndex) const;
     void setState(State s);
@@ -187,6 +193,7 @@ private:
     bool allText_ = false;
 
     QStringList fieldNames_;
+    QVector<QMetaType> fieldTypes_;
     QHash<QString, int> fieldIndexByName_;   // key: lower-case; first of duplicates wins
     QVector<Row> rows_;
     QVector<int> visible_;   // indexes into rows_
