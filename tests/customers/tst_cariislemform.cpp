@@ -504,6 +504,19 @@ private slots:
                  QStringLiteral("100.0000"));
     }
 
+    // Collected meanwhile on another workstation: refused with its message, nothing written, form open.
+    void collectionOfACollectedInstallment()
+    {
+        const QList<int> ids = plan({100, 100, 100});
+        auto form = open(6, ids[0]);
+        db().exec(QStringLiteral("update taksithareketler set odendi=1 where id=:id"), {{"id", ids[0]}});
+        post(*form);
+        QCOMPARE(shownTexts(), QStringList{QStringLiteral("Bu taksit daha önce tahsil edilmiştir.")});
+        QVERIFY(form->isVisible());
+        QCOMPARE(count(QStringLiteral("carihareketler")), 1);
+        QCOMPARE(scalar(QStringLiteral("select sum(odendi) from taksithareketler")).toInt(), 1);
+    }
+
     void refusesInputBeforeWriting_data()
     {
         QTest::addColumn<int>("tip");
