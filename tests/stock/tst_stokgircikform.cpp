@@ -97,6 +97,10 @@ private slots:
         QTest::newRow("a unit the card has no row for, price typed with a point")
             << 1 << "4" << "PAKET" << "1.5" << QStringList{"1", "4", "1,5", "6,00"}
             << "4.000|PAKET|1.000|4.000|1.500|6.0000|GİRİŞ|MANUEL" << 14;
+        // Thousands points stay thousands points when the price is left with Tab.
+        QTest::newRow("a price with a thousands point")
+            << 1 << "2" << "ADET" << "1.500,50" << QStringList{"1", "2", "1.500,50", "3001,00"}
+            << "2.000|ADET|1.000|2.000|1500.500|3001.0000|GİRİŞ|MANUEL" << 12;
     }
     void movement()
     {
@@ -221,6 +225,32 @@ private slots:
         QCOMPARE(o().scalar(QStringLiteral("select adet from stokkartlar where id=:id"), {{"id", stok_}}).toInt(), 10);
         QVERIFY(f.isVisible());
         QCOMPARE(f.result(), int(QDialog::Rejected));
+    }
+
+    // F4 while still in "Ürün Fiyatı" reads the price as leaving it would: 1.500,50 is 1500,50.
+    void f4SavesThePriceAsTyped_data()
+    {
+        QTest::addColumn<QString>("fiyat");
+        QTest::addColumn<QString>("satir");
+        QTest::newRow("thousands point") << "1.500,50" << "1500.500|3001.0000";
+        QTest::newRow("decimal point") << "1.5" << "1.500|3.0000";
+    }
+    void f4SavesThePriceAsTyped()
+    {
+        QFETCH(QString, fiyat);
+        QFETCH(QString, satir);
+        Tstokgircikform f;
+        f.secilistok = stok_;
+        f.islemtipi = 1;
+        f.show();
+        QApplication::setActiveWindow(&f);
+        yaz(bul<QLineEdit>(f, "miktarEdit"), QStringLiteral("2"));
+        ayril(bul<QLineEdit>(f, "miktarEdit"), bul<QLineEdit>(f, "urunFiyatiEdit"));
+        yaz(bul<QLineEdit>(f, "urunFiyatiEdit"), fiyat);
+        QTest::keyClick(&f, Qt::Key_F4);
+        QVERIFY(Dialogs::shown().isEmpty());
+        QCOMPARE(o().sutun(QStringLiteral("select concat_ws('|', urunfiyati, islemtutari) from stokhareketleri where islem='MANUEL'")),
+                 QStringList{satir});
     }
 
     void f4Saves()
