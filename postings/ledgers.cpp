@@ -39,14 +39,14 @@ qint64 Ledgers::insertCustomerMovement(const Session& s, const CustomerMovement&
     const Statements st(s);
     st.exec({QStringLiteral("insert into carihareketler(islem,cari,aciklama,tarih,vadetarihi,sonislemtarihi,odemesekli,evrakno,borc,alacak,toplam ) "),
              QStringLiteral("values(:islem,:cari,:aciklama,:tarih,:vadetarihi,:sonislemtarihi,:odemesekli,:evrakno,:borc,:alacak,:toplam)")},
-            {{QStringLiteral("islem"), m.islem},
+            {{QStringLiteral("islem"), boundText(m.islem)},
              {QStringLiteral("cari"), m.cari},
-             {QStringLiteral("aciklama"), m.aciklama},
-             {QStringLiteral("tarih"), m.tarih},
-             {QStringLiteral("vadetarihi"), m.vadetarihi},
-             {QStringLiteral("sonislemtarihi"), m.sonislemtarihi},
-             {QStringLiteral("odemesekli"), m.odemesekli},
-             {QStringLiteral("evrakno"), m.evrakno},
+             {QStringLiteral("aciklama"), boundText(m.aciklama)},
+             {QStringLiteral("tarih"), boundText(m.tarih)},
+             {QStringLiteral("vadetarihi"), boundText(m.vadetarihi)},
+             {QStringLiteral("sonislemtarihi"), boundText(m.sonislemtarihi)},
+             {QStringLiteral("odemesekli"), boundText(m.odemesekli)},
+             {QStringLiteral("evrakno"), boundText(m.evrakno)},
              {QStringLiteral("borc"), bound(m.borc)},
              {QStringLiteral("alacak"), bound(m.alacak)},
              {QStringLiteral("toplam"), bound(m.toplam)}});
@@ -80,29 +80,29 @@ qint64 Ledgers::insertCashRow(const Session& s, const CashRow& row)
     st.exec({QStringLiteral("insert into kasa (kasa,aciklama,tutar,tarih,ggtur,evrakno,"),
              QStringLiteral("islem) Values(:kasa,:aciklama,:tutar,:tarih,:ggtur,:evrakno,:islem)")},
             {{QStringLiteral("kasa"), row.kasa},
-             {QStringLiteral("aciklama"), row.aciklama},
+             {QStringLiteral("aciklama"), boundText(row.aciklama)},
              {QStringLiteral("tutar"), bound(row.tutar)},
-             {QStringLiteral("tarih"), row.tarih},
-             {QStringLiteral("ggtur"), row.ggtur},
-             {QStringLiteral("evrakno"), row.evrakno},
-             {QStringLiteral("islem"), row.islem}});
+             {QStringLiteral("tarih"), boundText(row.tarih)},
+             {QStringLiteral("ggtur"), boundText(row.ggtur)},
+             {QStringLiteral("evrakno"), boundText(row.evrakno)},
+             {QStringLiteral("islem"), boundText(row.islem)}});
     return RecordRoutines::sonkayitid(st);
 }
 
 qint64 Ledgers::insertBankRow(const Session& s, const BankRow& row)
 {
     Columns c{{QStringLiteral("bankaid"), row.bankaid},
-              {QStringLiteral("aciklama"), row.aciklama},
+              {QStringLiteral("aciklama"), boundText(row.aciklama)},
               {QStringLiteral("borc"), bound(row.borc)},
               {QStringLiteral("alacak"), bound(row.alacak)}};
     if (row.toplam)
         c.append({QStringLiteral("toplam"), bound(*row.toplam)});
-    c.append({QStringLiteral("islemtarihi"), row.islemtarihi});
+    c.append({QStringLiteral("islemtarihi"), boundText(row.islemtarihi)});
     if (row.islemsaati)
-        c.append({QStringLiteral("islemsaati"), *row.islemsaati});
-    c.append({QStringLiteral("ggtur"), row.ggtur});
-    c.append({QStringLiteral("evrakno"), row.evrakno});
-    c.append({QStringLiteral("islemturu"), row.islemturu});
+        c.append({QStringLiteral("islemsaati"), boundText(*row.islemsaati)});
+    c.append({QStringLiteral("ggtur"), boundText(row.ggtur)});
+    c.append({QStringLiteral("evrakno"), boundText(row.evrakno)});
+    c.append({QStringLiteral("islemturu"), boundText(row.islemturu)});
     return insertRow(Statements(s), QStringLiteral("bankahareketleri"), c);
 }
 
@@ -140,20 +140,20 @@ void Ledgers::changeStockQuantity(const Session& s, const QVariant& stokId, Stoc
 
 qint64 Ledgers::insertStockMovement(const Session& s, const StockMovement& m)
 {
-    Columns c{{QStringLiteral("stok_id"), m.stokId}, {QStringLiteral("aciklama"), m.aciklama}};
+    Columns c{{QStringLiteral("stok_id"), m.stokId}, {QStringLiteral("aciklama"), boundText(m.aciklama)}};
     if (m.evrakno)
-        c.append({QStringLiteral("evrakno"), *m.evrakno});
+        c.append({QStringLiteral("evrakno"), boundText(*m.evrakno)});
     c.append({QStringLiteral("islemturu"), sideText(m.side)});
     c.append({QStringLiteral("miktar"), bound(m.miktar)});
-    c.append({QStringLiteral("miktarbirim"), m.miktarbirim});
+    c.append({QStringLiteral("miktarbirim"), boundText(m.miktarbirim)});
     c.append({QStringLiteral("temelmiktar"), bound(m.temelmiktar)});
     c.append({QStringLiteral("stokadet"), bound(m.stokadet)});
     c.append({QStringLiteral("urunfiyati"), bound(m.urunfiyati)});
     c.append({QStringLiteral("islemtutari"), bound(m.islemtutari)});
-    c.append({QStringLiteral("tarih"), m.tarih});
+    c.append({QStringLiteral("tarih"), boundText(m.tarih)});
     if (m.depo)
-        c.append({QStringLiteral("depo"), *m.depo});
-    c.append({QStringLiteral("islem"), m.islem});
+        c.append({QStringLiteral("depo"), boundText(*m.depo)});
+    c.append({QStringLiteral("islem"), boundText(m.islem)});
     if (m.kaydeden)
         c.append({QStringLiteral("kaydeden"), *m.kaydeden});
     if (m.kayittarihi)
@@ -177,7 +177,7 @@ void Ledgers::reverseStockLine(const Session& s, const QVariant& stokId, StockSi
 {
     changeStockQuantity(s, stokId, side, quantity);
     Statements(s).exec({QStringLiteral(" Delete from stokhareketleri where evrakno= :eid and stok_id=:sid ")},
-                       {{QStringLiteral("eid"), evrakno}, {QStringLiteral("sid"), stokId}});
+                       {{QStringLiteral("eid"), boundText(evrakno)}, {QStringLiteral("sid"), stokId}});
 }
 
 qint64 Ledgers::insertFollowUp(const Session& s, const FollowUp& f)
@@ -186,11 +186,11 @@ qint64 Ledgers::insertFollowUp(const Session& s, const FollowUp& f)
     st.exec({QStringLiteral(" insert into urunhizmettakip (cari,urunhizmetadi,uruntur,islemtarih,bitistarih,birim,miktar )"),
              QStringLiteral(" values(:cari,:urunhizmetadi,:uruntur,:islemtarih,:bitistarih,:birim,:miktar)")},
             {{QStringLiteral("cari"), f.cari},
-             {QStringLiteral("urunhizmetadi"), f.urunhizmetadi},
-             {QStringLiteral("uruntur"), f.uruntur},
-             {QStringLiteral("islemtarih"), f.islemtarih},
-             {QStringLiteral("bitistarih"), f.bitistarih},
-             {QStringLiteral("birim"), f.birim},
+             {QStringLiteral("urunhizmetadi"), boundText(f.urunhizmetadi)},
+             {QStringLiteral("uruntur"), boundText(f.uruntur)},
+             {QStringLiteral("islemtarih"), boundText(f.islemtarih)},
+             {QStringLiteral("bitistarih"), boundText(f.bitistarih)},
+             {QStringLiteral("birim"), boundText(f.birim)},
              {QStringLiteral("miktar"), bound(f.miktar)}});
     return RecordRoutines::sonkayitid(st);
 }
@@ -207,15 +207,15 @@ void Ledgers::closeDocument(const Session& s, const DocumentHeader& h)
                     QStringLiteral("  kdv=:kdv,"),
                     QStringLiteral("  geneltoplam=:geneltoplam,")};
     QVariantMap v{{QStringLiteral("cari_id"), h.cariId},
-                  {QStringLiteral("faturatarihi"), h.faturatarihi},
-                  {QStringLiteral("sevktarihi"), h.sevktarihi},
-                  {QStringLiteral("aciklama"), h.aciklama},
-                  {QStringLiteral("parabirimi"), h.parabirimi},
+                  {QStringLiteral("faturatarihi"), boundText(h.faturatarihi)},
+                  {QStringLiteral("sevktarihi"), boundText(h.sevktarihi)},
+                  {QStringLiteral("aciklama"), boundText(h.aciklama)},
+                  {QStringLiteral("parabirimi"), boundText(h.parabirimi)},
                   {QStringLiteral("aratoplam"), bound(h.aratoplam)},
                   {QStringLiteral("kdv"), bound(h.kdv)},
                   {QStringLiteral("geneltoplam"), bound(h.geneltoplam)},
-                  {QStringLiteral("odemesekli"), h.odemesekli},
-                  {QStringLiteral("fatura_turu"), h.faturaTuru},
+                  {QStringLiteral("odemesekli"), boundText(h.odemesekli)},
+                  {QStringLiteral("fatura_turu"), boundText(h.faturaTuru)},
                   {QStringLiteral("yazi"), QStringLiteral("Yalnız ")
                                                + AmountInWords::tutariyaziyacevir(1, 1, h.yaziTutari) + QLatin1Char('#')},
                   {QStringLiteral("id"), h.id}};
@@ -232,7 +232,7 @@ void Ledgers::closeDocument(const Session& s, const DocumentHeader& h)
     sql << QStringLiteral("  odemesekli=:odemesekli,") << QStringLiteral("  kapat=0,");
     if (h.faturano) {
         sql << QStringLiteral("  faturano=:faturano,");
-        v.insert(QStringLiteral("faturano"), *h.faturano);
+        v.insert(QStringLiteral("faturano"), boundText(*h.faturano));
     }
     sql << QStringLiteral("  Fatura_Turu=:fatura_turu,") << QStringLiteral("  yazi=:yazi") << QStringLiteral(" Where id=:id");
     Statements(s).exec(sql, v);
