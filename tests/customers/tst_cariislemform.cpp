@@ -227,6 +227,10 @@ private slots:
         QTest::newRow("1 cash, nothing collected") << 1 << "Nakit" << "1000" << "0"
                                                    << QStringList{cari, "1000.0000", "0.0000", "1000.0000", "1500.0000", "Borçlu"}
                                                    << yok << yok;
+        // The cash row hangs on the text "0", as documented: "0,00" writes a row of nothing.
+        QTest::newRow("1 cash, 0,00 collected") << 1 << "Nakit" << "1000" << "0,00"
+                                                << QStringList{cari, "1000.0000", "0.0000", "1000.0000", "1500.0000", "Borçlu"}
+                                                << QStringList{"0.0000", "GELİR"} << yok;
         QTest::newRow("1 transfer") << 1 << "Havale" << "1000" << "400"
                                     << QStringList{cari, "1000.0000", "400.0000", "600.0000", "1100.0000", "Borçlu"} << yok
                                     << QStringList{"1000.0000", "0.0000", "1000.0000", "GELİR"};
