@@ -5,6 +5,7 @@
 #include "platform/amount.h"
 #include "platform/programfolder.h"
 #include "platform/turkishformats.h"
+#include "postings/moneyrules.h"
 
 #include <QRandomGenerator>
 #include <QTableWidget>
@@ -181,16 +182,8 @@ void gridtemizle(QTableWidget& grid)
 
 double yuvarla(int decimals, double value)
 {
-    double whole = 0;
-    const double fraction = std::modf(value, &whole);
-    if (fraction == 0)
-        return value;
-    const double p = std::pow(10.0, decimals);
-    const double m = fraction * p;
-    double e = std::trunc(m);
-    if (m - e > (e + 1) - m)   // an exact half stays down
-        e += 1;
-    return whole + (e == p ? 1.0 : e / p);
+    // On the exact decimal the double stands for: amounts come from 4-decimal columns.
+    return MoneyRules::yuvarla(decimals, Amount::fromDouble(value)).toDouble();
 }
 
 QDate aysonu(const QDate& date)

@@ -55,7 +55,8 @@ QColor rastgelerenk();
 // Empties every cell below row 0: grids ported from string grids keep their title row there.
 void gridtemizle(QTableWidget& grid);
 
-// The value rounded to n decimals; an exact half goes down (yuvarla(1, 2.25) is 2.2).
+// MoneyRules::yuvarla of the value taken to 4 decimals: an exact half goes down (yuvarla(1, 2.25) is
+// 2.2), a negative value is cut (yuvarla(2, -1.239) is -1.23).
 double yuvarla(int decimals, double value);
 
 // The last day of the date's month.

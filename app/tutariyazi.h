@@ -1,30 +1,24 @@
 #pragma once
 
+#include "postings/amountinwords.h"
+
 #include <QString>
 
-// An amount in Turkish words, as printed next to its figures on invoices, receipts, the e-Arşiv file
-// and the balance notice. The texts keep their blanks exactly: every word ends in one blank except a
-// lone "bin", and the currency texts carry a blank on each side.
+// The amount in words under its documented names, for callers holding a double; the words themselves
+// are the postings' AmountInWords, which works on the exact decimal.
 namespace TutariYazi {
 
-enum class Direction { Lower, Upper };
+using Direction = AmountInWords::Direction;
 
-// kind 1 " TL "/" KR ", 2 " DOLAR "/" Dolar CENT ", 3 " EURO "/" Euro CENT "; any other kind uses
-// the pair of the previous call (empty before the first). mode 0 keeps the case, 2 lowers it, any
-// other mode raises it. The whole part is truncated, the cents rounded half to even and 100 cents
-// carried into the whole part. Zero, negative amounts and amounts below half a cent give "".
+// As AmountInWords::tutariyaziyacevir of the shortest decimal that reads back as `amount`, so 1.995 is
+// seen as the 1.995 that was typed or stored, not as the binary 1.99499999999999988...
 QString tutariyaziyacevir(int kind, int mode, double amount);
 
 // The whole number in words, up to 15 digits (more keep only their last 15); "" when not above 0.
 QString sayiyiyaziyacevir(double amount);
 
-// One group of three digits in words: "101" gives "yüz bir ", "000" gives "".
-QString ucbasamakyazi(const QString& digits);
-
-// Turkish-aware case, one character at a time: I/ı and İ/i are two letter pairs.
-QString turkceharfcevir(const QString& text, Direction direction);
-
-// Forgets the currency pair, as before the first call.
-void resetCurrency();
+inline QString ucbasamakyazi(const QString& digits) { return AmountInWords::ucbasamakyazi(digits); }
+inline QString turkceharfcevir(const QString& text, Direction d) { return AmountInWords::turkceharfcevir(text, d); }
+inline void resetCurrency() { AmountInWords::resetCurrency(); }
 
 }

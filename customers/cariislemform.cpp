@@ -1,22 +1,20 @@
 #include "customers/cariislemform.h"
 
-#include "app/conversions.h"
-#include "app/currentuser.h"
 #include "app/formkeys.h"
 #include "app/formregistry.h"
-#include "app/recordhelpers.h"
+#include "app/postingsession.h"
 #include "app/tdm.h"
 #include "platform/databinder.h"
 #include "platform/dberror.h"
 #include "platform/dialogs.h"
 #include "platform/guarded.h"
 #include "platform/transaction.h"
-#include "platform/turkishformats.h"
+#include "postings/accountoperation.h"
 #include "sales/moneyforms.h"
 
 #include "ui_cariislemform.h"
 
-#include <QDateTime>
+#include <QDate>
 #include <QFocusEvent>
 #include <QShowEvent>
 
@@ -27,22 +25,19 @@ const QString Nakit = QStringLiteral("Nakit");
 const QString AcikHesap = QStringLiteral("Açık Hesaptan");
 const QString KrediKarti = QStringLiteral("Kredi Kartı");
 const QString Havale = QStringLiteral("Havale");
-const QString Gelir = QStringLiteral("GELİR");
-const QString Gider = QStringLiteral("GİDER");
 
 // How each kind sets the form up.
 struct Tur {
     const char* baslik;      // the group caption
     const char* aciklama;    // the initial "Açıklama"
-    const char* islem;       // carihareketler.islem
 };
 const Tur Turler[] = {
-    {"Stoksuz Satış İşlemi", "Stoksuz Satış İşlemi", "CARİ İSLEM"},
-    {"Cariden Tahsilat İşlemi", "Cariden Tahsilat", "CARİ İSLEM"},
-    {"Cariye Ödeme İşlemi", "Cariye Ödeme", "CARİ İSLEM"},
-    {"Cariye Taksitli Satış İşlemi", "Cariye Taksitli Satış", "TAKSİT"},
-    {"Cariyi Alacaklandırma", "Cari Alacaklandırma", "CARİ İSLEM"},
-    {"Cari Taksit Ödeme", "Taksit Tahsilatı", "TAHSİLAT"},
+    {"Stoksuz Satış İşlemi", "Stoksuz Satış İşlemi"},
+    {"Cariden Tahsilat İşlemi", "Cariden Tahsilat"},
+    {"Cariye Ödeme İşlemi", "Cariye Ödeme"},
+    {"Cariye Taksitli Satış İşlemi", "Cariye Taksitli Satış"},
+    {"Cariyi Alacaklandırma", "Cari Alacaklandırma"},
+    {"Cari Taksit Ödeme", "Taksit Tahsilatı"},
 };
 
 // Days between installments: the "3 AYLIK" and "6 AYLIK" entries step 60 and 90 days.
@@ -56,26 +51,6 @@ int periyotGun(const QString& periyot)
     return 0;
 }
 
-// Unrounded quotients go to the server with every digit the DECIMAL column can round from.
-QString bolum(const Amount& pay, qint64 payda)
-{
-    return QString::number(pay.toDouble() / double(payda), 'f', 10);
-}
-
-// Refused at posting: the collection grew past what is left of the plan.
-struct LimitAsildi {};
-
-void calistir(const QStringList& sql, const QVariantMap& params)
-{
-    Dataset& q = dm->islemquery;
-    q.close();
-    q.clearParams();
-    q.setSql(sql);
-    for (auto it = params.begin(); it != params.end(); ++it)
-        q.param(it.key()) = it.value();
-    q.exec();
-}
-
 Dataset& sorgula(const QStringList& sql, const QVariantMap& params)
 {
     Dataset& q = dm->islemquery;
@@ -87,21 +62,7 @@ Dataset& sorgula(const QStringList& sql, const QVariantMap& params)
     q.open();
     return q;
 }
-
-QVariant tutar(const Amount& a)
-{
-    return QVariant::fromValue(a);
 }
-}
-
-struct Tcariislemform::Girdi {
-    Amount a;            // "Tutar"
-    Amount b;            // "Tahsil Edilen"
-    int taksitSayisi = 0;
-    int periyot = 0;
-    QString odeme;
-    QVariant kasaId, bankaId;
-};
 
 Tcariislemform::Tcariislemform(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::Tcariislemform>())
 {
@@ -141,6 +102,8 @@ void Tcariislemform::FormShow()
     cari.setSql({QStringLiteral(" select * from cari where id is not null "), QStringLiteral(" and id= :cari")});
     cari.param(QStringLiteral("cari")) = cariid;
     cari.open();
+    adSoyad = cari.value(QStringLiteral("cari_adi")).toString() + QLatin1Char(' ')
+        + cari.value(QStringLiteral("cari_soyadi")).toString();
 
     if (islemtipi >= 1 && islemtipi <= 6) {
         const Tur& tur = Turler[islemtipi - 1];
@@ -225,8 +188,7 @@ void Tcariislemform::bankaEkleButtonClick()
 
 QString Tcariislemform::limitMesaji() const
 {
-    return QStringLiteral("Kalan Taksit Tutarından Fazla Ödeme Alamazsınız. Alabileceğiniz Max. Tutar : ")
-        + MoneyForms::plainText(kalantaksit) + QStringLiteral(" dir.");
+    return installmentLimitMessage(kalantaksit);
 }
 
 void Tcariislemform::tutarEditExit()
@@ -252,7 +214,7 @@ bool Tcariislemform::eventFilter(QObject* watched, QEvent* event)
 }
 
 // Everything the posting needs, read and checked before anything is written.
-bool Tcariislemform::girdileriOku(Girdi& g)
+bool Tcariislemform::girdileriOku(AccountOperation& g)
 {
     if (islemtipi < 1 || islemtipi > 6) {
         Dialogs::error(QStringLiteral("Geçersiz işlem türü: %1").arg(islemtipi));
@@ -264,7 +226,15 @@ bool Tcariislemform::girdileriOku(Girdi& g)
         ui->tutarEdit->setFocus();
         return false;
     }
-    g.a = *a;
+    g.kind = islemtipi;
+    g.customerId = cariid;
+    g.customerName = adSoyad;
+    g.amount = *a;
+    g.cashTextIsZero = ui->tutarEdit->text().trimmed() == QLatin1String("0");
+    if (!MoneyForms::fitsColumn(QStringLiteral("carihareketler"), QStringLiteral("borc"), g.amount, QStringLiteral("Tutar"))) {
+        ui->tutarEdit->setFocus();
+        return false;
+    }
     if (islemtipi == 1 || islemtipi == 4) {
         const auto b = MoneyForms::readAmount(ui->tahsilEdilenEdit->text());
         if (!b) {
@@ -272,30 +242,45 @@ bool Tcariislemform::girdileriOku(Girdi& g)
             ui->tahsilEdilenEdit->setFocus();
             return false;
         }
-        g.b = *b;
+        g.collected = *b;
+        g.cashTextIsZero = ui->tahsilEdilenEdit->text().trimmed() == QLatin1String("0");
+        if (!MoneyForms::fitsColumn(QStringLiteral("carihareketler"), QStringLiteral("alacak"), g.collected,
+                                    QStringLiteral("Tahsil Edilen"))) {
+            ui->tahsilEdilenEdit->setFocus();
+            return false;
+        }
     }
     if (islemtipi == 4) {
         bool sayi = false;
-        g.taksitSayisi = ui->taksitSayisiEdit->text().trimmed().toInt(&sayi);
-        if (!sayi || g.taksitSayisi < 1) {
+        g.installmentCount = ui->taksitSayisiEdit->text().trimmed().toInt(&sayi);
+        if (!sayi || g.installmentCount < 1) {
             Dialogs::error(QStringLiteral("\"Taksit Sayısı\" en az 1 olan bir tam sayı olmalıdır."));
             ui->taksitSayisiEdit->setFocus();
             return false;
         }
-        g.periyot = periyotGun(ui->taksitPeriyoduCombo->currentText());
-        if (g.periyot == 0) {
+        g.periodDays = periyotGun(ui->taksitPeriyoduCombo->currentText());
+        if (g.periodDays == 0) {
             Dialogs::error(QStringLiteral("Lütfen \"Taksit Periyodu\" seçiniz."));
             return false;
         }
     }
-    if (islemtipi == 6 && taksitBulundu && g.a > kalantaksit) {
+    if (islemtipi == 6 && taksitBulundu && g.amount > kalantaksit) {
         Dialogs::message(limitMesaji());
         ui->tutarEdit->setFocus();
         return false;
     }
 
-    g.odeme = ui->odemeSekliCombo->currentText();
-    if (g.odeme == Nakit) {
+    g.installmentId = taksithareketid;
+    g.date = ui->tarihEdit->date();
+    g.dueDate = ui->vadeTarihiEdit->date();
+    g.description = ui->aciklamaEdit->text();
+    if (!MoneyForms::fitsColumnText(QStringLiteral("carihareketler"), QStringLiteral("aciklama"), g.description,
+                                    QStringLiteral("Açıklama"))) {
+        ui->aciklamaEdit->setFocus();
+        return false;
+    }
+    g.paymentKind = ui->odemeSekliCombo->currentText();
+    if (g.paymentKind == Nakit) {
         Dataset& q = sorgula({QStringLiteral(" select * from kasalar where id is not null "), QStringLiteral(" and kasaadi= :kasa")},
                              {{QStringLiteral("kasa"), ui->kasaCombo->currentText()}});
         if (q.isEmpty()) {
@@ -303,9 +288,9 @@ bool Tcariislemform::girdileriOku(Girdi& g)
             Dialogs::message(QStringLiteral("Lütfen Kasa Kaydı Yapınız"));
             return false;
         }
-        g.kasaId = q.value(QStringLiteral("id"));
+        g.cashBoxId = q.value(QStringLiteral("id"));
         q.close();
-    } else if (g.odeme == Havale || g.odeme == KrediKarti) {
+    } else if (g.paymentKind == Havale || g.paymentKind == KrediKarti) {
         Dataset& q = sorgula({QStringLiteral(" select * from bankalar where id is not null "), QStringLiteral(" and bankaadi= :banka")},
                              {{QStringLiteral("banka"), ui->bankaCombo->currentText()}});
         if (q.isEmpty()) {
@@ -313,7 +298,7 @@ bool Tcariislemform::girdileriOku(Girdi& g)
             Dialogs::message(QStringLiteral("Lütfen Banka Kaydı Yapınız"));
             return false;
         }
-        g.bankaId = q.value(QStringLiteral("id"));
+        g.bankId = q.value(QStringLiteral("id"));
         q.close();
     }
     return true;
@@ -323,16 +308,22 @@ void Tcariislemform::onaylaButtonClick()
 {
     if (islendi)
         return;
-    Girdi g;
-    if (!girdileriOku(g))
+    AccountOperation op;
+    if (!girdileriOku(op))
         return;
+    const Session s = currentSession();
     try {
-        Transaction t(dm->connection());
-        islemyap(g);
+        Transaction t(s.connectionName);
+        postAccountOperation(s, op);
         t.commit();
-    } catch (const LimitAsildi&) {
+    } catch (const InstallmentLimitExceeded& e) {
+        kalantaksit = e.open;
         Dialogs::message(limitMesaji());
         ui->tutarEdit->setFocus();
+        return;
+    } catch (const PostingRefused& e) {
+        // The installment was collected meanwhile, on this workstation or another.
+        Dialogs::message(e.text());
         return;
     } catch (const DbError& e) {
         // The transaction is rolled back by now: nothing of the posting stays.
@@ -345,173 +336,13 @@ void Tcariislemform::onaylaButtonClick()
         return;
     }
     islendi = true;
+    // The main window's balance list shows the new balance.
+    if (dm->anacarihareket.isOpen()) {
+        try {
+            dm->anacarihareket.refresh();
+        } catch (const std::exception&) {
+            // The posting is committed; a stale list is only a display matter.
+        }
+    }
     accept();
-}
-
-// The posting, statement by statement in the documented order, inside the caller's transaction.
-void Tcariislemform::islemyap(const Girdi& g)
-{
-    const Tur& tur = Turler[islemtipi - 1];
-    Amount borc, alacak, toplam, kasaTutari;
-    QString yon = Gelir;
-    switch (islemtipi) {
-    case 1: borc = g.a; alacak = g.b; toplam = g.a - g.b; kasaTutari = g.b; break;
-    case 2: alacak = g.a; toplam = g.a; kasaTutari = g.a; break;
-    case 3: borc = g.a; toplam = g.a; kasaTutari = g.a; yon = Gider; break;
-    case 4: borc = g.a; alacak = g.b; toplam = g.a; kasaTutari = g.b; break;
-    case 5: alacak = g.a; toplam = g.a; yon = Gider; break;
-    case 6: alacak = g.a; toplam = g.a; kasaTutari = g.a; break;
-    }
-    RecordHelpers kayit(*dm);
-    const QDateTime simdi = QDateTime::currentDateTime();
-    const QString bugun = TarihSet(simdi.date());
-    const QString saat = TurkishFormat::longTime(simdi.time());
-    const QString tarih = TarihSet(ui->tarihEdit->date());
-
-    // Kind 6 takes no more than the plan still has open, read again under lock.
-    QVariant taksit;   // the installment's row while it exists
-    if (islemtipi == 6) {
-        Dataset& q = sorgula({QStringLiteral("select * from taksithareketler where id is not null "),
-                              QStringLiteral(" and id = :id for update")},
-                             {{QStringLiteral("id"), taksithareketid}});
-        if (!q.isEmpty()) {
-            taksit = q.value(QStringLiteral("taksitid"));
-            Dataset& kalan = sorgula({QStringLiteral(" Select sum(tutar) as katutar from taksithareketler where id is not null "),
-                                      QStringLiteral(" and odendi=0  and taksitid=:tid for update")},
-                                     {{QStringLiteral("tid"), taksit}});
-            const Amount acik = kalan.field(QStringLiteral("katutar")).asAmount();
-            if (g.a > acik) {
-                kalantaksit = acik;
-                throw LimitAsildi{};
-            }
-        }
-    }
-
-    // The movement.
-    calistir({QStringLiteral("insert into carihareketler(islem,cari,aciklama,tarih,vadetarihi,sonislemtarihi,odemesekli,evrakno,borc,alacak,toplam ) "),
-              QStringLiteral("values(:islem,:cari,:aciklama,:tarih,:vadetarihi,:sonislemtarihi,:odemesekli,:evrakno,:borc,:alacak,:toplam)")},
-             {{QStringLiteral("islem"), QString::fromUtf8(tur.islem)},
-              {QStringLiteral("cari"), cariid},
-              {QStringLiteral("aciklama"), ui->aciklamaEdit->text()},
-              {QStringLiteral("tarih"), tarih},
-              {QStringLiteral("vadetarihi"), TarihSet(ui->vadeTarihiEdit->date())},
-              {QStringLiteral("sonislemtarihi"), bugun + QLatin1Char(' ') + saat},
-              {QStringLiteral("odemesekli"), g.odeme},
-              {QStringLiteral("evrakno"), QStringLiteral("-")},
-              {QStringLiteral("borc"), tutar(borc)},
-              {QStringLiteral("alacak"), tutar(alacak)},
-              {QStringLiteral("toplam"), tutar(toplam)}});
-    const qint64 hareketId = kayit.sonkayitid(dm->islemquery);
-
-    // The customer's newest installment-sale movement: for kind 4 the one just written.
-    Dataset& taksitHareketi = sorgula({QStringLiteral("select * from carihareketler where id is not null "),
-                                       QStringLiteral(" and cari = :ch"), QStringLiteral(" and islem =:islem"),
-                                       QStringLiteral(" order by id desc")},
-                                      {{QStringLiteral("ch"), cariid}, {QStringLiteral("islem"), QStringLiteral("TAKSİT")}});
-    const qint64 taksitHareketId = taksitHareketi.isEmpty() ? 0 : taksitHareketi.field(QStringLiteral("id")).asInteger();
-
-    // Kind 6: the installment is paid; a shortfall or an excess is spread over the plan's open ones.
-    if (islemtipi == 6 && !taksit.isNull()) {
-        Dataset& q = sorgula({QStringLiteral("select * from taksithareketler where id is not null "), QStringLiteral(" and id = :id")},
-                             {{QStringLiteral("id"), taksithareketid}});
-        const Amount taksitTutari = q.field(QStringLiteral("tutar")).asAmount();
-        if (g.a == taksitTutari) {
-            calistir({QStringLiteral("update taksithareketler set odendi=1 where id=:id")}, {{QStringLiteral("id"), taksithareketid}});
-        } else {
-            const Amount fark = taksitTutari - g.a;
-            calistir({QStringLiteral("update taksithareketler set tutar=:tutar, odendi=1 where id=:id")},
-                     {{QStringLiteral("tutar"), tutar(g.a)}, {QStringLiteral("id"), taksithareketid}});
-            Dataset& kalan = sorgula({QStringLiteral(" Select count(*) as kalan, sum(tutar) as katutar from taksithareketler where id is not null "),
-                                      QStringLiteral(" and odendi=0  and taksitid=:tid")},
-                                     {{QStringLiteral("tid"), taksit}});
-            const qint64 n = kalan.field(QStringLiteral("kalan")).asInteger();
-            const Amount s = kalan.field(QStringLiteral("katutar")).asAmount();
-            if (n > 0)
-                calistir({QStringLiteral(" update taksithareketler set tutar=:tutar where id is not null "),
-                          QStringLiteral(" and odendi=0  and taksitid=:tid")},
-                         {{QStringLiteral("tutar"), bolum(s + fark, n)}, {QStringLiteral("tid"), taksit}});
-        }
-    }
-
-    // Kind 4: the plan and its installments, the first one period after "Tarih".
-    if (islemtipi == 4) {
-        calistir({QStringLiteral("insert into taksitler (cari,carihareketid,islemtarihi,toplamborc,taksittutari,pesinat,taksitsayisi,tahsilat,kalan) "),
-                  QStringLiteral(" values(:cari,:carihareketid,:islemtarihi,:toplamborc,:taksittutari,:pesinat,:taksitsayisi,:tahsilat,:kalan)")},
-                 {{QStringLiteral("cari"), cariid},
-                  {QStringLiteral("carihareketid"), taksitHareketId},
-                  {QStringLiteral("islemtarihi"), tarih},
-                  {QStringLiteral("toplamborc"), tutar(g.a)},
-                  {QStringLiteral("taksittutari"), tutar(g.a - g.b)},
-                  {QStringLiteral("pesinat"), tutar(g.b)},
-                  {QStringLiteral("taksitsayisi"), ui->taksitSayisiEdit->text().trimmed()},
-                  {QStringLiteral("tahsilat"), 0},
-                  {QStringLiteral("kalan"), tutar(g.a)}});
-        Dataset& plan = sorgula({QStringLiteral(" select * from taksitler where id is not null"), QStringLiteral(" and cari=:cari"),
-                                 QStringLiteral(" order by id desc")},
-                                {{QStringLiteral("cari"), cariid}});
-        const qint64 planId = plan.field(QStringLiteral("id")).asInteger();
-        const QString taksitTutari = bolum(g.a - g.b, g.taksitSayisi);
-        for (int k = 1; k <= g.taksitSayisi; ++k)
-            calistir({QStringLiteral("insert into taksithareketler (taksitid,tarih, aciklama, tutar, odendi) "),
-                      QStringLiteral(" values(:taksitid,:tarih,:aciklama,:tutar,0)")},
-                     {{QStringLiteral("taksitid"), planId},
-                      {QStringLiteral("tarih"), TarihSet(ui->tarihEdit->date().addDays(qint64(k) * g.periyot))},
-                      {QStringLiteral("aciklama"), QString::number(k) + QStringLiteral(". Taksit")},
-                      {QStringLiteral("tutar"), taksitTutari}});
-    }
-
-    const QString adSoyad = dm->cariquery.value(QStringLiteral("cari_adi")).toString() + QLatin1Char(' ')
-        + dm->cariquery.value(QStringLiteral("cari_soyadi")).toString();
-
-    // The cash row, when cash changes hands.
-    qint64 kasaSatiri = 0;
-    if (g.odeme == Nakit && !kasaTutari.isZero()) {
-        calistir({QStringLiteral("insert into kasa (kasa,aciklama,tutar,tarih,ggtur,evrakno,"),
-                  QStringLiteral("islem) Values(:kasa,:aciklama,:tutar,:tarih,:ggtur,:evrakno,:islem)")},
-                 {{QStringLiteral("kasa"), g.kasaId},
-                  {QStringLiteral("aciklama"), adSoyad + QLatin1Char(' ') + g.odeme + QStringLiteral(" Hareket")},
-                  {QStringLiteral("tutar"), tutar(kasaTutari)},
-                  {QStringLiteral("tarih"), bugun},
-                  {QStringLiteral("ggtur"), QStringLiteral("Satış")},
-                  {QStringLiteral("evrakno"), QString::number(hareketId)},
-                  {QStringLiteral("islem"), yon}});
-        kasaSatiri = kayit.sonkayitid(dm->islemquery);
-    }
-
-    // The bank row carries the full amount, also when only part of it was collected.
-    qint64 bankaSatiri = 0;
-    const bool banka = g.odeme == Havale || g.odeme == KrediKarti;
-    if (banka) {
-        const Amount bankaBorc = yon == Gelir ? g.a : Amount();
-        const Amount bankaAlacak = yon == Gider ? g.a : Amount();
-        calistir({QStringLiteral("insert into bankahareketleri (bankaid,aciklama,borc,alacak,toplam,islemtarihi,islemsaati,ggtur,"),
-                  QStringLiteral("evrakno, islemturu) Values(:bankaid,:aciklama,:borc,:alacak,:toplam,:islemtarihi,:islemsaati,:ggtur,:evrakno,:islemturu)")},
-                 {{QStringLiteral("bankaid"), g.bankaId},
-                  {QStringLiteral("aciklama"), adSoyad + QLatin1Char(' ') + g.odeme + QStringLiteral(" Ödemesi")},
-                  {QStringLiteral("borc"), tutar(bankaBorc)},
-                  {QStringLiteral("alacak"), tutar(bankaAlacak)},
-                  {QStringLiteral("toplam"), tutar(bankaBorc - bankaAlacak)},
-                  {QStringLiteral("islemtarihi"), bugun},
-                  // The time of day as a date-and-time text on the zero date.
-                  {QStringLiteral("islemsaati"), QStringLiteral("30.12.1899 ") + saat},
-                  {QStringLiteral("ggtur"), QStringLiteral("Satış")},
-                  {QStringLiteral("evrakno"), QString::number(hareketId)},
-                  {QStringLiteral("islemturu"), yon}});
-        bankaSatiri = kayit.sonkayitid(dm->islemquery);
-    }
-
-    // The stamp and the link; a cash payment that moved nothing links 0.
-    Dataset& hareketler = sorgula({QStringLiteral(" Select * from carihareketler where id is not null "),
-                                   QStringLiteral(" and cari=:cid"), QStringLiteral(" order by id desc")},
-                                  {{QStringLiteral("cid"), cariid}});
-    if (!hareketler.isEmpty()) {
-        const QString tablo = QStringLiteral("carihareketler");
-        kayit.kayitimzala(currentUserId(), tablo, QStringLiteral("Kayit"), hareketId);
-        if (banka)
-            kayit.kasabankabagla(bankaSatiri, tablo, QStringLiteral("Banka"), hareketId);
-        else if (g.odeme == Nakit)
-            kayit.kasabankabagla(kasaSatiri, tablo, QStringLiteral("Kasa"), hareketId);
-    }
-
-    kayit.yuruyenbakiye(cariid);
 }

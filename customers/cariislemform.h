@@ -7,6 +7,7 @@
 #include <memory>
 
 class QComboBox;
+struct AccountOperation;
 namespace Ui {
 class Tcariislemform;
 }
@@ -42,13 +43,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct Girdi;
-    bool girdileriOku(Girdi& g);
-    void islemyap(const Girdi& g);
+    bool girdileriOku(AccountOperation& g);
     QString limitMesaji() const;
     void listeDoldur(QComboBox* liste, const QString& tablo, const QString& alan);
 
     std::unique_ptr<Ui::Tcariislemform> ui;
     bool islendi = false;   // posted: a second press writes nothing
     bool taksitBulundu = false;   // kind 6: the installment to collect exists
+    QString adSoyad;              // the customer's first name and surname, read when the form opened
 };

@@ -22,6 +22,11 @@ QString Session::today() const
     return TurkishFormat::shortDate(now.date());
 }
 
+QString Session::sqlToday() const
+{
+    return TurkishFormat::yearMonthDay(now.date());
+}
+
 QString Session::timeOfDay() const
 {
     return TurkishFormat::longTime(now.time());

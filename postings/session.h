@@ -17,6 +17,7 @@ struct Session {
     QSqlDatabase database() const;   // raises DbError when the connection is not open
 
     QString today() const;      // "dd.MM.yyyy"
+    QString sqlToday() const;   // "2024-3-5": year-month-day without leading zeros, as the date columns take it
     QString timeOfDay() const;  // "HH:mm:ss"
     QString stamp() const;      // "dd.MM.yyyy HH:mm:ss", as the audit columns hold it
 };

@@ -60,3 +60,10 @@ inline QVariant bound(const Amount& a)
 {
     return QVariant::fromValue(a);
 }
+
+// A text as a bound value: an empty text is written as '' and never as Null, as the documented
+// statements quote every text they write.
+inline QVariant boundText(const QString& s)
+{
+    return s.isNull() ? QVariant(QStringLiteral("")) : QVariant(s);
+}

@@ -4,12 +4,14 @@
 #include "app/currentuser.h"
 #include "app/formkeys.h"
 #include "app/formregistry.h"
+#include "app/postingsession.h"
 #include "app/recordhelpers.h"
 #include "app/tdm.h"
 #include "platform/databinder.h"
 #include "platform/dialogs.h"
 #include "platform/guarded.h"
 #include "platform/transaction.h"
+#include "postings/moneyentries.h"
 #include "sales/moneyforms.h"
 
 #include "ui_bankalarform.h"
@@ -296,37 +298,44 @@ void Tbankalarform::giderEkleButtonClick()
     girisAc(Gider, 1);
 }
 
+// Every value of the entry group fits its column; otherwise the refusal naming the box is shown.
+bool Tbankalarform::girisSigar(const Amount& tutar) const
+{
+    const QString t = QStringLiteral("bankahareketleri");
+    return MoneyForms::fitsColumn(t, QStringLiteral("borc"), tutar, QStringLiteral("Tutar"))
+        && MoneyForms::fitsColumnText(t, QStringLiteral("aciklama"), ui->aciklamaMemo->toPlainText(), QStringLiteral("Açıklama"))
+        && MoneyForms::fitsColumnText(t, QStringLiteral("evrakno"), ui->evrakNoEdit->text(), QStringLiteral("Evrak No"))
+        && MoneyForms::fitsColumnText(t, QStringLiteral("ggtur"), ui->ggturCombo->currentText(), QStringLiteral("Gelir Gider Türü"));
+}
+
+// The entry group's values, with the amount as read and checked.
+MoneyEntry Tbankalarform::girilen(const QVariant& banka, const QString& yon, const Amount& tutar) const
+{
+    MoneyEntry e;
+    e.accountId = banka;
+    e.description = ui->aciklamaMemo->toPlainText();
+    e.documentNo = ui->evrakNoEdit->text();
+    e.amount = tutar;
+    e.date = ui->islemTarihiEdit->date();
+    e.type = ui->ggturCombo->currentText();
+    e.direction = yon;
+    return e;
+}
+
 void Tbankalarform::kaydetButtonClick()
 {
     const auto tutar = MoneyForms::amountOrRefuse(ui->tutarEdit->text(), QStringLiteral("Tutar"));
-    if (!tutar)
+    if (!tutar || !girisSigar(*tutar))
         return;
     const QVariant banka = seciliBanka();
     if (banka.isNull() || dm->bankalarquery.isEditing()) {
         Dialogs::message(QStringLiteral("Lütfen Banka Kaydı Yapınız"));
         return;
     }
-    const QString yon = ui->islemDurumuLabel->text();
-    RecordHelpers kayit(*dm);
+    const Session s = currentSession();
     {
-        Transaction t(dm->connection());
-        Dataset& q = dm->islemquery;
-        q.close();
-        q.clearParams();
-        q.setSql({QStringLiteral("insert into bankahareketleri (Aciklama,bankaid,evrakno,borc,alacak,toplam,islemtarihi,"),
-                  QStringLiteral("ggtur,islemturu) Values (:aciklama,:banka,:evrakno,:borc,:alacak,:toplam,:tarih,:ggtur,:islemturu)")});
-        q.param(QStringLiteral("aciklama")) = ui->aciklamaMemo->toPlainText();
-        q.param(QStringLiteral("banka")) = banka;
-        q.param(QStringLiteral("evrakno")) = ui->evrakNoEdit->text();
-        q.param(QStringLiteral("borc")) = QVariant::fromValue(yon == Gelir ? *tutar : Amount());
-        q.param(QStringLiteral("alacak")) = QVariant::fromValue(yon == Gider ? *tutar : Amount());
-        q.param(QStringLiteral("toplam")) = QVariant::fromValue(*tutar);
-        q.param(QStringLiteral("tarih")) = TarihSet(ui->islemTarihiEdit->date());
-        q.param(QStringLiteral("ggtur")) = ui->ggturCombo->currentText();
-        q.param(QStringLiteral("islemturu")) = yon;
-        q.exec();
-        const qint64 id = kayit.sonkayitid(q);
-        kayit.kayitimzala(currentUserId(), QStringLiteral("bankahareketleri"), QStringLiteral("Kayit"), id);
+        Transaction t(s.connectionName);
+        postBankEntry(s, girilen(banka, ui->islemDurumuLabel->text(), *tutar));
         t.commit();
     }
     ui->girisCikisGroup->hide();
@@ -386,29 +395,12 @@ void Tbankalarform::grupDuzenleButtonClick()
     if (duzenlenenId.isNull())
         return;
     const auto tutar = MoneyForms::amountOrRefuse(ui->tutarEdit->text(), QStringLiteral("Tutar"));
-    if (!tutar)
+    if (!tutar || !girisSigar(*tutar))
         return;
-    const QString yon = ui->islemDurumuCombo->currentText();
+    const Session s = currentSession();
     {
-        Transaction t(dm->connection());
-        Dataset& q = dm->islemquery;
-        q.close();
-        q.clearParams();
-        q.setSql({QStringLiteral("Update bankahareketleri set "),
-                  QStringLiteral("Aciklama=:aciklama,evrakno=:evrakno,")
-                      + (yon == Gelir ? QStringLiteral("borc=:tutar,") : QStringLiteral("alacak=:tutar,"))
-                      + QStringLiteral("toplam=:tutar,ggtur=:ggtur,islemtarihi=:tarih,islemturu=:islemturu"),
-                  QStringLiteral(" Where Id=:id")});
-        q.param(QStringLiteral("aciklama")) = ui->aciklamaMemo->toPlainText();
-        q.param(QStringLiteral("evrakno")) = ui->evrakNoEdit->text();
-        q.param(QStringLiteral("tutar")) = QVariant::fromValue(*tutar);
-        q.param(QStringLiteral("ggtur")) = ui->ggturCombo->currentText();
-        q.param(QStringLiteral("tarih")) = TarihSet(ui->islemTarihiEdit->date());
-        q.param(QStringLiteral("islemturu")) = yon;
-        q.param(QStringLiteral("id")) = duzenlenenId;
-        q.exec();
-        RecordHelpers(*dm).kayitimzala(currentUserId(), QStringLiteral("bankahareketleri"), QStringLiteral("Duzenle"),
-                                       duzenlenenId);
+        Transaction t(s.connectionName);
+        postBankEdit(s, duzenlenenId, girilen(QVariant(), ui->islemDurumuCombo->currentText(), *tutar));
         t.commit();
     }
     duzenlenenId = QVariant();

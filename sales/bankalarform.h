@@ -9,7 +9,9 @@ namespace MoneyForms {
 struct EntryGroup;
 }
 
+class Amount;
 class QChartView;
+struct MoneyEntry;
 namespace Ui {
 class Tbankalarform;
 }
@@ -62,6 +64,8 @@ private:
     void kartDugmeleri(bool duzenleniyor);
     QVariant seciliBanka() const;
     void grafik();
+    MoneyEntry girilen(const QVariant& banka, const QString& yon, const Amount& tutar) const;
+    bool girisSigar(const Amount& tutar) const;
 
     std::unique_ptr<Ui::Tbankalarform> ui;
     QChartView* grafikView = nullptr;

@@ -1,10 +1,9 @@
 #include "sales/kasaform.h"
 
 #include "app/conversions.h"
-#include "app/currentuser.h"
 #include "app/formkeys.h"
 #include "app/formregistry.h"
-#include "app/recordhelpers.h"
+#include "app/postingsession.h"
 #include "app/tdm.h"
 #include "platform/databinder.h"
 #include "platform/datanavigator.h"
@@ -12,6 +11,7 @@
 #include "platform/dialogs.h"
 #include "platform/guarded.h"
 #include "platform/transaction.h"
+#include "postings/moneyentries.h"
 #include "sales/moneyforms.h"
 
 #include "ui_kasaform.h"
@@ -255,34 +255,44 @@ void Tkasaform::kasaCikisButtonClick()
     girisAc(Gider);
 }
 
+// Every value of the entry group fits its column; otherwise the refusal naming the box is shown.
+bool Tkasaform::girisSigar(const Amount& tutar) const
+{
+    const QString t = QStringLiteral("kasa");
+    return MoneyForms::fitsColumn(t, QStringLiteral("tutar"), tutar, QStringLiteral("Tutar"))
+        && MoneyForms::fitsColumnText(t, QStringLiteral("aciklama"), ui->aciklamaMemo->toPlainText(), QStringLiteral("Açıklama"))
+        && MoneyForms::fitsColumnText(t, QStringLiteral("evrakno"), ui->evrakNoEdit->text(), QStringLiteral("Evrak No"))
+        && MoneyForms::fitsColumnText(t, QStringLiteral("ggtur"), ui->ggturCombo->currentText(), QStringLiteral("Gelir Gider Türü"));
+}
+
+// The entry group's values, with the amount as read and checked.
+MoneyEntry Tkasaform::girilen(const QVariant& kasa, const QString& yon, const Amount& tutar) const
+{
+    MoneyEntry e;
+    e.accountId = kasa;
+    e.description = ui->aciklamaMemo->toPlainText();
+    e.documentNo = ui->evrakNoEdit->text();
+    e.amount = tutar;
+    e.date = ui->islemTarihiEdit->date();
+    e.type = ui->ggturCombo->currentText();
+    e.direction = yon;
+    return e;
+}
+
 void Tkasaform::kaydetButtonClick()
 {
     const auto tutar = MoneyForms::amountOrRefuse(ui->tutarEdit->text(), QStringLiteral("Tutar"));
-    if (!tutar)
+    if (!tutar || !girisSigar(*tutar))
         return;
     Dataset& kasalar = dm->kasalarquery;
     if (!kasalar.isOpen() || kasalar.isEmpty() || kasalar.isEditing()) {
         Dialogs::message(QStringLiteral("Lütfen Kasa Kaydı Yapınız"));
         return;
     }
-    RecordHelpers kayit(*dm);
+    const Session s = currentSession();
     {
-        Transaction t(dm->connection());
-        Dataset& q = dm->islemquery;
-        q.close();
-        q.clearParams();
-        q.setSql({QStringLiteral("insert into kasa (Aciklama,kasa,evrakno,tutar,tarih,"),
-                  QStringLiteral("ggtur,islem) Values (:aciklama,:kasa,:evrakno,:tutar,:tarih,:ggtur,:islem)")});
-        q.param(QStringLiteral("aciklama")) = ui->aciklamaMemo->toPlainText();
-        q.param(QStringLiteral("kasa")) = kasalar.value(QStringLiteral("Id"));
-        q.param(QStringLiteral("evrakno")) = ui->evrakNoEdit->text();
-        q.param(QStringLiteral("tutar")) = QVariant::fromValue(*tutar);
-        q.param(QStringLiteral("tarih")) = TarihSet(ui->islemTarihiEdit->date());
-        q.param(QStringLiteral("ggtur")) = ui->ggturCombo->currentText();
-        q.param(QStringLiteral("islem")) = ui->islemDurumuLabel->text();
-        q.exec();
-        const qint64 id = kayit.sonkayitid(q);
-        kayit.kayitimzala(currentUserId(), QStringLiteral("kasa"), QStringLiteral("Kayit"), id);
+        Transaction t(s.connectionName);
+        postCashEntry(s, girilen(kasalar.value(QStringLiteral("Id")), ui->islemDurumuLabel->text(), *tutar));
         t.commit();
     }
     ui->girisCikisGroup->hide();
@@ -338,25 +348,12 @@ void Tkasaform::duzeltButtonClick()
     if (duzenlenenId.isNull())
         return;
     const auto tutar = MoneyForms::amountOrRefuse(ui->tutarEdit->text(), QStringLiteral("Tutar"));
-    if (!tutar)
+    if (!tutar || !girisSigar(*tutar))
         return;
+    const Session s = currentSession();
     {
-        Transaction t(dm->connection());
-        Dataset& q = dm->islemquery;
-        q.close();
-        q.clearParams();
-        q.setSql({QStringLiteral("Update kasa set "),
-                  QStringLiteral("Aciklama=:aciklama,evrakno=:evrakno,tutar=:tutar,ggtur=:ggtur,tarih=:tarih,islem=:islem"),
-                  QStringLiteral(" Where id=:id")});
-        q.param(QStringLiteral("aciklama")) = ui->aciklamaMemo->toPlainText();
-        q.param(QStringLiteral("evrakno")) = ui->evrakNoEdit->text();
-        q.param(QStringLiteral("tutar")) = QVariant::fromValue(*tutar);
-        q.param(QStringLiteral("ggtur")) = ui->ggturCombo->currentText();
-        q.param(QStringLiteral("tarih")) = TarihSet(ui->islemTarihiEdit->date());
-        q.param(QStringLiteral("islem")) = ui->islemDurumuCombo->currentText();
-        q.param(QStringLiteral("id")) = duzenlenenId;
-        q.exec();
-        RecordHelpers(*dm).kayitimzala(currentUserId(), QStringLiteral("kasa"), QStringLiteral("Duzenle"), duzenlenenId);
+        Transaction t(s.connectionName);
+        postCashEdit(s, duzenlenenId, girilen(QVariant(), ui->islemDurumuCombo->currentText(), *tutar));
         t.commit();
     }
     duzenlenenId = QVariant();

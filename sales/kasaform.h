@@ -9,6 +9,8 @@ struct EntryGroup;
 }
 
 class QChartView;
+class Amount;
+struct MoneyEntry;
 namespace Ui {
 class Tkasaform;
 }
@@ -53,6 +55,8 @@ private:
     void girisAc(const QString& yon);
     void sekmeKurali();
     void grafik();
+    MoneyEntry girilen(const QVariant& kasa, const QString& yon, const Amount& tutar) const;
+    bool girisSigar(const Amount& tutar) const;
 
     std::unique_ptr<Ui::Tkasaform> ui;
     QChartView* grafikView = nullptr;

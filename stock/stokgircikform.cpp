@@ -1,8 +1,8 @@
 #include "stock/stokgircikform.h"
 
-#include "app/conversions.h"
 #include "app/formkeys.h"
 #include "app/formregistry.h"
+#include "app/postingsession.h"
 #include "app/tdm.h"
 #include "app/workstationsettings.h"
 #include "platform/amount.h"
@@ -10,6 +10,8 @@
 #include "platform/dialogs.h"
 #include "platform/guarded.h"
 #include "platform/transaction.h"
+#include "postings/manualstockmovement.h"
+#include "sales/moneyforms.h"
 #include "stock/depoform.h"
 
 #include "ui_stokgircikform.h"
@@ -39,11 +41,40 @@ qint64 tamSayi(const QString& text)
     return n;
 }
 
-// The screen's decimal comma as the server's point.
-QString sqlSayi(const QString& text)
+// Miktar × Temel Miktar, refused rather than wrapped around when it does not fit.
+qint64 carp(qint64 a, qint64 b)
+{
+    qint64 n = 0;
+    if (__builtin_mul_overflow(a, b, &n))
+        throw std::invalid_argument(QStringLiteral("\"Toplam Adet\" çok büyük: \"Miktar\" alanını küçültünüz.").toStdString());
+    return n;
+}
+
+// "Ürün Fiyatı" as leaving the box shows it: a point typed as the only separator is the decimal comma
+// ("1.5" is 1,5), while with a comma the points are thousands points ("1.500,50").
+QString fiyatMetni(const QString& text)
 {
     QString t = text.trimmed();
-    return t.replace(QLatin1Char(','), QLatin1Char('.'));
+    if (!t.contains(QLatin1Char(',')))
+        t.replace(QLatin1Char('.'), QLatin1Char(','));
+    return t;
+}
+
+// The one reading of "Ürün Fiyatı", for the totals on screen and for what is saved alike.
+Amount fiyatOku(const QString& text)
+{
+    if (const auto a = Amount::tryParseTurkish(fiyatMetni(text)))
+        return *a;
+    throw std::invalid_argument(MoneyForms::badAmountMessage(QStringLiteral("Ürün Fiyatı")).toStdString());
+}
+
+Amount islemTutari(const Amount& fiyat, qint64 toplamAdet)
+{
+    try {
+        return fiyat.mul(toplamAdet).rounded(2);
+    } catch (const std::overflow_error&) {
+        throw std::invalid_argument(QStringLiteral("\"İşlem Tutarı\" çok büyük.").toStdString());
+    }
 }
 }
 
@@ -163,17 +194,17 @@ void Tstokgircikform::miktarEditExit()
 
 void Tstokgircikform::urunFiyatiEditExit()
 {
-    ui->urunFiyatiEdit->setText(ui->urunFiyatiEdit->text().replace(QLatin1Char('.'), QLatin1Char(',')));
+    ui->urunFiyatiEdit->setText(fiyatMetni(ui->urunFiyatiEdit->text()));
     hesapla();
 }
 
 // The price is per base unit.
 void Tstokgircikform::hesapla()
 {
-    const qint64 toplam = tamSayi(ui->miktarEdit->text()) * tamSayi(ui->temelMiktarEdit->text());
+    const qint64 toplam = carp(tamSayi(ui->miktarEdit->text()), tamSayi(ui->temelMiktarEdit->text()));
     ui->toplamAdetEdit->setText(QString::number(toplam));
-    const Amount fiyat = Amount::parseTurkish(ui->urunFiyatiEdit->text().trimmed());
-    ui->islemTutariEdit->setText(fiyat.mul(toplam).toTurkish(2).remove(QLatin1Char('.')));
+    const Amount fiyat = fiyatOku(ui->urunFiyatiEdit->text());
+    ui->islemTutariEdit->setText(islemTutari(fiyat, toplam).toTurkish(2).remove(QLatin1Char('.')));
 }
 
 void Tstokgircikform::depoEkleButtonClick()
@@ -190,50 +221,36 @@ void Tstokgircikform::kaydetButtonClick()
         return;
     temelMiktarGetir();
     hesapla();
-    const qint64 toplamAdet = tamSayi(ui->toplamAdetEdit->text());
 
-    Dataset& stok = dm->stokquery;
+    ManualStockMovement m;
+    m.stockId = secilistok;
+    m.side = islemtipi == 1 ? StockSide::In : StockSide::Out;
+    m.description = ui->aciklamaEdit->text();
+    m.quantity = tamSayi(ui->miktarEdit->text());
+    m.unit = ui->birimCombo->currentText();
+    m.multiplier = tamSayi(ui->temelMiktarEdit->text());
+    m.baseQuantity = carp(m.quantity, m.multiplier);
+    m.price = fiyatOku(ui->urunFiyatiEdit->text());
+    m.total = islemTutari(m.price, m.baseQuantity);
+    m.date = ui->tarihEdit->date();
+    m.depot = ui->depoCombo->currentText();
+    // Each value against the column it is written to, before anything is written.
+    const QString h = QStringLiteral("stokhareketleri");
+    if (!MoneyForms::fitsColumn(h, QStringLiteral("miktar"), m.quantity, QStringLiteral("Miktar"))
+        || !MoneyForms::fitsColumn(h, QStringLiteral("temelmiktar"), m.multiplier, QStringLiteral("Temel Miktar"))
+        || !MoneyForms::fitsColumn(h, QStringLiteral("stokadet"), m.baseQuantity, QStringLiteral("Toplam Adet"))
+        || !MoneyForms::fitsColumn(QStringLiteral("stokkartlar"), QStringLiteral("adet"), m.baseQuantity, QStringLiteral("Toplam Adet"))
+        || !MoneyForms::fitsColumn(h, QStringLiteral("urunfiyati"), m.price, QStringLiteral("Ürün Fiyatı"))
+        || !MoneyForms::fitsColumn(h, QStringLiteral("islemtutari"), m.total, QStringLiteral("İşlem Tutarı"))
+        || !MoneyForms::fitsColumnText(h, QStringLiteral("aciklama"), m.description, QStringLiteral("Açıklama")))
+        return;
+    const Session s = currentSession();
     {
-        Transaction t(dm->connection());
-        Dataset& q = islem();
-        q.setSql({QStringLiteral("insert into stokhareketleri (stok_id, aciklama,  miktar, miktarbirim, temelmiktar,stokadet, "
-                                 "urunfiyati,islemtutari,islemturu,tarih,depo,islem"),
-                  QStringLiteral(" ) Values(:stok_id, :aciklama, :miktar, :miktarbirim, :temelmiktar, :stokadet, :urunfiyati,"
-                                 " :islemtutari, :islemturu, :tarih, :depo, :islem)")});
-        q.param(QStringLiteral("stok_id")) = QString::number(secilistok);
-        q.param(QStringLiteral("aciklama")) = ui->aciklamaEdit->text();
-        q.param(QStringLiteral("miktar")) = sqlSayi(ui->miktarEdit->text());
-        q.param(QStringLiteral("miktarbirim")) = ui->birimCombo->currentText();
-        q.param(QStringLiteral("temelmiktar")) = sqlSayi(ui->temelMiktarEdit->text());
-        q.param(QStringLiteral("stokadet")) = sqlSayi(ui->toplamAdetEdit->text());
-        q.param(QStringLiteral("urunfiyati")) = sqlSayi(ui->urunFiyatiEdit->text());
-        q.param(QStringLiteral("islemtutari")) = sqlSayi(ui->islemTutariEdit->text());
-        q.param(QStringLiteral("islemturu")) = ui->islemTuruCombo->currentText();
-        q.param(QStringLiteral("tarih")) = TarihSet(ui->tarihEdit->date());
-        q.param(QStringLiteral("depo")) = ui->depoCombo->currentText();
-        q.param(QStringLiteral("islem")) = QStringLiteral("MANUEL");
-        q.exec();
-
-        // The quantity the card shows; read from the card itself when the list stands elsewhere.
-        qint64 adet = 0;
-        if (stok.isOpen() && !stok.isEmpty() && stok.value(QStringLiteral("Id")).toString() == QString::number(secilistok)) {
-            adet = stok.field(QStringLiteral("adet")).asInteger();
-        } else {
-            Dataset& k = islem();
-            k.setSql(QStringLiteral("select adet from stokkartlar where id=:id"));
-            k.param(QStringLiteral("id")) = secilistok;
-            k.open();
-            adet = k.isEmpty() ? 0 : k.field(QStringLiteral("adet")).asInteger();
-            k.close();
-        }
-        adet += islemtipi == 1 ? toplamAdet : -toplamAdet;
-        Dataset& u = islem();
-        u.setSql({QStringLiteral(" Update stokkartlar set "), QStringLiteral(" adet=:adet"), QStringLiteral(" Where id=:id")});
-        u.param(QStringLiteral("adet")) = QString::number(adet);
-        u.param(QStringLiteral("id")) = secilistok;
-        u.exec();
+        Transaction t(s.connectionName);
+        postManualStockMovement(s, m);
         t.commit();
     }
+    Dataset& stok = dm->stokquery;
     if (stok.isOpen() && !stok.isEditing())
         stok.refresh();
     Dataset& hareketler = dm->stokhareketquery;

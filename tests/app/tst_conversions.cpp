@@ -111,6 +111,10 @@ private slots:
         QTest::newRow("below the half goes down") << 2 << 3.141 << 3.14;
         QTest::newRow("whole number unchanged") << 2 << 7.0 << 7.0;
         QTest::newRow("no decimals") << 0 << 4.7 << 5.0;
+        // On the exact decimal, not the binary double: 2.45 is an exact half, -208.1 has nothing to cut.
+        QTest::newRow("a half that is a half") << 1 << 2.45 << 2.4;
+        QTest::newRow("negative with nothing beyond") << 1 << -208.1 << -208.1;
+        QTest::newRow("negative is cut") << 2 << -1.239 << -1.23;
     }
     void yuvarla()
     {

@@ -97,6 +97,10 @@ private slots:
         QTest::newRow("a unit the card has no row for, price typed with a point")
             << 1 << "4" << "PAKET" << "1.5" << QStringList{"1", "4", "1,5", "6,00"}
             << "4.000|PAKET|1.000|4.000|1.500|6.0000|GİRİŞ|MANUEL" << 14;
+        // Thousands points stay thousands points when the price is left with Tab.
+        QTest::newRow("a price with a thousands point")
+            << 1 << "2" << "ADET" << "1.500,50" << QStringList{"1", "2", "1.500,50", "3001,00"}
+            << "2.000|ADET|1.000|2.000|1500.500|3001.0000|GİRİŞ|MANUEL" << 12;
     }
     void movement()
     {
@@ -221,6 +225,73 @@ private slots:
         QCOMPARE(o().scalar(QStringLiteral("select adet from stokkartlar where id=:id"), {{"id", stok_}}).toInt(), 10);
         QVERIFY(f.isVisible());
         QCOMPARE(f.result(), int(QDialog::Rejected));
+    }
+
+    // F4 while still in "Ürün Fiyatı" reads the price as leaving it would: 1.500,50 is 1500,50.
+    void f4SavesThePriceAsTyped_data()
+    {
+        QTest::addColumn<QString>("fiyat");
+        QTest::addColumn<QString>("satir");
+        QTest::newRow("thousands point") << "1.500,50" << "1500.500|3001.0000";
+        QTest::newRow("decimal point") << "1.5" << "1.500|3.0000";
+    }
+    void f4SavesThePriceAsTyped()
+    {
+        QFETCH(QString, fiyat);
+        QFETCH(QString, satir);
+        Tstokgircikform f;
+        f.secilistok = stok_;
+        f.islemtipi = 1;
+        f.show();
+        QApplication::setActiveWindow(&f);
+        yaz(bul<QLineEdit>(f, "miktarEdit"), QStringLiteral("2"));
+        ayril(bul<QLineEdit>(f, "miktarEdit"), bul<QLineEdit>(f, "urunFiyatiEdit"));
+        yaz(bul<QLineEdit>(f, "urunFiyatiEdit"), fiyat);
+        QTest::keyClick(&f, Qt::Key_F4);
+        QVERIFY(Dialogs::shown().isEmpty());
+        QCOMPARE(o().sutun(QStringLiteral("select concat_ws('|', urunfiyati, islemtutari) from stokhareketleri where islem='MANUEL'")),
+                 QStringList{satir});
+    }
+
+    // A value beyond the column it is written to is refused naming its box; nothing is written.
+    void refusesWhatDoesNotFitItsColumn_data()
+    {
+        QTest::addColumn<QString>("miktar");
+        QTest::addColumn<QString>("birim");
+        QTest::addColumn<QString>("fiyat");
+        QTest::addColumn<QString>("aciklama");
+        QTest::addColumn<QString>("mesaj");
+        const QString uc = QStringLiteral(" alanına -9.999.999,999 ile 9.999.999,999 arasında bir değer giriniz.");
+        QTest::newRow("quantity") << "99999999999" << "ADET" << "0" << "" << "\"Miktar\"" + uc;
+        QTest::newRow("base quantity") << "5000000" << "KOLİ" << "0" << "" << "\"Toplam Adet\"" + uc;
+        QTest::newRow("price") << "1" << "ADET" << "10000000" << "" << "\"Ürün Fiyatı\"" + uc;
+        QTest::newRow("amount") << "1000000" << "ADET" << "9999999" << ""
+                                << "\"İşlem Tutarı\" alanına -99.999.999.999,9999 ile 99.999.999.999,9999 arasında bir değer giriniz.";
+        QTest::newRow("description") << "1" << "ADET" << "0" << QString(256, QLatin1Char('a'))
+                                     << "\"Açıklama\" alanı en fazla 255 karakter olabilir.";
+        QTest::newRow("beyond a whole number") << "999999999999999999" << "KOLİ" << "0" << ""
+                                               << "\"Toplam Adet\" çok büyük: \"Miktar\" alanını küçültünüz.";
+    }
+    void refusesWhatDoesNotFitItsColumn()
+    {
+        QFETCH(QString, miktar);
+        QFETCH(QString, birim);
+        QFETCH(QString, fiyat);
+        QFETCH(QString, aciklama);
+        QFETCH(QString, mesaj);
+        Tstokgircikform f;
+        f.secilistok = stok_;
+        f.islemtipi = 1;
+        f.show();
+        secBirim(f, birim);
+        bul<QLineEdit>(f, "miktarEdit")->setText(miktar);
+        bul<QLineEdit>(f, "urunFiyatiEdit")->setText(fiyat);
+        bul<QLineEdit>(f, "aciklamaEdit")->setText(aciklama);
+        QTest::mouseClick(bul<QPushButton>(f, "kaydetButton"), Qt::LeftButton);
+        QCOMPARE(mesajlar(), QStringList{mesaj});
+        QCOMPARE(o().scalar(QStringLiteral("select count(*) from stokhareketleri")).toInt(), 1);
+        QCOMPARE(o().scalar(QStringLiteral("select adet from stokkartlar where id=:id"), {{"id", stok_}}).toInt(), 10);
+        QVERIFY(f.isVisible());
     }
 
     void f4Saves()

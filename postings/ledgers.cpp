@@ -1,0 +1,239 @@
+#include "postings/ledgers.h"
+
+#include "postings/amountinwords.h"
+#include "postings/recordroutines.h"
+#include "postings/session.h"
+#include "postings/statements.h"
+
+#include <QStringList>
+
+namespace {
+using Columns = QList<std::pair<QString, QVariant>>;
+
+// "insert into <table> (<first line>" + "<second line>) Values(...)" over a fixed list of columns, for
+// the rows whose writers leave some columns out.
+qint64 insertRow(const Statements& st, const QString& table, const Columns& columns)
+{
+    QStringList names, params;
+    QVariantMap values;
+    for (const auto& [name, value] : columns) {
+        const QString param = name.toLower();
+        names << name;
+        params << QLatin1Char(':') + param;
+        values.insert(param, value);
+    }
+    st.exec({QStringLiteral("insert into ") + table + QStringLiteral(" (") + names.join(QLatin1Char(',')) + QLatin1Char(')'),
+             QStringLiteral(" Values(") + params.join(QLatin1Char(',')) + QLatin1Char(')')},
+            values);
+    return RecordRoutines::sonkayitid(st);
+}
+}
+
+QString Ledgers::sideText(StockSide side)
+{
+    return side == StockSide::In ? QStringLiteral("GİRİŞ") : QStringLiteral("ÇIKIŞ");
+}
+
+qint64 Ledgers::insertCustomerMovement(const Session& s, const CustomerMovement& m)
+{
+    const Statements st(s);
+    st.exec({QStringLiteral("insert into carihareketler(islem,cari,aciklama,tarih,vadetarihi,sonislemtarihi,odemesekli,evrakno,borc,alacak,toplam ) "),
+             QStringLiteral("values(:islem,:cari,:aciklama,:tarih,:vadetarihi,:sonislemtarihi,:odemesekli,:evrakno,:borc,:alacak,:toplam)")},
+            {{QStringLiteral("islem"), boundText(m.islem)},
+             {QStringLiteral("cari"), m.cari},
+             {QStringLiteral("aciklama"), boundText(m.aciklama)},
+             {QStringLiteral("tarih"), boundText(m.tarih)},
+             {QStringLiteral("vadetarihi"), boundText(m.vadetarihi)},
+             {QStringLiteral("sonislemtarihi"), boundText(m.sonislemtarihi)},
+             {QStringLiteral("odemesekli"), boundText(m.odemesekli)},
+             {QStringLiteral("evrakno"), boundText(m.evrakno)},
+             {QStringLiteral("borc"), bound(m.borc)},
+             {QStringLiteral("alacak"), bound(m.alacak)},
+             {QStringLiteral("toplam"), bound(m.toplam)}});
+    return RecordRoutines::sonkayitid(st);
+}
+
+void Ledgers::stampCustomerMovement(const Session& s, qint64 movementId)
+{
+    RecordRoutines::kayitimzala(s, QStringLiteral("carihareketler"), QStringLiteral("Kayit"), movementId);
+}
+
+qint64 Ledgers::postCustomerMovement(const Session& s, const CustomerMovement& m)
+{
+    const qint64 id = insertCustomerMovement(s, m);
+    stampCustomerMovement(s, id);
+    return id;
+}
+
+bool Ledgers::hasCustomerMovement(const Session& s, const QVariant& customerId)
+{
+    return Statements(s)
+        .first({QStringLiteral(" Select id from carihareketler where id is not null "), QStringLiteral(" and cari=:cid"),
+                QStringLiteral(" order by id desc limit 1")},
+               {{QStringLiteral("cid"), customerId}})
+        .has_value();
+}
+
+qint64 Ledgers::insertCashRow(const Session& s, const CashRow& row)
+{
+    const Statements st(s);
+    st.exec({QStringLiteral("insert into kasa (kasa,aciklama,tutar,tarih,ggtur,evrakno,"),
+             QStringLiteral("islem) Values(:kasa,:aciklama,:tutar,:tarih,:ggtur,:evrakno,:islem)")},
+            {{QStringLiteral("kasa"), row.kasa},
+             {QStringLiteral("aciklama"), boundText(row.aciklama)},
+             {QStringLiteral("tutar"), bound(row.tutar)},
+             {QStringLiteral("tarih"), boundText(row.tarih)},
+             {QStringLiteral("ggtur"), boundText(row.ggtur)},
+             {QStringLiteral("evrakno"), boundText(row.evrakno)},
+             {QStringLiteral("islem"), boundText(row.islem)}});
+    return RecordRoutines::sonkayitid(st);
+}
+
+qint64 Ledgers::insertBankRow(const Session& s, const BankRow& row)
+{
+    Columns c{{QStringLiteral("bankaid"), row.bankaid},
+              {QStringLiteral("aciklama"), boundText(row.aciklama)},
+              {QStringLiteral("borc"), bound(row.borc)},
+              {QStringLiteral("alacak"), bound(row.alacak)}};
+    if (row.toplam)
+        c.append({QStringLiteral("toplam"), bound(*row.toplam)});
+    c.append({QStringLiteral("islemtarihi"), boundText(row.islemtarihi)});
+    if (row.islemsaati)
+        c.append({QStringLiteral("islemsaati"), boundText(*row.islemsaati)});
+    c.append({QStringLiteral("ggtur"), boundText(row.ggtur)});
+    c.append({QStringLiteral("evrakno"), boundText(row.evrakno)});
+    c.append({QStringLiteral("islemturu"), boundText(row.islemturu)});
+    return insertRow(Statements(s), QStringLiteral("bankahareketleri"), c);
+}
+
+void Ledgers::linkCashRow(const Session& s, qint64 movementId, const QVariant& cashRowId)
+{
+    RecordRoutines::kasabankabagla(Statements(s), cashRowId, QStringLiteral("carihareketler"), QStringLiteral("Kasa"), movementId);
+}
+
+void Ledgers::linkBankRow(const Session& s, qint64 movementId, const QVariant& bankRowId)
+{
+    RecordRoutines::kasabankabagla(Statements(s), bankRowId, QStringLiteral("carihareketler"), QStringLiteral("Banka"), movementId);
+}
+
+qint64 Ledgers::postCashRow(const Session& s, qint64 movementId, const CashRow& row)
+{
+    const qint64 id = insertCashRow(s, row);
+    linkCashRow(s, movementId, id);
+    return id;
+}
+
+qint64 Ledgers::postBankRow(const Session& s, qint64 movementId, const BankRow& row)
+{
+    const qint64 id = insertBankRow(s, row);
+    linkBankRow(s, movementId, id);
+    return id;
+}
+
+void Ledgers::changeStockQuantity(const Session& s, const QVariant& stokId, StockSide side, const Amount& quantity)
+{
+    Statements(s).exec({QStringLiteral(" Update stokkartlar set "),
+                        side == StockSide::In ? QStringLiteral(" adet= adet+ :adet") : QStringLiteral(" adet= adet- :adet"),
+                        QStringLiteral(" where id=:sid")},
+                       {{QStringLiteral("adet"), bound(quantity)}, {QStringLiteral("sid"), stokId}});
+}
+
+qint64 Ledgers::insertStockMovement(const Session& s, const StockMovement& m)
+{
+    Columns c{{QStringLiteral("stok_id"), m.stokId}, {QStringLiteral("aciklama"), boundText(m.aciklama)}};
+    if (m.evrakno)
+        c.append({QStringLiteral("evrakno"), boundText(*m.evrakno)});
+    c.append({QStringLiteral("islemturu"), sideText(m.side)});
+    c.append({QStringLiteral("miktar"), bound(m.miktar)});
+    c.append({QStringLiteral("miktarbirim"), boundText(m.miktarbirim)});
+    c.append({QStringLiteral("temelmiktar"), bound(m.temelmiktar)});
+    c.append({QStringLiteral("stokadet"), bound(m.stokadet)});
+    c.append({QStringLiteral("urunfiyati"), bound(m.urunfiyati)});
+    c.append({QStringLiteral("islemtutari"), bound(m.islemtutari)});
+    c.append({QStringLiteral("tarih"), boundText(m.tarih)});
+    if (m.depo)
+        c.append({QStringLiteral("depo"), boundText(*m.depo)});
+    c.append({QStringLiteral("islem"), boundText(m.islem)});
+    if (m.kaydeden)
+        c.append({QStringLiteral("kaydeden"), *m.kaydeden});
+    if (m.kayittarihi)
+        c.append({QStringLiteral("kayittarihi"), *m.kayittarihi});
+    return insertRow(Statements(s), QStringLiteral("stokhareketleri"), c);
+}
+
+qint64 Ledgers::postStockLine(const Session& s, const StockMovement& m, const Amount& baseQuantity, StockOrder order)
+{
+    if (order == StockOrder::QuantityThenMovement) {
+        changeStockQuantity(s, m.stokId, m.side, baseQuantity);
+        return insertStockMovement(s, m);
+    }
+    const qint64 id = insertStockMovement(s, m);
+    changeStockQuantity(s, m.stokId, m.side, baseQuantity);
+    return id;
+}
+
+void Ledgers::reverseStockLine(const Session& s, const QVariant& stokId, StockSide side, const Amount& quantity,
+                               const QString& evrakno)
+{
+    changeStockQuantity(s, stokId, side, quantity);
+    Statements(s).exec({QStringLiteral(" Delete from stokhareketleri where evrakno= :eid and stok_id=:sid ")},
+                       {{QStringLiteral("eid"), boundText(evrakno)}, {QStringLiteral("sid"), stokId}});
+}
+
+qint64 Ledgers::insertFollowUp(const Session& s, const FollowUp& f)
+{
+    const Statements st(s);
+    st.exec({QStringLiteral(" insert into urunhizmettakip (cari,urunhizmetadi,uruntur,islemtarih,bitistarih,birim,miktar )"),
+             QStringLiteral(" values(:cari,:urunhizmetadi,:uruntur,:islemtarih,:bitistarih,:birim,:miktar)")},
+            {{QStringLiteral("cari"), f.cari},
+             {QStringLiteral("urunhizmetadi"), boundText(f.urunhizmetadi)},
+             {QStringLiteral("uruntur"), boundText(f.uruntur)},
+             {QStringLiteral("islemtarih"), boundText(f.islemtarih)},
+             {QStringLiteral("bitistarih"), boundText(f.bitistarih)},
+             {QStringLiteral("birim"), boundText(f.birim)},
+             {QStringLiteral("miktar"), bound(f.miktar)}});
+    return RecordRoutines::sonkayitid(st);
+}
+
+void Ledgers::closeDocument(const Session& s, const DocumentHeader& h)
+{
+    QStringList sql{QStringLiteral("Update fatura set "),
+                    QStringLiteral("  cari_id=:cari_id,"),
+                    QStringLiteral("  faturatarihi=:faturatarihi,"),
+                    QStringLiteral("  sevktarihi=:sevktarihi,"),
+                    QStringLiteral("  aciklama=:aciklama,"),
+                    QStringLiteral("  parabirimi=:parabirimi,"),
+                    QStringLiteral("  aratoplam=:aratoplam,"),
+                    QStringLiteral("  kdv=:kdv,"),
+                    QStringLiteral("  geneltoplam=:geneltoplam,")};
+    QVariantMap v{{QStringLiteral("cari_id"), h.cariId},
+                  {QStringLiteral("faturatarihi"), boundText(h.faturatarihi)},
+                  {QStringLiteral("sevktarihi"), boundText(h.sevktarihi)},
+                  {QStringLiteral("aciklama"), boundText(h.aciklama)},
+                  {QStringLiteral("parabirimi"), boundText(h.parabirimi)},
+                  {QStringLiteral("aratoplam"), bound(h.aratoplam)},
+                  {QStringLiteral("kdv"), bound(h.kdv)},
+                  {QStringLiteral("geneltoplam"), bound(h.geneltoplam)},
+                  {QStringLiteral("odemesekli"), boundText(h.odemesekli)},
+                  {QStringLiteral("fatura_turu"), boundText(h.faturaTuru)},
+                  {QStringLiteral("yazi"), QStringLiteral("Yalnız ")
+                                               + AmountInWords::tutariyaziyacevir(1, 1, h.yaziTutari) + QLatin1Char('#')},
+                  {QStringLiteral("id"), h.id}};
+    const auto optional = [&](const char* column, const std::optional<Amount>& a) {
+        if (!a)
+            return;
+        const QString c = QString::fromLatin1(column);
+        sql << QStringLiteral("  ") + c + QStringLiteral("=:") + c + QLatin1Char(',');
+        v.insert(c, bound(*a));
+    };
+    optional("tevkifedilen", h.tevkifedilen);
+    optional("beyanedilen", h.beyanedilen);
+    optional("iskontotoplam", h.iskontotoplam);
+    sql << QStringLiteral("  odemesekli=:odemesekli,") << QStringLiteral("  kapat=0,");
+    if (h.faturano) {
+        sql << QStringLiteral("  faturano=:faturano,");
+        v.insert(QStringLiteral("faturano"), boundText(*h.faturano));
+    }
+    sql << QStringLiteral("  Fatura_Turu=:fatura_turu,") << QStringLiteral("  yazi=:yazi") << QStringLiteral(" Where id=:id");
+    Statements(s).exec(sql, v);
+}

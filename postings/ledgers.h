@@ -1,0 +1,137 @@
+#pragma once
+
+#include "platform/amount.h"
+
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+struct Session;
+
+// The shared pieces that postings are made of. Each is one documented statement (or a statement and the
+// record routine that always follows it) on the session's connection, inside the caller's transaction.
+// Dates are year-month-day texts as the date columns take them; amounts and quantities are exact.
+
+// One carihareketler row.
+struct CustomerMovement {
+    QString islem;
+    QVariant cari;
+    QString aciklama;
+    QString tarih;
+    QString vadetarihi;
+    QString sonislemtarihi;   // year-month-day, a blank and the time of day
+    QString odemesekli;
+    QString evrakno;
+    Amount borc, alacak, toplam;
+};
+
+// One kasa row.
+struct CashRow {
+    QVariant kasa;
+    QString aciklama;
+    Amount tutar;
+    QString tarih;
+    QString ggtur;
+    QString evrakno;
+    QString islem;   // "GELİR" or "GİDER"
+};
+
+// One bankahareketleri row. `toplam` and `islemsaati` are written only by the writers that have them.
+struct BankRow {
+    QVariant bankaid;
+    QString aciklama;
+    QString evrakno;
+    Amount borc, alacak;
+    std::optional<Amount> toplam;
+    QString islemtarihi;
+    std::optional<QString> islemsaati;
+    QString ggtur;
+    QString islemturu;   // "GELİR" or "GİDER"
+};
+
+enum class StockSide { In, Out };   // "GİRİŞ" adds to adet, "ÇIKIŞ" takes from it
+
+// One stokhareketleri row. Quantities are exact decimals (the columns keep three places).
+struct StockMovement {
+    QVariant stokId;
+    QString aciklama;
+    std::optional<QString> evrakno;   // the document's id; manual, transfer, count and import rows have none
+    StockSide side = StockSide::In;
+    Amount miktar;
+    QString miktarbirim;
+    Amount temelmiktar;
+    Amount stokadet;
+    Amount urunfiyati;
+    Amount islemtutari;
+    QString tarih;
+    std::optional<QString> depo;        // the count writes none
+    QString islem;                      // "MANUEL", "FATURA", "HIZLI SATIŞ", "TRANSFER", "SAYIM", "AKTARIM"
+    std::optional<QVariant> kaydeden;   // the count and the import stamp their rows themselves
+    std::optional<QString> kayittarihi;
+};
+
+// The order of the two statements of a stock line, as each calling action documents it.
+enum class StockOrder { MovementThenQuantity, QuantityThenMovement };
+
+// One urunhizmettakip row: a product or service followed up after the sale.
+struct FollowUp {
+    QVariant cari;
+    QString urunhizmetadi;
+    QString uruntur;
+    QString islemtarih;
+    QString bitistarih;
+    QString birim;
+    Amount miktar;
+};
+
+// The closing update of a document header: it becomes confirmed (kapat 0) with its totals and the amount
+// in words of `yaziTutari`. The four optional fields are written only by the sale confirmation.
+struct DocumentHeader {
+    QVariant id;
+    QVariant cariId;
+    QString faturatarihi;   // "dd.MM.yyyy"
+    QString sevktarihi;
+    QString aciklama;
+    QString parabirimi;
+    Amount aratoplam, kdv, geneltoplam;
+    std::optional<Amount> tevkifedilen, beyanedilen, iskontotoplam;
+    QString odemesekli;
+    std::optional<QString> faturano;
+    QString faturaTuru;
+    Amount yaziTutari;
+};
+
+namespace Ledgers {
+
+// The customer movement: the insert (its id read back) and the creation stamp of the session's user.
+qint64 insertCustomerMovement(const Session& s, const CustomerMovement& m);
+void stampCustomerMovement(const Session& s, qint64 movementId);
+qint64 postCustomerMovement(const Session& s, const CustomerMovement& m);   // insert, then stamp
+
+// Whether the customer has a movement; reads one row at most.
+bool hasCustomerMovement(const Session& s, const QVariant& customerId);
+
+// The cash or bank row and its link from the movement (`kasaid`, `bankaid`).
+qint64 insertCashRow(const Session& s, const CashRow& row);
+qint64 insertBankRow(const Session& s, const BankRow& row);
+void linkCashRow(const Session& s, qint64 movementId, const QVariant& cashRowId);
+void linkBankRow(const Session& s, qint64 movementId, const QVariant& bankRowId);
+qint64 postCashRow(const Session& s, qint64 movementId, const CashRow& row);   // insert, then link
+qint64 postBankRow(const Session& s, qint64 movementId, const BankRow& row);
+
+// The stock line: one relative change of adet (never read and written back, so two workstations never
+// lose each other's change) and one movement row, in the caller's order. Returns the movement's id.
+void changeStockQuantity(const Session& s, const QVariant& stokId, StockSide side, const Amount& quantity);
+qint64 insertStockMovement(const Session& s, const StockMovement& m);   // movement only: adet stays
+qint64 postStockLine(const Session& s, const StockMovement& m, const Amount& baseQuantity, StockOrder order);
+// Its reverse, for a document's movement being deleted: adet changes back by `quantity` on `side`, and
+// the document's movements of that stock are deleted.
+void reverseStockLine(const Session& s, const QVariant& stokId, StockSide side, const Amount& quantity,
+                      const QString& evrakno);
+
+qint64 insertFollowUp(const Session& s, const FollowUp& f);
+
+void closeDocument(const Session& s, const DocumentHeader& h);
+
+QString sideText(StockSide side);   // "GİRİŞ" or "ÇIKIŞ"
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+// The amounts of one invoice line, computed when a line is posted through the sales screen's or the
+// quick sale's line grid. Unrounded floating point, as the line rules have always been; the column
+// types decide the stored precision.
+namespace LineAmounts {
+
+enum class Rule { QuickSale, SalesScreen };
+
+// The line's values as the rules read them, already converted.
+struct Line {
+    double miktar = 1;          // Null counts as 1
+    long long temelmiktar = 0;  // Null counts as 0, so a line without a multiplier moves nothing
+    QString kdv;                // the rate text, "18" or "08"
+    double iskonto = 0;         // percent
+    double fiyat = 0;
+    bool kdvHaric = false;      // kdvdh "HARİÇ"; anything else, Null too, includes VAT
+};
+
+struct Result {
+    double sadet = 0;
+    double iskontotutari = 0;
+    double kdvtutari = 0;
+    double aratoplam = 0;
+};
+
+// The row's stored values (`miktar`, `temelmiktar`, `kdv`, `iskonto`, `fiyat`, `kdvdh`) as the rules read
+// them. A `kdv` or `temelmiktar` that is not a whole number (or an empty `kdv`), or a `fiyat` or `iskonto`
+// that is not a number, raises DbError.
+Line read(const QVariant& miktar, const QVariant& temelmiktar, const QVariant& kdv, const QVariant& iskonto,
+          const QVariant& fiyat, const QVariant& kdvdh);
+
+Result compute(const Line& line, Rule rule);
+
+// "8" and "08" give 1.08; "0" gives 1.00.
+double vatFactor(const QString& rateText);
+}
