@@ -5,7 +5,12 @@
 #include "platform/dberror.h"
 #include "platform/transaction.h"
 #include "postings/recordroutines.h"
+#include "postings/session.h"
 #include "postings/statements.h"
+#if __has_include("postings/accountoperation.h")
+#include "postings/accountoperation.h"
+#define PELMORA_HAS_ACCOUNT_OPERATION 1
+#endif
 
 #include <QCoreApplication>
 #include <QSqlDatabase>
@@ -64,6 +69,78 @@ void plainUpdate(const Statements& st, int customer)
             {{QStringLiteral("cid"), customer}});
 }
 
+// A collection of 250 in cash on the account: movement, cash row, stamp, link and running balance.
+// `asBefore` runs the statements the account operation form ran: its installment-sale lookup and its
+// check that the customer has a movement each read every matching movement, and the balance is the
+// full rewrite. Otherwise the statements are the posting's own, each check reading one row.
+void composedCollection(const Session& s, int customer, const QVariant& cashBox, bool asBefore)
+{
+    const Statements st(s);
+    const Amount tutar = Amount::fromUnits(2500000);
+    st.exec({QStringLiteral("insert into carihareketler(islem,cari,aciklama,tarih,vadetarihi,sonislemtarihi,odemesekli,evrakno,borc,alacak,toplam ) "),
+             QStringLiteral("values(:islem,:cari,:aciklama,:tarih,:vadetarihi,:sonislemtarihi,:odemesekli,:evrakno,:borc,:alacak,:toplam)")},
+            {{QStringLiteral("islem"), QStringLiteral("CARİ İSLEM")},
+             {QStringLiteral("cari"), customer},
+             {QStringLiteral("aciklama"), QStringLiteral("Tahsilat")},
+             {QStringLiteral("tarih"), QStringLiteral("2026-01-02")},
+             {QStringLiteral("vadetarihi"), QStringLiteral("2026-01-02")},
+             {QStringLiteral("sonislemtarihi"), QStringLiteral("2026-01-02 10:00:00")},
+             {QStringLiteral("odemesekli"), QStringLiteral("Nakit")},
+             {QStringLiteral("evrakno"), QStringLiteral("-")},
+             {QStringLiteral("borc"), bound(Amount())},
+             {QStringLiteral("alacak"), bound(tutar)},
+             {QStringLiteral("toplam"), bound(tutar)}});
+    const qint64 hareketId = RecordRoutines::sonkayitid(st);
+    if (asBefore)
+        st.select({QStringLiteral("select * from carihareketler where id is not null "), QStringLiteral(" and cari = :ch"),
+                   QStringLiteral(" and islem =:islem"), QStringLiteral(" order by id desc")},
+                  {{QStringLiteral("ch"), customer}, {QStringLiteral("islem"), QStringLiteral("TAKSİT")}});
+    st.exec({QStringLiteral("insert into kasa (kasa,aciklama,tutar,tarih,ggtur,evrakno,"),
+             QStringLiteral("islem) Values(:kasa,:aciklama,:tutar,:tarih,:ggtur,:evrakno,:islem)")},
+            {{QStringLiteral("kasa"), cashBox},
+             {QStringLiteral("aciklama"), QStringLiteral("Ayşe Yılmaz Nakit Hareket")},
+             {QStringLiteral("tutar"), bound(tutar)},
+             {QStringLiteral("tarih"), QStringLiteral("2026-01-02")},
+             {QStringLiteral("ggtur"), QStringLiteral("Satış")},
+             {QStringLiteral("evrakno"), QString::number(hareketId)},
+             {QStringLiteral("islem"), QStringLiteral("GELİR")}});
+    const qint64 kasaSatiri = RecordRoutines::sonkayitid(st);
+    const bool hasMovement = asBefore
+        ? !st.select({QStringLiteral(" Select * from carihareketler where id is not null "), QStringLiteral(" and cari=:cid"),
+                      QStringLiteral(" order by id desc")},
+                     {{QStringLiteral("cid"), customer}})
+               .isEmpty()
+        : st.first({QStringLiteral("select id from carihareketler where cari=:cid limit 1")}, {{QStringLiteral("cid"), customer}})
+              .has_value();
+    if (hasMovement) {
+        RecordRoutines::kayitimzala(s, QStringLiteral("carihareketler"), QStringLiteral("Kayit"), hareketId);
+        RecordRoutines::kasabankabagla(st, kasaSatiri, QStringLiteral("carihareketler"), QStringLiteral("Kasa"), hareketId);
+    }
+    if (asBefore)
+        fullRewrite(st, customer);
+    else
+        RecordRoutines::yuruyenbakiye(st, customer);
+}
+
+// The posting itself where the library has it, else its statements composed as above.
+void collection(const Session& s, int customer, const QVariant& cashBox)
+{
+#ifdef PELMORA_HAS_ACCOUNT_OPERATION
+    AccountOperation op;
+    op.kind = 2;
+    op.customerId = customer;
+    op.customerName = QStringLiteral("Ayşe Yılmaz");
+    op.paymentKind = QStringLiteral("Nakit");
+    op.cashBoxId = cashBox;
+    op.amount = Amount::fromUnits(2500000);
+    op.date = op.dueDate = QDate(2026, 1, 2);
+    op.description = QStringLiteral("Tahsilat");
+    postAccountOperation(s, op);
+#else
+    composedCollection(s, customer, cashBox, false);
+#endif
+}
+
 using Step = std::function<void(const Statements&)>;
 
 // One call per iteration: `prepare` untimed, `measure` timed, then everything rolled back.
@@ -110,6 +187,15 @@ std::vector<Group> groups(const BenchShop::Facts& f)
     };
     const Step incremental = [=](const Statements& st) { RecordRoutines::yuruyenbakiye(st, large); };
     const Step rewrite = [=](const Statements& st) { fullRewrite(st, large); };
+    const int medium = f.mediumCustomer;
+    const QVariant cashBox = statements().scalar({QStringLiteral("select id from kasalar order by id limit 1")});
+    const Session session = Session::at(Connection, 1, QDateTime(QDate(2026, 1, 2), QTime(10, 0)));
+    const Step nothing = [](const Statements&) {};
+#ifdef PELMORA_HAS_ACCOUNT_OPERATION
+    const QString posting = QStringLiteral("postAccountOperation");
+#else
+    const QString posting = QStringLiteral("its statements composed in the benchmark, as the posting runs them");
+#endif
 
     return {
         {QStringLiteral("Running balance after one appended movement (customer %1, %L2 movements)").arg(large).arg(f.largeMovements + 1),
@@ -121,6 +207,12 @@ std::vector<Group> groups(const BenchShop::Facts& f)
          QStringLiteral("no slower than the full rewrite"), 0,
          {{"balance/early_change/incremental", editFirst, incremental},
           {"balance/early_change/full_rewrite_as_before", editFirst, rewrite}}},
+        {QStringLiteral("Account operation: a collection in cash from customer %1 (%L2 movements); the posting is %3")
+             .arg(medium).arg(f.mediumMovements).arg(posting),
+         QStringLiteral("< 60 ms"), 60,
+         {{"posting/account_operation", nothing, [=](const Statements&) { collection(session, medium, cashBox); }},
+          {"posting/account_operation_as_before", nothing,
+           [=](const Statements&) { composedCollection(session, medium, cashBox, true); }}}},
     };
 }
 
