@@ -234,9 +234,7 @@ QString ms(double v)
 {
     return QStringLiteral("%1 ms").arg(v, 8, 'f', 1);
 }
-}
 
-namespace {
 void usage(QTextStream& to)
 {
     to << "usage: bench_postings [options] [--benchmark_filter=REGEX and Google Benchmark's other flags]\n"

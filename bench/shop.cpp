@@ -351,6 +351,5 @@ BenchShop::Facts BenchShop::open(const QString& connectionName, const Options& o
     f.invoiceLines = n.lines;
     f.largeMovements = count(QStringLiteral("select count(*) from carihareketler where cari=1"));
     f.mediumMovements = count(QStringLiteral("select count(*) from carihareketler where cari=2"));
-    f.cashBox = st.scalar({QStringLiteral("select kasaadi from kasalar order by id limit 1")}).toString();
     return f;
 }

@@ -37,7 +37,6 @@ struct Facts {
     int largeCustomer = 1;    // about 10,800 movements
     int mediumCustomer = 2;   // about 10,000 movements
     qint64 largeMovements = 0, mediumMovements = 0;
-    QString cashBox;          // kasalar.kasaadi of the one cash box
 };
 
 // Opens the connection of that name on the shop's database, generating the shop first when the
