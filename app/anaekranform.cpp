@@ -45,7 +45,7 @@ Tanaekranform* anaekranform = nullptr;
 
 namespace {
 const QString Program = QStringLiteral("Program");
-const QString ProgramVersiyon = QStringLiteral("1.26");
+const QString ProgramVersiyon = WorkstationSettings::programVersion();
 // Where the update message sends the user.
 const QString UreticiAdresi = QStringLiteral("www.tervandel.com.tr");
 

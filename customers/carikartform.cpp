@@ -111,6 +111,21 @@ Tcarikartform::Tcarikartform(QWidget* parent) : QDialog(parent), ui(std::make_un
     DataBinder binder([](const QString& name) { return dm ? dm->dataset(name) : nullptr; });
     binder.bind(this);
 
+    // "Durumu" in the list shows the word "Cari İşlem Durumu" shows on the card, not the stored 1 or 0.
+    DatasetModel* listeModeli = ui->DBAdvGrid1->datasetModel();
+    const QVector<GridColumn>& sutunlar = listeModeli->columns();
+    const auto durum = std::find_if(sutunlar.cbegin(), sutunlar.cend(), [](const GridColumn& c) {
+        return c.field.compare(QLatin1String("durum"), Qt::CaseInsensitive) == 0;
+    });
+    if (durum != sutunlar.cend()) {
+        const int durumSutunu = int(durum - sutunlar.cbegin());
+        listeModeli->setCellHook([durumSutunu](const QModelIndex& i, int role) -> QVariant {
+            if (role != Qt::DisplayRole || i.column() != durumSutunu)
+                return {};
+            return i.data(Qt::EditRole).toString().toInt() == 1 ? Aktif : QStringLiteral("PASİF");
+        });
+    }
+
     // Odd rows (the first one too) in the active caption colour, even rows in its gradient colour:
     // the classic desktop's values, since Linux desktops have no such system colours.
     QPalette liste = ui->DBAdvGrid1->palette();

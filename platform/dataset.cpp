@@ -720,6 +720,7 @@ void Dataset::post()
         throw DbError(QStringLiteral("%1: kayıt düzenleme ya da ekleme modunda değil").arg(name_));
     if (table_.isEmpty())
         throw DbError(QStringLiteral("%1: güncellenecek tablo tanımlı değil").arg(name_));
+    flushEditors();
     // The hook may set fields or refuse by throwing; a refusal leaves the row in edit, values kept.
     if (beforePost_)
         beforePost_(*this);
@@ -727,6 +728,21 @@ void Dataset::post()
         postInsert();
     else if (state_ == State::Edit)
         postUpdate();
+}
+
+void Dataset::addEditorFlush(QObject* owner, std::function<void()> flush)
+{
+    editorFlushes_.removeIf([](const EditorFlush& f) { return f.owner.isNull(); });
+    editorFlushes_.append({owner, std::move(flush)});
+}
+
+// A flush that refuses its text throws, and the post stops with the row in edit.
+void Dataset::flushEditors()
+{
+    const QVector<EditorFlush> flushes = editorFlushes_;   // a flush may bind or drop editors
+    for (const EditorFlush& f : flushes)
+        if (f.owner)
+            f.flush();
 }
 
 void Dataset::postUpdate()

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -122,6 +123,9 @@ public:
     const Hook& beforePost() const { return beforePost_; }   // so a screen can wrap the data module's rule
     void setBeforeInsert(Hook hook) { beforeInsert_ = std::move(hook); }
     void setBeforeEdit(Hook hook) { beforeEdit_ = std::move(hook); }
+    // A bound editor that may hold text set without typing signals (by a program, by assistive
+    // technology) writes it here on post, before the before-post hook; dropped with its owner.
+    void addEditorFlush(QObject* owner, std::function<void()> flush);
 
     // --- client-side filter ---
     using RowFilter = std::function<bool(const Dataset&, int row)>;   // row: index into all rows
@@ -154,6 +158,7 @@ private:
     struct ColumnWrite { QString column; int field; };
     QVector<ColumnWrite> columnsToWrite() const;
     QString identifier(const QString& name, bool table = false) const;
+    void flushEditors();
     void postUpdate();
     void postInsert();
     void leaveEdit();
@@ -190,5 +195,7 @@ private:
     QVector<bool> modified_;
 
     Hook beforePost_, beforeInsert_, beforeEdit_;
+    struct EditorFlush { QPointer<QObject> owner; std::function<void()> flush; };
+    QVector<EditorFlush> editorFlushes_;
     mutable QStringList tableColumnsCache_;
 };
