@@ -1,3 +1,4 @@
+#include "app/qtturkish.h"
 #include "app/tdm.h"
 #include "platform/guarded.h"
 
@@ -8,6 +9,8 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pelmora Müşteri Takip - Tervandel Yazılım"));
+    if (!useTurkishForQt(app))
+        qWarning("Qt's Turkish translations were not found; Qt's own buttons stay English.");
 
     // The whole run happens inside the data module's start-up, in its modal forms; when it returns,
     // the program is over and no event loop is left to enter.

@@ -45,7 +45,7 @@ Tanaekranform* anaekranform = nullptr;
 
 namespace {
 const QString Program = QStringLiteral("Program");
-const QString ProgramVersiyon = QStringLiteral("1.26");
+const QString ProgramVersiyon = WorkstationSettings::programVersion();
 // Where the update message sends the user.
 const QString UreticiAdresi = QStringLiteral("www.tervandel.com.tr");
 
@@ -303,19 +303,10 @@ void Tanaekranform::baglantilariKur()
     connect(Timer2, &QTimer::timeout, this, guarded([this] { hatirlatmakontrol(); }));
 }
 
-// Creates the form of that class, presets its fields, shows it modally and frees it. A class that no
-// screen has registered yet opens nothing.
+// Creates the form of that class, presets its fields, shows it modally and frees it (FormRegistry::open).
 void Tanaekranform::formac(const QString& sinif, const QVariantMap& alanlar, const Hazirla& hazirla)
 {
-    std::unique_ptr<QWidget> form(FormRegistry::instance().create(sinif, this));
-    auto* dialog = qobject_cast<QDialog*>(form.get());
-    if (!dialog)
-        return;
-    for (auto it = alanlar.begin(); it != alanlar.end(); ++it)
-        dialog->setProperty(it.key().toUtf8().constData(), it.value());
-    if (hazirla)
-        hazirla(*dialog);
-    Dialogs::execModal(*dialog);
+    FormRegistry::instance().open(sinif, this, alanlar, hazirla);
 }
 
 QVariantMap Tanaekranform::secilicari() const

@@ -1,5 +1,11 @@
 #include "app/formregistry.h"
 
+#include "platform/dialogs.h"
+
+#include <QDialog>
+#include <memory>
+#include <stdexcept>
+
 FormRegistry& FormRegistry::instance()
 {
     static FormRegistry registry;
@@ -25,4 +31,24 @@ QWidget* FormRegistry::create(const QString& className, QWidget* parent) const
 {
     const auto it = factories_.find(className);
     return it == factories_.end() ? nullptr : it->second(parent);
+}
+
+void FormRegistry::open(const QString& className, QWidget* parent, const QVariantMap& fields,
+                        const Prepare& prepare) const
+{
+    std::unique_ptr<QWidget> form(create(className, parent));
+    if (!form)
+        return;   // not built yet
+    auto* dialog = qobject_cast<QDialog*>(form.get());
+    if (!dialog)
+        throw std::logic_error((className + QStringLiteral(" is not a dialog")).toStdString());
+    for (auto it = fields.begin(); it != fields.end(); ++it) {
+        const QByteArray name = it.key().toLatin1();
+        if (dialog->metaObject()->indexOfProperty(name.constData()) < 0)
+            throw std::logic_error(QStringLiteral("%1 has no property %2").arg(className, it.key()).toStdString());
+        dialog->setProperty(name.constData(), it.value());
+    }
+    if (prepare)
+        prepare(*dialog);
+    Dialogs::execModal(*dialog);
 }

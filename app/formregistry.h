@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariantMap>
 #include <functional>
 #include <map>
 
@@ -17,6 +18,14 @@ public:
     bool has(const QString& className) const;
     void remove(const QString& className);   // for tests that stand in for a form not built yet
     QWidget* create(const QString& className, QWidget* parent = nullptr) const;   // nullptr when unknown
+
+    // The one opener: creates the form, sets each field through its Q_PROPERTY, lets `prepare` connect
+    // to it, shows it modally (Dialogs::execModal) and frees it. A class not registered yet opens
+    // nothing. A field the form declares no property for raises std::logic_error before anything is
+    // shown: Qt would add a dynamic property the form never reads, and the field would be lost silently.
+    using Prepare = std::function<void(QWidget& form)>;
+    void open(const QString& className, QWidget* parent = nullptr, const QVariantMap& fields = {},
+              const Prepare& prepare = {}) const;
 
 private:
     std::map<QString, Factory> factories_;

@@ -160,12 +160,8 @@ void Tkulgiris::XiButton1Click()
 
         Timer1->stop();
         hide();
-        std::unique_ptr<QWidget> anaekranform(FormRegistry::instance().create(QStringLiteral("Tanaekranform")));
-        if (auto* form = qobject_cast<QDialog*>(anaekranform.get())) {
-            form->setProperty("kullaniciid", usertable.value(QStringLiteral("id")).toInt());
-            Dialogs::execModal(*form);
-        }
-        anaekranform.reset();
+        FormRegistry::instance().open(QStringLiteral("Tanaekranform"), nullptr,
+                                      {{QStringLiteral("kullaniciid"), usertable.value(QStringLiteral("id")).toInt()}});
         close();
     } catch (const std::exception&) {
         Timer1->stop();

@@ -1,9 +1,9 @@
 #include "app/postingsession.h"
 
 #include "app/tdm.h"
-#include "sales/moneyforms.h"
+#include "app/currentuser.h"
 
 Session currentSession()
 {
-    return Session::at(dm->connection().connectionName(), MoneyForms::userId());
+    return Session::at(dm->connection().connectionName(), currentUserId());
 }

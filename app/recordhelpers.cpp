@@ -3,27 +3,11 @@
 #include "app/formregistry.h"
 #include "app/tdm.h"
 #include "platform/dberror.h"
-#include "platform/dialogs.h"
 #include "postings/recordroutines.h"
 #include "postings/session.h"
 #include "postings/statements.h"
 
-#include <QDateTime>
-#include <QDialog>
-#include <memory>
 #include <stdexcept>
-
-namespace {
-void setFormProperty(QWidget& form, const char* name, const QVariant& value)
-{
-    // A form without the declared property would silently get a dynamic one it never reads.
-    if (form.metaObject()->indexOfProperty(name) < 0)
-        throw std::logic_error(QStringLiteral("%1 has no property %2")
-                                   .arg(QString::fromLatin1(form.metaObject()->className()), QString::fromLatin1(name))
-                                   .toStdString());
-    form.setProperty(name, value);
-}
-}
 
 RecordHelpers::RecordHelpers(Tdm& data) : dm_(data) {}
 
@@ -72,14 +56,8 @@ void RecordHelpers::formyonlendir(const QString& mode, const QString& customerId
     else
         return;
 
-    std::unique_ptr<QWidget> form(FormRegistry::instance().create(className));
-    if (!form)
-        return;   // not built yet
-    auto* dialog = qobject_cast<QDialog*>(form.get());
-    if (!dialog)
-        throw std::logic_error((className + QStringLiteral(" is not a dialog")).toStdString());
+    QVariantMap fields{{QStringLiteral("faturatur"), 1}};
     if (customerId != QLatin1String("0"))
-        setFormProperty(*form, "cariid", customerId);
-    setFormProperty(*form, "faturatur", 1);
-    Dialogs::execModal(*dialog);
+        fields.insert(QStringLiteral("cariid"), customerId);
+    FormRegistry::instance().open(className, nullptr, fields);
 }

@@ -7,16 +7,11 @@
 #include "platform/dialogs.h"
 #include "platform/programend.h"
 
-#include <QDialog>
-#include <memory>
-
 namespace {
 // The installation form, modally, when it is built; nothing otherwise.
 void showInstallationForm()
 {
-    std::unique_ptr<QWidget> form(FormRegistry::instance().create(QStringLiteral("Tvtform")));
-    if (auto* dialog = qobject_cast<QDialog*>(form.get()))
-        Dialogs::execModal(*dialog);
+    FormRegistry::instance().open(QStringLiteral("Tvtform"));
 }
 }
 

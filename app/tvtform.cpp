@@ -121,7 +121,5 @@ void Tvtform::XiButton3Click()
     in.period = ui->RzComboBox1->currentText();
     if (!installation_.connectWorkstation(in))
         return;
-    std::unique_ptr<QWidget> login(FormRegistry::instance().create(QStringLiteral("Tkulgiris"), this));
-    if (auto* dialog = qobject_cast<QDialog*>(login.get()))
-        Dialogs::execModal(*dialog);
+    FormRegistry::instance().open(QStringLiteral("Tkulgiris"), this);
 }

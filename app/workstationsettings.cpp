@@ -29,7 +29,7 @@ const Setting Settings[] = {
     {"Baglanti", "user", none},
     {"Baglanti", "pass", none},
 
-    {"Program", "versiyon", [] { return QStringLiteral("1.26"); }},   // the program version
+    {"Program", "versiyon", WorkstationSettings::programVersion},
     {"Program", "style", [] { return QStringLiteral("0"); }},
     {"Program", "Font", [] { return QStringLiteral("0"); }},
     {"Program", "musteriresim", [] { return ProgramFolder::file(QStringLiteral("fotolar")); }},
@@ -133,6 +133,21 @@ bool WorkstationSettings::write(const QString& section, const QString& key, cons
 {
     setting(section, key);
     return ini_.writeString(section, key, value);
+}
+
+QString WorkstationSettings::programVersion()
+{
+    return QStringLiteral("1.26");
+}
+
+bool WorkstationSettings::writeVersion()
+{
+    return write(QStringLiteral("Program"), QStringLiteral("versiyon"), programVersion());
+}
+
+bool WorkstationSettings::addVersionWhenAbsent()
+{
+    return contains(QStringLiteral("Program"), QStringLiteral("versiyon")) || writeVersion();
 }
 
 QString WorkstationSettings::fallback(const QString& section, const QString& key)

@@ -35,6 +35,14 @@ public:
     // The fallback of a listed key (empty when it names none); std::invalid_argument when unlisted.
     static QString fallback(const QString& section, const QString& key);
 
+    // The program's version. The start-up takes another "Program"/"versiyon" in the file for an
+    // upgrade, and a missing one for the oldest version, so an installed folder carries the version it
+    // was installed with: the build writes it into the folder it lays out (writeVersion), and installing
+    // into a user's folder adds it only when absent (addVersionWhenAbsent), so an older one stays.
+    static QString programVersion();
+    bool writeVersion();
+    bool addVersionWhenAbsent();
+
     const QString& path() const { return ini_.path(); }
 
 private:

@@ -2,6 +2,7 @@
 
 #include "app/anaekranform.h"
 #include "app/conversions.h"
+#include "app/currentuser.h"
 #include "app/formkeys.h"
 #include "app/formregistry.h"
 #include "app/recordhelpers.h"
@@ -92,11 +93,6 @@ const QStringList GuncellenenSutunlar = {
     "kartno", "smsbilgi", "emailbilgi", "iskonto", "kayittarihi", "camrengi", "Cammodeli", "esifre", "sagdaimiSPH",
     "sagdaimiCYL", "sagdaimiAX", "soldaimiSPH", "soldaimiCYL", "soldaimiAX", "sagyakSPH", "sagyakCYL", "sagyakAX",
     "SolyakSPH", "SolyakCYL", "SolyakAX", "durum", "aciklama"};
-
-int kullanici()
-{
-    return anaekranform ? anaekranform->kullaniciid : 0;
-}
 }
 
 Tcarikartform::Tcarikartform(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::Tcarikartform>())
@@ -110,6 +106,21 @@ Tcarikartform::Tcarikartform(QWidget* parent) : QDialog(parent), ui(std::make_un
 
     DataBinder binder([](const QString& name) { return dm ? dm->dataset(name) : nullptr; });
     binder.bind(this);
+
+    // "Durumu" in the list shows the word "Cari İşlem Durumu" shows on the card, not the stored 1 or 0.
+    DatasetModel* listeModeli = ui->DBAdvGrid1->datasetModel();
+    const QVector<GridColumn>& sutunlar = listeModeli->columns();
+    const auto durum = std::find_if(sutunlar.cbegin(), sutunlar.cend(), [](const GridColumn& c) {
+        return c.field.compare(QLatin1String("durum"), Qt::CaseInsensitive) == 0;
+    });
+    if (durum != sutunlar.cend()) {
+        const int durumSutunu = int(durum - sutunlar.cbegin());
+        listeModeli->setCellHook([durumSutunu](const QModelIndex& i, int role) -> QVariant {
+            if (role != Qt::DisplayRole || i.column() != durumSutunu)
+                return {};
+            return i.data(Qt::EditRole).toString().toInt() == 1 ? Aktif : QStringLiteral("PASİF");
+        });
+    }
 
     // Odd rows (the first one too) in the active caption colour, even rows in its gradient colour:
     // the classic desktop's values, since Linux desktops have no such system colours.
@@ -630,7 +641,7 @@ QVariantMap Tcarikartform::kartdegerleri(const QDate& dogum, const Amount& iskon
             {"sagyakSPH", ui->suiEdit29->text()},     {"sagyakCYL", ui->suiEdit30->text()},
             {"sagyakAX", ui->suiEdit31->text()},      {"SolyakSPH", ui->suiEdit32->text()},
             {"SolyakCYL", ui->suiEdit33->text()},     {"SolyakAX", ui->suiEdit34->text()},
-            {"kayittarihi", ui->suiEdit35->text()},   {"kaydeden", kullanici()}};
+            {"kayittarihi", ui->suiEdit35->text()},   {"kaydeden", currentUserId()}};
 }
 
 void Tcarikartform::yenicari(const QVariantMap& degerler)
@@ -674,7 +685,7 @@ void Tcarikartform::cariguncelle(const QVariantMap& degerler)
         q.param(QStringLiteral("id")) = id;
         q.exec();
         q.clearParams();
-        RecordHelpers(*dm).kayitimzala(kullanici(), QStringLiteral("cari"), QStringLiteral("Duzenle"), id);
+        RecordHelpers(*dm).kayitimzala(currentUserId(), QStringLiteral("cari"), QStringLiteral("Duzenle"), id);
         t.commit();
     }
     kartmodu = QStringLiteral("Kayıt Bitti");

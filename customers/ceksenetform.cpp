@@ -1,6 +1,6 @@
 #include "customers/ceksenetform.h"
 
-#include "app/anaekranform.h"
+#include "app/currentuser.h"
 #include "app/formkeys.h"
 #include "app/formregistry.h"
 #include "app/recordhelpers.h"
@@ -23,11 +23,6 @@ PELMORA_REGISTER_FORM(Tceksenetform);
 
 namespace {
 const QString Tutar = QStringLiteral("tutar");
-
-QVariant kullanici()
-{
-    return anaekranform ? anaekranform->kullaniciid : 0;
-}
 }
 
 Tceksenetform::Tceksenetform(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::Tceksenetform>())
@@ -162,7 +157,7 @@ void Tceksenetform::AdvGlowButton3Click()
     try {
         Transaction t(dm->connection());
         q.post();
-        RecordHelpers(*dm).kayitimzala(kullanici(), QStringLiteral("ceksenetler"),
+        RecordHelpers(*dm).kayitimzala(currentUserId(), QStringLiteral("ceksenetler"),
                                        yeni ? QStringLiteral("Kayit") : QStringLiteral("Duzenle"), q.value(QStringLiteral("id")));
         t.commit();
     } catch (...) {

@@ -59,6 +59,7 @@ public:
             return;   // the dataset reacts to our own write: the editor already shows it
         QScopedValueRollback guard(busy_, true);
         show_(current());
+        remember();
     }
 
     using Convert = std::function<QVariant(const QVariant&)>;
@@ -67,8 +68,22 @@ public:
     {
         if (busy_ || !dataset_)
             return;
-        if (!tryWrite(value, convert))
+        if (tryWrite(value, convert))
+            remember();
+        else
             refresh();   // a refused edit does not stay on screen as if it were taken
+    }
+
+    // For an editor whose changes arrive only through user signals: on post, what it holds is written
+    // when it differs from what it last showed or wrote (text set by a program or assistive technology).
+    using Held = std::function<QString()>;
+    void writeOnPost(Held held, Convert convert = {})
+    {
+        held_ = std::move(held);
+        heldConvert_ = std::move(convert);
+        remember();
+        if (dataset_)
+            dataset_->addEditorFlush(this, [this] { flush(); });
     }
 
 private:
@@ -83,10 +98,32 @@ private:
         });
     }
 
+    void remember()
+    {
+        if (held_)
+            lastHeld_ = held_();
+    }
+
+    // Runs inside the post: a refused text raises and stops it.
+    void flush()
+    {
+        if (!held_ || busy_ || !dataset_ || !dataset_->hasField(field_))
+            return;
+        const QString now = held_();
+        if (now == lastHeld_)
+            return;
+        QScopedValueRollback guard(busy_, true);
+        dataset_->setValue(field_, heldConvert_ ? heldConvert_(now) : QVariant(now));
+        lastHeld_ = now;
+    }
+
     QPointer<Dataset> dataset_;
     QString field_;
     Show show_;
     bool busy_ = false;
+    Held held_;
+    Convert heldConvert_;
+    QString lastHeld_;
 };
 
 bool isTrue(const QVariant& v)
@@ -132,16 +169,19 @@ void linkLineEdit(QLineEdit* e, Dataset* ds, const QString& field)
         auto* link = new FieldLink(e, ds, field, [e](const QVariant& v) { e->setText(v.toString()); });
         QObject::connect(e, &QLineEdit::textEdited, link, [link](const QString& t) { link->write(t); });
         link->refresh();
+        link->writeOnPost([e] { return e->text(); });
         return;
     }
     auto* link = new FieldLink(e, ds, field, [e, column](const QVariant& v) { e->setText(column.display(v)); });
+    const auto fromText = [column](const QVariant& typed) { return column.valueFromText(typed.toString()); };
     // Formatted text is only whole when the user leaves the box; a half-typed "1.5" is not an amount yet.
-    QObject::connect(e, &QLineEdit::editingFinished, link, [link, e, column] {
+    QObject::connect(e, &QLineEdit::editingFinished, link, [link, e, fromText] {
         if (e->isModified())
-            link->write(e->text(), [column](const QVariant& typed) { return column.valueFromText(typed.toString()); });
+            link->write(e->text(), fromText);
         e->setModified(false);
     });
     link->refresh();
+    link->writeOnPost([e] { return e->text(); }, fromText);
 }
 
 void linkComboBox(QComboBox* c, Dataset* ds, const QString& field)
@@ -163,6 +203,8 @@ void linkCheckBox(QCheckBox* b, Dataset* ds, const QString& field)
     auto* link = new FieldLink(b, ds, field, [b](const QVariant& v) { b->setChecked(isTrue(v)); });
     QObject::connect(b, &QCheckBox::clicked, link, [link](bool on) { link->write(checkValue(on, link->current())); });
     link->refresh();
+    link->writeOnPost([b] { return b->isChecked() ? QStringLiteral("1") : QStringLiteral("0"); },
+                      [link](const QVariant& held) { return checkValue(held.toString() == QLatin1String("1"), link->current()); });
 }
 
 // QDateEdit cannot be empty: a Null date shows the minimum date, which reads back as Null when the
@@ -299,6 +341,8 @@ void DataBinder::bindOne(const Declared& d)
     if (d.grid) {
         if (d.columns.isEmpty())
             report(QStringLiteral("%1: no \"columns\" property").arg(d.name));
+        for (const QString& spec : d.columns)
+            checkFormat(d, GridColumn::fromSpec(spec));
         checkFields(d, *ds);
         if (auto* grid = qobject_cast<DataGrid*>(d.grid))
             grid->bind(ds, d.columns);
@@ -310,8 +354,10 @@ void DataBinder::bindOne(const Declared& d)
         report(QStringLiteral("%1: no \"field\" property").arg(d.name));
         return;
     }
-    // An editor on a field the dataset lacks would raise on every keystroke: leave it unbound.
-    if (checkFields(d, *ds) && !linkEditor(d.widget, ds, d.field))
+    // An editor on a field the dataset lacks would raise on every keystroke, one with an unknown format
+    // would store raw text: leave them unbound.
+    const bool formatKnown = checkFormat(d, GridColumn{d.field, QString(), d.widget->property("format").toString().trimmed()});
+    if (checkFields(d, *ds) && formatKnown && !linkEditor(d.widget, ds, d.field))
         report(QStringLiteral("%1: a %2 cannot be bound to a field").arg(d.name, QString::fromLatin1(d.widget->metaObject()->className())));
 }
 
@@ -329,6 +375,18 @@ bool DataBinder::checkFields(const Declared& d, Dataset& ds)
         }
     }
     return allThere;
+}
+
+// A format the grid cannot render would show raw database text ("5.000" for five): refuse it here.
+bool DataBinder::checkFormat(const Declared& d, const GridColumn& column)
+{
+    if (column.kind() != GridColumn::Kind::Unknown)
+        return true;
+    if (d.grid)
+        report(QStringLiteral("%1: column \"%2\": unknown format \"%3\"").arg(d.name, column.field, column.format));
+    else
+        report(QStringLiteral("%1: unknown format \"%2\"").arg(d.name, column.format));
+    return false;
 }
 
 void DataBinder::report(const QString& problem)

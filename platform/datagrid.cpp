@@ -34,6 +34,9 @@ GridLink::GridLink(QTableView* view, Dataset* dataset, const QStringList& column
         delete oldSelection;
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
+    // One line per row: a long text is cut with an ellipsis, and its tooltip shows it whole.
+    view->setWordWrap(false);
+    view->setTextElideMode(Qt::ElideRight);
     view->installEventFilter(this);
 
     connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,

@@ -6,6 +6,7 @@
 
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlRecord>
 #include <cmath>
 #include <stdexcept>
@@ -318,9 +319,11 @@ void Dataset::fetch(QSqlQuery& q)
     const QSqlRecord rec = q.record();
     const int n = rec.count();
     QStringList names;
+    QVector<QMetaType> types;
     QHash<QString, int> byName;
     for (int i = 0; i < n; ++i) {
         names << rec.fieldName(i);
+        types << rec.field(i).metaType();
         if (!byName.contains(names.last().toLower()))   // joins: the first of two same names wins
             byName.insert(names.last().toLower(), i);
     }
@@ -337,7 +340,9 @@ void Dataset::fetch(QSqlQuery& q)
     if (q.lastError().isValid())
         throw DbError(serverMessage(q.lastError()));
     drainResults(q);
+    emit aboutToResetRows();
     fieldNames_ = names;
+    fieldTypes_ = types;
     fieldIndexByName_ = byName;
     rows_ = std::move(rows);
 }
@@ -353,6 +358,32 @@ void Dataset::open()
 {
     ensureBrowse("yeniden açma");
     loadRows();
+    standOnFirstRow();
+}
+
+bool Dataset::executeAsTyped()
+{
+    ensureBrowse("çalıştırma");
+    close();
+    QSqlQuery q(openDatabase());
+    q.setForwardOnly(true);
+    if (!q.exec(sqlText()))
+        throw DbError(serverMessage(q.lastError()));
+    while (!q.isSelect()) {
+        if (!q.nextResult()) {
+            if (q.lastError().isValid())
+                throw DbError(serverMessage(q.lastError()));
+            return false;
+        }
+    }
+    fetch(q);
+    tableColumnsCache_.clear();
+    standOnFirstRow();
+    return true;
+}
+
+void Dataset::standOnFirstRow()
+{
     rebuildVisible();
     cur_ = visible_.isEmpty() ? -1 : 0;
     bof_ = true;
@@ -366,11 +397,13 @@ void Dataset::close()
 {
     if (state_ == State::Inactive)
         return;
+    emit aboutToResetRows();
     buffer_.clear();
     modified_.clear();
     rows_.clear();
     visible_.clear();
     fieldNames_.clear();
+    fieldTypes_.clear();
     fieldIndexByName_.clear();
     cur_ = -1;
     eof_ = bof_ = true;
@@ -524,6 +557,7 @@ void Dataset::setFilter(RowFilter filter)
     filter_ = std::move(filter);
     if (state_ == State::Inactive)
         return;
+    emit aboutToResetRows();
     rebuildVisible();
     cur_ = visible_.isEmpty() ? -1 : 0;
     bof_ = true;
@@ -542,6 +576,11 @@ QVariant Dataset::rawValue(int row, int fieldIndex) const
 int Dataset::fieldIndex(const QString& name) const
 {
     return fieldIndexByName_.value(name.toLower(), -1);
+}
+
+QMetaType Dataset::fieldType(int fieldIndex) const
+{
+    return fieldTypes_.value(fieldIndex);
 }
 
 Field Dataset::field(const QString& name)
@@ -720,6 +759,7 @@ void Dataset::post()
         throw DbError(QStringLiteral("%1: kayıt düzenleme ya da ekleme modunda değil").arg(name_));
     if (table_.isEmpty())
         throw DbError(QStringLiteral("%1: güncellenecek tablo tanımlı değil").arg(name_));
+    flushEditors();
     // The hook may set fields or refuse by throwing; a refusal leaves the row in edit, values kept.
     if (beforePost_)
         beforePost_(*this);
@@ -727,6 +767,21 @@ void Dataset::post()
         postInsert();
     else if (state_ == State::Edit)
         postUpdate();
+}
+
+void Dataset::addEditorFlush(QObject* owner, std::function<void()> flush)
+{
+    editorFlushes_.removeIf([](const EditorFlush& f) { return f.owner.isNull(); });
+    editorFlushes_.append({owner, std::move(flush)});
+}
+
+// A flush that refuses its text throws, and the post stops with the row in edit.
+void Dataset::flushEditors()
+{
+    const QVector<EditorFlush> flushes = editorFlushes_;   // a flush may bind or drop editors
+    for (const EditorFlush& f : flushes)
+        if (f.owner)
+            f.flush();
 }
 
 void Dataset::postUpdate()
@@ -777,10 +832,12 @@ void Dataset::postInsert()
     const QVariant newId = q.lastInsertId();
     if (idField >= 0 && !modified_[idField] && newId.isValid() && !newId.isNull())
         buffer_[idField] = convertValue(QVariant(newId.toLongLong()));
-    rows_.append(Row{buffer_});
-    const int row = int(visible_.size());
-    visible_.append(int(rows_.size()) - 1);
+    Row written{buffer_};
     leaveEdit();
+    const int row = int(visible_.size());
+    emit aboutToInsertRow(row);
+    rows_.append(std::move(written));
+    visible_.append(int(rows_.size()) - 1);
     emit rowInserted(row);
     eof_ = bof_ = false;
     setCurrent(row);
@@ -807,16 +864,17 @@ void Dataset::remove()
         leaveEdit();   // the row being edited is gone
     const int v = cur_;
     const int r = visible_[v];
+    emit aboutToRemoveRow(v);
     rows_.removeAt(r);
     visible_.removeAt(v);
     for (int& i : visible_)
         if (i > r)
             --i;
-    emit rowRemoved(v);
     // Stand on the next row; past the last one, on the new last row with eof set, so a
     // "while not eof: delete or next" loop ends.
     eof_ = visible_.isEmpty() || v >= visible_.size();
     bof_ = visible_.isEmpty();
     cur_ = visible_.isEmpty() ? -1 : qMin(v, int(visible_.size()) - 1);
+    emit rowRemoved(v);
     emit afterScroll();
 }

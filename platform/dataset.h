@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -74,6 +75,10 @@ public:
     void open();        // runs the text (again, if open), fetches every row, stands on the first
     void close();
     int exec();         // runs a statement that returns no rows; returns rows affected
+    // Runs the text exactly as it stands, as free SQL typed by a user: no ":name" in it is a parameter.
+    // When a result with columns comes back the dataset opens on it as open() does and returns true;
+    // a statement without rows just runs, and the dataset stays closed.
+    bool executeAsTyped();
     void refresh();     // runs the text again and stands on the row with the same id
     bool isOpen() const { return state_ != State::Inactive; }
     bool active() const { return isOpen(); }
@@ -95,6 +100,7 @@ public:
     int fieldCount() const { return int(fieldNames_.size()); }
     const QStringList& fieldNames() const { return fieldNames_; }
     int fieldIndex(const QString& name) const;   // -1 when absent; first of duplicates wins
+    QMetaType fieldType(int fieldIndex) const;   // the column's type as the driver reports it (DECIMAL: double)
     bool hasField(const QString& name) const { return fieldIndex(name) >= 0; }
     Field field(const QString& name);            // raises DbError for an unknown field
     Field operator[](const QString& name) { return field(name); }
@@ -122,6 +128,9 @@ public:
     const Hook& beforePost() const { return beforePost_; }   // so a screen can wrap the data module's rule
     void setBeforeInsert(Hook hook) { beforeInsert_ = std::move(hook); }
     void setBeforeEdit(Hook hook) { beforeEdit_ = std::move(hook); }
+    // A bound editor that may hold text set without typing signals (by a program, by assistive
+    // technology) writes it here on post, before the before-post hook; dropped with its owner.
+    void addEditorFlush(QObject* owner, std::function<void()> flush);
 
     // --- client-side filter ---
     using RowFilter = std::function<bool(const Dataset&, int row)>;   // row: index into all rows
@@ -132,10 +141,15 @@ public:
 signals:
     void afterScroll();         // the current row changed
     void stateChanged();        // Browse/Edit/Insert changed
+    // Each change of the rows is announced before it is made and reported after, so a grid model can
+    // keep the item-model contract; between the two nothing else is signalled.
+    void aboutToResetRows();
     void rowsReset();           // opened, refreshed, closed, filtered
     void rowChanged(int visibleRow);   // one row's values changed (post)
     void fieldChanged(int fieldIndex); // a field of the edit buffer was set, by a screen or a rule
+    void aboutToInsertRow(int visibleRow);
     void rowInserted(int visibleRow);
+    void aboutToRemoveRow(int visibleRow);
     void rowRemoved(int visibleRow);
 
 private:
@@ -148,12 +162,14 @@ private:
     QSqlQuery runSelect();
     void fetch(QSqlQuery& q);
     void loadRows();
+    void standOnFirstRow();
     int currentRowIndex() const;
     QVariant currentStoredValue(int fieldIndex) const;
     void setState(State s);
     struct ColumnWrite { QString column; int field; };
     QVector<ColumnWrite> columnsToWrite() const;
     QString identifier(const QString& name, bool table = false) const;
+    void flushEditors();
     void postUpdate();
     void postInsert();
     void leaveEdit();
@@ -177,6 +193,7 @@ private:
     bool allText_ = false;
 
     QStringList fieldNames_;
+    QVector<QMetaType> fieldTypes_;
     QHash<QString, int> fieldIndexByName_;   // key: lower-case; first of duplicates wins
     QVector<Row> rows_;
     QVector<int> visible_;   // indexes into rows_
@@ -190,5 +207,7 @@ private:
     QVector<bool> modified_;
 
     Hook beforePost_, beforeInsert_, beforeEdit_;
+    struct EditorFlush { QPointer<QObject> owner; std::function<void()> flush; };
+    QVector<EditorFlush> editorFlushes_;
     mutable QStringList tableColumnsCache_;
 };

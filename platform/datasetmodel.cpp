@@ -6,21 +6,45 @@
 #include "platform/turkishformats.h"
 
 #include <QDateTime>
+#include <QLocale>
 #include <QRegularExpression>
+#include <optional>
 #include <stdexcept>
 
 namespace {
-// "#,##0.00", "0.00", "#,##0": digits placeholders, an optional grouping comma, decimals after the point.
-const QRegularExpression& numericFormat()
+const QLocale& turkish()
 {
-    static const QRegularExpression re(QStringLiteral("^[#0,]*0(\\.0+)?$"));
-    return re;
+    static const QLocale locale(QLocale::Turkish, QLocale::Turkey);
+    return locale;
 }
 
-int decimalsOf(const QString& format)
+struct NumberFormat {
+    bool grouping = false;
+    int minDecimals = 0;
+    int maxDecimals = 0;
+};
+
+// Digit places of the whole part, ending in "0"s, with an optional grouping comma; after a point the
+// "0" decimals, then the "#" ones. Amounts hold four decimals, so a format cannot ask for more.
+std::optional<NumberFormat> numberFormat(const QString& format)
 {
-    const int point = int(format.indexOf(QLatin1Char('.')));
-    return point < 0 ? 0 : int(format.size()) - point - 1;
+    static const QRegularExpression re(QStringLiteral("^([#,]*0+)(?:\\.(0*)(#*))?$"));
+    const QRegularExpressionMatch m = re.match(format);
+    if (!m.hasMatch())
+        return std::nullopt;
+    NumberFormat f;
+    f.grouping = m.captured(1).contains(QLatin1Char(','));
+    f.minDecimals = int(m.capturedLength(2));
+    f.maxDecimals = f.minDecimals + int(m.capturedLength(3));
+    if ((format.contains(QLatin1Char('.')) && f.maxDecimals == 0) || f.maxDecimals > 4)
+        return std::nullopt;
+    return f;
+}
+
+bool isDateFormat(const QString& format)
+{
+    static const QRegularExpression re(QStringLiteral("^(?=.*[dMyHhms])[dMyHhmsz .:/-]+$"));
+    return re.match(format).hasMatch();
 }
 
 bool hasTime(const QString& format)
@@ -45,13 +69,10 @@ QDateTime toDateTime(const QVariant& v)
     return {};
 }
 
-QString displayNumber(const QVariant& v, const QString& format)
+QString displayNumber(const QVariant& v, const NumberFormat& f)
 {
     try {
-        QString text = Amount::fromVariant(v).toTurkish(decimalsOf(format));
-        if (!format.contains(QLatin1Char(',')))
-            text.remove(QLatin1Char('.'));
-        return text;
+        return TurkishFormat::number(Amount::fromVariant(v), f.maxDecimals, f.minDecimals, f.grouping);
     } catch (const std::exception&) {
         return v.toString();   // not a number: show what is there rather than nothing
     }
@@ -60,7 +81,7 @@ QString displayNumber(const QVariant& v, const QString& format)
 QString displayDate(const QVariant& v, const QString& format)
 {
     const QDateTime dt = toDateTime(v);
-    return dt.isValid() ? dt.toString(format) : v.toString();
+    return dt.isValid() ? turkish().toString(dt, format) : v.toString();
 }
 }
 
@@ -82,22 +103,21 @@ QVector<GridColumn> GridColumn::fromSpecs(const QStringList& specs)
     return columns;
 }
 
-bool GridColumn::isNumeric() const
+GridColumn::Kind GridColumn::kind() const
 {
-    return numericFormat().match(format).hasMatch();
-}
-
-bool GridColumn::isDate() const
-{
-    return !format.isEmpty() && !isNumeric();
+    if (format.isEmpty())
+        return Kind::Text;
+    if (numberFormat(format))
+        return Kind::Number;
+    return isDateFormat(format) ? Kind::Date : Kind::Unknown;
 }
 
 QString GridColumn::display(const QVariant& value) const
 {
     if (value.isNull())
         return {};
-    if (isNumeric())
-        return displayNumber(value, format);
+    if (const auto number = numberFormat(format))
+        return displayNumber(value, *number);
     if (isDate())
         return displayDate(value, format);
     return value.toString();
@@ -130,22 +150,27 @@ void DatasetModel::connectDataset()
 {
     if (!dataset_)
         return;
+    // The dataset announces each change of its rows before making it, as views expect of a model.
+    connect(dataset_, &Dataset::aboutToResetRows, this, [this] {
+        if (!resetting_)
+            beginResetModel();
+        resetting_ = true;
+    });
     connect(dataset_, &Dataset::rowsReset, this, [this] {
-        beginResetModel();
+        if (!resetting_)
+            beginResetModel();
+        resetting_ = false;
         shownCurrentRow_ = -1;
         endResetModel();
     });
     connect(dataset_, &Dataset::rowChanged, this, &DatasetModel::refreshRow);
-    // The dataset has already changed its rows; announce each change at once.
-    connect(dataset_, &Dataset::rowInserted, this, [this](int row) {
-        beginInsertRows({}, row, row);
-        endInsertRows();
-    });
-    connect(dataset_, &Dataset::rowRemoved, this, [this](int row) {
+    connect(dataset_, &Dataset::aboutToInsertRow, this, [this](int row) { beginInsertRows({}, row, row); });
+    connect(dataset_, &Dataset::rowInserted, this, [this] { endInsertRows(); });
+    connect(dataset_, &Dataset::aboutToRemoveRow, this, [this](int row) {
         beginRemoveRows({}, row, row);
         shownCurrentRow_ = -1;
-        endRemoveRows();
     });
+    connect(dataset_, &Dataset::rowRemoved, this, [this] { endRemoveRows(); });
     connect(dataset_, &Dataset::afterScroll, this, &DatasetModel::refreshCurrentRow);
     connect(dataset_, &Dataset::stateChanged, this, &DatasetModel::refreshCurrentRow);
     connect(dataset_, &Dataset::fieldChanged, this, &DatasetModel::refreshCurrentRow);
@@ -221,6 +246,11 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const
         return c.display(cellValue(index.row(), index.column()));
     case Qt::TextAlignmentRole:
         return c.isNumeric() ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter)) : QVariant();
+    case Qt::ToolTipRole: {
+        // Rows keep one line, so a long text is cut in the cell and shown whole here.
+        const QString shown = data(index, Qt::DisplayRole).toString();
+        return shown.isEmpty() ? QVariant() : QVariant(shown);
+    }
     default:
         return {};
     }

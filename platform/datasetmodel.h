@@ -10,8 +10,11 @@
 
 #include "platform/dataset.h"   // QPointer needs the complete type
 
-// One grid column written as "field|title|format". The format is "#,##0.00"-like for numbers (thousands
-// point, decimal comma), "dd.MM.yyyy"-like for dates, and empty for plain text.
+// One grid column written as "field|title|format". The format is empty for plain text, a number format
+// shown in Turkish ("#,##0.00", "0.00", "0.0000", "#,##0.###": a grouping comma gives thousands points,
+// "0" decimals always show, "#" decimals only when not trailing zeros; at most four), or a date format
+// ("dd.MM.yyyy", "dd.MM.yyyy HH:mm"). Any other format is unknown: its values show as they are, and the
+// binder reports it.
 struct GridColumn {
     QString field;
     QString title;
@@ -20,8 +23,10 @@ struct GridColumn {
     static GridColumn fromSpec(const QString& spec);
     static QVector<GridColumn> fromSpecs(const QStringList& specs);
 
-    bool isNumeric() const;
-    bool isDate() const;
+    enum class Kind { Text, Number, Date, Unknown };
+    Kind kind() const;
+    bool isNumeric() const { return kind() == Kind::Number; }
+    bool isDate() const { return kind() == Kind::Date; }
     QString display(const QVariant& value) const;
     // The value to store for text the user typed; raises std::invalid_argument with a Turkish message.
     QVariant valueFromText(const QString& text) const;
@@ -65,4 +70,5 @@ private:
     QVector<GridColumn> columns_;
     CellHook cellHook_;
     int shownCurrentRow_ = -1;   // the row last drawn from the edit buffer, redrawn when that changes
+    bool resetting_ = false;     // between the dataset's announcement of a reset and the reset
 };

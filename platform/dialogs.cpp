@@ -1,6 +1,7 @@
 #include "platform/dialogs.h"
 
 #include "platform/programend.h"
+#include "platform/transaction.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -41,18 +42,28 @@ struct State {
     QQueue<QString> files;
     QList<Shown> shown;
     QList<Shown> unanswered;
+    QList<Shown> inTransaction;
     Dialogs::ModalHandler modalHandler;
 
-    // A test run that left a question unanswered must not pass, even if no test looked.
+    // A test run that left a question unanswered, or showed anything inside a transaction, must not
+    // pass, even if no test looked.
     ~State()
     {
-        if (unanswered.isEmpty())
+        if (unanswered.isEmpty() && inTransaction.isEmpty())
             return;
-        std::fprintf(stderr, "FAIL: %d dialog(s) shown in test mode without an answer:\n", int(unanswered.size()));
-        for (const Shown& s : std::as_const(unanswered))
-            std::fprintf(stderr, "  %s\n", qPrintable(describe(s)));
+        report(unanswered, "dialog(s) shown in test mode without an answer");
+        report(inTransaction, "dialog(s) shown while a transaction was open");
         std::fflush(stderr);
         std::_Exit(1);
+    }
+
+    static void report(const QList<Shown>& list, const char* what)
+    {
+        if (list.isEmpty())
+            return;
+        std::fprintf(stderr, "FAIL: %d %s:\n", int(list.size()), what);
+        for (const Shown& s : list)
+            std::fprintf(stderr, "  %s\n", qPrintable(describe(s)));
     }
 };
 
@@ -66,6 +77,16 @@ void recordUnanswered(const Shown& s, const char* why)
 {
     state().unanswered.append(s);
     qWarning("Dialogs: %s %s", why, qPrintable(describe(s)));
+}
+
+// The rows a transaction wrote stay locked while the user reads a box, and a rollback after it would
+// take back what the box announced: everything is shown after commit or rollback.
+void checkNoTransaction(const Shown& s)
+{
+    if (!state().testMode || !Transaction::anyActive())
+        return;
+    state().inTransaction.append(s);
+    qWarning("Dialogs: shown while a transaction is open: %s", qPrintable(describe(s)));
 }
 
 QWidget* parentWindow()
@@ -112,6 +133,7 @@ Button showBox(const Shown& s, Button defaultButton)
 
 void showMessage(const Shown& s)
 {
+    checkNoTransaction(s);
     state().shown.append(s);
     if (!state().testMode)
         showBox(s, QMessageBox::Ok);
@@ -119,6 +141,7 @@ void showMessage(const Shown& s)
 
 QString pickFile(const Shown& s, const std::function<QString()>& realPicker)
 {
+    checkNoTransaction(s);
     state().shown.append(s);
     if (!state().files.isEmpty())
         return state().files.dequeue();
@@ -145,6 +168,7 @@ QMessageBox::StandardButton Dialogs::question(const QString& text, const QString
                                               QMessageBox::StandardButton defaultButton)
 {
     const Shown s{Kind::Question, text, caption, buttons, QMessageBox::Question, {}, {}};
+    checkNoTransaction(s);
     state().shown.append(s);
     if (!state().answers.isEmpty()) {
         const Button answer = state().answers.dequeue();
@@ -188,13 +212,14 @@ int Dialogs::execModal(QDialog& form)
 {
     if (ProgramEnd::ended())
         return QDialog::Rejected;
+    const Shown s{Kind::Form, form.objectName(), form.windowTitle(), {}, QMessageBox::NoIcon, {}, {}};
+    checkNoTransaction(s);
     // A copy, so a handler may replace itself while nested forms are still running through it.
     const ModalHandler handler = state().modalHandler;
     if (!handler) {
         if (!state().testMode)
             return form.exec();
-        recordUnanswered({Kind::Form, form.objectName(), form.windowTitle(), {}, QMessageBox::NoIcon, {}, {}},
-                         "no modal handler installed for");
+        recordUnanswered(s, "no modal handler installed for");
         return QDialog::Rejected;
     }
     form.setModal(true);
@@ -255,4 +280,9 @@ QList<Dialogs::Shown> Dialogs::unansweredQuestions()
 QList<Dialogs::Shown> Dialogs::takeUnansweredQuestions()
 {
     return std::exchange(state().unanswered, {});
+}
+
+QList<Dialogs::Shown> Dialogs::takeShownInTransaction()
+{
+    return std::exchange(state().inTransaction, {});
 }

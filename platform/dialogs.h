@@ -14,6 +14,8 @@ class QDialog;
 // shown: a message returns at once, while a question, picker or modal form that finds no usable answer
 // returns its default, is kept in unansweredQuestions() and is reported as a warning; if any are still
 // unclaimed when the process exits, it exits with status 1, so a forgotten answer fails the test run.
+// Likewise in test mode, anything shown while a transaction is open on any connection is kept and
+// fails the run: a posting commits or rolls back first, then talks to the user.
 namespace Dialogs {
 enum class Kind { Message, Error, Question, OpenFile, SaveFile, Folder, Form };
 
@@ -64,4 +66,6 @@ void reset();
 QList<Shown> unansweredQuestions();
 // Returns the unanswered questions and claims them, for a test that expects one.
 QList<Shown> takeUnansweredQuestions();
+// Returns what was shown while a transaction was open and claims it, for a test that expects one.
+QList<Shown> takeShownInTransaction();
 }

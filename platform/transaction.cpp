@@ -103,3 +103,8 @@ bool Transaction::active(const QString& connectionName)
 {
     return openTransactions().contains(connectionName);
 }
+
+bool Transaction::anyActive()
+{
+    return !openTransactions().isEmpty();
+}

@@ -116,6 +116,23 @@ QString plainDecimal(const Amount& amount)
     return text.replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
+QString number(const Amount& amount, int maxDecimals, int minDecimals, bool grouping)
+{
+    QString s = amount.toTurkish(maxDecimals);
+    if (!grouping)
+        s.remove(QLatin1Char('.'));
+    const qsizetype comma = s.indexOf(QLatin1Char(','));
+    if (comma >= 0) {
+        qsizetype end = s.size();
+        while (end > comma + 1 + minDecimals && s.at(end - 1) == QLatin1Char('0'))
+            --end;
+        if (end == comma + 1)
+            --end;
+        s.truncate(end);
+    }
+    return s;
+}
+
 QString money(const Amount& amount)
 {
     return amount.toTurkish();

@@ -20,6 +20,9 @@ QString yearMonthDay(const QDate& date);     // "2024-3-5", no leading zeros; em
 QString money(double value);                 // "#,##0.00": "-1.234.567,89", half away from zero
 QString money(const Amount& amount);
 QString plainDecimal(const Amount& amount);   // shortest Turkish decimal text: "12,5", "1500", "-0,25"
+// An amount rounded to `maxDecimals` places (half away from zero), trailing zeros dropped down to
+// `minDecimals`, thousands points when `grouping`: (1234.5, 3, 0, true) gives "1.234,5".
+QString number(const Amount& amount, int maxDecimals, int minDecimals, bool grouping);
 // A number as shown on screen ("1.234,50"): thousands points are dropped and the decimal comma
 // becomes a point before reading. Nothing for empty or non-numeric text.
 std::optional<double> parseDecimal(const QString& text);

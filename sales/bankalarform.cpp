@@ -1,6 +1,7 @@
 #include "sales/bankalarform.h"
 
 #include "app/conversions.h"
+#include "app/currentuser.h"
 #include "app/formkeys.h"
 #include "app/formregistry.h"
 #include "app/postingsession.h"
@@ -194,7 +195,7 @@ void Tbankalarform::kartKaydetButtonClick()
         bankalar.post();   // a refused card stays in edit with its values
     islembitir();
     kartDugmeleri(false);
-    RecordHelpers(*dm).kayitimzala(MoneyForms::userId(), QStringLiteral("bankalar"),
+    RecordHelpers(*dm).kayitimzala(currentUserId(), QStringLiteral("bankalar"),
                                    kartmodu == YeniKayit ? QStringLiteral("Kayit") : QStringLiteral("Duzenle"),
                                    bankalar.value(QStringLiteral("id")));
 }

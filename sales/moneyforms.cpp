@@ -21,7 +21,6 @@
 #include <QChartView>
 #include <QDateEdit>
 #include <QDesktopServices>
-#include <QDialog>
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
@@ -30,7 +29,6 @@
 #include <QTextEdit>
 #include <QUrl>
 #include <QValueAxis>
-#include <memory>
 
 namespace MoneyForms {
 
@@ -143,20 +141,9 @@ void EntryGroup::open(bool editing) const
     group->show();
 }
 
-int userId()
-{
-    return anaekranform ? anaekranform->kullaniciid : 0;
-}
-
 void openForm(const QString& className, QWidget* parent, const QVariantMap& fields)
 {
-    std::unique_ptr<QWidget> form(FormRegistry::instance().create(className, parent));
-    auto* dialog = qobject_cast<QDialog*>(form.get());
-    if (!dialog)
-        return;
-    for (auto it = fields.begin(); it != fields.end(); ++it)
-        dialog->setProperty(it.key().toUtf8().constData(), it.value());
-    Dialogs::execModal(*dialog);
+    FormRegistry::instance().open(className, parent, fields);
 }
 
 void preview(const QString& templateName)

@@ -65,11 +65,7 @@ struct EntryGroup {
     void open(bool editing) const;
 };
 
-// The logged-in user's id, as the main window holds it; 0 before there is a main window.
-int userId();
-
-// Creates a registered form, presets its fields, shows it modally and frees it; a form that is not
-// built yet opens nothing.
+// Creates a registered form, presets its fields, shows it modally and frees it (FormRegistry::open).
 void openForm(const QString& className, QWidget* parent, const QVariantMap& fields = {});
 
 // Loads the template (a name under the program folder) into the main window's report component and

@@ -866,9 +866,7 @@ void Tstokekranform::birimEkleButtonClick()
 
 void Tstokekranform::etiketBasButtonClick()
 {
-    std::unique_ptr<QWidget> form(FormRegistry::instance().create(QStringLiteral("TStokbarkodform"), this));
-    if (auto* dialog = qobject_cast<QDialog*>(form.get()))
-        Dialogs::execModal(*dialog);
+    FormRegistry::instance().open(QStringLiteral("TStokbarkodform"), this);
 }
 
 // The templates read the list, the current card's movements and its prices through the report datasets

@@ -27,17 +27,19 @@ void StokFiltresi::uygula(Dataset& ds, const QStringList& satirlar) const
 {
     const std::optional<Amount> alt = fiyat(fiyatAlt);
     const std::optional<Amount> ust = fiyat(fiyatUst);
+    const QString onek = tablo.isEmpty() ? QString() : tablo + QLatin1Char('.');
     ds.close();
     ds.clearParams();
     ds.setSql(satirlar);
     if (!barkod.isEmpty()) {
-        ds.addSql(QStringLiteral(" and (BarkodNo like :barkod or barkodno2 like :barkod or barkodno3 like :barkod"
-                                 " or barkodno4 like :barkod or barkodno5 like :barkod)"));
+        ds.addSql(QStringLiteral(" and (%1BarkodNo like :barkod or %1barkodno2 like :barkod or %1barkodno3 like :barkod"
+                                 " or %1barkodno4 like :barkod or %1barkodno5 like :barkod)")
+                      .arg(onek));
         ds.param(QStringLiteral("barkod")) = icinde(barkod);
     }
-    const auto kosul = [&ds](const char* sutun, const QString& metin) {
+    const auto kosul = [&ds, &onek](const char* sutun, const QString& metin) {
         const QString ad = QString::fromLatin1(sutun).toLower();
-        ds.addSql(QStringLiteral(" and %1 like :%2").arg(QString::fromLatin1(sutun), ad));
+        ds.addSql(QStringLiteral(" and %1%2 like :%3").arg(onek, QString::fromLatin1(sutun), ad));
         ds.param(ad) = icinde(metin);
     };
     if (!kod.isEmpty())
@@ -50,11 +52,11 @@ void StokFiltresi::uygula(Dataset& ds, const QStringList& satirlar) const
     if (birim)
         kosul("Birim", *birim);
     if (alt) {
-        ds.addSql(QStringLiteral(" and satisfiyati > :fiyatalt"));
+        ds.addSql(QStringLiteral(" and %1satisfiyati > :fiyatalt").arg(onek));
         ds.param(QStringLiteral("fiyatalt")) = alt->toSql();
     }
     if (ust) {
-        ds.addSql(QStringLiteral(" and satisfiyati < :fiyatust"));
+        ds.addSql(QStringLiteral(" and %1satisfiyati < :fiyatust").arg(onek));
         ds.param(QStringLiteral("fiyatust")) = ust->toSql();
     }
 }

@@ -18,6 +18,9 @@ struct StokFiltresi {
     std::optional<QString> birim;
     QString fiyatAlt;   // Turkish decimal text; rows priced above it
     QString fiyatUst;   // rows priced below it
+    // The stock card's alias where the statement joins another table with columns of the same names
+    // (`birim` of the price rows): every column is written after it ("s" gives "s.Birim").
+    QString tablo;
 
     // Replaces the dataset's SQL with the given lines followed by one line per condition, and binds the
     // values; the dataset is closed, ready to open. A price that is not a number raises

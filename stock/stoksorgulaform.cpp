@@ -5,7 +5,6 @@
 #include "app/tdm.h"
 #include "platform/databinder.h"
 #include "platform/dataset.h"
-#include "platform/dialogs.h"
 #include "platform/guarded.h"
 #include "stock/stokekranform.h"
 #include "stock/stokfiltresi.h"
@@ -162,11 +161,8 @@ void Tstoksorgulaform::kapanirken()
                 }
             }
         } else if (cagiran == 2) {
-            std::unique_ptr<QWidget> kart(FormRegistry::instance().create(QStringLiteral("Tstokekranform"), this));
-            if (auto* dialog = qobject_cast<QDialog*>(kart.get())) {
-                dialog->setProperty("acilissayfasi", int(Tstokekranform::Sayfa::Fiyatlar));
-                Dialogs::execModal(*dialog);
-            }
+            FormRegistry::instance().open(QStringLiteral("Tstokekranform"), this,
+                                          {{QStringLiteral("acilissayfasi"), int(Tstokekranform::Sayfa::Fiyatlar)}});
         }
     } catch (...) {
     }

@@ -1,8 +1,12 @@
 // Creates the demo company on first use, through the very installation the installation form runs:
 //   pelmora-kurulum --server host:port --root-user root [--root-password ...] [--program-dir DIR]
 // Nothing happens when the company list already has a row. A DEMO database that exists on the server
-// is only registered again.
+// is only registered again. Either way the workstation file gets the program's version when it has
+// none, so the first start of an installed folder is not taken for an upgrade.
+//   pelmora-kurulum --write-version [--program-dir DIR]
+// only writes the program's version into the workstation file: the build lays out its folder so.
 #include "app/installation.h"
+#include "app/workstationsettings.h"
 #include "platform/programfolder.h"
 
 #include <QCommandLineParser>
@@ -34,14 +38,26 @@ int main(int argc, char* argv[])
     const QCommandLineOption programDir(QStringLiteral("program-dir"),
                                         QStringLiteral("Program folder (default: this executable's folder)."),
                                         QStringLiteral("dir"));
-    parser.addOptions({server, rootUser, rootPassword, programDir});
+    const QCommandLineOption writeVersion(QStringLiteral("write-version"),
+                                          QStringLiteral("Only write the program's version into pelmora.ini."));
+    parser.addOptions({server, rootUser, rootPassword, programDir, writeVersion});
     parser.process(app);
-    if (!parser.isSet(server) || !parser.positionalArguments().isEmpty()) {
+    if (!parser.positionalArguments().isEmpty() || parser.isSet(server) == parser.isSet(writeVersion)) {
         print(stderr, parser.helpText());
         return 2;
     }
     if (parser.isSet(programDir))
         ProgramFolder::setForTests(parser.value(programDir));
+
+    WorkstationSettings workstation;
+    if (parser.isSet(writeVersion)) {
+        if (workstation.writeVersion())
+            return 0;
+        print(stderr, workstation.lastError());
+        return 1;
+    }
+    if (!workstation.addVersionWhenAbsent())   // the installation below reports an unwritable file itself
+        print(stderr, workstation.lastError());
 
     Installation installation({
         [](const QString& line) { print(stdout, line); },

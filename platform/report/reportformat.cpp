@@ -41,31 +41,13 @@ bool isInteger(const QVariant& v)
         && v.metaType() != QMetaType::fromType<Amount>();
 }
 
-// Digits of an amount with `decimals` places, trailing zeros dropped down to `minDecimals`.
-QString amountText(const Amount& a, int decimals, int minDecimals, bool grouping)
-{
-    QString s = a.toTurkish(decimals);
-    if (!grouping)
-        s.remove(QLatin1Char('.'));
-    const qsizetype comma = s.indexOf(QLatin1Char(','));
-    if (comma >= 0) {
-        qsizetype end = s.size();
-        while (end > comma + 1 + minDecimals && s.at(end - 1) == QLatin1Char('0'))
-            --end;
-        if (end == comma + 1)
-            --end;
-        s.truncate(end);
-    }
-    return s;
-}
-
 QString plainNumber(const QVariant& v)
 {
     if (isInteger(v))
         return v.toString();
     try {
         if (const auto a = ReportFormat::numberOf(v))
-            return amountText(*a, 4, 0, false);
+            return TurkishFormat::number(*a, 4, 0, false);
     } catch (const std::exception&) {
     }
     return QString::number(v.toDouble(), 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
@@ -88,7 +70,7 @@ QString formattedNumber(const QVariant& v, const QString& format)
     }
     if (!a)   // beyond the range of amounts: no rounding rules to keep, plain digits will do
         return plainNumber(v);
-    return format.left(m.capturedStart()) + amountText(*a, decimals, minDecimals, grouping)
+    return format.left(m.capturedStart()) + TurkishFormat::number(*a, decimals, minDecimals, grouping)
         + format.mid(m.capturedEnd());
 }
 

@@ -75,6 +75,17 @@ QList<const QAction*> allActions(const QMenu* menu)
     }
     return list;
 }
+
+// Stands in for a form not built yet, declaring the fields its openers preset (the opener refuses others).
+class StandInForm : public QDialog {
+    Q_OBJECT
+    Q_PROPERTY(QVariant cariid MEMBER cariid)
+    Q_PROPERTY(QVariant faturatur MEMBER faturatur)
+    Q_PROPERTY(QVariant aktarimturu MEMBER aktarimturu)
+public:
+    using QDialog::QDialog;
+    QVariant cariid, faturatur, aktarimturu;
+};
 }
 
 class AnaekranTest : public QObject {
@@ -325,7 +336,7 @@ private slots:
             QCOMPARE(errors(), 0);
             QVERIFY(Dialogs::unansweredQuestions().isEmpty());
             registry.add(form, [form](QWidget* parent) {
-                auto* d = new QDialog(parent);
+                auto* d = new StandInForm(parent);
                 d->setObjectName(form);
                 return d;
             });

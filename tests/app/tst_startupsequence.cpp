@@ -215,6 +215,23 @@ private slots:
         QVERIFY(!control<QWidget>(*window, "progresswheel")->isVisible());
     }
 
+    // Installed from the folder the build lays out, whose workstation file carries the program's
+    // version: the first start is not taken for an upgrade.
+    void firstStartOfAnInstalledFolderIsNoUpgrade()
+    {
+        QVERIFY(QFile::copy(QStringLiteral(PELMORA_BUILT_PROGRAM_DIR "/pelmora.ini"), fx_->file(QStringLiteral("pelmora.ini"))));
+        fx_->pointServicesAt(QStringLiteral("http://127.0.0.1:%1").arg(closedLocalPort()));
+        fx_->db().exec(QStringLiteral("alter table cari drop column kartno"));   // would come back if the upgrade ran
+
+        auto window = fx_->start(fx_->adminId());
+
+        QCOMPARE(texts().count(UpgradeMessage), 0);
+        QCOMPARE(fx_->ini().readString(QStringLiteral("Program"), QStringLiteral("versiyon")), QStringLiteral("1.26"));
+        QCOMPARE(fx_->db().scalar(QStringLiteral("select count(*) from information_schema.columns where table_schema=database()"
+                                                 " and table_name='cari' and column_name='kartno'")).toInt(), 0);
+        QVERIFY(window->isVisible());
+    }
+
     // Values already set stay; only empty ones are filled.
     void presetFirstNumbersStay()
     {

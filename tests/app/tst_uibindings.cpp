@@ -166,6 +166,10 @@ void UiBindingsTest::ownDatasets_data()
     QTest::newRow("right") << "urunform.ui" << QStringList();
     QTest::newRow("one wrong field") << "urunform_yanlisalan.ui"
                                      << QStringList{"urunform_yanlisalan.ui: birimCombo: dataset \"BIRIMLER\" has no field \"birimadi\""};
+    // Formats written the Turkish way round would show raw database text in the grid and the box.
+    QTest::newRow("unknown formats") << "urunform_yanlisbicim.ui"
+                                     << QStringList{"urunform_yanlisbicim.ui: fiyatEdit: unknown format \"0,00\"",
+                                                    "urunform_yanlisbicim.ui: urunGrid: column \"fiyat\": unknown format \"#.##0,00\""};
 }
 
 // The checker on datasets of its own: a designed join, and a scratch dataset that has only its table.

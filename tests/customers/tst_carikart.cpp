@@ -543,6 +543,27 @@ private slots:
         card->close();
     }
 
+    // "Durumu" shows the word the card's "Cari İşlem Durumu" shows, not the stored number.
+    void theListShowsTheStateAsAWord()
+    {
+        musteri(QStringLiteral("Ahmet"), {{"durum", 1}});
+        musteri(QStringLiteral("Bora"), {{"durum", 0}});
+        musteri(QStringLiteral("Cemil"), {{"durum", QVariant()}});
+        auto card = openCard();
+        listAll(*card);
+        const int durumSutunu = 8;
+        QCOMPARE(control<DataGrid>(*card, "DBAdvGrid1")->model()->headerData(durumSutunu, Qt::Horizontal).toString(),
+                 QStringLiteral("Durumu"));
+        const QStringList names = column(*card, AdiSutunu);
+        const QStringList states = column(*card, durumSutunu);
+        QStringList rows;
+        for (int i = 0; i < names.size(); ++i)
+            rows << names.at(i) + QLatin1Char('|') + states.value(i);
+        rows.sort();
+        QCOMPARE(rows, (QStringList{"Ahmet|AKTİF", "Bora|PASİF", "Cemil|PASİF"}));
+        card->close();
+    }
+
     void leavingAQueryBoxRunsTheList()
     {
         musteri(QStringLiteral("Zeynep"));

@@ -164,6 +164,10 @@ private slots:
     void cancelShowsStoredValuesAgain();
     void valuesSetByTheScreenShowAtOnce_data();
     void valuesSetByTheScreenShowAtOnce();
+    void valuesSetWithoutTypingArePosted_data();
+    void valuesSetWithoutTypingArePosted();
+    void untouchedEditorsLeaveTheBufferAlone();
+    void badTextHeldOnPostRefusesThePost();
     void refusedEditIsShownAndUndone();
     void badMoneyIsRefusedAndUndone();
     void reportsWrongBindings_data();
@@ -335,6 +339,78 @@ void DataBinderTest::valuesSetByTheScreenShowAtOnce()
     QVERIFY(errorsShown().isEmpty());
 }
 
+void DataBinderTest::valuesSetWithoutTypingArePosted_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("newRow");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("shownAfter");
+    QTest::newRow("line edit") << "kodEdit" << false << "K-88" << "kodu" << "K-88" << "K-88";
+    QTest::newRow("line edit, new row") << "kodEdit" << true << "K-89" << "kodu" << "K-89" << "K-89";
+    QTest::newRow("line edit emptied") << "adEdit" << false << "" << "adi" << "" << "";
+    QTest::newRow("line edit with money format") << "fiyatEdit" << false << "2.345,5" << "fiyat" << "2345.5000" << "2.345,50";
+    QTest::newRow("check box") << "aktifCheck" << false << "0" << "aktif" << "0" << "0";
+    QTest::newRow("check box, new row") << "aktifCheck" << true << "1" << "aktif" << "1" << "1";
+}
+
+// Text put into a box by a program or assistive technology sends no typing signal; the post writes it.
+void DataBinderTest::valuesSetWithoutTypingArePosted()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, newRow);
+    QFETCH(QString, input);
+    QFETCH(QString, column);
+    if (newRow)
+        ds->insert();
+    else
+        ds->edit();
+    QWidget* w = widget(name);
+    if (auto* b = qobject_cast<QCheckBox*>(w))
+        b->setChecked(input == QLatin1String("1"));
+    else
+        qobject_cast<QLineEdit*>(w)->setText(input);
+    ds->post();
+    const QVariant id = newRow ? ds->value(QStringLiteral("id")) : QVariant(firstId);
+    QTEST(db->scalar(QStringLiteral("select %1 from urun where id=:id").arg(column), {{"id", id}}).toString(), "stored");
+    QTEST(shown(w), "shownAfter");
+    QVERIFY2(errorsShown().isEmpty(), qPrintable(errorsShown().join('\n')));
+}
+
+// Only a box whose text changed behind the binder's back is written: a value the screen set in the
+// buffer is not overwritten by what a box showed before, and formatting does not round a stored value.
+void DataBinderTest::untouchedEditorsLeaveTheBufferAlone()
+{
+    db->exec(QStringLiteral("update urun set fiyat=1500.4567 where id=%1").arg(firstId));
+    ds->refresh();
+    QCOMPARE(shown(widget(QStringLiteral("fiyatEdit"))), QStringLiteral("1.500,46"));
+    ds->edit();
+    ds->setValue(QStringLiteral("kodu"), QStringLiteral("Z1"));
+    ds->post();
+    QCOMPARE(db->scalar(QStringLiteral("select concat(kodu, ' ', fiyat, ' ', adi) from urun where id=:id"), {{"id", firstId}})
+                 .toString(),
+             QStringLiteral("Z1 1500.4567 Kalem"));
+
+    // A form that is gone leaves the post to the dataset.
+    form.reset();
+    ds->edit();
+    ds->setValue(QStringLiteral("kodu"), QStringLiteral("Z2"));
+    ds->post();
+    QCOMPARE(db->scalar(QStringLiteral("select kodu from urun where id=:id"), {{"id", firstId}}).toString(), QStringLiteral("Z2"));
+}
+
+void DataBinderTest::badTextHeldOnPostRefusesThePost()
+{
+    ds->edit();
+    qobject_cast<QLineEdit*>(widget(QStringLiteral("kodEdit")))->setText(QStringLiteral("K-90"));
+    qobject_cast<QLineEdit*>(widget(QStringLiteral("fiyatEdit")))->setText(QStringLiteral("on iki"));
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, ds->post());
+    QCOMPARE(ds->state(), Dataset::State::Edit);
+    QCOMPARE(db->scalar(QStringLiteral("select concat(kodu, ' ', fiyat) from urun where id=:id"), {{"id", firstId}}).toString(),
+             QStringLiteral("A1 1500.5000"));
+}
+
 void DataBinderTest::refusedEditIsShownAndUndone()
 {
     ds->setBeforeEdit([](Dataset&) { throw DbError(QStringLiteral("Kayıt başka bir kullanıcıda açık")); });
@@ -373,6 +449,11 @@ void DataBinderTest::reportsWrongBindings_data()
         << QStringList{"g: dataset \"urunquery\" has no field \"tutar\""};
     QTest::newRow("widget that cannot be bound") << editorXml("QLabel", "kodLabel", "kodu")
                                                  << QStringList{"kodLabel: a QLabel cannot be bound to a field"};
+    QTest::newRow("unknown editor format")
+        << editorXml("QLineEdit", "fiyatEdit", "fiyat", stringProperty("format", "#.##0,00"))
+        << QStringList{"fiyatEdit: unknown format \"#.##0,00\""};
+    QTest::newRow("unknown grid format") << gridXml("DataGrid", "g", "urunquery", {"kodu|Kodu|", "fiyat|Fiyat|0,00"})
+                                         << QStringList{"g: column \"fiyat\": unknown format \"0,00\""};
 }
 
 void DataBinderTest::reportsWrongBindings()

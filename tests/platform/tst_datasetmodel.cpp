@@ -5,8 +5,10 @@
 #include "platform/dialogs.h"
 #include "tests/support/testdb.h"
 
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QColor>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
@@ -40,7 +42,10 @@ private slots:
     void parsesTypedText_data();
     void parsesTypedText();
 
+    void formatKinds_data();
+    void formatKinds();
     void showsTitlesAndFormattedCells();
+    void quantitiesShowAsTurkishNumbersOnOneLine();
     void editThenChangeRowPosts_data();
     void editThenChangeRowPosts();
     void refusedPostKeepsRowAndEdit_data();
@@ -49,6 +54,7 @@ private slots:
     void postsOnEnterInLastColumnAndFocusLoss();
     void selectionFollowsDatasetBothWays();
     void followsInsertedAndRemovedRows();
+    void keepsTheItemModelContract();
     void screenSuppliesItsOwnCells();
 
 private:
@@ -71,14 +77,15 @@ void DatasetModelTest::init()
     db = std::make_unique<TestDb>(QStringLiteral("dsmodel"), TestDb::Content::Empty);
     QVERIFY2(db->ok(), qPrintable(db->error()));
     db->exec(QStringLiteral("create table urun (id int auto_increment primary key, kodu varchar(20), adi varchar(50),"
-                            " fiyat decimal(15,4), tarih date)"));
-    db->exec(QStringLiteral("insert into urun (kodu, adi, fiyat, tarih) values ('A1', 'Kalem', 1500.5, '2024-03-05'),"
-                            " ('B2', 'Silgi', 2.25, '2024-03-06'), ('C3', 'Defter', -1234567.125, null)"));
+                            " fiyat decimal(15,4), tarih date, miktar decimal(15,3))"));
+    db->exec(QStringLiteral("insert into urun (kodu, adi, fiyat, tarih, miktar) values"
+                            " ('A1', 'Kalem', 1500.5, '2024-03-05', 5), ('B2', 'Silgi', 2.25, '2024-03-06', 1234.5),"
+                            " ('C3', 'Defter', -1234567.125, null, 24)"));
     db->connect(QStringLiteral("grid"));
     ds = std::make_unique<Dataset>(QStringLiteral("urunquery"));
     ds->setConnectionName(QStringLiteral("grid"));
     ds->setUpdatingTable(QStringLiteral("urun"));
-    ds->setDesignSql(QStringLiteral("select id, kodu, adi, fiyat, tarih from urun order by id"));
+    ds->setDesignSql(QStringLiteral("select id, kodu, adi, fiyat, tarih, miktar from urun order by id"));
     ds->open();
     ids.clear();
     for (ds->first(); !ds->eof(); ds->next())
@@ -118,6 +125,20 @@ void DatasetModelTest::displaysValues_data()
     QTest::newRow("no grouping") << "f|F|0.00" << QVariant("1500.5") << "1500,50";
     QTest::newRow("whole numbers") << "f|F|#,##0" << QVariant("25000.4900") << "25.000";
     QTest::newRow("money null") << "f|F|#,##0.00" << QVariant() << "";
+    // A quantity of 5 read as "5.000" would say five thousand to a Turkish reader.
+    QTest::newRow("quantity, whole") << "m|M|#,##0.###" << QVariant("5.000") << "5";
+    QTest::newRow("quantity, one decimal") << "m|M|#,##0.###" << QVariant("1234.5000") << "1.234,5";
+    QTest::newRow("quantity, rounded to three") << "m|M|#,##0.###" << QVariant("0.1234") << "0,123";
+    QTest::newRow("quantity, rounds half away") << "m|M|#,##0.###" << QVariant("-2.0005") << "-2,001";
+    QTest::newRow("quantity, below its places") << "m|M|#,##0.###" << QVariant("-0.0004") << "0";
+    QTest::newRow("quantity, integer") << "m|M|#,##0.###" << QVariant(24) << "24";
+    QTest::newRow("four places") << "f|F|0.0000" << QVariant("12.5") << "12,5000";
+    QTest::newRow("four places, no grouping") << "f|F|0.0000" << QVariant("-1234.56789") << "-1234,5679";
+    QTest::newRow("one to two places") << "f|F|#,##0.0#" << QVariant("2500") << "2.500,0";
+    QTest::newRow("one to two places, two") << "f|F|#,##0.0#" << QVariant("2.125") << "2,13";
+    QTest::newRow("number in a text field") << "f|F|#,##0.00" << QVariant("abc") << "abc";
+    QTest::newRow("unknown format shows the value") << "f|F|#.##0,00" << QVariant("1500.5000") << "1500.5000";
+    QTest::newRow("month name in Turkish") << "d|D|dd MMMM yyyy" << QVariant(QDate(2024, 12, 5)) << "05 Aralık 2024";
     QTest::newRow("date") << "d|D|dd.MM.yyyy" << QVariant(QDate(2024, 3, 5)) << "05.03.2024";
     QTest::newRow("date as text") << "d|D|dd.MM.yyyy" << QVariant("2024-03-05") << "05.03.2024";
     QTest::newRow("date and time as text") << "d|D|dd.MM.yyyy HH:mm" << QVariant("2024-03-05 14:07:00") << "05.03.2024 14:07";
@@ -161,6 +182,26 @@ void DatasetModelTest::parsesTypedText()
         QCOMPARE(column.valueFromText(typed), value);
 }
 
+void DatasetModelTest::formatKinds_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<GridColumn::Kind>("kind");
+    for (const char* f : {"#,##0.00", "0.00", "0.0000", "#,##0.###", "#,##0", "0", "0.0#", "#,###,##0.0###"})
+        QTest::newRow(f) << QString::fromLatin1(f) << GridColumn::Kind::Number;
+    for (const char* f : {"dd.MM.yyyy", "dd.MM.yyyy HH:mm", "HH:mm:ss", "dd/MM/yy", "dd MMMM yyyy dddd"})
+        QTest::newRow(f) << QString::fromLatin1(f) << GridColumn::Kind::Date;
+    QTest::newRow("empty") << QString() << GridColumn::Kind::Text;
+    // Written the Turkish way round, more places than an amount holds, a point with no places, a typo.
+    for (const char* f : {"#.##0,00", "0.00000", "0.", "#,##0.#0", "#,##0.00 TL", "##", "yyyy-MM-ddx", "para"})
+        QTest::newRow(f) << QString::fromLatin1(f) << GridColumn::Kind::Unknown;
+}
+
+void DatasetModelTest::formatKinds()
+{
+    QFETCH(QString, format);
+    QTEST(GridColumn::fromSpec(QStringLiteral("f|F|") + format).kind(), "kind");
+}
+
 void DatasetModelTest::showsTitlesAndFormattedCells()
 {
     const QAbstractItemModel* m = grid->model();
@@ -173,6 +214,27 @@ void DatasetModelTest::showsTitlesAndFormattedCells()
     QCOMPARE(cell(2, Tarih).data().toString(), QString());
     QCOMPARE(cell(1, Adi).data().toString(), QStringLiteral("Silgi"));
     QCOMPARE(cell(0, Fiyat).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
+}
+
+void DatasetModelTest::quantitiesShowAsTurkishNumbersOnOneLine()
+{
+    ds->edit();
+    ds->setValue(QStringLiteral("adi"), QStringLiteral("Kurşun kalem, yumuşak uçlu, altıgen gövdeli, silgili, kutuda on iki"));
+    ds->post();
+    grid->bind(ds.get(), Columns + QStringList{QStringLiteral("miktar|Miktar|#,##0.###")});
+    const int Miktar = int(Columns.size());
+    QCOMPARE(cell(0, Miktar).data().toString(), QStringLiteral("5"));
+    QCOMPARE(cell(1, Miktar).data().toString(), QStringLiteral("1.234,5"));
+    QCOMPARE(cell(2, Miktar).data().toString(), QStringLiteral("24"));
+    QCOMPARE(cell(0, Miktar).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
+
+    QVERIFY(!grid->wordWrap());
+    QCOMPARE(grid->textElideMode(), Qt::ElideRight);
+    grid->setColumnWidth(Adi, 60);
+    QCOMPARE(cell(0, Adi).data(Qt::ToolTipRole).toString(),
+             QStringLiteral("Kurşun kalem, yumuşak uçlu, altıgen gövdeli, silgili, kutuda on iki"));
+    QCOMPARE(cell(1, Miktar).data(Qt::ToolTipRole).toString(), QStringLiteral("1.234,5"));
+    QVERIFY(!cell(2, Tarih).data(Qt::ToolTipRole).isValid());   // nothing to show
 }
 
 QLineEdit* DatasetModelTest::openEditor(int row, int column)
@@ -353,6 +415,48 @@ void DatasetModelTest::followsInsertedAndRemovedRows()
 
     ds->close();
     QCOMPARE(grid->model()->rowCount(), 0);
+}
+
+// Qt's model tester (fatal on a breach) watches every change of the rows; the counts a view sees when a
+// reset is announced, and the rows its header keeps, show that each change is announced before it is made.
+void DatasetModelTest::keepsTheItemModelContract()
+{
+    QAbstractItemModel* model = grid->model();
+    QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QList<int> rowsWhenResetAnnounced;
+    connect(model, &QAbstractItemModel::modelAboutToBeReset, this,
+            [&] { rowsWhenResetAnnounced << model->rowCount(); });
+    const auto viewRows = [this] { return grid->verticalHeader()->count(); };
+
+    ds->close();
+    QCOMPARE(viewRows(), 0);
+    ds->open();
+    QCOMPARE(viewRows(), 3);
+
+    ds->insert();
+    ds->setValue(QStringLiteral("kodu"), QStringLiteral("D4"));
+    ds->post();
+    QCOMPARE(viewRows(), 4);
+    ds->edit();
+    ds->setValue(QStringLiteral("adi"), QStringLiteral("Cetvel"));
+    ds->post();
+
+    ds->first();
+    ds->remove();   // A1, from the top
+    ds->last();
+    ds->remove();   // D4, from the bottom
+    QCOMPARE(viewRows(), 2);
+    QCOMPARE(cell(0, Kodu).data().toString(), QStringLiteral("B2"));
+
+    const int kodu = ds->fieldIndex(QStringLiteral("kodu"));
+    ds->setFilter([kodu](const Dataset& d, int row) { return d.rawValue(row, kodu).toString() == QLatin1String("C3"); });
+    QCOMPARE(viewRows(), 1);
+    ds->refresh();
+    ds->clearFilter();
+    QCOMPARE(viewRows(), 2);
+    QCOMPARE(cell(1, Kodu).data().toString(), QStringLiteral("C3"));
+
+    QCOMPARE(rowsWhenResetAnnounced, QList<int>({3, 0, 2, 1, 1}));
 }
 
 // A computed column and row colours from the screen; everything it does not answer stays the dataset's.

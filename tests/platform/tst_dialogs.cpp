@@ -1,16 +1,19 @@
 #include "platform/dialogs.h"
 #include "platform/guarded.h"
 #include "platform/programend.h"
+#include "platform/transaction.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QPushButton>
+#include <QSqlDatabase>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
 
 using Button = QMessageBox::StandardButton;
 Q_DECLARE_METATYPE(QMessageBox::StandardButtons)
+Q_DECLARE_METATYPE(Dialogs::Kind)
 
 namespace {
 // A form whose "Aç" button opens a second form modally, the way our openers do, and keeps its result.
@@ -202,6 +205,65 @@ private slots:
         QCOMPARE(unanswered.size(), 1);
         QCOMPARE(unanswered[0].kind, Dialogs::Kind::Form);
         QCOMPARE(unanswered[0].caption, QStringLiteral("Stok Kartı"));
+    }
+
+    // Each kind of box, picker and form, shown inside a transaction, after an inner guard's commit (the
+    // outer one still holds it), and after the outer commit.
+    void nothingIsShownInsideATransaction_data()
+    {
+        QTest::addColumn<Dialogs::Kind>("kind");
+        QTest::newRow("message") << Dialogs::Kind::Message;
+        QTest::newRow("error") << Dialogs::Kind::Error;
+        QTest::newRow("question") << Dialogs::Kind::Question;
+        QTest::newRow("open file") << Dialogs::Kind::OpenFile;
+        QTest::newRow("save file") << Dialogs::Kind::SaveFile;
+        QTest::newRow("folder") << Dialogs::Kind::Folder;
+        QTest::newRow("modal form") << Dialogs::Kind::Form;
+    }
+    void nothingIsShownInsideATransaction()
+    {
+        QFETCH(Dialogs::Kind, kind);
+        const QString conn = QStringLiteral("dialogs_tx");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), conn);
+            db.setDatabaseName(QStringLiteral(":memory:"));
+            QVERIFY(db.open());
+        }
+        Dialogs::setModalHandler([](QDialog&) { return int(QDialog::Accepted); });
+        QDialog form;
+        form.setObjectName(QStringLiteral("Tkasaform"));
+        const auto show = [&] {
+            switch (kind) {
+            case Dialogs::Kind::Message: Dialogs::message(QStringLiteral("Kayıt Başarıyla Eklendi.")); break;
+            case Dialogs::Kind::Error: Dialogs::error(QStringLiteral("Hata oluştu")); break;
+            case Dialogs::Kind::Question:
+                Dialogs::answerNext(QMessageBox::Yes);
+                Dialogs::question(QStringLiteral("Emin misiniz?"));
+                break;
+            case Dialogs::Kind::OpenFile: Dialogs::answerNextFile({}); Dialogs::openFile(QStringLiteral("Aç")); break;
+            case Dialogs::Kind::SaveFile: Dialogs::answerNextFile({}); Dialogs::saveFile(QStringLiteral("Kaydet")); break;
+            case Dialogs::Kind::Folder: Dialogs::answerNextFile({}); Dialogs::folder(QStringLiteral("Klasör")); break;
+            case Dialogs::Kind::Form: Dialogs::execModal(form); break;
+            }
+        };
+        {
+            Transaction outer(conn);
+            {
+                Transaction inner(conn);
+                inner.commit();
+            }
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Dialogs: shown while a transaction")));
+            show();
+            const auto caught = Dialogs::takeShownInTransaction();
+            QCOMPARE(caught.size(), 1);
+            QCOMPARE(caught[0].kind, kind);
+            outer.commit();
+        }
+        show();   // after the commit: nothing to report
+        QVERIFY(Dialogs::takeShownInTransaction().isEmpty());
+        QCOMPARE(Dialogs::shown().size(), kind == Dialogs::Kind::Form ? 0 : 2);
+        QVERIFY(Dialogs::unansweredQuestions().isEmpty());
+        QSqlDatabase::removeDatabase(conn);
     }
 
     void programEndHandlerRecordsTheEnd()

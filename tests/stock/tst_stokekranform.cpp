@@ -463,6 +463,20 @@ private slots:
                  (QStringList{"ALIŞ FİYATI 1/1", "SATIŞ FİYATI 1/2"}));
     }
 
+    // With no card shown yet, nothing has set the state buttons: the layout's own choice holds.
+    void theFirstCardOfAnEmptyListIsSavedActive()
+    {
+        auto form = ac();
+        QVERIFY(bul<QRadioButton>(*form, "aktifRadio")->isChecked());
+        QVERIFY(bul<QRadioButton>(*form, "uyarmaRadio")->isChecked());
+        bas(*form, "yeniKayitButton");
+        yaz(bul<QLineEdit>(*form, "stokAdiEdit"), QStringLiteral("Kurşun kalem"));
+        bas(*form, "kaydetButton");
+        QVERIFY(Dialogs::shown().isEmpty());
+        QCOMPARE(o().sutun(QStringLiteral("select concat(stok_adi, '|', stokdurumu, '|', stokuyari) from stokkartlar")),
+                 QStringList{"Kurşun kalem|1|0"});
+    }
+
     void requiredFields_data()
     {
         QTest::addColumn<QString>("bosAlan");

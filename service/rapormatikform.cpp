@@ -1,0 +1,321 @@
+#include "service/rapormatikform.h"
+
+#include "app/formkeys.h"
+#include "app/formregistry.h"
+#include "app/tdm.h"
+#include "platform/dataset.h"
+#include "platform/dberror.h"
+#include "platform/dialogs.h"
+#include "platform/guarded.h"
+#include "platform/turkishformats.h"
+#include "platform/workbook.h"
+
+#include "ui_rapormatikform.h"
+
+#include <QAbstractTableModel>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QShowEvent>
+#include <QSyntaxHighlighter>
+#include <QVBoxLayout>
+
+PELMORA_REGISTER_FORM(Trapormatikform);
+
+// The rows of the statement last run, every column by its position: a join may return two columns of
+// one name, and each shows its own values.
+class SorguSonucu : public QAbstractTableModel {
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    // nullptr detaches the grid and empties it.
+    void baglan(Dataset* ds)
+    {
+        beginResetModel();
+        if (ds_)
+            QObject::disconnect(ds_, nullptr, this, nullptr);
+        ds_ = ds;
+        if (ds_)
+            connect(ds_, &Dataset::rowsReset, this, [this] {
+                beginResetModel();
+                endResetModel();
+            });
+        endResetModel();
+    }
+
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() || !ds_ || !ds_->isOpen() ? 0 : ds_->recordCount();
+    }
+    int columnCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() || !ds_ || !ds_->isOpen() ? 0 : ds_->fieldCount();
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && ds_ && section < ds_->fieldCount())
+            return ds_->fieldNames().at(section);
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid() || !ds_ || !ds_->isOpen())
+            return {};
+        if (role == Qt::TextAlignmentRole)
+            return sayisal(index.column()) ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter)) : QVariant();
+        if (role != Qt::DisplayRole)
+            return {};
+        const QVariant v = ds_->valueAt(index.row(), index.column());
+        switch (v.metaType().id()) {
+        case QMetaType::QDate:
+            return TurkishFormat::shortDate(v.toDate());
+        case QMetaType::QDateTime:
+            return TurkishFormat::shortDate(v.toDateTime().date()) + QLatin1Char(' ') +
+                   TurkishFormat::longTime(v.toDateTime().time());
+        case QMetaType::QByteArray:
+            return QString::fromUtf8(v.toByteArray());
+        default:
+            return v.toString();
+        }
+    }
+
+    bool sayisal(int column) const
+    {
+        switch (ds_->fieldType(column).id()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Double:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    QPointer<Dataset> ds_;
+};
+
+namespace {
+// Colours keywords, texts, numbers and comments in the editor.
+class SqlRenkleri : public QSyntaxHighlighter {
+public:
+    explicit SqlRenkleri(QTextDocument* doc) : QSyntaxHighlighter(doc)
+    {
+        QTextCharFormat anahtar;
+        anahtar.setForeground(Qt::darkBlue);
+        anahtar.setFontWeight(QFont::Bold);
+        QTextCharFormat sayi;
+        sayi.setForeground(Qt::darkMagenta);
+        QTextCharFormat metin;
+        metin.setForeground(Qt::darkRed);
+        QTextCharFormat yorum;
+        yorum.setForeground(Qt::darkGreen);
+        yorum.setFontItalic(true);
+        const auto kural = [this](const QString& desen, const QTextCharFormat& bicim) {
+            kurallar_.append({QRegularExpression(desen, QRegularExpression::CaseInsensitiveOption), bicim});
+        };
+        kural(QStringLiteral("\\b(select|from|where|and|or|not|insert|into|values|update|set|delete|join|inner|left|"
+                             "right|outer|on|group|by|order|having|limit|as|distinct|union|all|create|alter|drop|table|"
+                             "index|view|null|is|like|in|between|case|when|then|else|end|desc|asc|count|sum|avg|min|"
+                             "max|show|describe|exists|truncate)\\b"),
+              anahtar);
+        kural(QStringLiteral("\\b\\d+(\\.\\d+)?\\b"), sayi);
+        kural(QStringLiteral("'([^'\\\\]|\\\\.)*'|\"([^\"\\\\]|\\\\.)*\""), metin);
+        kural(QStringLiteral("(--|#).*$"), yorum);
+    }
+
+protected:
+    void highlightBlock(const QString& text) override
+    {
+        for (const auto& [desen, bicim] : std::as_const(kurallar_))
+            for (auto it = desen.globalMatch(text); it.hasNext();) {
+                const auto m = it.next();
+                setFormat(int(m.capturedStart()), int(m.capturedLength()), bicim);
+            }
+    }
+
+private:
+    QList<std::pair<QRegularExpression, QTextCharFormat>> kurallar_;
+};
+
+// `sqller.sqlbaslik` is VARCHAR(255).
+constexpr int EnUzunBaslik = 255;
+
+// A value of the result as the workbook should hold it: DECIMAL and floating-point columns arrive as
+// exact text and go in as numbers, so Excel can add them up.
+QVariant hucre(const Dataset& ds, int row, int column)
+{
+    const QVariant v = ds.valueAt(row, column);
+    if (v.isNull())
+        return {};
+    if (v.metaType().id() == QMetaType::QByteArray)
+        return QString::fromUtf8(v.toByteArray());
+    if (ds.fieldType(column).id() == QMetaType::Double && v.metaType().id() == QMetaType::QString) {
+        bool sayi = false;
+        const double d = v.toString().toDouble(&sayi);
+        if (sayi)
+            return d;
+    }
+    return v;
+}
+}
+
+Trapormatikform::Trapormatikform(QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::Trapormatikform>()), sonuc_(nullptr)
+{
+    ui->setupUi(this);
+    sonuc_ = new SorguSonucu(this);
+    ui->sonucGrid->setModel(sonuc_);
+    new SqlRenkleri(ui->AdvMemo1->document());
+    // Enter steps on from the editor too: a statement is typed on one line or pasted.
+    new FormKeyHandler(this, FormKeyHandler::Keys::EnterAndEsc);
+
+    const auto tikla = [this](QAbstractButton* b, void (Trapormatikform::*is)()) {
+        connect(b, &QAbstractButton::clicked, this, guarded([this, is] { (this->*is)(); }));
+    };
+    tikla(ui->calistirButton, &Trapormatikform::calistirButtonClick);
+    tikla(ui->temizleButton, &Trapormatikform::temizleButtonClick);
+    tikla(ui->excelAktarButton, &Trapormatikform::excelAktarButtonClick);
+    tikla(ui->sqlKaydetButton, &Trapormatikform::sqlKaydetButtonClick);
+    connect(ui->suiComboBox1, &QComboBox::activated, this, guarded([this] { suiComboBox1Change(); }));
+}
+
+Trapormatikform::~Trapormatikform() = default;
+
+void Trapormatikform::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        runGuarded([this] { FormShow(); });
+}
+
+void Trapormatikform::FormShow()
+{
+    Dataset& q = dm->islemquery;
+    q.close();
+    q.clearParams();
+    q.setSql(QStringLiteral("Select * from sqller where id is not null "));
+    q.open();
+    if (q.isEmpty())
+        return;
+    ui->suiComboBox1->clear();
+    ui->suiComboBox1->addItem(QStringLiteral("SELECT SQL"));
+    ui->suiComboBox1->addItems(q.columnTexts(QStringLiteral("sqlbaslik")));
+    ui->suiComboBox1->setCurrentIndex(0);
+}
+
+void Trapormatikform::suiComboBox1Change()
+{
+    sonuc_->baglan(nullptr);
+    const auto yeniden = qScopeGuard([this] { sonuc_->baglan(&dm->sqlcalistir); });
+    Dataset& q = dm->islemquery;
+    q.close();
+    q.clearParams();
+    q.setSql({QStringLiteral("Select * from sqller where id is not null"), QStringLiteral(" and  sqlbaslik= :baslik")});
+    q.param(QStringLiteral("baslik")) = ui->suiComboBox1->currentText();
+    q.open();
+    if (q.isEmpty())
+        return;
+    ui->AdvMemo1->clear();
+    ui->AdvMemo1->setPlainText(q.value(QStringLiteral("sql")).toString());
+}
+
+// The editor's text goes to the server as it stands: nothing is added to it, nothing in it is taken
+// for a parameter, and nothing of what ran before on the dataset stays. A failure shows the server's
+// message in the default error box and leaves the grid empty.
+void Trapormatikform::calistirButtonClick()
+{
+    sonuc_->baglan(nullptr);
+    Dataset& s = dm->sqlcalistir;
+    if (s.isEditing())
+        s.cancel();
+    s.close();
+    s.clearParams();
+    s.setSql(ui->AdvMemo1->toPlainText());
+    const bool satirli = s.executeAsTyped();
+    if (!satirli || s.isEmpty())
+        Dialogs::message(QStringLiteral("Herhangi bir sonuç geri dönmedi"));
+    sonuc_->baglan(&s);
+}
+
+void Trapormatikform::temizleButtonClick()
+{
+    ui->AdvMemo1->clear();
+}
+
+// The user picks the workbook in place of the spreadsheet program the rows were once handed to.
+void Trapormatikform::excelAktarButtonClick()
+{
+    Dataset& s = dm->sqlcalistir;
+    if (!s.isOpen()) {
+        Dialogs::message(QStringLiteral("Aktarılacak bir sonuç yok. Önce satır döndüren bir sorgu çalıştırınız."));
+        return;
+    }
+    const QString yol = Dialogs::saveFile(QStringLiteral("Excell Aktar"), QDir::home().filePath(QStringLiteral("sqlsonuc.xlsx")),
+                                          QStringLiteral("Excel Dosyası (*.xlsx)"));
+    if (yol.isEmpty())
+        return;
+    ui->sonucGrid->setEnabled(false);
+    const auto etkin = qScopeGuard([this] { ui->sonucGrid->setEnabled(true); });
+    WorkbookWriter kitap(yol);
+    const int sayfa = kitap.addSheet(QStringLiteral("Sayfa1"));
+    const QStringList alanlar = s.fieldNames();
+    for (int c = 0; c < alanlar.size(); ++c)
+        kitap.write(sayfa, 0, c, alanlar.at(c));
+    for (int r = 0; r < s.recordCount(); ++r)
+        for (int c = 0; c < alanlar.size(); ++c)
+            kitap.write(sayfa, r + 1, c, hucre(s, r, c));
+    kitap.close();
+}
+
+QString Trapormatikform::baslikSor()
+{
+    QDialog soru(this);
+    soru.setObjectName(QStringLiteral("baslikSorusu"));
+    soru.setWindowTitle(QStringLiteral("Lütfen Başlık Giriniz"));
+    auto* duzen = new QVBoxLayout(&soru);
+    duzen->addWidget(new QLabel(QStringLiteral("Sql Başlığınız"), &soru));
+    auto* baslik = new QLineEdit(&soru);
+    baslik->setObjectName(QStringLiteral("baslikEdit"));
+    duzen->addWidget(baslik);
+    auto* dugmeler = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &soru);
+    dugmeler->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Tamam"));
+    dugmeler->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("İptal"));
+    connect(dugmeler, &QDialogButtonBox::accepted, &soru, &QDialog::accept);
+    connect(dugmeler, &QDialogButtonBox::rejected, &soru, &QDialog::reject);
+    duzen->addWidget(dugmeler);
+    return Dialogs::execModal(soru) == QDialog::Accepted ? baslik->text() : QString();
+}
+
+void Trapormatikform::sqlKaydetButtonClick()
+{
+    if (Dialogs::question(QStringLiteral("SQL Kaydetmek İstediğinize Emin misiniz?"), QStringLiteral("Sql Kayıt"),
+                          QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return;
+    const QString baslik = baslikSor();
+    // Checked here, so a strict server never gets a title longer than its column.
+    if (baslik.toUcs4().size() > EnUzunBaslik) {
+        Dialogs::message(QStringLiteral("Sql başlığı en çok 255 karakter olabilir."));
+        return;
+    }
+    Dataset& q = dm->islemquery;
+    try {
+        q.close();
+        q.clearParams();
+        q.setSql(QStringLiteral("insert into sqller (sqlbaslik, `sql`) values (:baslik, :sqlmetni)"));
+        q.param(QStringLiteral("baslik")) = baslik;
+        q.param(QStringLiteral("sqlmetni")) = ui->AdvMemo1->toPlainText();
+        q.exec();
+    } catch (const DbError&) {
+        Dialogs::message(QStringLiteral("Sql kaydedilirken bir hata ile karşılaşıldı"));
+        return;
+    }
+    Dialogs::message(QStringLiteral("Sql başarı ile kaydedildi."));
+}

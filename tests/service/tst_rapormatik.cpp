@@ -1,0 +1,396 @@
+#include "app/tdm.h"
+#include "platform/dataset.h"
+#include "platform/dialogs.h"
+#include "platform/programfolder.h"
+#include "service/rapormatikform.h"
+#include "tests/support/companyfixture.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QTest>
+#include <memory>
+
+namespace {
+// One part of the .xlsx archive, read with Debian's Python, so the check does not lean on the library
+// that wrote the file.
+QString part(const QString& xlsx, const QString& name)
+{
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral("-c"),
+             QStringLiteral("import sys,zipfile; sys.stdout.buffer.write(zipfile.ZipFile(sys.argv[1]).read(sys.argv[2]))"),
+             xlsx, name});
+    if (!p.waitForFinished(20000) || p.exitCode() != 0)
+        return QStringLiteral("<unreadable: %1>").arg(QString::fromUtf8(p.readAllStandardError()));
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The cells of the first sheet as "A1=text" or "B2=#12.5" (a number), in file order.
+QStringList cells(const QString& xlsx)
+{
+    QStringList strings;
+    static const QRegularExpression t(QStringLiteral("<t[^>]*>([^<]*)</t>"));
+    for (auto it = t.globalMatch(part(xlsx, QStringLiteral("xl/sharedStrings.xml"))); it.hasNext();)
+        strings << it.next().captured(1).replace(QStringLiteral("&lt;"), QStringLiteral("<")).replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+    QStringList out;
+    static const QRegularExpression cell(QStringLiteral("<c r=\"([A-Z]+\\d+)\"([^>]*)>(?:<v>([^<]*)</v>)?"));
+    for (auto it = cell.globalMatch(part(xlsx, QStringLiteral("xl/worksheets/sheet1.xml"))); it.hasNext();) {
+        const auto m = it.next();
+        const bool shared = m.captured(2).contains(QStringLiteral("t=\"s\""));
+        out << m.captured(1) + QLatin1Char('=') +
+                   (shared ? strings.value(m.captured(3).toInt()) : QLatin1Char('#') + m.captured(3));
+    }
+    return out;
+}
+
+// The grid as the user sees it: the header, then each row, cells joined with "|".
+QStringList grid(QWidget& form)
+{
+    const QAbstractItemModel* m = control<QTableView>(form, "sonucGrid")->model();
+    QStringList lines, header;
+    for (int c = 0; c < m->columnCount(); ++c)
+        header << m->headerData(c, Qt::Horizontal).toString();
+    lines << header.join(QLatin1Char('|'));
+    for (int r = 0; r < m->rowCount(); ++r) {
+        QStringList row;
+        for (int c = 0; c < m->columnCount(); ++c)
+            row << m->index(r, c).data().toString();
+        lines << row.join(QLatin1Char('|'));
+    }
+    return lines;
+}
+
+QList<Dialogs::Shown> shownOf(Dialogs::Kind kind)
+{
+    QList<Dialogs::Shown> out;
+    for (const Dialogs::Shown& s : Dialogs::shown())
+        if (s.kind == kind)
+            out << s;
+    return out;
+}
+
+// Steps a closed list to the entry at the index with the keyboard, so the list reports the user's choice.
+void chooseAt(QComboBox* c, int index)
+{
+    if (index == 0) {
+        c->setCurrentIndex(1);
+        QTest::keyClick(c, Qt::Key_Up);
+    } else {
+        c->setCurrentIndex(index - 1);
+        QTest::keyClick(c, Qt::Key_Down);
+    }
+    QCOMPARE(c->currentIndex(), index);
+}
+}
+
+class RapormatikTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<CompanyFixture> company_;
+    CompanyFixture& c() { return *company_; }
+
+    std::unique_ptr<Trapormatikform> open()
+    {
+        auto form = std::make_unique<Trapormatikform>();
+        form->show();
+        return form;
+    }
+    void run(QWidget& form, const QString& sql)
+    {
+        auto* memo = control<QPlainTextEdit>(form, "AdvMemo1");
+        memo->setPlainText(sql);
+        control<QPushButton>(form, "calistirButton")->click();
+    }
+    int savedStatement(const QVariant& title, const QString& sql)
+    {
+        c().exec(QStringLiteral("insert into sqller (sqlbaslik, `sql`) values (:t, :s)"), {{"t", title}, {"s", sql}});
+        return c().scalar(QStringLiteral("select max(id) from sqller")).toInt();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        Dialogs::setTestMode(true);
+        company_ = std::make_unique<CompanyFixture>(QStringLiteral("rapormatik"));
+        QVERIFY2(c().ok(), qPrintable(c().error()));
+    }
+    void init()
+    {
+        Dialogs::reset();
+        c().clear({"sqller", "carihareketler", "cari"});
+        dm->sqlcalistir.close();
+    }
+    void cleanup()
+    {
+        Dialogs::setModalHandler({});
+        QVERIFY2(Dialogs::takeUnansweredQuestions().isEmpty(), "a question was left unanswered");
+    }
+    void cleanupTestCase() { company_.reset(); }
+
+    void opensWithTheSavedTitles()
+    {
+        {
+            auto form = open();
+            QCOMPARE(form->windowTitle(), QStringLiteral("Tervandel SQL EDİTÖR"));
+            // Nothing saved: the list keeps what it had, which is nothing.
+            QCOMPARE(control<QComboBox>(*form, "suiComboBox1")->count(), 0);
+        }
+        savedStatement(QStringLiteral("Borçlular"), QStringLiteral("select 1"));
+        savedStatement(QString(""), QStringLiteral("select 2"));
+        savedStatement(QStringLiteral("Borçlular"), QStringLiteral("select 3"));
+        auto form = open();
+        auto* list = control<QComboBox>(*form, "suiComboBox1");
+        QStringList items;
+        for (int i = 0; i < list->count(); ++i)
+            items << list->itemText(i);
+        QCOMPARE(items, (QStringList{"SELECT SQL", "Borçlular", "", "Borçlular"}));
+        QCOMPARE(list->currentText(), QStringLiteral("SELECT SQL"));
+        QVERIFY(control<QPlainTextEdit>(*form, "AdvMemo1")->toPlainText().isEmpty());
+    }
+
+    // A title loads the first statement saved under it; an entry of no statement leaves the editor be.
+    void choosingATitleLoadsItsStatement()
+    {
+        savedStatement(QStringLiteral("Borçlular"), QStringLiteral("select * from cari\nwhere silindi=0"));
+        savedStatement(QString(""), QStringLiteral("select 2"));
+        savedStatement(QStringLiteral("Borçlular"), QStringLiteral("select 3"));
+        auto form = open();
+        auto* list = control<QComboBox>(*form, "suiComboBox1");
+        auto* memo = control<QPlainTextEdit>(*form, "AdvMemo1");
+        chooseAt(list, 3);
+        QCOMPARE(memo->toPlainText(), QStringLiteral("select * from cari\nwhere silindi=0"));
+        chooseAt(list, 2);
+        QCOMPARE(memo->toPlainText(), QStringLiteral("select 2"));
+        chooseAt(list, 0);
+        QCOMPARE(memo->toPlainText(), QStringLiteral("select 2"));
+        QVERIFY(Dialogs::shown().isEmpty());
+    }
+
+    // Every column shows, also two of one name from a join, each with its own values.
+    void rowsShowWithAllTheirColumns()
+    {
+        const int ali = c().insert(QStringLiteral("cari"), {{"cari_adi", "Ali"}, {"firma_adi", "Ali Ticaret"}});
+        const int h1 = c().insert(QStringLiteral("carihareketler"), {{"cari", ali}, {"borc", "1500.5"}});
+        const int h2 = c().insert(QStringLiteral("carihareketler"), {{"cari", ali}, {"borc", "2"}});
+        auto form = open();
+        run(*form, QStringLiteral("select c.id, c.cari_adi, h.id, h.borc, date('2024-03-05') as gun\n"
+                                  "from cari c inner join carihareketler h on h.cari=c.id order by h.id"));
+        QVERIFY(Dialogs::shown().isEmpty());
+        QCOMPARE(grid(*form), (QStringList{"id|cari_adi|id|borc|gun",
+                                           QStringLiteral("%1|Ali|%2|1500.5000|05.03.2024").arg(ali).arg(h1),
+                                           QStringLiteral("%1|Ali|%2|2.0000|05.03.2024").arg(ali).arg(h2)}));
+    }
+
+    void statementsWithoutRows_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QStringList>("gridAfter");
+        QTest::addColumn<QString>("firmaAfter");
+        QTest::newRow("update changes the rows") << "update cari set firma_adi='Yeni Firma'" << QStringList{""}
+                                                 << "Yeni Firma";
+        QTest::newRow("select without rows keeps its columns") << "select firma_adi from cari where id < 0"
+                                                               << QStringList{"firma_adi"} << "Eski";
+        QTest::newRow("update then select runs both") << "update cari set firma_adi='İki'; select firma_adi from cari"
+                                                      << QStringList{"firma_adi", "İki"} << "İki";
+    }
+
+    // A statement that returns no rows runs and then says so.
+    void statementsWithoutRows()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QStringList, gridAfter);
+        QFETCH(QString, firmaAfter);
+        c().insert(QStringLiteral("cari"), {{"cari_adi", "Ali"}, {"firma_adi", "Eski"}});
+        auto form = open();
+        run(*form, sql);
+        QCOMPARE(c().scalar(QStringLiteral("select firma_adi from cari")).toString(), firmaAfter);
+        QCOMPARE(grid(*form), gridAfter);
+        QCOMPARE(shownTexts(), gridAfter.size() > 1 ? QStringList{} : QStringList{"Herhangi bir sonuç geri dönmedi"});
+    }
+
+    // The text is the server's as typed: a ":name" in a comment is no parameter, and nothing that ran
+    // on the dataset before (its text, its values) comes along.
+    void theTextRunsAsTyped()
+    {
+        Dataset& s = dm->sqlcalistir;
+        s.setSql({QStringLiteral("select :eski as eski"), QStringLiteral(" union select 2")});
+        s.param(QStringLiteral("eski")) = 1;
+        s.open();
+        auto form = open();
+        run(*form, QStringLiteral("select 42 as cevap /* :yok */ -- and :yine"));
+        QVERIFY2(Dialogs::shown().isEmpty(), qPrintable(shownTexts().join(',')));
+        QCOMPARE(grid(*form), (QStringList{"cevap", "42"}));
+        QCOMPARE(s.sqlText(), QStringLiteral("select 42 as cevap /* :yok */ -- and :yine"));
+    }
+
+    void serverErrorsShowInTheErrorBox_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("unknown table") << "select * from yoktablo" << "yoktablo' doesn't exist";
+        QTest::newRow("a later statement fails") << "select 1; select * from yoktablo" << "yoktablo' doesn't exist";
+        QTest::newRow("syntax") << "selec 1" << "You have an error in your SQL syntax";
+    }
+
+    // The server's own message, and an empty grid until the next run.
+    void serverErrorsShowInTheErrorBox()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, message);
+        auto form = open();
+        run(*form, QStringLiteral("select 1 as bir"));
+        QCOMPARE(grid(*form), (QStringList{"bir", "1"}));
+        run(*form, sql);
+        const auto errors = shownOf(Dialogs::Kind::Error);
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors.first().text.contains(message), qPrintable(errors.first().text));
+        QCOMPARE(grid(*form), QStringList{""});
+        QVERIFY(!dm->sqlcalistir.isOpen());
+    }
+
+    void save_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<bool>("promptAccepted");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QStringList>("saved");   // "title=sql"
+        QTest::newRow("yes") << true << true << "Aylık Satış" << "Sql başarı ile kaydedildi."
+                             << QStringList{"Aylık Satış=select * from cari"};
+        QTest::newRow("no") << false << true << "Aylık Satış" << "" << QStringList{};
+        QTest::newRow("prompt cancelled: empty title") << true << false << "Aylık Satış" << "Sql başarı ile kaydedildi."
+                                                        << QStringList{"=select * from cari"};
+        QTest::newRow("title of 255 letters") << true << true << QString(255, QChar(u'Ş')) << "Sql başarı ile kaydedildi."
+                                              << QStringList{QString(255, QChar(u'Ş')) + "=select * from cari"};
+        QTest::newRow("title too long") << true << true << QString(256, QChar(u'a'))
+                                        << "Sql başlığı en çok 255 karakter olabilir." << QStringList{};
+    }
+
+    void save()
+    {
+        QFETCH(bool, yes);
+        QFETCH(bool, promptAccepted);
+        QFETCH(QString, title);
+        QFETCH(QString, message);
+        QFETCH(QStringList, saved);
+        auto form = open();
+        control<QPlainTextEdit>(*form, "AdvMemo1")->setPlainText(QStringLiteral("select * from cari"));
+        QStringList prompts;
+        Dialogs::setModalHandler([&](QDialog& d) {
+            prompts << d.objectName() + QLatin1Char('/') + d.windowTitle();
+            d.findChild<QLineEdit*>(QStringLiteral("baslikEdit"))->setText(title);
+            return int(promptAccepted ? QDialog::Accepted : QDialog::Rejected);
+        });
+        Dialogs::answerNext(yes ? QMessageBox::Yes : QMessageBox::No);
+        control<QPushButton>(*form, "sqlKaydetButton")->click();
+        const auto questions = shownOf(Dialogs::Kind::Question);
+        QCOMPARE(questions.size(), 1);
+        QCOMPARE(questions.first().text, QStringLiteral("SQL Kaydetmek İstediğinize Emin misiniz?"));
+        QCOMPARE(questions.first().caption, QStringLiteral("Sql Kayıt"));
+        QCOMPARE(prompts, yes ? QStringList{"baslikSorusu/Lütfen Başlık Giriniz"} : QStringList{});
+        QCOMPARE(shownOf(Dialogs::Kind::Message).size(), message.isEmpty() ? 0 : 1);
+        if (!message.isEmpty())
+            QCOMPARE(shownOf(Dialogs::Kind::Message).first().text, message);
+        QStringList rows;
+        QSqlQuery q(c().db().connect(QStringLiteral("okuma")));
+        QVERIFY(q.exec(QStringLiteral("select sqlbaslik, `sql` from sqller order by id")));
+        while (q.next())
+            rows << q.value(0).toString() + QLatin1Char('=') + q.value(1).toString();
+        QCOMPARE(rows, saved);
+        // Not listed until the form is opened again.
+        QCOMPARE(control<QComboBox>(*form, "suiComboBox1")->count(), 0);
+    }
+
+    void aFailedSaveSaysSo()
+    {
+        c().exec(QStringLiteral("create trigger sqller_kilitli before insert on sqller for each row"
+                                " signal sqlstate '45000' set message_text='kilitli'"));
+        auto form = open();
+        Dialogs::setModalHandler([](QDialog& d) {
+            d.findChild<QLineEdit*>(QStringLiteral("baslikEdit"))->setText(QStringLiteral("Başlık"));
+            return int(QDialog::Accepted);
+        });
+        Dialogs::answerNext(QMessageBox::Yes);
+        control<QPushButton>(*form, "sqlKaydetButton")->click();
+        c().exec(QStringLiteral("drop trigger sqller_kilitli"));
+        QCOMPARE(shownOf(Dialogs::Kind::Message).size(), 1);
+        QCOMPARE(shownOf(Dialogs::Kind::Message).first().text, QStringLiteral("Sql kaydedilirken bir hata ile karşılaşıldı"));
+        QCOMPARE(c().scalar(QStringLiteral("select count(*) from sqller")).toInt(), 0);
+    }
+
+    void clearEmptiesTheEditor()
+    {
+        auto form = open();
+        auto* memo = control<QPlainTextEdit>(*form, "AdvMemo1");
+        memo->setPlainText(QStringLiteral("select 1"));
+        control<QPushButton>(*form, "temizleButton")->click();
+        QVERIFY(memo->toPlainText().isEmpty());
+    }
+
+    // The field names in row 1, then the rows from A2 on; amounts as numbers, texts as texts.
+    void exportWritesTheResult_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("rows") << "select cari_kodu, firma_adi, h.borc, h.id - h.id as sifir from cari c"
+                                 " inner join carihareketler h on h.cari=c.id order by h.id"
+                              << QStringList{"A1=cari_kodu", "B1=firma_adi", "C1=borc", "D1=sifir",
+                                             "A2=007",       "B2=Ali & Oğul", "C2=#1500.5", "D2=#0",
+                                             "A3=007",       "B3=Ali & Oğul", "C3=#-2.25",  "D3=#0"};
+        QTest::newRow("no rows: the header only") << "select cari_kodu, firma_adi from cari where id < 0"
+                                                   << QStringList{"A1=cari_kodu", "B1=firma_adi"};
+    }
+
+    void exportWritesTheResult()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QStringList, expected);
+        const int ali = c().insert(QStringLiteral("cari"), {{"cari_kodu", "007"}, {"firma_adi", "Ali & Oğul"}});
+        c().insert(QStringLiteral("carihareketler"), {{"cari", ali}, {"borc", "1500.5"}});
+        c().insert(QStringLiteral("carihareketler"), {{"cari", ali}, {"borc", "-2.25"}});
+        auto form = open();
+        run(*form, sql);
+        Dialogs::clearShown();
+        const QString path = ProgramFolder::file(QStringLiteral("sonuc.xlsx"));
+        QFile::remove(path);
+        Dialogs::answerNextFile(path);
+        control<QPushButton>(*form, "excelAktarButton")->click();
+        QCOMPARE(Dialogs::shown().size(), 1);
+        QVERIFY(Dialogs::shown().first().kind == Dialogs::Kind::SaveFile);
+        QCOMPARE(cells(path), expected);
+        QVERIFY(control<QTableView>(*form, "sonucGrid")->isEnabled());
+    }
+
+    void exportWithoutAResultSaysSo()
+    {
+        auto form = open();
+        run(*form, QStringLiteral("update cari set silindi=0"));
+        Dialogs::clearShown();
+        control<QPushButton>(*form, "excelAktarButton")->click();
+        QCOMPARE(shownTexts(), QStringList{"Aktarılacak bir sonuç yok. Önce satır döndüren bir sorgu çalıştırınız."});
+    }
+
+    // Enter steps on from the editor instead of breaking the line; Esc closes.
+    void keys()
+    {
+        auto form = open();
+        QApplication::setActiveWindow(form.get());
+        auto* memo = control<QPlainTextEdit>(*form, "AdvMemo1");
+        memo->setFocus();
+        typeText(memo, QStringLiteral("select 1"));
+        QTest::keyClick(memo, Qt::Key_Return);
+        QCOMPARE(memo->toPlainText(), QStringLiteral("select 1"));
+        QVERIFY(!memo->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(!form->isVisible());
+    }
+};
+
+QTEST_MAIN(RapormatikTest)
+#include "tst_rapormatik.moc"
