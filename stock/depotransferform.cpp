@@ -242,9 +242,11 @@ void TDepotransferform::listelenenleriAktarButtonClick()
     Dataset& stok = dm->stokquery;
     if (!stok.isOpen())
         return;
+    // Cancelling one question ends the walk, rather than asking once more for every stock left.
     for (int r = 0; r < stok.recordCount(); ++r) {
         stok.moveTo(r);
-        stokekle();
+        if (!stokekle())
+            break;
     }
 }
 
@@ -254,24 +256,24 @@ QString TDepotransferform::hucre(int row, int column) const
     return item ? item->text() : QString();
 }
 
-void TDepotransferform::stokekle()
+bool TDepotransferform::stokekle()
 {
     Dataset& stok = dm->stokquery;
     if (!stok.isOpen() || stok.isEmpty())
-        return;
+        return true;
     // The stored total decides, not the source depot's column.
     if (stok.field(QStringLiteral("Adet")).asInteger() <= 0) {
         Dialogs::message(stok.field(QStringLiteral("Stok_Adi")).asString()
                          + QStringLiteral(" Stok 0 Altındadır. Bu Nedenle Transferi Mümkün Değildir."));
-        return;
+        return true;
     }
     const std::optional<QString> cevap = Dialogs::input(QStringLiteral("Lütfen Transfer Edeceğiniz Adeti Giriniz"),
                                                         QStringLiteral("Stok Adeti"), QStringLiteral("1"));
     if (!cevap)
-        return;
+        return false;
     const std::optional<Amount> miktar = miktarOku(*cevap, QStringLiteral("Stok Adeti"));
     if (!miktar || *miktar <= Amount())
-        return;
+        return true;
 
     const QString kod = stok.field(QStringLiteral("Stok_kodu")).asString();
     QTableWidget* liste = ui->transferGrid;
@@ -297,6 +299,7 @@ void TDepotransferform::stokekle()
                                stok.field(QStringLiteral("STOK_ID")).asString()};
     for (int c = 0; c < SutunSayisi; ++c)
         liste->setItem(hedef, c, new QTableWidgetItem(degerler.at(c)));
+    return true;
 }
 
 void TDepotransferform::gridtemizle()

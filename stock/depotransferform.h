@@ -27,7 +27,7 @@ public:
     void stokGridDblClick();                     // adds the highlighted stock
     void listelenenleriAktarButtonClick();       // "Listelenenleri Aktar"
     void transferiBitirButtonClick();            // "Transferi Bitir"
-    void stokekle();                             // the highlighted stock into the transfer list
+    bool stokekle();                             // the highlighted stock into the list; false when cancelled
     void transferbitir();
     void gridtemizle();
 

@@ -149,7 +149,7 @@ bool TStoksayimform::stokekle(const QVariant& stokId)
     // The base quantity: by the main unit's multiplier, rounded to whole units; without one the typed
     // quantity is already in base units and must be whole.
     std::optional<qint64> carpan;
-    if (anabirim != QLatin1String("0")) {
+    if (anabirim != QLatin1String("0") && !anabirim.isEmpty()) {
         q.setSql(QStringLiteral("Select * from stokbirimler where id=:id"));
         q.param(QStringLiteral("id")) = anabirim;
         q.open();

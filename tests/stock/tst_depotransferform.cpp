@@ -311,6 +311,15 @@ private slots:
         QCOMPARE(transferListesi(*form), (Rows{{"1", "B1", "222", "Şeker", "ŞUBE", "MERKEZ", "4", "ADET", QString::number(b_)},
                                                {"2", "A1", "111", "Çay", "MERKEZ", "ŞUBE", "1", "KG", QString::number(a_)},
                                                {}}));
+
+        // Cancelling one question ends the walk: the next stock is not asked for.
+        o().exec(QStringLiteral("update stokkartlar set adet=4 where id=:s"), {{"s", sifir_}});
+        filtrele(*form);
+        Dialogs::clearShown();
+        Dialogs::answerNextInput(std::nullopt);
+        QTest::mouseClick(bul<QPushButton>(*form, "listelenenleriAktarButton"), Qt::LeftButton);
+        QCOMPARE(Dialogs::shown().size(), 1);
+        QCOMPARE(transferListesi(*form).size(), 3);
     }
 
     // Every row writes its exit and then its entry; the totals stay, the depot columns move, and "Yes"
