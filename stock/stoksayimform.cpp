@@ -134,7 +134,7 @@ bool TStoksayimform::stokekle(const QVariant& stokId)
     if (q.isEmpty()) {
         q.close();
         Dialogs::message(QStringLiteral("Bu ürüne ait stok kodu bulunamamıştır. Hızlı Satış Ekranında Stok için Stok Kodu Şarttır."));
-        return false;
+        return true;
     }
     const QString anabirim = q.field(QStringLiteral("anabirim")).asString();
     const QString stokadi = q.field(QStringLiteral("stok_adi")).asString();

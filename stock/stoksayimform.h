@@ -23,7 +23,7 @@ public:
     void barkodEditExit();                  // the scan, as "Stok Sayıma Ekle" does it
     void stokSayimaEkleButtonClick();
     void stokEsitleButtonClick();           // "Stok Eşitle"
-    bool stokekle(const QVariant& stokId);  // false when nothing was written
+    bool stokekle(const QVariant& stokId);  // false when the typed count was refused
 
 protected:
     void showEvent(QShowEvent* event) override;
