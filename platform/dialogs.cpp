@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QPushButton>
 #include <QQueue>
 #include <cstdio>
@@ -27,6 +28,7 @@ QString kindName(Kind kind)
     case Kind::SaveFile: return QStringLiteral("save-file picker");
     case Kind::Folder: return QStringLiteral("folder picker");
     case Kind::Form: return QStringLiteral("modal form");
+    case Kind::Input: return QStringLiteral("input box");
     }
     return QString();
 }
@@ -40,6 +42,7 @@ struct State {
     bool testMode = false;
     QQueue<Button> answers;
     QQueue<QString> files;
+    QQueue<std::optional<QString>> inputs;
     QList<Shown> shown;
     QList<Shown> unanswered;
     QList<Shown> inTransaction;
@@ -208,6 +211,28 @@ QString Dialogs::folder(const QString& caption, const QString& dir, const QStrin
     });
 }
 
+std::optional<QString> Dialogs::input(const QString& prompt, const QString& caption, const QString& defaultText)
+{
+    const Shown s{Kind::Input, prompt, caption, {}, QMessageBox::NoIcon, {}, {}};
+    checkNoTransaction(s);
+    state().shown.append(s);
+    if (!state().inputs.isEmpty())
+        return state().inputs.dequeue();
+    if (state().testMode) {
+        recordUnanswered(s, "no text answer queued for");
+        return std::nullopt;
+    }
+    QInputDialog box(parentWindow());
+    box.setWindowTitle(caption);
+    box.setLabelText(prompt);
+    box.setTextValue(defaultText);
+    box.setOkButtonText(QStringLiteral("Tamam"));
+    box.setCancelButtonText(QStringLiteral("İptal"));
+    if (box.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return box.textValue();
+}
+
 int Dialogs::execModal(QDialog& form)
 {
     if (ProgramEnd::ended())
@@ -254,6 +279,11 @@ void Dialogs::answerNextFile(const QString& path)
     state().files.enqueue(path);
 }
 
+void Dialogs::answerNextInput(const std::optional<QString>& text)
+{
+    state().inputs.enqueue(text);
+}
+
 QList<Dialogs::Shown> Dialogs::shown()
 {
     return state().shown;
@@ -269,6 +299,7 @@ void Dialogs::reset()
     state().shown.clear();
     state().answers.clear();
     state().files.clear();
+    state().inputs.clear();
     state().modalHandler = nullptr;
 }
 

@@ -194,6 +194,26 @@ private slots:
         QVERIFY(Dialogs::shown().isEmpty());
     }
 
+    // Answers are taken in order, a missing one is "cancelled"; an input box without an answer is caught.
+    void inputBoxTakesItsAnswers()
+    {
+        Dialogs::answerNextInput(QStringLiteral("2,5"));
+        Dialogs::answerNextInput(std::nullopt);
+        QCOMPARE(Dialogs::input(QStringLiteral("Lütfen Adet Giriniz"), QStringLiteral("Stok Adeti"), QStringLiteral("1")),
+                 std::optional<QString>(QStringLiteral("2,5")));
+        QCOMPARE(Dialogs::input(QStringLiteral("Lütfen Adet Giriniz"), QStringLiteral("Stok Adeti")), std::nullopt);
+        QCOMPARE(Dialogs::shown().size(), 2);
+        QCOMPARE(Dialogs::shown()[0].kind, Dialogs::Kind::Input);
+        QCOMPARE(Dialogs::shown()[0].text, QStringLiteral("Lütfen Adet Giriniz"));
+        QCOMPARE(Dialogs::shown()[0].caption, QStringLiteral("Stok Adeti"));
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Dialogs: no text answer queued")));
+        QCOMPARE(Dialogs::input(QStringLiteral("Lütfen Adet Giriniz"), QStringLiteral("Stok Adeti")), std::nullopt);
+        const auto unanswered = Dialogs::takeUnansweredQuestions();
+        QCOMPARE(unanswered.size(), 1);
+        QCOMPARE(unanswered[0].kind, Dialogs::Kind::Input);
+    }
+
     void modalFormWithoutHandlerIsCaught()
     {
         QDialog form;
@@ -219,6 +239,7 @@ private slots:
         QTest::newRow("save file") << Dialogs::Kind::SaveFile;
         QTest::newRow("folder") << Dialogs::Kind::Folder;
         QTest::newRow("modal form") << Dialogs::Kind::Form;
+        QTest::newRow("input box") << Dialogs::Kind::Input;
     }
     void nothingIsShownInsideATransaction()
     {
@@ -244,6 +265,10 @@ private slots:
             case Dialogs::Kind::SaveFile: Dialogs::answerNextFile({}); Dialogs::saveFile(QStringLiteral("Kaydet")); break;
             case Dialogs::Kind::Folder: Dialogs::answerNextFile({}); Dialogs::folder(QStringLiteral("Klasör")); break;
             case Dialogs::Kind::Form: Dialogs::execModal(form); break;
+            case Dialogs::Kind::Input:
+                Dialogs::answerNextInput(QStringLiteral("1"));
+                Dialogs::input(QStringLiteral("Adet"), QStringLiteral("Stok Adeti"));
+                break;
             }
         };
         {
