@@ -43,9 +43,11 @@ bool MysqlConnection::open(const QString& connectionName, const MysqlLogin& logi
         return false;
     }
     QSqlQuery q(db);
-    // Only this collation compares i/İ/ı as Turkish; the statements rely on double-quoted strings.
+    // Only this collation compares i/İ/ı as Turkish. Strict, so a value that does not fit its column is
+    // refused instead of being stored cut; never ANSI_QUOTES or ONLY_FULL_GROUP_BY, which the statements'
+    // double-quoted strings and GROUP BY forms rely on not having.
     if (!q.exec(QStringLiteral("SET NAMES utf8mb4 COLLATE utf8mb4_turkish_ci"))
-        || !q.exec(QStringLiteral("SET SESSION sql_mode='NO_ENGINE_SUBSTITUTION'"))) {
+        || !q.exec(QStringLiteral("SET SESSION sql_mode='STRICT_TRANS_TABLES,NO_ENGINE_SUBSTITUTION'"))) {
         if (error)
             *error = q.lastError().text();
         db.close();

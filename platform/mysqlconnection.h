@@ -20,7 +20,7 @@ struct HostPort {
 HostPort parseServer(const QString& server);
 
 // Opens (or reopens) the QMYSQL connection of that name with the session our statements rely on:
-// utf8mb4 with the Turkish collation, lenient sql_mode, DECIMAL read as exact text.
+// utf8mb4 with the Turkish collation, strict sql_mode, DECIMAL read as exact text.
 // Returns false with `error` filled when the server refuses.
 bool open(const QString& connectionName, const MysqlLogin& login, QString* error = nullptr);
 void close(const QString& connectionName);

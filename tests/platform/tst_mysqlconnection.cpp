@@ -27,7 +27,7 @@ private slots:
         QTEST(hp.port, "port");
     }
 
-    void sessionIsTurkishAndLenient()
+    void sessionIsTurkishAndStrict()
     {
         TestDb db(QStringLiteral("conn"), TestDb::Content::Empty);
         QVERIFY2(db.ok(), qPrintable(db.error()));
@@ -36,7 +36,7 @@ private slots:
         QVERIFY(q.exec(QStringLiteral("select @@collation_connection, @@sql_mode, \"Hızlı Satış\" = \"HIZLI SATIŞ\", \"ı\" = \"i\"")));
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toString(), QStringLiteral("utf8mb4_turkish_ci"));
-        QCOMPARE(q.value(1).toString(), QStringLiteral("NO_ENGINE_SUBSTITUTION"));
+        QCOMPARE(q.value(1).toString(), QStringLiteral("STRICT_TRANS_TABLES,NO_ENGINE_SUBSTITUTION"));
         QCOMPARE(q.value(2).toInt(), 1);
         QCOMPARE(q.value(3).toInt(), 0);   // dotless ı is its own letter in Turkish
     }
