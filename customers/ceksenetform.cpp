@@ -17,6 +17,7 @@
 #include <QDate>
 #include <QLineEdit>
 #include <QShowEvent>
+#include <QtDebug>
 #include <tuple>
 
 PELMORA_REGISTER_FORM(Tceksenetform);
@@ -167,8 +168,14 @@ void Tceksenetform::AdvGlowButton3Click()
         t.commit();
     } catch (...) {
         if (!q.isEditing()) {
-            runGuarded([&] {
+            // The list is read again where it can be (a lost connection may refuse that too); the typed
+            // entry comes back either way.
+            try {
                 q.refresh();
+            } catch (const std::exception& e) {
+                qWarning().noquote() << "çek listesi yenilenemedi:" << e.what();
+            }
+            runGuarded([&] {
                 yeni ? q.insert() : q.edit();
                 for (auto it = yazilan.cbegin(); it != yazilan.cend(); ++it)
                     q.setValue(it.key(), it.value());

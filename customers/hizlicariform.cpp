@@ -7,12 +7,14 @@
 #include "customers/customercode.h"
 #include "platform/dialogs.h"
 #include "platform/guarded.h"
+#include "platform/inputlimits.h"
 #include "platform/turkishformats.h"
 
 #include "ui_hizlicariform.h"
 
 #include <QDate>
 #include <QShowEvent>
+#include <stdexcept>
 
 PELMORA_REGISTER_FORM(Thizlicariform);
 
@@ -23,12 +25,23 @@ Thizlicariform::Thizlicariform(QWidget* parent) : QDialog(parent), ui(std::make_
     connect(ui->XiButton1, &QPushButton::clicked, this, guarded([this] { XiButton1Click(); }));
     connect(ui->XiButton2, &QPushButton::clicked, this, guarded([this] { XiButton2Click(); }));
 
+    if (dm)
+        for (const auto& [kutu, sutun] : yaziKutulari())
+            InputLimits::limitLength(kutu, dm->connection(), QStringLiteral("cari"), sutun);
+
     // Proposed once, when the form is made: two forms open at once propose the same code.
     carikodu = CustomerCode::next();
     ui->Label7->setText(carikodu);
 }
 
 Thizlicariform::~Thizlicariform() = default;
+
+QList<QPair<QWidget*, QString>> Thizlicariform::yaziKutulari() const
+{
+    return {{ui->suiEdit1, QStringLiteral("cari_adi")}, {ui->suiEdit2, QStringLiteral("cari_soyadi")},
+            {ui->suiMaskEdit1, QStringLiteral("gsm")},  {ui->suiEdit3, QStringLiteral("il")},
+            {ui->suiEdit4, QStringLiteral("ilce")}};
+}
 
 void Thizlicariform::showEvent(QShowEvent* event)
 {
@@ -52,6 +65,14 @@ void Thizlicariform::XiButton1Click()
     const QString gsm = ui->suiMaskEdit1->text().trimmed();
     if (adi.isEmpty() || soyadi.isEmpty() || gsm.isEmpty()) {
         Dialogs::message(QStringLiteral("Lütfen Tüm Alanları Doldurunuz"));
+        return;
+    }
+    // The town comes from the workstation settings and may be longer than its column.
+    try {
+        for (const auto& [kutu, sutun] : yaziKutulari())
+            InputLimits::check(kutu, dm->connection(), QStringLiteral("cari"), sutun, qobject_cast<QLineEdit*>(kutu)->text());
+    } catch (const std::invalid_argument& e) {
+        Dialogs::message(QString::fromUtf8(e.what()));
         return;
     }
     // Another workstation may have saved the proposed code since; two customers never share one.

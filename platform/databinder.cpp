@@ -5,6 +5,7 @@
 #include "platform/dataset.h"
 #include "platform/datasetmodel.h"
 #include "platform/guarded.h"
+#include "platform/inputlimits.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -239,6 +240,16 @@ bool linkEditor(QWidget* w, Dataset* ds, const QString& field)
     return true;
 }
 
+// A box bound to a text column takes no more than the column holds; a refusal names the box.
+void applyColumn(QWidget* w, Dataset* ds, const QString& field)
+{
+    const QString caption = InputLimits::caption(w);
+    if (!caption.isEmpty())
+        ds->setFieldCaption(field, caption);
+    if (!ds->updatingTable().isEmpty())
+        InputLimits::limitLength(w, ds->database(), ds->updatingTable(), field);
+}
+
 std::optional<QStringList> openDatasetFields(Dataset& ds)
 {
     return ds.isOpen() ? std::optional<QStringList>(ds.fieldNames()) : std::nullopt;
@@ -300,6 +311,9 @@ void DataBinder::bindOne(const Declared& d)
         if (d.columns.isEmpty())
             report(QStringLiteral("%1: no \"columns\" property").arg(d.name));
         checkFields(d, *ds);
+        for (const GridColumn& column : GridColumn::fromSpecs(d.columns))
+            if (!column.title.isEmpty() && ds->fieldCaption(column.field) == column.field)
+                ds->setFieldCaption(column.field, column.title);
         if (auto* grid = qobject_cast<DataGrid*>(d.grid))
             grid->bind(ds, d.columns);
         else
@@ -311,8 +325,13 @@ void DataBinder::bindOne(const Declared& d)
         return;
     }
     // An editor on a field the dataset lacks would raise on every keystroke: leave it unbound.
-    if (checkFields(d, *ds) && !linkEditor(d.widget, ds, d.field))
+    if (!checkFields(d, *ds))
+        return;
+    if (!linkEditor(d.widget, ds, d.field)) {
         report(QStringLiteral("%1: a %2 cannot be bound to a field").arg(d.name, QString::fromLatin1(d.widget->metaObject()->className())));
+        return;
+    }
+    applyColumn(d.widget, ds, d.field);
 }
 
 // Returns false when a field is known to be missing.

@@ -1,8 +1,10 @@
 #include "platform/dataset.h"
 
+#include "platform/columnlimits.h"
 #include "platform/dberror.h"
 #include "platform/mysqlconnection.h"
 
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -11,10 +13,11 @@
 
 namespace {
 
-// The error box shows the server's own words; the driver's text only when the server gave none.
-QString serverMessage(const QSqlError& e)
+// The error box shows the server's own words (the driver's text only when the server gave none); the
+// error number goes with them for callers that tell errors apart.
+DbError statementError(const QSqlError& e)
 {
-    return MysqlConnection::errorText(e);
+    return DbError(MysqlConnection::errorText(e), MysqlConnection::errorCode(e));
 }
 
 bool isNameChar(QChar c)
@@ -116,7 +119,7 @@ int drainResults(QSqlQuery& q)
     while (q.nextResult())
         affected += qMax(0, q.numRowsAffected());
     if (q.lastError().isValid())
-        throw DbError(serverMessage(q.lastError()));
+        throw statementError(q.lastError());
     return affected;
 }
 
@@ -336,7 +339,7 @@ QSqlQuery Dataset::run(const QString& sql, const QVariantList& positional) const
         ok = q.exec(sql);
     } else {
         if (!q.prepare(sql))
-            throw DbError(serverMessage(q.lastError()));
+            throw statementError(q.lastError());
         if (positional.isEmpty())
             bindParams(q, sql);
         for (const QVariant& v : positional)
@@ -344,7 +347,7 @@ QSqlQuery Dataset::run(const QString& sql, const QVariantList& positional) const
         ok = q.exec();
     }
     if (!ok)
-        throw DbError(serverMessage(q.lastError()));
+        throw statementError(q.lastError());
     return q;
 }
 
@@ -355,7 +358,7 @@ QSqlQuery Dataset::runSelect()
     while (!q.isSelect()) {
         if (!q.nextResult()) {
             if (q.lastError().isValid())
-                throw DbError(serverMessage(q.lastError()));
+                throw statementError(q.lastError());
             throw DbError(QStringLiteral("%1: sorgu kayıt döndürmedi").arg(name_));
         }
     }
@@ -385,7 +388,7 @@ void Dataset::fetch(QSqlQuery& q)
         rows.append(std::move(r));
     }
     if (q.lastError().isValid())
-        throw DbError(serverMessage(q.lastError()));
+        throw statementError(q.lastError());
     drainResults(q);
     fieldNames_ = names;
     fieldIndexByName_ = byName;
@@ -773,10 +776,72 @@ void Dataset::post()
     // The hook may set fields or refuse by throwing; a refusal leaves the row in edit, values kept.
     if (beforePost_)
         beforePost_(*this);
+    checkWrites(columnsToWrite());
     if (state_ == State::Insert)
         postInsert();
     else if (state_ == State::Edit)
         postUpdate();
+}
+
+// What the strict session would refuse is refused here first, in Turkish and naming the box; an emptied
+// number becomes Null (0 where the column takes no Null), as a cleared edit means.
+void Dataset::checkWrites(const QVector<ColumnWrite>& writes)
+{
+    const QSqlDatabase db = database();
+    for (const ColumnWrite& w : writes) {
+        const auto limit = ColumnLimits::find(db, table_, w.column);
+        if (!limit)
+            continue;
+        QVariant& v = buffer_[w.field];
+        if (v.isNull())
+            continue;
+        const QString box = fieldCaption(fieldNames_[w.field]);
+        if (limit->kind == ColumnLimit::Kind::Text) {
+            if (!limit->fitsText(machineText(v)))
+                throw DbError(ColumnLimits::tooLongMessage(box, *limit));
+            continue;
+        }
+        if (!limit->isNumeric())
+            continue;
+        if (isText(v) && v.toString().trimmed().isEmpty()) {
+            v = limit->nullable ? QVariant() : QVariant(0);
+            continue;
+        }
+        const int type = v.metaType().id();
+        if (type == QMetaType::Bool)
+            continue;
+        std::optional<Amount> amount;
+        try {
+            amount = type == QMetaType::Double || type == QMetaType::Float
+                ? Amount::fromDouble(v.toDouble())
+                : Amount::fromVariant(isText(v) ? QVariant(v.toString().trimmed()) : v);
+        } catch (const std::out_of_range&) {
+            throw DbError(ColumnLimits::outOfRangeMessage(box, *limit));
+        } catch (const std::exception&) {
+            if (limit->kind == ColumnLimit::Kind::Float)
+                continue;   // the server reads what an Amount cannot
+            static const QRegularExpression digits(QStringLiteral("^[+-]?\\d+(\\.\\d*)?$"));
+            if (digits.match(v.toString().trimmed()).hasMatch())
+                throw DbError(ColumnLimits::outOfRangeMessage(box, *limit));   // more digits than an Amount holds
+            throw DbError(limit->kind == ColumnLimit::Kind::Integer
+                              ? QStringLiteral("\"%1\" alanına bir tam sayı giriniz.").arg(box)
+                              : QStringLiteral("\"%1\" alanına bir sayı giriniz.").arg(box));
+        }
+        if (limit->kind == ColumnLimit::Kind::Integer && amount->rounded(0) != *amount)
+            throw DbError(QStringLiteral("\"%1\" alanına bir tam sayı giriniz.").arg(box));
+        if (!limit->fits(*amount))
+            throw DbError(ColumnLimits::outOfRangeMessage(box, *limit));
+    }
+}
+
+void Dataset::setFieldCaption(const QString& field, const QString& caption)
+{
+    captions_.insert(field.toLower(), caption);
+}
+
+QString Dataset::fieldCaption(const QString& field) const
+{
+    return captions_.value(field.toLower(), field);
 }
 
 void Dataset::postUpdate()

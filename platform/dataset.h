@@ -117,6 +117,11 @@ public:
                          // next row, or on the previous one with eof set
     bool isModified(const QString& field) const;
 
+    // How a field is named when its value is refused (the caption of the box it is typed into); by
+    // default the field's own name. Before writing, every value is checked against its column.
+    void setFieldCaption(const QString& field, const QString& caption);
+    QString fieldCaption(const QString& field) const;
+
     using Hook = std::function<void(Dataset&)>;
     void setBeforePost(Hook hook) { beforePost_ = std::move(hook); }
     const Hook& beforePost() const { return beforePost_; }   // so a screen can wrap the data module's rule
@@ -154,6 +159,7 @@ private:
     struct ColumnWrite { QString column; int field; };
     QVector<ColumnWrite> columnsToWrite() const;
     QString identifier(const QString& name, bool table = false) const;
+    void checkWrites(const QVector<ColumnWrite>& writes);
     void postUpdate();
     void postInsert();
     void leaveEdit();
@@ -190,5 +196,6 @@ private:
     QVector<bool> modified_;
 
     Hook beforePost_, beforeInsert_, beforeEdit_;
+    QHash<QString, QString> captions_;   // key: lower-case field
     mutable QStringList tableColumnsCache_;
 };

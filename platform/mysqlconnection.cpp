@@ -81,3 +81,8 @@ QString MysqlConnection::errorText(const QSqlError& error)
     const QString server = repairUtf8ReadAsLatin1(error.databaseText().trimmed());
     return server.isEmpty() ? error.text().trimmed() : server;
 }
+
+int MysqlConnection::errorCode(const QSqlError& error)
+{
+    return error.nativeErrorCode().toInt();
+}

@@ -28,4 +28,6 @@ void close(const QString& connectionName);
 // The server's own words of an error (the driver's text only when the server gave none). The driver reads
 // the messages of prepared statements as Latin-1 although the server sends UTF-8; those are read again.
 QString errorText(const QSqlError& error);
+// The server's (or client library's) error number; 0 when there is none.
+int errorCode(const QSqlError& error);
 }

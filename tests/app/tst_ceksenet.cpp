@@ -256,15 +256,19 @@ private slots:
     void amountIsCheckedBeforeWriting_data()
     {
         QTest::addColumn<QString>("typed");
-        QTest::newRow("letters") << "on bin";
-        QTest::newRow("two decimal commas") << "12,5,3";
-        QTest::newRow("thousands point misplaced") << "1.50";
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("letters") << "on bin" << "Geçersiz tutar";
+        QTest::newRow("two decimal commas") << "12,5,3" << "Geçersiz tutar";
+        QTest::newRow("thousands point misplaced") << "1.50" << "Geçersiz tutar";
+        QTest::newRow("past the column") << "100.000.000.000"
+                                         << "\"TUTAR\" alanına -99.999.999.999,9999 ile 99.999.999.999,9999 arasında bir değer giriniz.";
     }
 
     // Text that is not an amount is refused with a message; nothing is written and the entry stays open.
     void amountIsCheckedBeforeWriting()
     {
         QFETCH(QString, typed);
+        QFETCH(QString, refusal);
         auto form = ac();
         press(*form, "AdvGlowButton1");
         typeText(kutu(*form, "suiEdit2"), QStringLiteral("Hatalı tutar"));
@@ -274,7 +278,7 @@ private slots:
 
         const QStringList errors = texts(Dialogs::Kind::Error);
         QCOMPARE(errors.size(), 1);
-        QVERIFY2(errors.first().startsWith(QStringLiteral("Geçersiz tutar")), qPrintable(errors.first()));
+        QVERIFY2(errors.first().startsWith(refusal), qPrintable(errors.first()));
         QCOMPARE(cekSayisi(), 0);
         QCOMPARE(form->islemmodu, 1);
         QCOMPARE(dm->ceksenetquery.state(), Dataset::State::Insert);

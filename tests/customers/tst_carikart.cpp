@@ -304,6 +304,47 @@ private slots:
         card->close();
     }
 
+    // A box takes no more letters than its column; what gets past a box (a memo, a discount) is refused
+    // naming the box, and nothing is written.
+    void boxesHoldWhatTheirColumnsHold()
+    {
+        auto card = openCard();
+        QCOMPARE(box(*card, "suiEdit2")->maxLength(), 100);     // cari_adi
+        QCOMPARE(box(*card, "suiEdit9")->maxLength(), 255);     // adres1
+        QCOMPARE(box(*card, "suiEdit23")->maxLength(), 10);     // sagdaimiSPH
+        QCOMPARE(box(*card, "suiEdit1")->maxLength(), 10);      // the layout's own lower limit stays
+        QCOMPARE(control<QComboBox>(*card, "suiComboBox4")->lineEdit()->maxLength(), 10);   // cinsiyet
+        newCustomer(*card, QString(150, QChar(0x015e)), QStringLiteral("Veli"), QStringLiteral("5321234567"));
+        QCOMPARE(box(*card, "suiEdit2")->text(), QString(100, QChar(0x015e)));
+        press(*card, "AdvGlowButton5");
+        card->close();
+    }
+
+    void overLargeInputWritesNothing_data()
+    {
+        QTest::addColumn<QString>("iskonto");
+        QTest::addColumn<int>("memo");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("discount past its column") << "100.000.000.000" << 10
+                                                  << "\"Cari İskonto (%)\" alanına -99.999.999.999,9999 ile 99.999.999.999,9999 arasında bir değer giriniz.";
+        QTest::newRow("note past its column") << "5" << 70000 << "\"Cari Not, Açıklama\" alanı en fazla 65535 karakter olabilir.";
+    }
+    void overLargeInputWritesNothing()
+    {
+        QFETCH(QString, iskonto);
+        QFETCH(int, memo);
+        QFETCH(QString, refusal);
+        auto card = openCard();
+        newCustomer(*card, QStringLiteral("Ali"), QStringLiteral("Veli"), QStringLiteral("5321234567"));
+        retype(box(*card, "suiEdit19"), iskonto);
+        control<QPlainTextEdit>(*card, "suimemo")->setPlainText(QString(memo, QLatin1Char('a')));
+        press(*card, "AdvGlowButton4");
+        QCOMPARE(shownTexts(), QStringList{refusal});
+        QCOMPARE(c().scalar(QStringLiteral("select count(*) from cari")).toInt(), 0);
+        press(*card, "AdvGlowButton5");
+        card->close();
+    }
+
     void codeTakenMeanwhileSavesUnderTheNextFreeCode()
     {
         auto card = openCard();
