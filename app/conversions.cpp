@@ -135,11 +135,15 @@ QString fiyatcek(const QVariant& stockId)
 
 qint64 soncarikod()
 {
+    return soncarikod(dm->islemquery);
+}
+
+qint64 soncarikod(Dataset& q)
+{
     const WorkstationSettings ayar;
     const QString prefix = ayar.read(QStringLiteral("Program"), QStringLiteral("carikod"));
 
     // The greatest number, not the greatest text: "PLM9" and "PLM10" may both exist.
-    Dataset& q = dm->islemquery;
     q.close();
     q.clearParams();
     q.setSql(QStringLiteral("Select cari_kodu from cari where cari_kodu like :kod"));

@@ -136,6 +136,10 @@ const Step List[] = {
     {Step::Add, "stokalislar", "", "ID int(11) UNSIGNED AUTO_INCREMENT PRIMARY KEY"},
     {Step::Add, "stokalislar", "", "stok_id int(11)"},
     {Step::Add, "stokalislar", "", "alisfiyat numeric(10,4)"},
+    // Two workstations numbering at once must not give two live customers one code: the code of a live
+    // card, Null for a deleted one (MariaDB has no partial index), under a unique key.
+    {Step::Add, "cari", "", "canli_cari_kodu VARCHAR(50) AS (IF(silindi = 0, NULLIF(cari_kodu, ''), NULL)) PERSISTENT"},
+    {Step::Key, "cari", "canli_cari_kodu", "UNIQUE KEY ux_cari_canli_cari_kodu (canli_cari_kodu)"},
 };
 
 // The change is there already: a column, table or key of that name.

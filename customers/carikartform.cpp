@@ -675,21 +675,26 @@ void Tcarikartform::yenicari(const QVariantMap& degerler)
     QStringList yerler;
     for (const QString& s : EklenenSutunlar)
         yerler << QLatin1Char(':') + s;
-    Dataset& q = dm->islemquery;
-    q.close();
-    q.clearParams();
-    q.setSql({QStringLiteral("insert into cari (") + EklenenSutunlar.join(QLatin1Char(',')) + QStringLiteral(" )"),
-              QStringLiteral(" Values(") + yerler.join(QLatin1Char(',')) + QLatin1Char(')')});
-    for (const QString& s : EklenenSutunlar)
-        q.param(s) = degerler.value(s);
-    q.exec();
-    q.clearParams();
+    // A code another workstation saved since it was proposed gives way to the next free one.
+    const QString kod = CustomerCode::saveUnderFreeCode(degerler.value(QStringLiteral("cari_kodu")).toString(), [&](const QString& kod) {
+        Dataset& q = dm->islemquery;
+        q.close();
+        q.clearParams();
+        q.setSql({QStringLiteral("insert into cari (") + EklenenSutunlar.join(QLatin1Char(',')) + QStringLiteral(" )"),
+                  QStringLiteral(" Values(") + yerler.join(QLatin1Char(',')) + QLatin1Char(')')});
+        for (const QString& s : EklenenSutunlar)
+            q.param(s) = degerler.value(s);
+        q.param(QStringLiteral("cari_kodu")) = kod;
+        q.exec();
+        q.clearParams();
+    });
+    ui->suiEdit1->setText(kod);
 
     Dataset& liste = dm->cariquery;
     liste.close();
     liste.clearParams();
     liste.setSql({QStringLiteral(" select * from cari where id is not null"), QStringLiteral(" and cari_kodu=:ckod")});
-    liste.param(QStringLiteral("ckod")) = degerler.value(QStringLiteral("cari_kodu"));
+    liste.param(QStringLiteral("ckod")) = kod;
     liste.open();   // the new customer alone
 }
 

@@ -81,27 +81,31 @@ void Thizlicariform::XiButton1Click()
         ui->Label7->setText(carikodu);
     }
 
-    Dataset& q = dm->islemquery;
-    q.close();
-    q.clearParams();
-    q.setSql({QStringLiteral("insert into cari (cari_kodu,grup,cari_adi,cari_soyadi,firma_adi,gsm,"),
-              QStringLiteral(" il, ilce , durum, smsbilgi, emailbilgi, telefonbilgi, kayittarihi) Values("
-                             ":kod,:grup,:adi,:soyadi,:firma,:gsm,:il,:ilce,:durum,:sms,:mail,:telefon,:tarih)")});
-    q.param(QStringLiteral("kod")) = carikodu;
-    q.param(QStringLiteral("grup")) = QStringLiteral("MÜŞTERİ");
-    q.param(QStringLiteral("adi")) = ui->suiEdit1->text();
-    q.param(QStringLiteral("soyadi")) = ui->suiEdit2->text();
-    q.param(QStringLiteral("firma")) = ui->suiEdit1->text() + QLatin1Char(' ') + ui->suiEdit2->text();
-    q.param(QStringLiteral("gsm")) = ui->suiMaskEdit1->text();
-    q.param(QStringLiteral("il")) = ui->suiEdit3->text();
-    q.param(QStringLiteral("ilce")) = ui->suiEdit4->text();
-    q.param(QStringLiteral("durum")) = QStringLiteral("1");
-    q.param(QStringLiteral("sms")) = ui->CheckGroup1Sms->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
-    q.param(QStringLiteral("mail")) = ui->CheckGroup1Mail->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
-    q.param(QStringLiteral("telefon")) = ui->CheckGroup1Telefon->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
-    q.param(QStringLiteral("tarih")) = TurkishFormat::shortDate(QDate::currentDate());
-    q.exec();
-    q.clearParams();
+    // A code another workstation saved since the check gives way to the next free one.
+    carikodu = CustomerCode::saveUnderFreeCode(carikodu, [this](const QString& kod) {
+        Dataset& q = dm->islemquery;
+        q.close();
+        q.clearParams();
+        q.setSql({QStringLiteral("insert into cari (cari_kodu,grup,cari_adi,cari_soyadi,firma_adi,gsm,"),
+                  QStringLiteral(" il, ilce , durum, smsbilgi, emailbilgi, telefonbilgi, kayittarihi) Values("
+                                 ":kod,:grup,:adi,:soyadi,:firma,:gsm,:il,:ilce,:durum,:sms,:mail,:telefon,:tarih)")});
+        q.param(QStringLiteral("kod")) = kod;
+        q.param(QStringLiteral("grup")) = QStringLiteral("MÜŞTERİ");
+        q.param(QStringLiteral("adi")) = ui->suiEdit1->text();
+        q.param(QStringLiteral("soyadi")) = ui->suiEdit2->text();
+        q.param(QStringLiteral("firma")) = ui->suiEdit1->text() + QLatin1Char(' ') + ui->suiEdit2->text();
+        q.param(QStringLiteral("gsm")) = ui->suiMaskEdit1->text();
+        q.param(QStringLiteral("il")) = ui->suiEdit3->text();
+        q.param(QStringLiteral("ilce")) = ui->suiEdit4->text();
+        q.param(QStringLiteral("durum")) = QStringLiteral("1");
+        q.param(QStringLiteral("sms")) = ui->CheckGroup1Sms->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+        q.param(QStringLiteral("mail")) = ui->CheckGroup1Mail->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+        q.param(QStringLiteral("telefon")) = ui->CheckGroup1Telefon->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+        q.param(QStringLiteral("tarih")) = TurkishFormat::shortDate(QDate::currentDate());
+        q.exec();
+        q.clearParams();
+    });
+    ui->Label7->setText(carikodu);
 
     Dialogs::message(QStringLiteral("İşlem Başarı İle Gerçekleşmiştir"));
     accept();
