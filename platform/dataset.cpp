@@ -3,8 +3,15 @@
 #include "platform/columnlimits.h"
 #include "platform/dberror.h"
 #include "platform/mysqlconnection.h"
+#include "platform/transaction.h"
 
+#include <QCoreApplication>
+#include <QMutex>
+#include <QPointer>
 #include <QRegularExpression>
+#include <QSet>
+#include <QThread>
+#include <QtDebug>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -14,10 +21,20 @@
 namespace {
 
 // The error box shows the server's own words (the driver's text only when the server gave none); the
-// error number goes with them for callers that tell errors apart.
-DbError statementError(const QSqlError& e)
+// error number goes with them for callers that tell errors apart. A lost session is told in Turkish.
+DbError statementError(const QSqlError& e, const QString& connection)
 {
+    if (MysqlConnection::isConnectionLost(e))
+        return DbError(MysqlConnection::connectionLostMessage(Transaction::active(connection)), MysqlConnection::errorCode(e));
     return DbError(MysqlConnection::errorText(e), MysqlConnection::errorCode(e));
+}
+
+// Every dataset of the program, to read the open ones again after their connection was opened again.
+QMutex registryLock;
+QSet<Dataset*>& registry()
+{
+    static QSet<Dataset*> all;
+    return all;
 }
 
 bool isNameChar(QChar c)
@@ -113,13 +130,13 @@ bool sameValue(const QVariant& a, const QVariant& b)
 }
 
 // Qt reads the first result only and drops the rest unseen; a later statement that failed must raise.
-int drainResults(QSqlQuery& q)
+int drainResults(QSqlQuery& q, const QString& connection)
 {
     int affected = 0;
     while (q.nextResult())
         affected += qMax(0, q.numRowsAffected());
     if (q.lastError().isValid())
-        throw statementError(q.lastError());
+        throw statementError(q.lastError(), connection);
     return affected;
 }
 
@@ -239,6 +256,47 @@ void Field::setValue(const QVariant& v)
 Dataset::Dataset(const QString& name, QObject* parent) : QObject(parent), name_(name)
 {
     setObjectName(name);
+    QMutexLocker lock(&registryLock);
+    registry().insert(this);
+}
+
+Dataset::~Dataset()
+{
+    QMutexLocker lock(&registryLock);
+    registry().remove(this);
+}
+
+// Checked before a statement outside a transaction: a session the server dropped is opened again, and
+// the open datasets over it are read again once the action in progress has finished (read now, their
+// screens' handlers would run in the middle of this statement).
+void Dataset::ensureConnection() const
+{
+    const QString c = database().connectionName();
+    if (Transaction::active(c) || !MysqlConnection::ensureOpen(c) || !QCoreApplication::instance())
+        return;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [c] { reopenDatasets(c); }, Qt::QueuedConnection);
+}
+
+void Dataset::reopenDatasets(const QString& connectionName)
+{
+    QList<QPointer<Dataset>> open;
+    {
+        QMutexLocker lock(&registryLock);
+        for (Dataset* ds : std::as_const(registry()))
+            if (ds->thread() == QThread::currentThread() && ds->state() == State::Browse
+                && ds->database().connectionName() == connectionName)
+                open << ds;
+    }
+    for (const QPointer<Dataset>& ds : open) {
+        if (!ds || ds->state() != State::Browse)
+            continue;   // gone or put into edit by a handler of another one's refresh
+        try {
+            ds->refresh();
+        } catch (const std::exception& e) {
+            qWarning().noquote() << ds->name() << "yeniden okunamadı:" << e.what();
+        }
+    }
 }
 
 void Dataset::setConnectionName(const QString& connectionName)
@@ -332,6 +390,8 @@ void Dataset::bindParams(QSqlQuery& q, const QString& sql) const
 // anything with values is prepared and bound.
 QSqlQuery Dataset::run(const QString& sql, const QVariantList& positional) const
 {
+    openDatabase();
+    ensureConnection();
     QSqlQuery q(openDatabase());
     q.setForwardOnly(true);
     bool ok = false;
@@ -339,7 +399,7 @@ QSqlQuery Dataset::run(const QString& sql, const QVariantList& positional) const
         ok = q.exec(sql);
     } else {
         if (!q.prepare(sql))
-            throw statementError(q.lastError());
+            throw statementError(q.lastError(), connection_);
         if (positional.isEmpty())
             bindParams(q, sql);
         for (const QVariant& v : positional)
@@ -347,7 +407,7 @@ QSqlQuery Dataset::run(const QString& sql, const QVariantList& positional) const
         ok = q.exec();
     }
     if (!ok)
-        throw statementError(q.lastError());
+        throw statementError(q.lastError(), connection_);
     return q;
 }
 
@@ -358,7 +418,7 @@ QSqlQuery Dataset::runSelect()
     while (!q.isSelect()) {
         if (!q.nextResult()) {
             if (q.lastError().isValid())
-                throw statementError(q.lastError());
+                throw statementError(q.lastError(), connection_);
             throw DbError(QStringLiteral("%1: sorgu kayıt döndürmedi").arg(name_));
         }
     }
@@ -388,8 +448,8 @@ void Dataset::fetch(QSqlQuery& q)
         rows.append(std::move(r));
     }
     if (q.lastError().isValid())
-        throw statementError(q.lastError());
-    drainResults(q);
+        throw statementError(q.lastError(), connection_);
+    drainResults(q, connection_);
     fieldNames_ = names;
     fieldIndexByName_ = byName;
     rows_ = std::move(rows);
@@ -434,7 +494,7 @@ void Dataset::close()
 int Dataset::exec()
 {
     QSqlQuery q = run(sqlText());
-    return qMax(0, q.numRowsAffected()) + drainResults(q);
+    return qMax(0, q.numRowsAffected()) + drainResults(q, connection_);
 }
 
 void Dataset::refresh()
@@ -735,6 +795,8 @@ void Dataset::cancel()
 QStringList Dataset::tableColumns() const
 {
     if (tableColumnsCache_.isEmpty()) {
+        openDatabase();
+        ensureConnection();
         const QSqlRecord rec = openDatabase().record(table_);
         if (rec.isEmpty())
             throw DbError(QStringLiteral("%1: '%2' tablosu bulunamadı").arg(name_, table_));

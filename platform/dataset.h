@@ -45,6 +45,7 @@ public:
     enum class State { Inactive, Browse, Edit, Insert };
 
     explicit Dataset(const QString& name, QObject* parent = nullptr);
+    ~Dataset() override;
 
     const QString& name() const { return name_; }
 
@@ -148,6 +149,8 @@ private:
     struct Row { QVector<QVariant> values; };
     void ensureActive() const;
     QSqlDatabase openDatabase() const;
+    void ensureConnection() const;
+    static void reopenDatasets(const QString& connectionName);
     QSqlQuery run(const QString& sql, const QVariantList& positional = {}) const;
     void bindParams(QSqlQuery& q, const QString& sql) const;
     QSqlQuery runSelect();

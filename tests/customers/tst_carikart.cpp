@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTabWidget>
 #include <QTest>
 #include <memory>
@@ -558,6 +559,34 @@ private slots:
         names.sort();
         QCOMPARE(names, listed);
         QCOMPARE(Tcarikartform::sonsorgu, control<QPlainTextEdit>(*card, "Memo1")->toPlainText());
+        card->close();
+    }
+
+    // The server dropped the program's session between two actions (a night's idle timeout): the next
+    // list and the next save work on a session opened anew, with no error box.
+    void aKilledSessionComesBack()
+    {
+        musteri(QStringLiteral("Ahmet"));
+        auto card = openCard();
+        listAll(*card);
+        QSqlQuery id(dm->connection());
+        QVERIFY(id.exec(QStringLiteral("select connection_id()")) && id.next());
+        c().exec(QStringLiteral("kill %1").arg(id.value(0).toLongLong()));
+
+        musteri(QStringLiteral("Mehmet"));
+        listAll(*card);
+        QStringList names = column(*card, AdiSutunu);
+        names.sort();
+        QCOMPARE(names, (QStringList{"Ahmet", "Mehmet"}));
+
+        QSqlQuery again(dm->connection());
+        QVERIFY(again.exec(QStringLiteral("select connection_id()")) && again.next());
+        QVERIFY(again.value(0) != id.value(0));
+        c().exec(QStringLiteral("kill %1").arg(again.value(0).toLongLong()));
+        newCustomer(*card, QStringLiteral("Ali"), QStringLiteral("Veli"), QStringLiteral("5321234567"));
+        press(*card, "AdvGlowButton4");
+        QCOMPARE(shownTexts(), QStringList{Basarili});
+        QCOMPARE(c().scalar(QStringLiteral("select count(*) from cari")).toInt(), 3);
         card->close();
     }
 
