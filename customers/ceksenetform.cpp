@@ -10,14 +10,12 @@
 #include "platform/databinder.h"
 #include "platform/dialogs.h"
 #include "platform/guarded.h"
-#include "platform/transaction.h"
 
 #include "ui_ceksenetform.h"
 
 #include <QDate>
 #include <QLineEdit>
 #include <QShowEvent>
-#include <QtDebug>
 #include <tuple>
 
 PELMORA_REGISTER_FORM(Tceksenetform);
@@ -155,34 +153,7 @@ void Tceksenetform::AdvGlowButton3Click()
     if (!q.isEditing())
         return;
     tutaral();
-    const bool yeni = q.state() == Dataset::State::Insert;
-    QVariantMap yazilan;
-    for (const QString& alan : q.fieldNames())
-        if (q.isModified(alan))
-            yazilan.insert(alan, q.value(alan));
-    try {
-        Transaction t(dm->connection());
-        q.post();
-        RecordHelpers(*dm).kayitimzala(kullanici(), QStringLiteral("ceksenetler"),
-                                       yeni ? QStringLiteral("Kayit") : QStringLiteral("Duzenle"), q.value(QStringLiteral("id")));
-        t.commit();
-    } catch (...) {
-        if (!q.isEditing()) {
-            // The list is read again where it can be (a lost connection may refuse that too); the typed
-            // entry comes back either way.
-            try {
-                q.refresh();
-            } catch (const std::exception& e) {
-                qWarning().noquote() << "çek listesi yenilenemedi:" << e.what();
-            }
-            runGuarded([&] {
-                yeni ? q.insert() : q.edit();
-                for (auto it = yazilan.cbegin(); it != yazilan.cend(); ++it)
-                    q.setValue(it.key(), it.value());
-            });
-        }
-        throw;
-    }
+    RecordHelpers(*dm).kaydetveimzala(q, kullanici(), QStringLiteral("ceksenetler"));
     islemmodu = Gezinme;
     duzenlememodu(false);
     q.refresh();

@@ -187,14 +187,17 @@ void Tbankalarform::kartDuzenleButtonClick()
 
 void Tbankalarform::kartKaydetButtonClick()
 {
+    // The card and its stamp together: a refused stamp leaves no card behind, and what was typed stays
+    // on screen to be saved again.
     Dataset& bankalar = dm->bankalarquery;
     if (bankalar.isEditing())
-        bankalar.post();   // a refused card stays in edit with its values
+        RecordHelpers(*dm).kaydetveimzala(bankalar, MoneyForms::userId(), QStringLiteral("bankalar"));
+    else
+        RecordHelpers(*dm).kayitimzala(MoneyForms::userId(), QStringLiteral("bankalar"),
+                                       kartmodu == YeniKayit ? QStringLiteral("Kayit") : QStringLiteral("Duzenle"),
+                                       bankalar.value(QStringLiteral("id")));
     islembitir();
     kartDugmeleri(false);
-    RecordHelpers(*dm).kayitimzala(MoneyForms::userId(), QStringLiteral("bankalar"),
-                                   kartmodu == YeniKayit ? QStringLiteral("Kayit") : QStringLiteral("Duzenle"),
-                                   bankalar.value(QStringLiteral("id")));
 }
 
 void Tbankalarform::iptalButtonClick()

@@ -154,6 +154,44 @@ private slots:
         QVERIFY(control<QPushButton>(*form, "kartDuzenleButton")->isEnabled());
     }
 
+    // The card and its stamp are one transaction: a refused stamp leaves no card, the typed card stays in
+    // its boxes, and saving again writes it once.
+    void refusedStampLeavesNoCard_data()
+    {
+        QTest::addColumn<bool>("editing");
+        QTest::newRow("new card") << false;
+        QTest::newRow("edited card") << true;
+    }
+    void refusedStampLeavesNoCard()
+    {
+        QFETCH(bool, editing);
+        auto form = open();
+        auto* adi = control<QLineEdit>(*form, "bankaAdiEdit");
+        if (editing) {
+            control<QPushButton>(*form, "yeniKayitButton")->click();
+            typeText(adi, QStringLiteral("Eski Ad"));
+            control<QPushButton>(*form, "kartKaydetButton")->click();
+        }
+        db().exec(QStringLiteral("create trigger banka_kilitli before update on bankalar for each row"
+                                 " signal sqlstate '45000' set message_text='Damga yazılamadı'"));
+        control<QPushButton>(*form, editing ? "kartDuzenleButton" : "yeniKayitButton")->click();
+        retype(adi, QStringLiteral("Yeni Ad"));
+        control<QPushButton>(*form, "kartKaydetButton")->click();
+
+        QCOMPARE(shownTexts(), QStringList{"Damga yazılamadı"});
+        QCOMPARE(scalar(QStringLiteral("select coalesce(group_concat(bankaadi), '-') from bankalar")).toString(),
+                 editing ? QStringLiteral("Eski Ad") : QStringLiteral("-"));
+        QCOMPARE(adi->text(), QStringLiteral("Yeni Ad"));
+        QVERIFY(adi->isEnabled());
+        QVERIFY(control<QPushButton>(*form, "kartKaydetButton")->isEnabled());
+
+        db().exec(QStringLiteral("drop trigger banka_kilitli"));
+        control<QPushButton>(*form, "kartKaydetButton")->click();
+        QCOMPARE(scalar(QStringLiteral("select concat_ws('|', count(*), group_concat(bankaadi), max(coalesce(degistiren, kaydeden)))"
+                                       " from bankalar")).toString(),
+                 QStringLiteral("1|Yeni Ad|%1").arg(Kullanici));
+    }
+
     void atMostFiftyAccounts()
     {
         for (int i = 1; i <= 51; ++i)
