@@ -7,6 +7,7 @@
 #include "platform/dialogs.h"
 #include "platform/guarded.h"
 #include "platform/inputlimits.h"
+#include "platform/likepattern.h"
 
 #include "ui_kullaniciform.h"
 
@@ -147,7 +148,7 @@ void Tkullaniciform::XiButton4Click()
     k.close();
     k.setSql({QStringLiteral("Select * from kullanicilar where id is not null"),
               QStringLiteral(" and adsoyad like :ara")});
-    k.param(QStringLiteral("ara")) = QLatin1Char('%') + ui->suiEdit4->text() + QLatin1Char('%');
+    k.param(QStringLiteral("ara")) = LikePattern::contains(ui->suiEdit4->text());
     k.open();
 }
 

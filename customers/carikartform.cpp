@@ -9,7 +9,6 @@
 #include "app/workstationsettings.h"
 #include "customers/carigrupform.h"
 #include "customers/customercode.h"
-#include "customers/searchpattern.h"
 #include "customers/rootgruplarform.h"
 #include "platform/amount.h"
 #include "platform/databinder.h"
@@ -18,6 +17,7 @@
 #include "platform/dialogs.h"
 #include "platform/guarded.h"
 #include "platform/inputlimits.h"
+#include "platform/likepattern.h"
 #include "platform/transaction.h"
 #include "platform/turkishformats.h"
 
@@ -883,7 +883,7 @@ void Tcarikartform::XiButton1Click()
         if (deger.isEmpty())
             continue;
         satirlar << satir;
-        parametreler.insert(QString::fromLatin1(ad), containsPattern(deger));
+        parametreler.insert(QString::fromLatin1(ad), LikePattern::contains(deger));
     }
     satirlar << QStringLiteral(" and c.silindi=0");
     if (ui->CheckBox1->isChecked() && !tumu) {

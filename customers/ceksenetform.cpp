@@ -5,11 +5,11 @@
 #include "app/formregistry.h"
 #include "app/recordhelpers.h"
 #include "app/tdm.h"
-#include "customers/searchpattern.h"
 #include "platform/amount.h"
 #include "platform/databinder.h"
 #include "platform/dialogs.h"
 #include "platform/guarded.h"
+#include "platform/likepattern.h"
 
 #include "ui_ceksenetform.h"
 
@@ -183,7 +183,7 @@ void Tceksenetform::XiButton2Click()
         if (kutu->text().isEmpty())
             continue;
         sql << QString::fromLatin1(kosul);
-        c.param(QString::fromLatin1(ad)) = containsPattern(kutu->text());
+        c.param(QString::fromLatin1(ad)) = LikePattern::contains(kutu->text());
     }
     sql << QStringLiteral(" and  silindi=0");
     c.setSql(sql);

@@ -4,6 +4,7 @@
 #include "app/tdm.h"
 #include "app/workstationsettings.h"
 #include "platform/dberror.h"
+#include "platform/likepattern.h"
 #include "platform/turkishformats.h"
 
 #include <QSet>
@@ -11,21 +12,13 @@
 #include <stdexcept>
 
 namespace {
-QString likePrefix(QString text)
-{
-    return text.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
-               .replace(QLatin1Char('%'), QStringLiteral("\\%"))
-               .replace(QLatin1Char('_'), QStringLiteral("\\_"))
-        + QLatin1Char('%');
-}
-
 // The codes held under the prefix, in upper case, as the Turkish collation compares them.
 QSet<QString> heldCodes(Dataset& q, const QString& prefix)
 {
     q.close();
     q.clearParams();
     q.setSql(QStringLiteral("Select cari_kodu from cari where cari_kodu like :kod"));
-    q.param(QStringLiteral("kod")) = likePrefix(prefix);
+    q.param(QStringLiteral("kod")) = LikePattern::literal(prefix) + QLatin1Char('%');
     q.open();
     QSet<QString> held;
     for (q.first(); !q.eof(); q.next())

@@ -8,6 +8,7 @@
 #include "platform/databinder.h"
 #include "platform/dialogs.h"
 #include "platform/guarded.h"
+#include "platform/likepattern.h"
 #include "platform/transaction.h"
 #include "sales/moneyforms.h"
 
@@ -227,7 +228,7 @@ void Tbankalarform::istatistikt()
     QVariantMap degerler;
     if (!ui->aramaEdit->text().isEmpty()) {
         kosullar << QStringLiteral(" and aciklama like :aranan");
-        degerler.insert(QStringLiteral("aranan"), QLatin1Char('%') + ui->aramaEdit->text() + QLatin1Char('%'));
+        degerler.insert(QStringLiteral("aranan"), LikePattern::contains(ui->aramaEdit->text()));
     }
     if (ui->tarihliSorgulaCheck->isChecked()) {
         // Empty date boxes compare with empty text, which matches no date.
@@ -244,7 +245,7 @@ void Tbankalarform::istatistikt()
     const QString tur = ui->turFiltreCombo->currentText();
     if (!tur.isEmpty() && tur != QStringLiteral("Seçiniz")) {
         q.addSql(QStringLiteral(" and ggtur like :ggtur"));
-        q.param(QStringLiteral("ggtur")) = QLatin1Char('%') + tur + QLatin1Char('%');
+        q.param(QStringLiteral("ggtur")) = LikePattern::contains(tur);
     }
     q.addSql(QStringLiteral(" and bankaid= :banka"));
     q.addSql(QStringLiteral(" order by id desc"));
@@ -445,7 +446,7 @@ void Tbankalarform::yazdirButtonClick()
     QVariantMap degerler;
     if (!ui->aramaEdit->text().isEmpty()) {
         satirlar << QStringLiteral(" and aciklama like :aranan");
-        degerler.insert(QStringLiteral("aranan"), QLatin1Char('%') + ui->aramaEdit->text() + QLatin1Char('%'));
+        degerler.insert(QStringLiteral("aranan"), LikePattern::contains(ui->aramaEdit->text()));
     }
     if (ui->tarihliSorgulaCheck->isChecked()) {
         satirlar << QStringLiteral(" and (islemtarihi between :tarih1 and :tarih2)");

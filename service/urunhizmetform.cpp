@@ -5,13 +5,13 @@
 #include "app/formkeys.h"
 #include "app/formregistry.h"
 #include "app/tdm.h"
-#include "customers/searchpattern.h"
 #include "platform/databinder.h"
 #include "platform/datagrid.h"
 #include "platform/datanavigator.h"
 #include "platform/datasetmodel.h"
 #include "platform/dialogs.h"
 #include "platform/guarded.h"
+#include "platform/likepattern.h"
 #include "platform/report/reportcomponent.h"
 #include "platform/turkishformats.h"
 
@@ -176,7 +176,7 @@ void Turunhizmetform::listele()
         if (kutu->text().isEmpty())
             continue;
         sql << QString::fromLatin1(kosul);
-        q.param(QString::fromLatin1(ad)) = containsPattern(kutu->text());
+        q.param(QString::fromLatin1(ad)) = LikePattern::contains(kutu->text());
     }
     if (ui->suiCheckBox1->isChecked()) {
         sql << QStringLiteral(" and bitistarih>= :ilktarih") << QStringLiteral(" and  bitistarih<= :sontarih");

@@ -15,6 +15,7 @@
 #include "platform/dialogs.h"
 #include "platform/guarded.h"
 #include "platform/inputlimits.h"
+#include "platform/likepattern.h"
 #include "platform/report/reportcomponent.h"
 #include "platform/transaction.h"
 #include "platform/turkishformats.h"
@@ -72,13 +73,6 @@ std::optional<qint64> kodNumarasi(const QString& kod, const QString& onek)
     bool ok = false;
     const qint64 n = rakamlar.toLongLong(&ok);
     return ok ? std::optional<qint64>(n) : std::nullopt;
-}
-
-QString likeMetni(QString text)
-{
-    return text.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
-        .replace(QLatin1Char('%'), QStringLiteral("\\%"))
-        .replace(QLatin1Char('_'), QStringLiteral("\\_"));
 }
 
 // The EAN-13 check digit of twelve digits: weights 1 and 3 from the left.
@@ -612,7 +606,7 @@ qint64 Tstokekranform::sonstokkod()
     // The greatest number wins, not the greatest text ("STK9" and "STK10"); deleted cards count.
     Dataset& q = islem();
     q.setSql(QStringLiteral("Select stok_kodu from stokkartlar where stok_kodu like :kod"));
-    q.param(QStringLiteral("kod")) = likeMetni(onek) + QLatin1Char('%');
+    q.param(QStringLiteral("kod")) = LikePattern::literal(onek) + QLatin1Char('%');
     q.open();
     std::optional<qint64> enBuyuk;
     for (q.first(); !q.eof(); q.next()) {

@@ -357,7 +357,7 @@ private slots:
         QTest::addColumn<QString>("tur");
         QTest::addColumn<QStringList>("liste");
         QTest::addColumn<QStringList>("toplamlar");
-        QTest::newRow("everything") << "" << 0 << "" << QStringList{"Veli", "Ali'nin kirası", "Ali'nin satışı", "eski"}
+        QTest::newRow("everything") << "" << 0 << "" << QStringList{"Veli", "Ali'nin kirası", "Ali'nin satışı", "es\\ki"}
                                     << QStringList{"350,00 TL", "45,00 TL", "305,00 TL"};
         QTest::newRow("apostrophe") << "Ali'nin" << 0 << "" << QStringList{"Ali'nin kirası", "Ali'nin satışı"}
                                     << QStringList{"300,00 TL", "5,00 TL", "295,00 TL"};
@@ -365,6 +365,7 @@ private slots:
         QTest::newRow("empty dates") << "" << 1 << "" << QStringList{} << QStringList{"0,00 TL", "0,00 TL", "0,00 TL"};
         QTest::newRow("dates") << "" << 2 << "" << QStringList{"Veli", "Ali'nin kirası", "Ali'nin satışı"}
                                << QStringList{"300,00 TL", "45,00 TL", "255,00 TL"};
+        QTest::newRow("backslash") << "s\\k" << 0 << "" << QStringList{"es\\ki"} << QStringList{"50,00 TL", "0,00 TL", "50,00 TL"};
     }
 
     void searches()
@@ -376,7 +377,7 @@ private slots:
         QFETCH(QStringList, toplamlar);
         bank(QStringLiteral("Ziraat"));
         bank(QStringLiteral("Vakıf"));
-        movement(1, QStringLiteral("eski"), QStringLiteral("50"), QStringLiteral("0"), QStringLiteral("GELİR"), QStringLiteral("Kira"),
+        movement(1, QStringLiteral("es\\ki"), QStringLiteral("50"), QStringLiteral("0"), QStringLiteral("GELİR"), QStringLiteral("Kira"),
                  QDate(2023, 12, 31));
         // An income row that also holds an expense amount counts on both sides.
         movement(1, QStringLiteral("Ali'nin satışı"), QStringLiteral("100"), QStringLiteral("5"), QStringLiteral("GELİR"),
