@@ -1,5 +1,8 @@
 // Creates the demo company on first use, through the very installation the installation form runs:
-//   pelmora-kurulum --server host:port --root-user root [--root-password ...] [--program-dir DIR]
+//   pelmora-kurulum --server host:port --root-user root [--root-password-stdin] [--program-dir DIR]
+// The administrator's password is never an argument, which every user of the machine could read for
+// the whole run: it is the first line of standard input with --root-password-stdin, else the
+// environment variable PELMORA_ROOT_PASSWORD, else empty.
 // Nothing happens when the company list already has a row. A DEMO database that exists on the server
 // is only registered again.
 #include "app/installation.h"
@@ -8,6 +11,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDate>
+#include <QFile>
 #include <cstdio>
 
 namespace {
@@ -15,6 +19,18 @@ void print(FILE* to, const QString& text)
 {
     std::fprintf(to, "%s\n", qPrintable(text));
     std::fflush(to);
+}
+
+// The first line of standard input, without its line end.
+QString passwordLine()
+{
+    QFile in;
+    if (!in.open(stdin, QIODevice::ReadOnly))
+        return {};
+    QByteArray line = in.readLine();
+    while (line.endsWith('\n') || line.endsWith('\r'))
+        line.chop(1);
+    return QString::fromUtf8(line);
 }
 }
 
@@ -28,13 +44,14 @@ int main(int argc, char* argv[])
                                     QStringLiteral("host:port"));
     const QCommandLineOption rootUser(QStringLiteral("root-user"), QStringLiteral("Server administrator."),
                                       QStringLiteral("user"), QStringLiteral("root"));
-    const QCommandLineOption rootPassword(QStringLiteral("root-password"),
-                                          QStringLiteral("Administrator password (default empty)."),
-                                          QStringLiteral("password"));
+    const QCommandLineOption passwordFromStdin(
+        QStringLiteral("root-password-stdin"),
+        QStringLiteral("Read the administrator password from the first line of standard input (otherwise "
+                       "PELMORA_ROOT_PASSWORD, otherwise empty)."));
     const QCommandLineOption programDir(QStringLiteral("program-dir"),
                                         QStringLiteral("Program folder (default: this executable's folder)."),
                                         QStringLiteral("dir"));
-    parser.addOptions({server, rootUser, rootPassword, programDir});
+    parser.addOptions({server, rootUser, passwordFromStdin, programDir});
     parser.process(app);
     if (!parser.isSet(server) || !parser.positionalArguments().isEmpty()) {
         print(stderr, parser.helpText());
@@ -60,7 +77,7 @@ int main(int argc, char* argv[])
     InstallationInput demo;
     demo.server = parser.value(server);
     demo.rootUser = parser.value(rootUser);
-    demo.rootPassword = parser.value(rootPassword);
+    demo.rootPassword = parser.isSet(passwordFromStdin) ? passwordLine() : qEnvironmentVariable("PELMORA_ROOT_PASSWORD");
     demo.templatePath = ProgramFolder::file(QStringLiteral("yedekler/tervandelyazilimvt.sql"));
     demo.companyCode = QStringLiteral("DEMO");
     demo.period = QString::number(QDate::currentDate().year());
