@@ -14,6 +14,7 @@
 #include "platform/likepattern.h"
 #include "platform/report/reportcomponent.h"
 #include "platform/turkishformats.h"
+#include "sales/moneyforms.h"
 
 #include "ui_urunhizmetform.h"
 
@@ -98,8 +99,7 @@ Turunhizmetform::Turunhizmetform(QWidget* parent) : QDialog(parent), ui(std::mak
     connect(ui->XiButton2, &QPushButton::clicked, this, guarded([this] { XiButton2Click(); }));
     connect(ui->XiButton3, &QPushButton::clicked, this, guarded([this] { XiButton3Click(); }));
     connect(ui->bugunButton, &QPushButton::clicked, this, [this] { ui->RzDateTimeEdit3->setDate(QDate::currentDate()); });
-    // The export waits for the shared workbook writer; until then the button does nothing.
-    ui->AdvGlowButton2->setEnabled(false);
+    connect(ui->AdvGlowButton2, &QPushButton::clicked, this, guarded([this] { AdvGlowButton2Click(); }));
 
     // The grid cannot show a row being entered, so the navigator offers no insert here: follow-ups are
     // added by sales and by the customer card.
@@ -191,6 +191,16 @@ void Turunhizmetform::listele()
 void Turunhizmetform::XiButton1Click()
 {
     listele();
+}
+
+// The listed follow-ups as the cash form exports its movements: field names in row 1, a row each.
+void Turunhizmetform::AdvGlowButton2Click()
+{
+    if (!ui->DBAdvGrid1->postPendingEdit())
+        return;
+    Dataset& q = dm->uhtakipquery;
+    if (q.isOpen())
+        MoneyForms::exportToExcel(q, {QStringLiteral("miktar")}, QStringLiteral("urunhizmettakip.xlsx"));
 }
 
 bool Turunhizmetform::satirVar() const
