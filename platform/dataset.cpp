@@ -256,6 +256,14 @@ void Field::setValue(const QVariant& v)
 Dataset::Dataset(const QString& name, QObject* parent) : QObject(parent), name_(name)
 {
     setObjectName(name);
+    static const bool listening = [] {
+        MysqlConnection::addReopenListener([](const QString& c) {
+            if (QCoreApplication::instance())
+                QMetaObject::invokeMethod(QCoreApplication::instance(), [c] { reopenDatasets(c); }, Qt::QueuedConnection);
+        });
+        return true;
+    }();
+    Q_UNUSED(listening);
     QMutexLocker lock(&registryLock);
     registry().insert(this);
 }
@@ -266,18 +274,17 @@ Dataset::~Dataset()
     registry().remove(this);
 }
 
-// Checked before a statement outside a transaction: a session the server dropped is opened again, and
-// the open datasets over it are read again once the action in progress has finished (read now, their
-// screens' handlers would run in the middle of this statement).
+// Checked before a statement outside a transaction: a session the server dropped is opened again (and
+// the open datasets over it are read again, see below).
 void Dataset::ensureConnection() const
 {
     const QString c = database().connectionName();
-    if (Transaction::active(c) || !MysqlConnection::ensureOpen(c) || !QCoreApplication::instance())
-        return;
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [c] { reopenDatasets(c); }, Qt::QueuedConnection);
+    if (!Transaction::active(c))
+        MysqlConnection::ensureOpen(c);
 }
 
+// Read once the action in progress has finished: read now, their screens' handlers would run in the
+// middle of the statement that found the session gone.
 void Dataset::reopenDatasets(const QString& connectionName)
 {
     QList<QPointer<Dataset>> open;

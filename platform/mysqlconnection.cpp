@@ -8,6 +8,7 @@
 #include <QSqlQuery>
 #include <QStringDecoder>
 #include <optional>
+#include <vector>
 
 MysqlConnection::HostPort MysqlConnection::parseServer(const QString& server)
 {
@@ -44,6 +45,12 @@ void remember(const QString& connectionName, const MysqlLogin* login)
         logins().insert(connectionName, *login);
     else
         logins().remove(connectionName);
+}
+
+std::vector<std::function<void(const QString&)>>& reopenListeners()
+{
+    static std::vector<std::function<void(const QString&)>> listeners;
+    return listeners;
 }
 
 std::optional<MysqlLogin> rememberedLogin(const QString& connectionName)
@@ -112,7 +119,20 @@ bool MysqlConnection::ensureOpen(const QString& connectionName)
     QString error;
     if (!open(connectionName, *login, &error))
         throw DbError(QStringLiteral("Veritabanı sunucusuyla bağlantı koptu ve yeniden kurulamadı: %1").arg(error));
+    std::vector<std::function<void(const QString&)>> listeners;
+    {
+        QMutexLocker lock(&loginsLock);
+        listeners = reopenListeners();
+    }
+    for (const auto& listener : listeners)
+        listener(connectionName);
     return true;
+}
+
+void MysqlConnection::addReopenListener(std::function<void(const QString& connectionName)> listener)
+{
+    QMutexLocker lock(&loginsLock);
+    reopenListeners().push_back(std::move(listener));
 }
 
 bool MysqlConnection::isConnectionLost(const QSqlError& error)

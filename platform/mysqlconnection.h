@@ -3,6 +3,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QString>
+#include <functional>
 
 // Where and as whom to connect. `server` is "host" or "host:port" (default port 3306).
 struct MysqlLogin {
@@ -31,6 +32,8 @@ void close(const QString& connectionName);
 // and its statements must fail rather than go on in a new one. A connection that cannot be opened
 // again raises DbError with a Turkish message.
 bool ensureOpen(const QString& connectionName);
+// Told, in the thread that opened it again, of each connection ensureOpen() opened again.
+void addReopenListener(std::function<void(const QString& connectionName)> listener);
 
 // The error says the session is gone (the statement did not reach the server, or its end did not
 // come back).

@@ -94,8 +94,15 @@ private slots:
     }
 
     // The lists open on the connection are read again once the action is done; a row being typed stays.
+    void openListsAreReadAgain_data()
+    {
+        QTest::addColumn<bool>("transaction");
+        QTest::newRow("a list opened") << false;
+        QTest::newRow("a transaction begun") << true;
+    }
     void openListsAreReadAgain()
     {
+        QFETCH(bool, transaction);
         Dataset list(QStringLiteral("liste"));
         design(list, QStringLiteral("select * from t order by id"));
         list.open();
@@ -107,9 +114,14 @@ private slots:
         db_->exec(QStringLiteral("insert into t (ad) values ('iki')"));
         kill(sessionId());
 
-        Dataset other(QStringLiteral("islem"));
-        design(other, QStringLiteral("select count(*) as n from t"));
-        other.open();
+        if (transaction) {
+            Transaction t(conn_);
+            t.commit();
+        } else {
+            Dataset other(QStringLiteral("islem"));
+            design(other, QStringLiteral("select count(*) as n from t"));
+            other.open();
+        }
         QCOMPARE(list.recordCount(), 1);   // not in the middle of the action
         QCoreApplication::processEvents();
         QCOMPARE(list.recordCount(), 2);
