@@ -1,5 +1,7 @@
 #include "tests/support/testdb.h"
 
+#include "platform/columnlimits.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
@@ -225,6 +227,9 @@ void TestDb::restoreRows()
         build();
         if (!ok())
             throw std::runtime_error(error_.toStdString());
+        // The program's connections keep their names and database: what they read of the columns is old.
+        for (const QString& c : QSqlDatabase::connectionNames())
+            ColumnLimits::forget(QSqlDatabase::database(c, false));
         snapshotRows();
         return;
     }
