@@ -12,6 +12,7 @@
 #include "app/tdm.h"
 #include "app/workstationsettings.h"
 #include "app/yetkiler.h"
+#include "platform/columnlimits.h"
 #include "platform/dialogs.h"
 #include "platform/guarded.h"
 #include "platform/http.h"
@@ -583,27 +584,26 @@ void Tanaekranform::calistir(const QString& sql)
     q.exec();
 }
 
+// Each statement on its own; what fails is logged unless it only says the change is there already.
 void Tanaekranform::fieldekle(const QString& tablo, const QString& tanim)
 {
-    sessizce([&] { calistir(QStringLiteral(" ALTER TABLE ") + tablo + QStringLiteral(" ADD COLUMN ") + tanim); });
+    SchemaUpgrade::run(dm->connection(), QStringLiteral(" ALTER TABLE ") + tablo + QStringLiteral(" ADD COLUMN ") + tanim);
 }
 
 void Tanaekranform::fieldduzenle(const QString& tablo, const QString& alan, const QString& tur)
 {
-    sessizce([&] {
-        calistir(QStringLiteral(" ALTER TABLE ") + tablo + QStringLiteral(" MODIFY  ") + alan + QLatin1Char(' ') + tur);
-    });
+    SchemaUpgrade::run(dm->connection(),
+                       QStringLiteral(" ALTER TABLE ") + tablo + QStringLiteral(" MODIFY  ") + alan + QLatin1Char(' ') + tur);
 }
 
 void Tanaekranform::tabloekle(const QString& tablo)
 {
     // utf8mb4 with the Turkish collation like every table of the template; latin5 would mangle the
     // letters the template's tables store and compare right.
-    sessizce([&] {
-        calistir(QStringLiteral(" CREATE TABLE ") + tablo
-                 + QStringLiteral("(Id int(11) NOT NULL AUTO_INCREMENT,PRIMARY KEY (Id) ) ENGINE=InnoDB "
-                                  "AUTO_INCREMENT=7 DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci; "));
-    });
+    SchemaUpgrade::run(dm->connection(),
+                       QStringLiteral(" CREATE TABLE ") + tablo
+                           + QStringLiteral("(Id int(11) NOT NULL AUTO_INCREMENT,PRIMARY KEY (Id) ) ENGINE=InnoDB "
+                                            "AUTO_INCREMENT=7 DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci; "));
 }
 
 void Tanaekranform::semaguncelle()
@@ -620,8 +620,14 @@ void Tanaekranform::semaguncelle()
         case SchemaUpgrade::Step::Create:
             tabloekle(tablo);
             break;
+        case SchemaUpgrade::Step::Key:
+            SchemaUpgrade::run(dm->connection(),
+                               QStringLiteral(" ALTER TABLE ") + tablo + QStringLiteral(" ADD ") + QString::fromLatin1(adim.definition),
+                               &adim);
+            break;
         }
     }
+    ColumnLimits::forget(dm->connection());   // the limits are read again with the changed columns
 }
 
 void Tanaekranform::klasorolustur(const QString& klasor)

@@ -3,6 +3,7 @@
 #include "app/tdm.h"
 #include "app/workstationsettings.h"
 #include "platform/amount.h"
+#include "platform/likepattern.h"
 #include "platform/programfolder.h"
 #include "platform/turkishformats.h"
 #include "postings/moneyrules.h"
@@ -19,14 +20,6 @@ namespace {
 QString decimalText(const Amount& amount)
 {
     return TurkishFormat::plainDecimal(amount);
-}
-
-// A LIKE pattern matches these literally only when escaped (backslash is MariaDB's default escape).
-QString likeLiteral(QString text)
-{
-    return text.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
-        .replace(QLatin1Char('%'), QStringLiteral("\\%"))
-        .replace(QLatin1Char('_'), QStringLiteral("\\_"));
 }
 
 // The number after the prefix when the code is the prefix (in any letter case, as the server's
@@ -136,15 +129,19 @@ QString fiyatcek(const QVariant& stockId)
 
 qint64 soncarikod()
 {
+    return soncarikod(dm->islemquery);
+}
+
+qint64 soncarikod(Dataset& q)
+{
     const WorkstationSettings ayar;
     const QString prefix = ayar.read(QStringLiteral("Program"), QStringLiteral("carikod"));
 
     // The greatest number, not the greatest text: "PLM9" and "PLM10" may both exist.
-    Dataset& q = dm->islemquery;
     q.close();
     q.clearParams();
     q.setSql(QStringLiteral("Select cari_kodu from cari where cari_kodu like :kod"));
-    q.param(QStringLiteral("kod")) = likeLiteral(prefix) + QLatin1Char('%');
+    q.param(QStringLiteral("kod")) = LikePattern::literal(prefix) + QLatin1Char('%');
     q.open();
     std::optional<qint64> newest;
     for (q.first(); !q.eof(); q.next()) {

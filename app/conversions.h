@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVariant>
 
+class Dataset;
 class QTableWidget;
 
 // The small text, date and number conversions every screen uses, once for the whole program.
@@ -48,6 +49,7 @@ QString fiyatcek(const QVariant& stockId);
 // The number of the newest customer code: the greatest number among the codes that are the prefix
 // `Program`/`carikod` followed by digits only; without one, `Program`/`carikodbas` as a number.
 qint64 soncarikod();
+qint64 soncarikod(Dataset& scratch);   // read on that dataset's connection
 
 // A colour with random red, green and blue parts, each 0..255.
 QColor rastgelerenk();

@@ -136,9 +136,11 @@ void Tkulgiris::XiButton1Click()
     try {
         Dataset& usertable = dm->usertable;
         usertable.close();
-        // The typed name and password go in as bound values, never as SQL text.
+        // The typed name and password go in as bound values, never as SQL text. The name compares as
+        // users expect (any letter case); the password byte for byte, so "ADMİN" or "admin " is not
+        // "admin" as the table's Turkish, space-padding collation would have it.
         usertable.setSql({QStringLiteral("Select *  from kullanicilar where id is not null"),
-                          QStringLiteral(" and  kulad =:kulad"), QStringLiteral(" and  sifre =:sifre")});
+                          QStringLiteral(" and  kulad =:kulad"), QStringLiteral(" and  binary sifre = binary :sifre")});
         usertable.param(QStringLiteral("kulad")) = ui->suiEdit1->text();
         usertable.param(QStringLiteral("sifre")) = ui->suiMaskEdit1->text();
         usertable.open();

@@ -6,6 +6,8 @@
 #include "platform/databinder.h"
 #include "platform/dialogs.h"
 #include "platform/guarded.h"
+#include "platform/inputlimits.h"
+#include "platform/likepattern.h"
 
 #include "ui_kullaniciform.h"
 
@@ -39,6 +41,11 @@ Tkullaniciform::Tkullaniciform(QWidget* parent) : QDialog(parent), ui(std::make_
 
     DataBinder binder([](const QString& name) { return dm->dataset(name); });
     binder.bind(this);
+    // The boxes are copied into the row on "Kaydet": each takes its column's length, and a refusal names it.
+    for (const auto& [kutu, sutun] : {std::pair{ui->suiEdit1, "adsoyad"}, std::pair{ui->suiEdit2, "kulad"}, std::pair{ui->suiEdit3, "sifre"}}) {
+        InputLimits::limitLength(kutu, dm->connection(), QStringLiteral("kullanicilar"), QString::fromLatin1(sutun));
+        kullanicilar.setFieldCaption(QString::fromLatin1(sutun), InputLimits::caption(kutu));
+    }
 
     connect(&kullanicilar, &Dataset::afterScroll, this, guarded([this] { DBAdvGrid1RowChanged(); }));
     connect(&kullanicilar, &Dataset::rowsReset, this, guarded([this] { DBAdvGrid1RowChanged(); }));
@@ -141,7 +148,7 @@ void Tkullaniciform::XiButton4Click()
     k.close();
     k.setSql({QStringLiteral("Select * from kullanicilar where id is not null"),
               QStringLiteral(" and adsoyad like :ara")});
-    k.param(QStringLiteral("ara")) = QLatin1Char('%') + ui->suiEdit4->text() + QLatin1Char('%');
+    k.param(QStringLiteral("ara")) = LikePattern::contains(ui->suiEdit4->text());
     k.open();
 }
 

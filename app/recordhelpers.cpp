@@ -3,13 +3,51 @@
 #include "app/formregistry.h"
 #include "app/tdm.h"
 #include "platform/dberror.h"
+#include "platform/guarded.h"
+#include "platform/transaction.h"
 #include "postings/recordroutines.h"
 #include "postings/session.h"
 #include "postings/statements.h"
 
+#include <QtDebug>
 #include <stdexcept>
 
 RecordHelpers::RecordHelpers(Tdm& data) : dm_(data) {}
+
+QVariant RecordHelpers::kaydetveimzala(Dataset& ds, const QVariant& userId, const QString& table)
+{
+    if (!ds.isEditing())
+        return ds.value(QStringLiteral("id"));
+    const bool yeni = ds.state() == Dataset::State::Insert;
+    QVariantMap yazilan;
+    for (const QString& alan : ds.fieldNames())
+        if (ds.isModified(alan))
+            yazilan.insert(alan, ds.value(alan));
+    try {
+        Transaction t(dm_.connection());
+        ds.post();
+        const QVariant id = ds.value(QStringLiteral("id"));
+        kayitimzala(userId, table, yeni ? QStringLiteral("Kayit") : QStringLiteral("Duzenle"), id);
+        t.commit();
+        return id;
+    } catch (...) {
+        // Posted but rolled back: the dataset holds a row the database does not. A refused post left
+        // the row in edit as it was.
+        if (!ds.isEditing()) {
+            try {
+                ds.refresh();   // the list as it is stored (a lost session is opened again first)
+            } catch (const std::exception& e) {
+                qWarning().noquote() << ds.name() << "yeniden okunamadı:" << e.what();
+            }
+            runGuarded([&] {
+                yeni ? ds.insert() : ds.edit();
+                for (auto it = yazilan.cbegin(); it != yazilan.cend(); ++it)
+                    ds.setValue(it.key(), it.value());
+            });
+        }
+        throw;
+    }
+}
 
 qint64 RecordHelpers::sonkayitid(Dataset& ds)
 {

@@ -22,6 +22,12 @@ public:
     // degistiren/degistirmetarihi; any other mode does nothing.
     void kayitimzala(const QVariant& userId, const QString& table, const QString& mode, const QVariant& rowId);
 
+    // Posts the row being entered or edited in `ds` and stamps it (kayitimzala, "Kayit" for a new row,
+    // "Duzenle" otherwise) in one transaction. When either is refused nothing stays written: the list is
+    // read again where it can be and the row is put back in edit with what was typed, and the error is
+    // raised for the caller's error box. Returns the id of the row.
+    QVariant kaydetveimzala(Dataset& ds, const QVariant& userId, const QString& table);
+
     // Links a movement to its cash or bank row: kind "Banka" sets bankaid, "Kasa" kasaid.
     void kasabankabagla(const QVariant& linkedId, const QString& table, const QString& kind, const QVariant& rowId);
 

@@ -1,5 +1,16 @@
 #include "app/schemaupgrade.h"
 
+#include "platform/mysqlconnection.h"
+#include "platform/programfolder.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QTextStream>
+#include <QtDebug>
+
 namespace {
 using Step = SchemaUpgrade::Step;
 
@@ -125,7 +136,66 @@ const Step List[] = {
     {Step::Add, "stokalislar", "", "ID int(11) UNSIGNED AUTO_INCREMENT PRIMARY KEY"},
     {Step::Add, "stokalislar", "", "stok_id int(11)"},
     {Step::Add, "stokalislar", "", "alisfiyat numeric(10,4)"},
+    // Two workstations numbering at once must not give two live customers one code: the code of a live
+    // card, Null for a deleted one (MariaDB has no partial index), under a unique key.
+    {Step::Add, "cari", "", "canli_cari_kodu VARCHAR(50) AS (IF(silindi = 0, NULLIF(cari_kodu, ''), NULL)) PERSISTENT"},
+    {Step::Key, "cari", "canli_cari_kodu", "UNIQUE KEY ux_cari_canli_cari_kodu (canli_cari_kodu)"},
 };
+
+// The change is there already: a column, table or key of that name.
+bool alreadyApplied(int code)
+{
+    return code == 1060 || code == 1050 || code == 1061 || code == 1068;
+}
+
+void writeLog(const QStringList& lines)
+{
+    QFile file(SchemaUpgrade::logPath());
+    if (!file.open(QIODevice::Append | QIODevice::Text)) {
+        qWarning().noquote() << "şema güncelleme günlüğü yazılamadı:" << lines.join(QLatin1Char('\n'));
+        return;
+    }
+    QTextStream out(&file);
+    const QString when = QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+    for (const QString& line : lines)
+        out << when << "  " << line << '\n';
+}
+
+// The rows that keep a unique key from being made, by the value they share.
+QStringList sharedValues(const QSqlDatabase& db, const SchemaUpgrade::Step& step)
+{
+    QSqlQuery q(db);
+    const QString column = QString::fromLatin1(step.column);
+    if (!q.exec(QStringLiteral("select %1, group_concat(id order by id separator ', ') from %2 where %1 is not null "
+                               "group by %1 having count(*) > 1 order by %1")
+                    .arg(column, QString::fromLatin1(step.table))))
+        return {QStringLiteral("Aynı değeri taşıyan kayıtlar okunamadı: ") + MysqlConnection::errorText(q.lastError())};
+    QStringList lines;
+    while (q.next())
+        lines << QStringLiteral("%1.%2 \"%3\" birden çok kayıtta: id %4")
+                     .arg(QString::fromLatin1(step.table), column, q.value(0).toString(), q.value(1).toString());
+    return lines;
+}
+}
+
+QString SchemaUpgrade::logPath()
+{
+    return ProgramFolder::file(QStringLiteral("semaguncelleme.log"));
+}
+
+bool SchemaUpgrade::run(const QSqlDatabase& db, const QString& sql, const Step* step)
+{
+    QSqlQuery q(db);
+    if (q.exec(sql))
+        return true;
+    const int code = MysqlConnection::errorCode(q.lastError());
+    if (alreadyApplied(code))
+        return false;
+    QStringList lines{QStringLiteral("Uygulanamadı: %1 — %2").arg(sql.trimmed(), MysqlConnection::errorText(q.lastError()))};
+    if (step && step->kind == Step::Key && code == 1062)
+        lines += sharedValues(db, *step);
+    writeLog(lines);
+    return false;
 }
 
 std::span<const SchemaUpgrade::Step> SchemaUpgrade::steps()

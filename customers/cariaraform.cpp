@@ -3,9 +3,9 @@
 #include "app/formkeys.h"
 #include "app/formregistry.h"
 #include "app/tdm.h"
-#include "customers/searchpattern.h"
 #include "platform/databinder.h"
 #include "platform/guarded.h"
+#include "platform/likepattern.h"
 
 #include "ui_cariaraform.h"
 
@@ -59,7 +59,7 @@ void Tcariaraform::XiButton1Click()
         if (deger.isEmpty())
             continue;
         satirlar << satir;
-        liste.param(QString::fromLatin1(ad)) = containsPattern(deger);
+        liste.param(QString::fromLatin1(ad)) = LikePattern::contains(deger);
     }
     satirlar << QStringLiteral(" and silindi=0");
     liste.setSql(satirlar);

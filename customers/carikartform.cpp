@@ -10,7 +10,6 @@
 #include "app/workstationsettings.h"
 #include "customers/carigrupform.h"
 #include "customers/customercode.h"
-#include "customers/searchpattern.h"
 #include "customers/rootgruplarform.h"
 #include "platform/amount.h"
 #include "platform/databinder.h"
@@ -18,6 +17,8 @@
 #include "platform/datasetmodel.h"
 #include "platform/dialogs.h"
 #include "platform/guarded.h"
+#include "platform/inputlimits.h"
+#include "platform/likepattern.h"
 #include "platform/transaction.h"
 #include "platform/turkishformats.h"
 
@@ -106,6 +107,9 @@ Tcarikartform::Tcarikartform(QWidget* parent) : QDialog(parent), ui(std::make_un
 
     DataBinder binder([](const QString& name) { return dm ? dm->dataset(name) : nullptr; });
     binder.bind(this);
+    if (dm)
+        for (const auto& [sutun, kutu] : yaziKutulari())
+            InputLimits::limitLength(kutu, dm->connection(), QStringLiteral("cari"), sutun);
 
     // "Durumu" in the list shows the word "Cari İşlem Durumu" shows on the card, not the stored 1 or 0.
     DatasetModel* listeModeli = ui->DBAdvGrid1->datasetModel();
@@ -586,6 +590,22 @@ bool Tcarikartform::kaydet()
             return false;
         }
 
+        if (kartmodu == Duzenle && secilicari().isEmpty()) {
+            Dialogs::message(QStringLiteral("Lütfen Bir Cari Seçiniz"));
+            return false;
+        }
+        // What does not fit its column is refused before anything is written, naming the box.
+        try {
+            const QSqlDatabase db = dm->connection();
+            const QVariantMap degerler = kartdegerleri(QDate(), *iskonto);
+            for (const auto& [sutun, kutu] : yaziKutulari())
+                InputLimits::check(kutu, db, QStringLiteral("cari"), sutun, degerler.value(sutun));
+            InputLimits::check(ui->suiEdit19, db, QStringLiteral("cari"), QStringLiteral("iskonto"), QVariant::fromValue(*iskonto));
+        } catch (const std::invalid_argument& e) {
+            Dialogs::message(QString::fromUtf8(e.what()));
+            return false;
+        }
+
         try {
             QDate dogum = TurkishFormat::parseShortDate(ui->suiMaskEdit3->text());
             if (!dogum.isValid()) {
@@ -644,32 +664,56 @@ QVariantMap Tcarikartform::kartdegerleri(const QDate& dogum, const Amount& iskon
             {"kayittarihi", ui->suiEdit35->text()},   {"kaydeden", currentUserId()}};
 }
 
+QList<QPair<QString, QWidget*>> Tcarikartform::yaziKutulari() const
+{
+    return {{"cari_kodu", ui->suiEdit1},     {"grup", ui->suiComboBox1},     {"cari_adi", ui->suiEdit2},
+            {"cari_soyadi", ui->suiEdit3},   {"telefon", ui->suiMaskEdit1},  {"gsm", ui->suiMaskEdit2},
+            {"vergidairesi", ui->suiEdit4},  {"verginumarasi", ui->suiEdit5}, {"email", ui->suiEdit6},
+            {"websitesi", ui->suiEdit7},     {"firma_adi", ui->suiEdit8},    {"adres1", ui->suiEdit9},
+            {"adres2", ui->suiEdit10},       {"adres3", ui->suiEdit11},      {"il", ui->suiEdit12},
+            {"ilce", ui->suiEdit13},         {"cinsiyet", ui->suiComboBox4}, {"meslek", ui->suiEdit18},
+            {"aciklama", ui->suimemo},       {"kartno", ui->suiEdit36},      {"root", ui->suiComboBox5},
+            {"camrengi", ui->suiEdit20},     {"Cammodeli", ui->suiEdit21},   {"esifre", ui->suiEdit22},
+            {"sagdaimiSPH", ui->suiEdit23},  {"sagdaimiCYL", ui->suiEdit24}, {"sagdaimiAX", ui->suiEdit25},
+            {"soldaimiSPH", ui->suiEdit26},  {"soldaimiCYL", ui->suiEdit27}, {"soldaimiAX", ui->suiEdit28},
+            {"sagyakSPH", ui->suiEdit29},    {"sagyakCYL", ui->suiEdit30},   {"sagyakAX", ui->suiEdit31},
+            {"SolyakSPH", ui->suiEdit32},    {"SolyakCYL", ui->suiEdit33},   {"SolyakAX", ui->suiEdit34},
+            {"kayittarihi", ui->suiEdit35}};
+}
+
 void Tcarikartform::yenicari(const QVariantMap& degerler)
 {
     QStringList yerler;
     for (const QString& s : EklenenSutunlar)
         yerler << QLatin1Char(':') + s;
-    Dataset& q = dm->islemquery;
-    q.close();
-    q.clearParams();
-    q.setSql({QStringLiteral("insert into cari (") + EklenenSutunlar.join(QLatin1Char(',')) + QStringLiteral(" )"),
-              QStringLiteral(" Values(") + yerler.join(QLatin1Char(',')) + QLatin1Char(')')});
-    for (const QString& s : EklenenSutunlar)
-        q.param(s) = degerler.value(s);
-    q.exec();
-    q.clearParams();
+    // A code another workstation saved since it was proposed gives way to the next free one.
+    const QString kod = CustomerCode::saveUnderFreeCode(degerler.value(QStringLiteral("cari_kodu")).toString(), [&](const QString& kod) {
+        Dataset& q = dm->islemquery;
+        q.close();
+        q.clearParams();
+        q.setSql({QStringLiteral("insert into cari (") + EklenenSutunlar.join(QLatin1Char(',')) + QStringLiteral(" )"),
+                  QStringLiteral(" Values(") + yerler.join(QLatin1Char(',')) + QLatin1Char(')')});
+        for (const QString& s : EklenenSutunlar)
+            q.param(s) = degerler.value(s);
+        q.param(QStringLiteral("cari_kodu")) = kod;
+        q.exec();
+        q.clearParams();
+    });
+    ui->suiEdit1->setText(kod);
 
     Dataset& liste = dm->cariquery;
     liste.close();
     liste.clearParams();
     liste.setSql({QStringLiteral(" select * from cari where id is not null"), QStringLiteral(" and cari_kodu=:ckod")});
-    liste.param(QStringLiteral("ckod")) = degerler.value(QStringLiteral("cari_kodu"));
+    liste.param(QStringLiteral("ckod")) = kod;
     liste.open();   // the new customer alone
 }
 
 void Tcarikartform::cariguncelle(const QVariantMap& degerler)
 {
     const QString id = secilicari();
+    if (id.isEmpty())   // an UPDATE by an empty id would change nothing and still report success
+        throw std::runtime_error("güncellenecek cari seçili değil");
     QStringList satirlar{QStringLiteral(" Update cari set ")};
     for (const QString& s : GuncellenenSutunlar)
         satirlar << QStringLiteral("  %1=:%1").arg(s) + (s == GuncellenenSutunlar.last() ? QString() : QStringLiteral(","));
@@ -850,7 +894,7 @@ void Tcarikartform::XiButton1Click()
         if (deger.isEmpty())
             continue;
         satirlar << satir;
-        parametreler.insert(QString::fromLatin1(ad), containsPattern(deger));
+        parametreler.insert(QString::fromLatin1(ad), LikePattern::contains(deger));
     }
     satirlar << QStringLiteral(" and c.silindi=0");
     if (ui->CheckBox1->isChecked() && !tumu) {

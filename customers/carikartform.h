@@ -87,6 +87,7 @@ protected:
 private:
     bool kaydet();   // "Kaydet (F2)"; true when a statement was written
     QVariantMap kartdegerleri(const QDate& dogum, const Amount& iskonto) const;   // column → value
+    QList<QPair<QString, QWidget*>> yaziKutulari() const;   // the boxes written to text columns of cari
     void yenicari(const QVariantMap& degerler);
     void cariguncelle(const QVariantMap& degerler);
     QString secilicari() const;   // id of the customer shown, empty when none

@@ -5,12 +5,11 @@
 #include "app/formregistry.h"
 #include "app/recordhelpers.h"
 #include "app/tdm.h"
-#include "customers/searchpattern.h"
 #include "platform/amount.h"
 #include "platform/databinder.h"
 #include "platform/dialogs.h"
 #include "platform/guarded.h"
-#include "platform/transaction.h"
+#include "platform/likepattern.h"
 
 #include "ui_ceksenetform.h"
 
@@ -149,28 +148,7 @@ void Tceksenetform::AdvGlowButton3Click()
     if (!q.isEditing())
         return;
     tutaral();
-    const bool yeni = q.state() == Dataset::State::Insert;
-    QVariantMap yazilan;
-    for (const QString& alan : q.fieldNames())
-        if (q.isModified(alan))
-            yazilan.insert(alan, q.value(alan));
-    try {
-        Transaction t(dm->connection());
-        q.post();
-        RecordHelpers(*dm).kayitimzala(currentUserId(), QStringLiteral("ceksenetler"),
-                                       yeni ? QStringLiteral("Kayit") : QStringLiteral("Duzenle"), q.value(QStringLiteral("id")));
-        t.commit();
-    } catch (...) {
-        if (!q.isEditing()) {
-            runGuarded([&] {
-                q.refresh();
-                yeni ? q.insert() : q.edit();
-                for (auto it = yazilan.cbegin(); it != yazilan.cend(); ++it)
-                    q.setValue(it.key(), it.value());
-            });
-        }
-        throw;
-    }
+    RecordHelpers(*dm).kaydetveimzala(q, currentUserId(), QStringLiteral("ceksenetler"));
     islemmodu = Gezinme;
     duzenlememodu(false);
     q.refresh();
@@ -200,7 +178,7 @@ void Tceksenetform::XiButton2Click()
         if (kutu->text().isEmpty())
             continue;
         sql << QString::fromLatin1(kosul);
-        c.param(QString::fromLatin1(ad)) = containsPattern(kutu->text());
+        c.param(QString::fromLatin1(ad)) = LikePattern::contains(kutu->text());
     }
     sql << QStringLiteral(" and  silindi=0");
     c.setSql(sql);

@@ -3,6 +3,8 @@
 #include "app/conversions.h"
 #include "app/tdm.h"
 #include "app/workstationsettings.h"
+#include "platform/dberror.h"
+#include "platform/likepattern.h"
 #include "platform/turkishformats.h"
 
 #include <QSet>
@@ -10,22 +12,13 @@
 #include <stdexcept>
 
 namespace {
-QString likePrefix(QString text)
-{
-    return text.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
-               .replace(QLatin1Char('%'), QStringLiteral("\\%"))
-               .replace(QLatin1Char('_'), QStringLiteral("\\_"))
-        + QLatin1Char('%');
-}
-
 // The codes held under the prefix, in upper case, as the Turkish collation compares them.
-QSet<QString> heldCodes(const QString& prefix)
+QSet<QString> heldCodes(Dataset& q, const QString& prefix)
 {
-    Dataset& q = dm->islemquery;
     q.close();
     q.clearParams();
     q.setSql(QStringLiteral("Select cari_kodu from cari where cari_kodu like :kod"));
-    q.param(QStringLiteral("kod")) = likePrefix(prefix);
+    q.param(QStringLiteral("kod")) = LikePattern::literal(prefix) + QLatin1Char('%');
     q.open();
     QSet<QString> held;
     for (q.first(); !q.eof(); q.next())
@@ -42,11 +35,16 @@ QString CustomerCode::sixDigits(qint64 number)
 
 QString CustomerCode::next()
 {
+    return next(dm->islemquery);
+}
+
+QString CustomerCode::next(Dataset& scratch)
+{
     const QString prefix = WorkstationSettings().read(QStringLiteral("Program"), QStringLiteral("carikod"));
-    const qint64 last = soncarikod();
+    const qint64 last = soncarikod(scratch);
     QString digits = sixDigits(last < 0 ? 0 : last + 1);
 
-    const QSet<QString> held = heldCodes(prefix);
+    const QSet<QString> held = heldCodes(scratch, prefix);
     // Every step moves past one held code, so one more step than there are codes always suffices,
     // unless the six digits wrap round (999999 + 1 is cut to 100000) into codes that are all held.
     for (qsizetype step = 0; step <= held.size() + 1; ++step) {
@@ -73,4 +71,35 @@ bool CustomerCode::taken(const QString& code)
     const bool found = !q.isEmpty();
     q.close();
     return found;
+}
+
+namespace {
+// The unique key of live customer codes refused the insert.
+bool codeClash(const DbError& e)
+{
+    return e.code() == 1062 && e.text().contains(QLatin1String("ux_cari_canli_cari_kodu"));
+}
+}
+
+QString CustomerCode::saveUnderFreeCode(QString code, const std::function<void(const QString& code)>& insert,
+                                        Dataset& scratch)
+{
+    // Each clash means another workstation saved a code in between; a few rounds are plenty.
+    for (int round = 0; round < 20; ++round) {
+        try {
+            insert(code);
+            return code;
+        } catch (const DbError& e) {
+            if (!codeClash(e))
+                throw;
+        }
+        code = next(scratch);
+    }
+    throw std::runtime_error("Cari kodu başka iş istasyonlarınca sürekli alındığı için kayıt yapılamadı. Lütfen "
+                             "yeniden deneyiniz.");
+}
+
+QString CustomerCode::saveUnderFreeCode(const QString& code, const std::function<void(const QString& code)>& insert)
+{
+    return saveUnderFreeCode(code, insert, dm->islemquery);
 }

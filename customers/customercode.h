@@ -1,9 +1,13 @@
 #pragma once
 
 #include <QString>
+#include <functional>
+
+class Dataset;
 
 // Customer code numbering, shared by the customer card and the quick customer form: the prefix
-// `Program`/`carikod` followed by six digits, one past the newest number (`soncarikod`).
+// `Program`/`carikod` followed by six digits, one past the newest number (`soncarikod`). The reads run
+// on a scratch dataset, the data module's `islemquery` unless another is given.
 namespace CustomerCode {
 
 // The six characters of a number: left-padded with "0", a longer text cut to its first six.
@@ -14,8 +18,16 @@ QString sixDigits(qint64 number);
 // held ends with std::runtime_error and a Turkish message instead of looping.
 // Raises std::invalid_argument when `Program`/`carikodbas` is needed and is not a number.
 QString next();
+QString next(Dataset& scratch);
 
 // Whether a customer holds exactly this code (the server's collation decides letter case).
 bool taken(const QString& code);
+
+// Runs `insert` with `code`. When the unique key of live codes refuses it (another workstation saved
+// that code since it was proposed), the next free code is taken and the insert runs again, as the
+// numbering steps over a taken code. Returns the code saved; a code refused time after time ends with
+// std::runtime_error and a Turkish message. Every other failure is raised as it is.
+QString saveUnderFreeCode(QString code, const std::function<void(const QString& code)>& insert, Dataset& scratch);
+QString saveUnderFreeCode(const QString& code, const std::function<void(const QString& code)>& insert);
 
 }

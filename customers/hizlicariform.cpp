@@ -7,12 +7,14 @@
 #include "customers/customercode.h"
 #include "platform/dialogs.h"
 #include "platform/guarded.h"
+#include "platform/inputlimits.h"
 #include "platform/turkishformats.h"
 
 #include "ui_hizlicariform.h"
 
 #include <QDate>
 #include <QShowEvent>
+#include <stdexcept>
 
 PELMORA_REGISTER_FORM(Thizlicariform);
 
@@ -23,12 +25,23 @@ Thizlicariform::Thizlicariform(QWidget* parent) : QDialog(parent), ui(std::make_
     connect(ui->XiButton1, &QPushButton::clicked, this, guarded([this] { XiButton1Click(); }));
     connect(ui->XiButton2, &QPushButton::clicked, this, guarded([this] { XiButton2Click(); }));
 
+    if (dm)
+        for (const auto& [kutu, sutun] : yaziKutulari())
+            InputLimits::limitLength(kutu, dm->connection(), QStringLiteral("cari"), sutun);
+
     // Proposed once, when the form is made: two forms open at once propose the same code.
     carikodu = CustomerCode::next();
     ui->Label7->setText(carikodu);
 }
 
 Thizlicariform::~Thizlicariform() = default;
+
+QList<QPair<QWidget*, QString>> Thizlicariform::yaziKutulari() const
+{
+    return {{ui->suiEdit1, QStringLiteral("cari_adi")}, {ui->suiEdit2, QStringLiteral("cari_soyadi")},
+            {ui->suiMaskEdit1, QStringLiteral("gsm")},  {ui->suiEdit3, QStringLiteral("il")},
+            {ui->suiEdit4, QStringLiteral("ilce")}};
+}
 
 void Thizlicariform::showEvent(QShowEvent* event)
 {
@@ -54,33 +67,45 @@ void Thizlicariform::XiButton1Click()
         Dialogs::message(QStringLiteral("Lütfen Tüm Alanları Doldurunuz"));
         return;
     }
+    // The town comes from the workstation settings and may be longer than its column.
+    try {
+        for (const auto& [kutu, sutun] : yaziKutulari())
+            InputLimits::check(kutu, dm->connection(), QStringLiteral("cari"), sutun, qobject_cast<QLineEdit*>(kutu)->text());
+    } catch (const std::invalid_argument& e) {
+        Dialogs::message(QString::fromUtf8(e.what()));
+        return;
+    }
     // Another workstation may have saved the proposed code since; two customers never share one.
     if (CustomerCode::taken(carikodu)) {
         carikodu = CustomerCode::next();
         ui->Label7->setText(carikodu);
     }
 
-    Dataset& q = dm->islemquery;
-    q.close();
-    q.clearParams();
-    q.setSql({QStringLiteral("insert into cari (cari_kodu,grup,cari_adi,cari_soyadi,firma_adi,gsm,"),
-              QStringLiteral(" il, ilce , durum, smsbilgi, emailbilgi, telefonbilgi, kayittarihi) Values("
-                             ":kod,:grup,:adi,:soyadi,:firma,:gsm,:il,:ilce,:durum,:sms,:mail,:telefon,:tarih)")});
-    q.param(QStringLiteral("kod")) = carikodu;
-    q.param(QStringLiteral("grup")) = QStringLiteral("MÜŞTERİ");
-    q.param(QStringLiteral("adi")) = ui->suiEdit1->text();
-    q.param(QStringLiteral("soyadi")) = ui->suiEdit2->text();
-    q.param(QStringLiteral("firma")) = ui->suiEdit1->text() + QLatin1Char(' ') + ui->suiEdit2->text();
-    q.param(QStringLiteral("gsm")) = ui->suiMaskEdit1->text();
-    q.param(QStringLiteral("il")) = ui->suiEdit3->text();
-    q.param(QStringLiteral("ilce")) = ui->suiEdit4->text();
-    q.param(QStringLiteral("durum")) = QStringLiteral("1");
-    q.param(QStringLiteral("sms")) = ui->CheckGroup1Sms->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
-    q.param(QStringLiteral("mail")) = ui->CheckGroup1Mail->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
-    q.param(QStringLiteral("telefon")) = ui->CheckGroup1Telefon->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
-    q.param(QStringLiteral("tarih")) = TurkishFormat::shortDate(QDate::currentDate());
-    q.exec();
-    q.clearParams();
+    // A code another workstation saved since the check gives way to the next free one.
+    carikodu = CustomerCode::saveUnderFreeCode(carikodu, [this](const QString& kod) {
+        Dataset& q = dm->islemquery;
+        q.close();
+        q.clearParams();
+        q.setSql({QStringLiteral("insert into cari (cari_kodu,grup,cari_adi,cari_soyadi,firma_adi,gsm,"),
+                  QStringLiteral(" il, ilce , durum, smsbilgi, emailbilgi, telefonbilgi, kayittarihi) Values("
+                                 ":kod,:grup,:adi,:soyadi,:firma,:gsm,:il,:ilce,:durum,:sms,:mail,:telefon,:tarih)")});
+        q.param(QStringLiteral("kod")) = kod;
+        q.param(QStringLiteral("grup")) = QStringLiteral("MÜŞTERİ");
+        q.param(QStringLiteral("adi")) = ui->suiEdit1->text();
+        q.param(QStringLiteral("soyadi")) = ui->suiEdit2->text();
+        q.param(QStringLiteral("firma")) = ui->suiEdit1->text() + QLatin1Char(' ') + ui->suiEdit2->text();
+        q.param(QStringLiteral("gsm")) = ui->suiMaskEdit1->text();
+        q.param(QStringLiteral("il")) = ui->suiEdit3->text();
+        q.param(QStringLiteral("ilce")) = ui->suiEdit4->text();
+        q.param(QStringLiteral("durum")) = QStringLiteral("1");
+        q.param(QStringLiteral("sms")) = ui->CheckGroup1Sms->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+        q.param(QStringLiteral("mail")) = ui->CheckGroup1Mail->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+        q.param(QStringLiteral("telefon")) = ui->CheckGroup1Telefon->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+        q.param(QStringLiteral("tarih")) = TurkishFormat::shortDate(QDate::currentDate());
+        q.exec();
+        q.clearParams();
+    });
+    ui->Label7->setText(carikodu);
 
     Dialogs::message(QStringLiteral("İşlem Başarı İle Gerçekleşmiştir"));
     accept();

@@ -26,5 +26,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    QList<QPair<QWidget*, QString>> yaziKutulari() const;   // the boxes written to text columns of cari
     std::unique_ptr<Ui::Thizlicariform> ui;
 };

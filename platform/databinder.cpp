@@ -5,6 +5,7 @@
 #include "platform/dataset.h"
 #include "platform/datasetmodel.h"
 #include "platform/guarded.h"
+#include "platform/inputlimits.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -281,6 +282,16 @@ bool linkEditor(QWidget* w, Dataset* ds, const QString& field)
     return true;
 }
 
+// A box bound to a text column takes no more than the column holds; a refusal names the box.
+void applyColumn(QWidget* w, Dataset* ds, const QString& field)
+{
+    const QString caption = InputLimits::caption(w);
+    if (!caption.isEmpty())
+        ds->setFieldCaption(field, caption);
+    if (!ds->updatingTable().isEmpty())
+        InputLimits::limitLength(w, ds->database(), ds->updatingTable(), field);
+}
+
 std::optional<QStringList> openDatasetFields(Dataset& ds)
 {
     return ds.isOpen() ? std::optional<QStringList>(ds.fieldNames()) : std::nullopt;
@@ -344,6 +355,9 @@ void DataBinder::bindOne(const Declared& d)
         for (const QString& spec : d.columns)
             checkFormat(d, GridColumn::fromSpec(spec));
         checkFields(d, *ds);
+        for (const GridColumn& column : GridColumn::fromSpecs(d.columns))
+            if (!column.title.isEmpty() && ds->fieldCaption(column.field) == column.field)
+                ds->setFieldCaption(column.field, column.title);
         if (auto* grid = qobject_cast<DataGrid*>(d.grid))
             grid->bind(ds, d.columns);
         else
@@ -357,8 +371,13 @@ void DataBinder::bindOne(const Declared& d)
     // An editor on a field the dataset lacks would raise on every keystroke, one with an unknown format
     // would store raw text: leave them unbound.
     const bool formatKnown = checkFormat(d, GridColumn{d.field, QString(), d.widget->property("format").toString().trimmed()});
-    if (checkFields(d, *ds) && formatKnown && !linkEditor(d.widget, ds, d.field))
+    if (!checkFields(d, *ds) || !formatKnown)
+        return;
+    if (!linkEditor(d.widget, ds, d.field)) {
         report(QStringLiteral("%1: a %2 cannot be bound to a field").arg(d.name, QString::fromLatin1(d.widget->metaObject()->className())));
+        return;
+    }
+    applyColumn(d.widget, ds, d.field);
 }
 
 // Returns false when a field is known to be missing.

@@ -1,9 +1,18 @@
 #include "platform/dataset.h"
 
+#include "platform/columnlimits.h"
 #include "platform/dberror.h"
 #include "platform/mysqlconnection.h"
 #include "platform/sqlbinding.h"
+#include "platform/transaction.h"
 
+#include <QCoreApplication>
+#include <QMutex>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QSet>
+#include <QThread>
+#include <QtDebug>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
@@ -13,14 +22,24 @@
 
 namespace {
 using SqlBinding::bindable;
-using SqlBinding::drainResults;
 using SqlBinding::isAmount;
 using SqlBinding::placeholderNames;
 
-// The error box shows the server's own words; the driver's text only when the server gave none.
-QString serverMessage(const QSqlError& e)
+// The error box shows the server's own words (the driver's text only when the server gave none); the
+// error number goes with them for callers that tell errors apart. A lost session is told in Turkish.
+DbError statementError(const QSqlError& e, const QString& connection)
 {
-    return MysqlConnection::errorText(e);
+    if (MysqlConnection::isConnectionLost(e))
+        return DbError(MysqlConnection::connectionLostMessage(Transaction::active(connection)), MysqlConnection::errorCode(e));
+    return DbError(MysqlConnection::errorText(e), MysqlConnection::errorCode(e));
+}
+
+// Every dataset of the program, to read the open ones again after their connection was opened again.
+QMutex registryLock;
+QSet<Dataset*>& registry()
+{
+    static QSet<Dataset*> all;
+    return all;
 }
 
 // Compares as utf8mb4_turkish_ci does: I pairs with ı and İ with i.
@@ -69,6 +88,17 @@ bool sameValue(const QVariant& a, const QVariant& b)
     if (isText(a) || isText(b))
         return turkishFold(machineText(a)) == turkishFold(machineText(b));
     return QVariant::compare(a, b) == QPartialOrdering::Equivalent;
+}
+
+// Qt reads the first result only and drops the rest unseen; a later statement that failed must raise.
+int drainResults(QSqlQuery& q, const QString& connection)
+{
+    int affected = 0;
+    while (q.nextResult())
+        affected += qMax(0, q.numRowsAffected());
+    if (q.lastError().isValid())
+        throw statementError(q.lastError(), connection);
+    return affected;
 }
 
 DbError unknownField(const QString& dataset, const QString& field)
@@ -187,6 +217,54 @@ void Field::setValue(const QVariant& v)
 Dataset::Dataset(const QString& name, QObject* parent) : QObject(parent), name_(name)
 {
     setObjectName(name);
+    static const bool listening = [] {
+        MysqlConnection::addReopenListener([](const QString& c) {
+            if (QCoreApplication::instance())
+                QMetaObject::invokeMethod(QCoreApplication::instance(), [c] { reopenDatasets(c); }, Qt::QueuedConnection);
+        });
+        return true;
+    }();
+    Q_UNUSED(listening);
+    QMutexLocker lock(&registryLock);
+    registry().insert(this);
+}
+
+Dataset::~Dataset()
+{
+    QMutexLocker lock(&registryLock);
+    registry().remove(this);
+}
+
+// Checked before a statement outside a transaction: a session the server dropped is opened again (and
+// the open datasets over it are read again, see below).
+void Dataset::ensureConnection() const
+{
+    const QString c = database().connectionName();
+    if (!Transaction::active(c))
+        MysqlConnection::ensureOpen(c);
+}
+
+// Read once the action in progress has finished: read now, their screens' handlers would run in the
+// middle of the statement that found the session gone.
+void Dataset::reopenDatasets(const QString& connectionName)
+{
+    QList<QPointer<Dataset>> open;
+    {
+        QMutexLocker lock(&registryLock);
+        for (Dataset* ds : std::as_const(registry()))
+            if (ds->thread() == QThread::currentThread() && ds->state() == State::Browse
+                && ds->database().connectionName() == connectionName)
+                open << ds;
+    }
+    for (const QPointer<Dataset>& ds : open) {
+        if (!ds || ds->state() != State::Browse)
+            continue;   // gone or put into edit by a handler of another one's refresh
+        try {
+            ds->refresh();
+        } catch (const std::exception& e) {
+            qWarning().noquote() << ds->name() << "yeniden okunamadı:" << e.what();
+        }
+    }
 }
 
 void Dataset::setConnectionName(const QString& connectionName)
@@ -280,6 +358,8 @@ void Dataset::bindParams(QSqlQuery& q, const QString& sql) const
 // anything with values is prepared and bound.
 QSqlQuery Dataset::run(const QString& sql, const QVariantList& positional) const
 {
+    openDatabase();
+    ensureConnection();
     QSqlQuery q(openDatabase());
     q.setForwardOnly(true);
     bool ok = false;
@@ -287,7 +367,7 @@ QSqlQuery Dataset::run(const QString& sql, const QVariantList& positional) const
         ok = q.exec(sql);
     } else {
         if (!q.prepare(sql))
-            throw DbError(serverMessage(q.lastError()));
+            throw statementError(q.lastError(), connection_);
         if (positional.isEmpty())
             bindParams(q, sql);
         for (const QVariant& v : positional)
@@ -295,7 +375,7 @@ QSqlQuery Dataset::run(const QString& sql, const QVariantList& positional) const
         ok = q.exec();
     }
     if (!ok)
-        throw DbError(serverMessage(q.lastError()));
+        throw statementError(q.lastError(), connection_);
     return q;
 }
 
@@ -306,7 +386,7 @@ QSqlQuery Dataset::runSelect()
     while (!q.isSelect()) {
         if (!q.nextResult()) {
             if (q.lastError().isValid())
-                throw DbError(serverMessage(q.lastError()));
+                throw statementError(q.lastError(), connection_);
             throw DbError(QStringLiteral("%1: sorgu kayıt döndürmedi").arg(name_));
         }
     }
@@ -338,8 +418,8 @@ void Dataset::fetch(QSqlQuery& q)
         rows.append(std::move(r));
     }
     if (q.lastError().isValid())
-        throw DbError(serverMessage(q.lastError()));
-    drainResults(q);
+        throw statementError(q.lastError(), connection_);
+    drainResults(q, connection_);
     emit aboutToResetRows();
     fieldNames_ = names;
     fieldTypes_ = types;
@@ -365,14 +445,16 @@ bool Dataset::executeAsTyped()
 {
     ensureBrowse("çalıştırma");
     close();
+    openDatabase();
+    ensureConnection();
     QSqlQuery q(openDatabase());
     q.setForwardOnly(true);
     if (!q.exec(sqlText()))
-        throw DbError(serverMessage(q.lastError()));
+        throw statementError(q.lastError(), connection_);
     while (!q.isSelect()) {
         if (!q.nextResult()) {
             if (q.lastError().isValid())
-                throw DbError(serverMessage(q.lastError()));
+                throw statementError(q.lastError(), connection_);
             return false;
         }
     }
@@ -414,7 +496,7 @@ void Dataset::close()
 int Dataset::exec()
 {
     QSqlQuery q = run(sqlText());
-    return qMax(0, q.numRowsAffected()) + drainResults(q);
+    return qMax(0, q.numRowsAffected()) + drainResults(q, connection_);
 }
 
 void Dataset::refresh()
@@ -721,6 +803,8 @@ void Dataset::cancel()
 QStringList Dataset::tableColumns() const
 {
     if (tableColumnsCache_.isEmpty()) {
+        openDatabase();
+        ensureConnection();
         const QSqlRecord rec = openDatabase().record(table_);
         if (rec.isEmpty())
             throw DbError(QStringLiteral("%1: '%2' tablosu bulunamadı").arg(name_, table_));
@@ -763,6 +847,7 @@ void Dataset::post()
     // The hook may set fields or refuse by throwing; a refusal leaves the row in edit, values kept.
     if (beforePost_)
         beforePost_(*this);
+    checkWrites(columnsToWrite());
     if (state_ == State::Insert)
         postInsert();
     else if (state_ == State::Edit)
@@ -782,6 +867,67 @@ void Dataset::flushEditors()
     for (const EditorFlush& f : flushes)
         if (f.owner)
             f.flush();
+}
+
+// What the strict session would refuse is refused here first, in Turkish and naming the box; an emptied
+// number becomes Null (0 where the column takes no Null), as a cleared edit means.
+void Dataset::checkWrites(const QVector<ColumnWrite>& writes)
+{
+    const QSqlDatabase db = database();
+    for (const ColumnWrite& w : writes) {
+        const auto limit = ColumnLimits::find(db, table_, w.column);
+        if (!limit)
+            continue;
+        QVariant& v = buffer_[w.field];
+        if (v.isNull())
+            continue;
+        const QString box = fieldCaption(fieldNames_[w.field]);
+        if (limit->kind == ColumnLimit::Kind::Text) {
+            if (!limit->fitsText(machineText(v)))
+                throw DbError(ColumnLimits::tooLongMessage(box, *limit));
+            continue;
+        }
+        if (!limit->isNumeric())
+            continue;
+        if (isText(v) && v.toString().trimmed().isEmpty()) {
+            v = limit->nullable ? QVariant() : QVariant(0);
+            continue;
+        }
+        const int type = v.metaType().id();
+        if (type == QMetaType::Bool)
+            continue;
+        std::optional<Amount> amount;
+        try {
+            amount = type == QMetaType::Double || type == QMetaType::Float
+                ? Amount::fromDouble(v.toDouble())
+                : Amount::fromVariant(isText(v) ? QVariant(v.toString().trimmed()) : v);
+        } catch (const std::out_of_range&) {
+            throw DbError(ColumnLimits::outOfRangeMessage(box, *limit));
+        } catch (const std::exception&) {
+            if (limit->kind == ColumnLimit::Kind::Float)
+                continue;   // the server reads what an Amount cannot
+            static const QRegularExpression digits(QStringLiteral("^[+-]?\\d+(\\.\\d*)?$"));
+            if (digits.match(v.toString().trimmed()).hasMatch())
+                throw DbError(ColumnLimits::outOfRangeMessage(box, *limit));   // more digits than an Amount holds
+            throw DbError(limit->kind == ColumnLimit::Kind::Integer
+                              ? QStringLiteral("\"%1\" alanına bir tam sayı giriniz.").arg(box)
+                              : QStringLiteral("\"%1\" alanına bir sayı giriniz.").arg(box));
+        }
+        if (limit->kind == ColumnLimit::Kind::Integer && amount->rounded(0) != *amount)
+            throw DbError(QStringLiteral("\"%1\" alanına bir tam sayı giriniz.").arg(box));
+        if (!limit->fits(*amount))
+            throw DbError(ColumnLimits::outOfRangeMessage(box, *limit));
+    }
+}
+
+void Dataset::setFieldCaption(const QString& field, const QString& caption)
+{
+    captions_.insert(field.toLower(), caption);
+}
+
+QString Dataset::fieldCaption(const QString& field) const
+{
+    return captions_.value(field.toLower(), field);
 }
 
 void Dataset::postUpdate()

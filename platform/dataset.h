@@ -46,6 +46,7 @@ public:
     enum class State { Inactive, Browse, Edit, Insert };
 
     explicit Dataset(const QString& name, QObject* parent = nullptr);
+    ~Dataset() override;
 
     const QString& name() const { return name_; }
 
@@ -123,6 +124,11 @@ public:
                          // next row, or on the previous one with eof set
     bool isModified(const QString& field) const;
 
+    // How a field is named when its value is refused (the caption of the box it is typed into); by
+    // default the field's own name. Before writing, every value is checked against its column.
+    void setFieldCaption(const QString& field, const QString& caption);
+    QString fieldCaption(const QString& field) const;
+
     using Hook = std::function<void(Dataset&)>;
     void setBeforePost(Hook hook) { beforePost_ = std::move(hook); }
     const Hook& beforePost() const { return beforePost_; }   // so a screen can wrap the data module's rule
@@ -157,6 +163,8 @@ private:
     struct Row { QVector<QVariant> values; };
     void ensureActive() const;
     QSqlDatabase openDatabase() const;
+    void ensureConnection() const;
+    static void reopenDatasets(const QString& connectionName);
     QSqlQuery run(const QString& sql, const QVariantList& positional = {}) const;
     void bindParams(QSqlQuery& q, const QString& sql) const;
     QSqlQuery runSelect();
@@ -170,6 +178,7 @@ private:
     QVector<ColumnWrite> columnsToWrite() const;
     QString identifier(const QString& name, bool table = false) const;
     void flushEditors();
+    void checkWrites(const QVector<ColumnWrite>& writes);
     void postUpdate();
     void postInsert();
     void leaveEdit();
@@ -209,5 +218,6 @@ private:
     Hook beforePost_, beforeInsert_, beforeEdit_;
     struct EditorFlush { QPointer<QObject> owner; std::function<void()> flush; };
     QVector<EditorFlush> editorFlushes_;
+    QHash<QString, QString> captions_;   // key: lower-case field
     mutable QStringList tableColumnsCache_;
 };

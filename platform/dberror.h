@@ -7,9 +7,14 @@
 // guarded(...) boundary, which shows it in the default error box.
 class DbError : public std::runtime_error {
 public:
-    explicit DbError(const QString& message) : std::runtime_error(message.toStdString()), text_(message) {}
+    explicit DbError(const QString& message, int code = 0)
+        : std::runtime_error(message.toStdString()), text_(message), code_(code)
+    {
+    }
     const QString& text() const { return text_; }
+    int code() const { return code_; }   // the server's error number; 0 for our own refusals
 
 private:
     QString text_;
+    int code_ = 0;
 };

@@ -3,9 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QSaveFile>
 #include <QTemporaryFile>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 namespace {
 // A value of an options file in double quotes; the clients read the backslash escapes back, and
@@ -110,47 +111,34 @@ bool Dump::backup(const MysqlLogin& login, const QString& file, QString* error)
     const auto options = writeOptionsFile(login, error);
     if (!options)
         return false;
-    QSaveFile out(file);   // written beside `file`, renamed over it only by commit()
-    if (!out.open(QIODevice::WriteOnly)) {
-        setError(error, QStringLiteral("Yedek dosyası yazılamadı: %1 (%2)").arg(file, out.errorString()));
+    // The client writes the dump straight into a temporary file beside `file`: none of it passes through
+    // this process, so the memory it takes stays flat whatever the company's size. Renamed over `file`
+    // only on success; removed otherwise.
+    QTemporaryFile part(file + QStringLiteral(".XXXXXX.part"));
+    if (!part.open()) {
+        setError(error, QStringLiteral("Yedek dosyası yazılamadı: %1 (%2)").arg(file, part.errorString()));
         return false;
     }
+    part.close();   // the name stays reserved; the client opens it itself
     QProcess p;
+    p.setStandardOutputFile(part.fileName(), QIODevice::Truncate);
     p.start(program, clientArguments(*options, {QStringLiteral("--default-character-set=utf8mb4"),
                                                QStringLiteral("--single-transaction"), QStringLiteral("--routines"),
                                                QStringLiteral("--triggers"), QStringLiteral("--"),
                                                login.database}));
-    if (!started(p, program, error)) {
-        out.cancelWriting();
+    if (!started(p, program, error))
+        return false;
+    p.waitForFinished(-1);
+    if (!finishedWell(p, program, error))   // a full disk ends the client with its own message
+        return false;
+    std::error_code renamed;
+    std::filesystem::rename(std::filesystem::path(part.fileName().toStdString()), std::filesystem::path(file.toStdString()),
+                            renamed);   // replaces an older backup in one step
+    if (renamed) {
+        setError(error, QStringLiteral("Yedek dosyası yazılamadı: %1 (%2)").arg(file, QString::fromStdString(renamed.message())));
         return false;
     }
-    // Copied while it runs, so a large dump never sits whole in memory.
-    bool writeFailed = false;
-    for (;;) {
-        const bool finished = p.waitForFinished(200) || p.state() == QProcess::NotRunning;
-        const QByteArray chunk = p.readAllStandardOutput();
-        if (!chunk.isEmpty() && out.write(chunk) != chunk.size()) {
-            writeFailed = true;
-            p.kill();
-            p.waitForFinished(-1);
-            break;
-        }
-        if (finished)
-            break;
-    }
-    if (writeFailed) {
-        setError(error, QStringLiteral("Yedek dosyası yazılamadı: %1 (%2)").arg(file, out.errorString()));
-        out.cancelWriting();
-        return false;
-    }
-    if (!finishedWell(p, program, error)) {
-        out.cancelWriting();
-        return false;
-    }
-    if (!out.commit()) {
-        setError(error, QStringLiteral("Yedek dosyası yazılamadı: %1 (%2)").arg(file, out.errorString()));
-        return false;
-    }
+    part.setAutoRemove(false);   // it is `file` now
     return true;
 }
 

@@ -1,8 +1,14 @@
 #include "platform/mysqlconnection.h"
 
+#include "platform/dberror.h"
+
+#include <QHash>
+#include <QMutex>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringDecoder>
+#include <optional>
+#include <vector>
 
 MysqlConnection::HostPort MysqlConnection::parseServer(const QString& server)
 {
@@ -20,6 +26,39 @@ MysqlConnection::HostPort MysqlConnection::parseServer(const QString& server)
     if (hp.host.isEmpty())
         hp.host = QStringLiteral("localhost");
     return hp;
+}
+
+namespace {
+// The login of each connection open() opened, to open it again the same way. Connections of other
+// threads (two workstations in a test) may be opened at the same time.
+QMutex loginsLock;
+QHash<QString, MysqlLogin>& logins()
+{
+    static QHash<QString, MysqlLogin> byConnection;
+    return byConnection;
+}
+
+void remember(const QString& connectionName, const MysqlLogin* login)
+{
+    QMutexLocker lock(&loginsLock);
+    if (login)
+        logins().insert(connectionName, *login);
+    else
+        logins().remove(connectionName);
+}
+
+std::vector<std::function<void(const QString&)>>& reopenListeners()
+{
+    static std::vector<std::function<void(const QString&)>> listeners;
+    return listeners;
+}
+
+std::optional<MysqlLogin> rememberedLogin(const QString& connectionName)
+{
+    QMutexLocker lock(&loginsLock);
+    const auto it = logins().constFind(connectionName);
+    return it == logins().cend() ? std::nullopt : std::optional<MysqlLogin>(*it);
+}
 }
 
 bool MysqlConnection::open(const QString& connectionName, const MysqlLogin& login, QString* error)
@@ -53,13 +92,68 @@ bool MysqlConnection::open(const QString& connectionName, const MysqlLogin& logi
         db.close();
         return false;
     }
+    remember(connectionName, &login);
     return true;
 }
 
 void MysqlConnection::close(const QString& connectionName)
 {
+    remember(connectionName, nullptr);
     if (QSqlDatabase::contains(connectionName))
         QSqlDatabase::database(connectionName, false).close();
+}
+
+bool MysqlConnection::ensureOpen(const QString& connectionName)
+{
+    const std::optional<MysqlLogin> login = rememberedLogin(connectionName);
+    if (!login || !QSqlDatabase::contains(connectionName))
+        return false;
+    QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+    if (!db.isOpen())
+        return false;   // closed on purpose
+    {
+        QSqlQuery ping(db);
+        if (ping.exec(QStringLiteral("DO 1")) || !isConnectionLost(ping.lastError()))
+            return false;
+    }
+    QString error;
+    if (!open(connectionName, *login, &error))
+        throw DbError(QStringLiteral("Veritabanı sunucusuyla bağlantı koptu ve yeniden kurulamadı: %1").arg(error));
+    std::vector<std::function<void(const QString&)>> listeners;
+    {
+        QMutexLocker lock(&loginsLock);
+        listeners = reopenListeners();
+    }
+    for (const auto& listener : listeners)
+        listener(connectionName);
+    return true;
+}
+
+void MysqlConnection::addReopenListener(std::function<void(const QString& connectionName)> listener)
+{
+    QMutexLocker lock(&loginsLock);
+    reopenListeners().push_back(std::move(listener));
+}
+
+bool MysqlConnection::isConnectionLost(const QSqlError& error)
+{
+    switch (errorCode(error)) {
+    case 2006:   // server has gone away
+    case 2013:   // lost connection during query
+    case 2055:   // lost connection at reading
+    case 1927:   // connection was killed
+    case 4031:   // disconnected for inactivity
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString MysqlConnection::connectionLostMessage(bool inTransaction)
+{
+    return inTransaction ? QStringLiteral("Veritabanı sunucusuyla bağlantı koptu; işlemin tamamı geri alındı. Lütfen "
+                                          "işlemi yeniden yapınız.")
+                         : QStringLiteral("Veritabanı sunucusuyla bağlantı koptu. Lütfen işlemi yeniden yapınız.");
 }
 
 namespace {
@@ -80,4 +174,9 @@ QString MysqlConnection::errorText(const QSqlError& error)
 {
     const QString server = repairUtf8ReadAsLatin1(error.databaseText().trimmed());
     return server.isEmpty() ? error.text().trimmed() : server;
+}
+
+int MysqlConnection::errorCode(const QSqlError& error)
+{
+    return error.nativeErrorCode().toInt();
 }

@@ -23,7 +23,7 @@ QHash<QString, OpenTransaction>& openTransactions()
 
 QString serverMessage(const QSqlError& e)
 {
-    return MysqlConnection::errorText(e);
+    return MysqlConnection::isConnectionLost(e) ? MysqlConnection::connectionLostMessage(true) : MysqlConnection::errorText(e);
 }
 }
 
@@ -49,6 +49,8 @@ void Transaction::begin()
     QSqlDatabase db = QSqlDatabase::contains(conn_) ? QSqlDatabase::database(conn_, false) : QSqlDatabase();
     if (!db.isOpen())
         throw DbError(QStringLiteral("'%1' bağlantısı açık değil; işlem başlatılamadı").arg(conn_));
+    // Checked before the transaction begins, never inside it: a session lost midway fails the posting.
+    MysqlConnection::ensureOpen(conn_);
     if (!db.transaction())
         throw DbError(serverMessage(db.lastError()));
     static quint64 serials = 0;

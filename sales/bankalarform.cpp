@@ -10,6 +10,7 @@
 #include "platform/databinder.h"
 #include "platform/dialogs.h"
 #include "platform/guarded.h"
+#include "platform/likepattern.h"
 #include "platform/transaction.h"
 #include "postings/moneyentries.h"
 #include "sales/moneyforms.h"
@@ -190,14 +191,17 @@ void Tbankalarform::kartDuzenleButtonClick()
 
 void Tbankalarform::kartKaydetButtonClick()
 {
+    // The card and its stamp together: a refused stamp leaves no card behind, and what was typed stays
+    // on screen to be saved again.
     Dataset& bankalar = dm->bankalarquery;
     if (bankalar.isEditing())
-        bankalar.post();   // a refused card stays in edit with its values
+        RecordHelpers(*dm).kaydetveimzala(bankalar, currentUserId(), QStringLiteral("bankalar"));
+    else
+        RecordHelpers(*dm).kayitimzala(currentUserId(), QStringLiteral("bankalar"),
+                                       kartmodu == YeniKayit ? QStringLiteral("Kayit") : QStringLiteral("Duzenle"),
+                                       bankalar.value(QStringLiteral("id")));
     islembitir();
     kartDugmeleri(false);
-    RecordHelpers(*dm).kayitimzala(currentUserId(), QStringLiteral("bankalar"),
-                                   kartmodu == YeniKayit ? QStringLiteral("Kayit") : QStringLiteral("Duzenle"),
-                                   bankalar.value(QStringLiteral("id")));
 }
 
 void Tbankalarform::iptalButtonClick()
@@ -227,7 +231,7 @@ void Tbankalarform::istatistikt()
     QVariantMap degerler;
     if (!ui->aramaEdit->text().isEmpty()) {
         kosullar << QStringLiteral(" and aciklama like :aranan");
-        degerler.insert(QStringLiteral("aranan"), QLatin1Char('%') + ui->aramaEdit->text() + QLatin1Char('%'));
+        degerler.insert(QStringLiteral("aranan"), LikePattern::contains(ui->aramaEdit->text()));
     }
     if (ui->tarihliSorgulaCheck->isChecked()) {
         // Empty date boxes compare with empty text, which matches no date.
@@ -244,7 +248,7 @@ void Tbankalarform::istatistikt()
     const QString tur = ui->turFiltreCombo->currentText();
     if (!tur.isEmpty() && tur != QStringLiteral("Seçiniz")) {
         q.addSql(QStringLiteral(" and ggtur like :ggtur"));
-        q.param(QStringLiteral("ggtur")) = QLatin1Char('%') + tur + QLatin1Char('%');
+        q.param(QStringLiteral("ggtur")) = LikePattern::contains(tur);
     }
     q.addSql(QStringLiteral(" and bankaid= :banka"));
     q.addSql(QStringLiteral(" order by id desc"));
@@ -435,7 +439,7 @@ void Tbankalarform::yazdirButtonClick()
     QVariantMap degerler;
     if (!ui->aramaEdit->text().isEmpty()) {
         satirlar << QStringLiteral(" and aciklama like :aranan");
-        degerler.insert(QStringLiteral("aranan"), QLatin1Char('%') + ui->aramaEdit->text() + QLatin1Char('%'));
+        degerler.insert(QStringLiteral("aranan"), LikePattern::contains(ui->aramaEdit->text()));
     }
     if (ui->tarihliSorgulaCheck->isChecked()) {
         satirlar << QStringLiteral(" and (islemtarihi between :tarih1 and :tarih2)");

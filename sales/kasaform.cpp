@@ -10,6 +10,7 @@
 #include "platform/dberror.h"
 #include "platform/dialogs.h"
 #include "platform/guarded.h"
+#include "platform/likepattern.h"
 #include "platform/transaction.h"
 #include "postings/moneyentries.h"
 #include "sales/moneyforms.h"
@@ -171,7 +172,7 @@ void Tkasaform::hareketSorgusu(bool turKosulu, const char* siralama)
     q.setSql(QStringLiteral(" Select *  from kasa where id is not null "));
     if (!ui->aramaEdit->text().isEmpty()) {
         q.addSql(QStringLiteral(" and aciklama like :aranan"));
-        q.param(QStringLiteral("aranan")) = QLatin1Char('%') + ui->aramaEdit->text() + QLatin1Char('%');
+        q.param(QStringLiteral("aranan")) = LikePattern::contains(ui->aramaEdit->text());
     }
     if (ui->tarihliSorgulaCheck->isChecked()) {
         q.addSql(QStringLiteral(" and (tarih between :tarih1 and :tarih2)"));
@@ -181,7 +182,7 @@ void Tkasaform::hareketSorgusu(bool turKosulu, const char* siralama)
     const QString tur = ui->turFiltreCombo->currentText();
     if (turKosulu && !tur.isEmpty() && tur != QStringLiteral("Seçiniz")) {
         q.addSql(QStringLiteral(" and ggtur like :ggtur"));
-        q.param(QStringLiteral("ggtur")) = QLatin1Char('%') + tur + QLatin1Char('%');
+        q.param(QStringLiteral("ggtur")) = LikePattern::contains(tur);
     }
     q.addSql(QStringLiteral(" and kasa= :kasa"));
     q.param(QStringLiteral("kasa")) = dm->kasalarquery.isOpen() && !dm->kasalarquery.isEmpty()
@@ -199,7 +200,7 @@ void Tkasaform::istatistikt()
     QVariantMap degerler;
     if (!ui->aramaEdit->text().isEmpty()) {
         kosullar << QStringLiteral(" and aciklama like :aranan");
-        degerler.insert(QStringLiteral("aranan"), QLatin1Char('%') + ui->aramaEdit->text() + QLatin1Char('%'));
+        degerler.insert(QStringLiteral("aranan"), LikePattern::contains(ui->aramaEdit->text()));
     }
     if (ui->tarihliSorgulaCheck->isChecked()) {
         kosullar << QStringLiteral(" and (tarih between :tarih1 and :tarih2)");

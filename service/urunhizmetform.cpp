@@ -5,15 +5,16 @@
 #include "app/formkeys.h"
 #include "app/formregistry.h"
 #include "app/tdm.h"
-#include "customers/searchpattern.h"
 #include "platform/databinder.h"
 #include "platform/datagrid.h"
 #include "platform/datanavigator.h"
 #include "platform/datasetmodel.h"
 #include "platform/dialogs.h"
 #include "platform/guarded.h"
+#include "platform/likepattern.h"
 #include "platform/report/reportcomponent.h"
 #include "platform/turkishformats.h"
+#include "sales/moneyforms.h"
 
 #include "ui_urunhizmetform.h"
 
@@ -98,8 +99,7 @@ Turunhizmetform::Turunhizmetform(QWidget* parent) : QDialog(parent), ui(std::mak
     connect(ui->XiButton2, &QPushButton::clicked, this, guarded([this] { XiButton2Click(); }));
     connect(ui->XiButton3, &QPushButton::clicked, this, guarded([this] { XiButton3Click(); }));
     connect(ui->bugunButton, &QPushButton::clicked, this, [this] { ui->RzDateTimeEdit3->setDate(QDate::currentDate()); });
-    // The export waits for the shared workbook writer; until then the button does nothing.
-    ui->AdvGlowButton2->setEnabled(false);
+    connect(ui->AdvGlowButton2, &QPushButton::clicked, this, guarded([this] { AdvGlowButton2Click(); }));
 
     // The grid cannot show a row being entered, so the navigator offers no insert here: follow-ups are
     // added by sales and by the customer card.
@@ -176,7 +176,7 @@ void Turunhizmetform::listele()
         if (kutu->text().isEmpty())
             continue;
         sql << QString::fromLatin1(kosul);
-        q.param(QString::fromLatin1(ad)) = containsPattern(kutu->text());
+        q.param(QString::fromLatin1(ad)) = LikePattern::contains(kutu->text());
     }
     if (ui->suiCheckBox1->isChecked()) {
         sql << QStringLiteral(" and bitistarih>= :ilktarih") << QStringLiteral(" and  bitistarih<= :sontarih");
@@ -191,6 +191,16 @@ void Turunhizmetform::listele()
 void Turunhizmetform::XiButton1Click()
 {
     listele();
+}
+
+// The listed follow-ups as the cash form exports its movements: field names in row 1, a row each.
+void Turunhizmetform::AdvGlowButton2Click()
+{
+    if (!ui->DBAdvGrid1->postPendingEdit())
+        return;
+    Dataset& q = dm->uhtakipquery;
+    if (q.isOpen())
+        MoneyForms::exportToExcel(q, {QStringLiteral("miktar")}, QStringLiteral("urunhizmettakip.xlsx"));
 }
 
 bool Turunhizmetform::satirVar() const

@@ -25,6 +25,7 @@ public:
     void FormShow();
     void XiButton1Click();        // "SORGULA"
     void AdvGlowButton1Click();   // "Yazdır"
+    void AdvGlowButton2Click();   // "Excel Aktarım"
     void SureyiUzat1Click();      // popup "Süreyi Uzat"
     void UrunHizmetSil1Click();   // popup "Ürün / Hizmet Sil"
     void XiButton2Click();        // panel "Süreyi Uzat"

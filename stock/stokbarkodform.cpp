@@ -8,6 +8,7 @@
 #include "platform/amount.h"
 #include "platform/databinder.h"
 #include "platform/dataset.h"
+#include "platform/columnlimits.h"
 #include "platform/dialogs.h"
 #include "platform/guarded.h"
 #include "platform/report/reportcomponent.h"
@@ -233,6 +234,14 @@ void TStokbarkodform::barkodYazdirButtonClick()
         const auto a = Amount::tryParseTurkish(fiyat.replace(QLatin1Char('.'), QLatin1Char(',')));
         if (!a) {
             Dialogs::message(QStringLiteral("%1. satırdaki etiket fiyatı (\"%2\") geçerli bir tutar değil.").arg(i + 1).arg(hucre(i, SatisFiyati)),
+                             QStringLiteral("Hata"), QMessageBox::Warning);
+            return;
+        }
+        const auto limit = ColumnLimits::find(dm->connection(), QStringLiteral("stoketiketler"), QStringLiteral("fiyat"));
+        if (limit && !limit->fits(*a)) {
+            Dialogs::message(QStringLiteral("%1. satırdaki etiket fiyatı (\"%2\") %3 ile %4 arasında olmalıdır.")
+                                 .arg(i + 1)
+                                 .arg(hucre(i, SatisFiyati), limit->smallestText(), limit->largestText()),
                              QStringLiteral("Hata"), QMessageBox::Warning);
             return;
         }

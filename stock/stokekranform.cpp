@@ -14,6 +14,8 @@
 #include "platform/datasetmodel.h"
 #include "platform/dialogs.h"
 #include "platform/guarded.h"
+#include "platform/inputlimits.h"
+#include "platform/likepattern.h"
 #include "platform/report/reportcomponent.h"
 #include "platform/transaction.h"
 #include "platform/turkishformats.h"
@@ -73,13 +75,6 @@ std::optional<qint64> kodNumarasi(const QString& kod, const QString& onek)
     return ok ? std::optional<qint64>(n) : std::nullopt;
 }
 
-QString likeMetni(QString text)
-{
-    return text.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
-        .replace(QLatin1Char('%'), QStringLiteral("\\%"))
-        .replace(QLatin1Char('_'), QStringLiteral("\\_"));
-}
-
 // The EAN-13 check digit of twelve digits: weights 1 and 3 from the left.
 int kontrolHanesi(const QString& onIkiHane)
 {
@@ -87,6 +82,18 @@ int kontrolHanesi(const QString& onIkiHane)
     for (int i = 0; i < onIkiHane.size(); ++i)
         toplam += onIkiHane.at(i).digitValue() * (i % 2 == 0 ? 1 : 3);
     return (10 - toplam % 10) % 10;
+}
+
+// What a box of the card holds: a line edit's or combo box's text, a memo's plain text.
+QString kutuMetni(const QWidget* kutu)
+{
+    if (const auto* e = qobject_cast<const QLineEdit*>(kutu))
+        return e->text();
+    if (const auto* c = qobject_cast<const QComboBox*>(kutu))
+        return c->currentText();
+    if (const auto* m = qobject_cast<const QPlainTextEdit*>(kutu))
+        return m->toPlainText();
+    return {};
 }
 
 QString metin(const QVariant& v)
@@ -107,6 +114,8 @@ Tstokekranform::Tstokekranform(QWidget* parent) : QDialog(parent), ui(std::make_
     ui->setupUi(this);
     DataBinder binder([](const QString& name) { return dm->dataset(name); });
     binder.bind(this);
+    for (const auto& [sutun, kutu] : kartKutulari())
+        InputLimits::limitLength(kutu, dm->connection(), QStringLiteral("stokkartlar"), QString::fromLatin1(sutun));
 
     ui->birimNavigator->setDataset(&dm->stokbirimlerquery);
     ui->fiyatNavigator->setDataset(&dm->stokfiyatlarquery);
@@ -505,32 +514,22 @@ void Tstokekranform::kaydetButtonClick()
     }
 
     // Column and value in the order of the statement; every value bound.
-    const QList<std::pair<const char*, QString>> alanlar = {
-        {"BarkodNo", ui->barkodNoEdit->text()},
-        {"barkodno2", ui->barkodNo2Edit->text()},
-        {"barkodno3", ui->barkodNo3Edit->text()},
-        {"barkodno4", ui->barkodNo4Edit->text()},
-        {"barkodno5", ui->barkodNo5Edit->text()},
-        {"Stok_Kodu", ui->stokKoduEdit->text()},
-        {"Stok_Adi", ui->stokAdiEdit->text()},
-        {"Grubu", ui->grubuCombo->currentText()},
-        {"aragrubu", ui->araGrubuCombo->currentText()},
-        {"altgrubu", ui->altGrubuCombo->currentText()},
-        {"marka", ui->markaCombo->currentText()},
-        {"Birim", ui->birimCombo->currentText()},
-        {"KdvOrani", ui->kdvEdit->text()},
-        {"raf", ui->rafEdit->text()},
-        {"goz", ui->gozEdit->text()},
-        {"minseviye", ui->minSeviyeEdit->text()},
-        {"grnt_bas", TarihSet(ui->grntBasDate->date())},
-        {"grnt_sur", ui->grntSurEdit->text()},
-        {"stokuyari", stokuyari},
-        {"webgorunum", webgorunum},
-        {"ozelliktanimi", ui->ozellikMemo->toPlainText()},
-        {"hizliurun", hizliurun},
-        {"kdvdurum", ui->kdvDurumCombo->currentText()},
-        {"stokdurumu", stokdurumu},
-    };
+    QList<std::pair<const char*, QString>> alanlar;
+    for (const auto& [sutun, kutu] : kartKutulari())
+        alanlar.append({sutun, kutuMetni(kutu)});
+    alanlar.insert(16, {"grnt_bas", TarihSet(ui->grntBasDate->date())});
+    alanlar.insert(18, {"stokuyari", stokuyari});
+    alanlar.insert(19, {"webgorunum", webgorunum});
+    alanlar.insert(21, {"hizliurun", hizliurun});
+    alanlar.append({"stokdurumu", stokdurumu});
+    // What does not fit its column is refused before anything is written, naming the box.
+    try {
+        for (const auto& [sutun, kutu] : kartKutulari())
+            InputLimits::check(kutu, dm->connection(), QStringLiteral("stokkartlar"), QString::fromLatin1(sutun), kutuMetni(kutu));
+    } catch (const std::invalid_argument& e) {
+        Dialogs::message(QString::fromUtf8(e.what()));
+        return;
+    }
     Dataset& q = islem();
     const bool yeni = kayitmodu == YeniKayit;
     QStringList sutunlar, yerler;
@@ -571,6 +570,18 @@ void Tstokekranform::kaydetButtonClick()
         stokfiyatislem();
 }
 
+// The card's boxes in the order of the statement (dates and flags are placed between them).
+QList<std::pair<const char*, QWidget*>> Tstokekranform::kartKutulari() const
+{
+    return {{"BarkodNo", ui->barkodNoEdit},   {"barkodno2", ui->barkodNo2Edit}, {"barkodno3", ui->barkodNo3Edit},
+            {"barkodno4", ui->barkodNo4Edit}, {"barkodno5", ui->barkodNo5Edit}, {"Stok_Kodu", ui->stokKoduEdit},
+            {"Stok_Adi", ui->stokAdiEdit},    {"Grubu", ui->grubuCombo},       {"aragrubu", ui->araGrubuCombo},
+            {"altgrubu", ui->altGrubuCombo},  {"marka", ui->markaCombo},       {"Birim", ui->birimCombo},
+            {"KdvOrani", ui->kdvEdit},        {"raf", ui->rafEdit},            {"goz", ui->gozEdit},
+            {"minseviye", ui->minSeviyeEdit}, {"grnt_sur", ui->grntSurEdit},   {"ozelliktanimi", ui->ozellikMemo},
+            {"kdvdurum", ui->kdvDurumCombo}};
+}
+
 void Tstokekranform::silButtonClick()
 {
     const QVariant id = kartId();
@@ -595,7 +606,7 @@ qint64 Tstokekranform::sonstokkod()
     // The greatest number wins, not the greatest text ("STK9" and "STK10"); deleted cards count.
     Dataset& q = islem();
     q.setSql(QStringLiteral("Select stok_kodu from stokkartlar where stok_kodu like :kod"));
-    q.param(QStringLiteral("kod")) = likeMetni(onek) + QLatin1Char('%');
+    q.param(QStringLiteral("kod")) = LikePattern::literal(onek) + QLatin1Char('%');
     q.open();
     std::optional<qint64> enBuyuk;
     for (q.first(); !q.eof(); q.next()) {

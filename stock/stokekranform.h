@@ -83,6 +83,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QList<std::pair<const char*, QWidget*>> kartKutulari() const;   // the card's boxes by column
     void baglantilariKur();
     void islemmodu(bool duzenleniyor);   // editing a card or browsing the list
     void dugmeleriAyarla();

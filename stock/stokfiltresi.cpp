@@ -2,15 +2,11 @@
 
 #include "platform/amount.h"
 #include "platform/dataset.h"
+#include "platform/likepattern.h"
 
 #include <stdexcept>
 
 namespace {
-QString icinde(const QString& text)
-{
-    return QLatin1Char('%') + text + QLatin1Char('%');
-}
-
 std::optional<Amount> fiyat(const QString& text)
 {
     if (text.trimmed().isEmpty())
@@ -35,12 +31,12 @@ void StokFiltresi::uygula(Dataset& ds, const QStringList& satirlar) const
         ds.addSql(QStringLiteral(" and (%1BarkodNo like :barkod or %1barkodno2 like :barkod or %1barkodno3 like :barkod"
                                  " or %1barkodno4 like :barkod or %1barkodno5 like :barkod)")
                       .arg(onek));
-        ds.param(QStringLiteral("barkod")) = icinde(barkod);
+        ds.param(QStringLiteral("barkod")) = LikePattern::contains(barkod);
     }
     const auto kosul = [&ds, &onek](const char* sutun, const QString& metin) {
         const QString ad = QString::fromLatin1(sutun).toLower();
         ds.addSql(QStringLiteral(" and %1%2 like :%3").arg(onek, QString::fromLatin1(sutun), ad));
-        ds.param(ad) = icinde(metin);
+        ds.param(ad) = LikePattern::contains(metin);
     };
     if (!kod.isEmpty())
         kosul("Stok_Kodu", kod);

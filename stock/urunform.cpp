@@ -13,6 +13,7 @@
 #include "platform/dberror.h"
 #include "platform/dialogs.h"
 #include "platform/guarded.h"
+#include "platform/inputlimits.h"
 #include "stock/kategoriform.h"
 #include "stock/stokekranform.h"
 #include "stock/stokfiltresi.h"
@@ -119,6 +120,8 @@ Turunform::Turunform(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui:
     ui->setupUi(this);
     DataBinder binder([](const QString& name) { return dm->dataset(name); });
     binder.bind(this);
+    for (const auto& [kutu, sutun] : {std::pair<QWidget*, const char*>{ui->urunKoduEdit, "urun_kodu"}, {ui->urunAdiEdit, "urun_adi"}})
+        InputLimits::limitLength(kutu, dm->connection(), QStringLiteral("faturadetay"), QString::fromLatin1(sutun));
     new FormKeyHandler(this, FormKeyHandler::Keys::EnterAndEsc);
 
     // Each key presses its button only where the user can see it.
@@ -548,6 +551,32 @@ void Turunform::ekleButtonClick()
 
     if (faturatur == 1 && !ui->stokKoduEdit->text().isEmpty() && stokadet_ <= 0)
         Dialogs::message(QStringLiteral("Ürün Stokta mevcut değildir. İşlem sonrası Eksi (-) stok adetine düşecektir."));
+
+    // The line as its columns will hold it: a value past its column is refused naming the box, never cut
+    // (a lax server kept 999999.9999 of a line of 1,000,000).
+    {
+        const QSqlDatabase db = dm->connection();
+        const QString tablo = QStringLiteral("faturadetay");
+        const std::tuple<QWidget*, const char*, QVariant> degerler[] = {
+            {ui->urunKoduEdit, "urun_kodu", ui->urunKoduEdit->text()},
+            {ui->urunAdiEdit, "urun_adi", ui->urunAdiEdit->text()},
+            {ui->stokKoduEdit, "stok_kodu", ui->stokKoduEdit->text()},
+            {ui->birimCombo, "birim", ui->birimCombo->currentText()},
+            {ui->kdvEdit, "kdv", s.kdv},
+            {ui->kategoriCombo, "uruntur", ui->kategoriCombo->currentText()},
+            {ui->depoCombo, "depo", depo},
+            {ui->satisFiyatiEdit, "fiyat", s.p},
+            {ui->miktarEdit, "miktar", QVariant::fromValue(s.miktar)},
+            {ui->temelMiktarEdit, "temelmiktar", s.carpan},
+            {ui->miktarEdit, "sadet", s.q},
+            {ui->araToplamEdit, "aratoplam", s.p * s.q},
+            {ui->kdvToplamEdit, "kdvtutari", s.v * s.q},
+            {ui->iskontoEdit, "iskonto", QVariant::fromValue(s.iskonto)},
+            {ui->iskontoEdit, "iskontotutari", s.d * s.q},
+        };
+        for (const auto& [kutu, sutun, deger] : degerler)
+            InputLimits::check(kutu, db, tablo, QString::fromLatin1(sutun), deger);
+    }
 
     Dataset& q = islem();
     q.setSql({QStringLiteral("insert into faturadetay (fatura_id,Urun_kodu,depo,urun_adi,fiyat,miktar,birim,kdv,uruntur,aratoplam, hizmetbitis,"),

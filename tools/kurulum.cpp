@@ -1,5 +1,8 @@
 // Creates the demo company on first use, through the very installation the installation form runs:
-//   pelmora-kurulum --server host:port --root-user root [--root-password ...] [--program-dir DIR]
+//   pelmora-kurulum --server host:port --root-user root [--root-password-stdin] [--program-dir DIR]
+// The administrator's password is never an argument, which every user of the machine could read for
+// the whole run: it is the first line of standard input with --root-password-stdin, else the
+// environment variable PELMORA_ROOT_PASSWORD, else empty.
 // Nothing happens when the company list already has a row. A DEMO database that exists on the server
 // is only registered again. Either way the workstation file gets the program's version when it has
 // none, so the first start of an installed folder is not taken for an upgrade.
@@ -12,6 +15,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDate>
+#include <QFile>
 #include <cstdio>
 
 namespace {
@@ -19,6 +23,18 @@ void print(FILE* to, const QString& text)
 {
     std::fprintf(to, "%s\n", qPrintable(text));
     std::fflush(to);
+}
+
+// The first line of standard input, without its line end.
+QString passwordLine()
+{
+    QFile in;
+    if (!in.open(stdin, QIODevice::ReadOnly))
+        return {};
+    QByteArray line = in.readLine();
+    while (line.endsWith('\n') || line.endsWith('\r'))
+        line.chop(1);
+    return QString::fromUtf8(line);
 }
 }
 
@@ -32,15 +48,16 @@ int main(int argc, char* argv[])
                                     QStringLiteral("host:port"));
     const QCommandLineOption rootUser(QStringLiteral("root-user"), QStringLiteral("Server administrator."),
                                       QStringLiteral("user"), QStringLiteral("root"));
-    const QCommandLineOption rootPassword(QStringLiteral("root-password"),
-                                          QStringLiteral("Administrator password (default empty)."),
-                                          QStringLiteral("password"));
+    const QCommandLineOption passwordFromStdin(
+        QStringLiteral("root-password-stdin"),
+        QStringLiteral("Read the administrator password from the first line of standard input (otherwise "
+                       "PELMORA_ROOT_PASSWORD, otherwise empty)."));
     const QCommandLineOption programDir(QStringLiteral("program-dir"),
                                         QStringLiteral("Program folder (default: this executable's folder)."),
                                         QStringLiteral("dir"));
     const QCommandLineOption writeVersion(QStringLiteral("write-version"),
                                           QStringLiteral("Only write the program's version into pelmora.ini."));
-    parser.addOptions({server, rootUser, rootPassword, programDir, writeVersion});
+    parser.addOptions({server, rootUser, passwordFromStdin, programDir, writeVersion});
     parser.process(app);
     if (!parser.positionalArguments().isEmpty() || parser.isSet(server) == parser.isSet(writeVersion)) {
         print(stderr, parser.helpText());
@@ -76,7 +93,7 @@ int main(int argc, char* argv[])
     InstallationInput demo;
     demo.server = parser.value(server);
     demo.rootUser = parser.value(rootUser);
-    demo.rootPassword = parser.value(rootPassword);
+    demo.rootPassword = parser.isSet(passwordFromStdin) ? passwordLine() : qEnvironmentVariable("PELMORA_ROOT_PASSWORD");
     demo.templatePath = ProgramFolder::file(QStringLiteral("yedekler/tervandelyazilimvt.sql"));
     demo.companyCode = QStringLiteral("DEMO");
     demo.period = QString::number(QDate::currentDate().year());

@@ -142,7 +142,10 @@ CREATE TABLE cari (
   kaydeden INT(11) DEFAULT NULL,
   degistiren INT(11) DEFAULT NULL,
   degistirmetarihi VARCHAR(50) DEFAULT NULL,
+  -- The code of a live card, Null for a deleted one: two live customers never share a code.
+  canli_cari_kodu VARCHAR(50) AS (IF(silindi = 0, NULLIF(cari_kodu, ''), NULL)) PERSISTENT,
   KEY idx_cari_cari_kodu (cari_kodu),
+  UNIQUE KEY ux_cari_canli_cari_kodu (canli_cari_kodu),
   KEY idx_cari_kartno (kartno),
   KEY idx_cari_hcari (hcari)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci;

@@ -4,6 +4,7 @@
 #include "customers/ceksenetform.h"
 #include "platform/datagrid.h"
 #include "platform/dialogs.h"
+#include "platform/mysqlconnection.h"
 #include "platform/turkishformats.h"
 #include "tests/support/companyfixture.h"
 
@@ -14,7 +15,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSqlQuery>
 #include <QTabWidget>
+#include <QThread>
 #include <QTest>
 #include <memory>
 
@@ -69,6 +72,30 @@ QStringList texts(Dialogs::Kind kind)
     return list;
 }
 }
+
+// Another client that ends a session after a moment, as the server's idle timeout or an administrator would.
+class Killer : public QThread {
+public:
+    Killer(const MysqlLogin& login, qlonglong session) : login_(login), session_(session) {}
+
+protected:
+    void run() override
+    {
+        {
+            if (!MysqlConnection::open(QStringLiteral("killer"), login_))
+                return;
+            QSqlQuery q(QSqlDatabase::database(QStringLiteral("killer"), false));
+            QThread::msleep(500);
+            q.exec(QStringLiteral("kill %1").arg(session_));
+            MysqlConnection::close(QStringLiteral("killer"));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("killer"));
+    }
+
+private:
+    MysqlLogin login_;
+    qlonglong session_;
+};
 
 class CeksenetTest : public QObject {
     Q_OBJECT
@@ -256,15 +283,19 @@ private slots:
     void amountIsCheckedBeforeWriting_data()
     {
         QTest::addColumn<QString>("typed");
-        QTest::newRow("letters") << "on bin";
-        QTest::newRow("two decimal commas") << "12,5,3";
-        QTest::newRow("thousands point misplaced") << "1.50";
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("letters") << "on bin" << "Geçersiz tutar";
+        QTest::newRow("two decimal commas") << "12,5,3" << "Geçersiz tutar";
+        QTest::newRow("thousands point misplaced") << "1.50" << "Geçersiz tutar";
+        QTest::newRow("past the column") << "100.000.000.000"
+                                         << "\"TUTAR\" alanına -99.999.999.999,9999 ile 99.999.999.999,9999 arasında bir değer giriniz.";
     }
 
     // Text that is not an amount is refused with a message; nothing is written and the entry stays open.
     void amountIsCheckedBeforeWriting()
     {
         QFETCH(QString, typed);
+        QFETCH(QString, refusal);
         auto form = ac();
         press(*form, "AdvGlowButton1");
         typeText(kutu(*form, "suiEdit2"), QStringLiteral("Hatalı tutar"));
@@ -274,7 +305,7 @@ private slots:
 
         const QStringList errors = texts(Dialogs::Kind::Error);
         QCOMPARE(errors.size(), 1);
-        QVERIFY2(errors.first().startsWith(QStringLiteral("Geçersiz tutar")), qPrintable(errors.first()));
+        QVERIFY2(errors.first().startsWith(refusal), qPrintable(errors.first()));
         QCOMPARE(cekSayisi(), 0);
         QCOMPARE(form->islemmodu, 1);
         QCOMPARE(dm->ceksenetquery.state(), Dataset::State::Insert);
@@ -322,6 +353,36 @@ private slots:
         press(*form, "AdvGlowButton3");
         QCOMPARE(cekSayisi(), 2);
         QCOMPARE(db().scalar(QStringLiteral("select kaydeden from ceksenetler where ceksenetno='N-9'")).toInt(), Kullanici);
+    }
+
+    // The session dropped while the entry is being saved (here killed by another client while the stamp
+    // waits): the server rolls back the row, the user reads why, and the typed entry stays to be saved
+    // again on a session opened anew.
+    void saveThatLostItsSessionKeepsTheEntry()
+    {
+        db().exec(QStringLiteral("create trigger cek_kilitli before update on ceksenetler for each row do sleep(5)"));
+        auto form = ac();
+        press(*form, "AdvGlowButton1");
+        typeText(kutu(*form, "suiEdit2"), QStringLiteral("Yarıda kalan"));
+        typeText(kutu(*form, "suiEdit4"), QStringLiteral("N-7"));
+        QSqlQuery id(dm->connection());
+        QVERIFY(id.exec(QStringLiteral("select connection_id()")) && id.next());
+        Killer killer(db().rootLogin(), id.value(0).toLongLong());
+        killer.start();
+        press(*form, "AdvGlowButton3");
+        QVERIFY(killer.wait(10000));
+
+        QCOMPARE(texts(Dialogs::Kind::Error), QStringList{MysqlConnection::connectionLostMessage(true)});
+        QCOMPARE(cekSayisi(), 0);
+        QCOMPARE(dm->ceksenetquery.state(), Dataset::State::Insert);
+        QCOMPARE(kutu(*form, "suiEdit2")->text(), QStringLiteral("Yarıda kalan"));
+        QCOMPARE(kutu(*form, "suiEdit4")->text(), QStringLiteral("N-7"));
+
+        db().exec(QStringLiteral("drop trigger cek_kilitli"));
+        press(*form, "AdvGlowButton3");
+        QCOMPARE(cekSayisi(), 1);
+        QCOMPARE(db().scalar(QStringLiteral("select concat(aciklama, '|', ceksenetno, '|', kaydeden) from ceksenetler")).toString(),
+                 QStringLiteral("Yarıda kalan|N-7|%1").arg(Kullanici));
     }
 
     void picker_data()

@@ -428,6 +428,61 @@ private slots:
         QCOMPARE(ini(QStringLiteral("db")), demo);
         ProgramFolder::setForTests(folder_->path());
     }
+
+    // The administrator's password reaches the tool on standard input or in the environment, never as an
+    // argument every user of the machine could read; the test server's root has none.
+    void theDemoToolTakesNoPasswordArgument_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QString>("environment");   // PELMORA_ROOT_PASSWORD, "-" for unset
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<int>("companies");
+        QTest::newRow("as an argument: refused") << QStringList{"--root-password", ""} << QByteArray() << "-" << 1 << 0;
+        QTest::newRow("wrong, on standard input") << QStringList{"--root-password-stdin"} << QByteArray("yanlis\n") << "-" << 1 << 0;
+        QTest::newRow("wrong, in the environment") << QStringList{} << QByteArray() << "yanlis" << 1 << 0;
+        QTest::newRow("standard input before the environment") << QStringList{"--root-password-stdin"} << QByteArray("\n")
+                                                              << "yanlis" << 0 << 1;
+        QTest::newRow("right, in the environment") << QStringList{} << QByteArray() << "" << 0 << 1;
+    }
+    void theDemoToolTakesNoPasswordArgument()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, input);
+        QFETCH(QString, environment);
+        QFETCH(int, exitCode);
+        QFETCH(int, companies);
+        const QString demo = QStringLiteral("DEMO_%1").arg(QDate::currentDate().year());
+        databases_ << demo;
+        users_ << QStringLiteral("pelmora_demo");
+        cleanup();
+        databases_ << demo;
+        users_ << QStringLiteral("pelmora_demo");
+
+        QTemporaryDir dir;
+        QDir().mkpath(dir.path() + QStringLiteral("/yedekler"));
+        QVERIFY(QFile::copy(TestDb::templatePath(), dir.path() + QStringLiteral("/yedekler/tervandelyazilimvt.sql")));
+        QVERIFY(CompanyList::create(dir.path() + QStringLiteral("/tervandel.mdb")));
+        ProgramFolder::setForTests(dir.path());
+
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("PELMORA_ROOT_PASSWORD"));
+        if (environment != QLatin1String("-"))
+            env.insert(QStringLiteral("PELMORA_ROOT_PASSWORD"), environment);
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(PELMORA_BUILT_PROGRAM_DIR) + QStringLiteral("/pelmora-kurulum"),
+                QStringList{QStringLiteral("--server"), TestServer::serverText(), QStringLiteral("--root-user"), QStringLiteral("root"),
+                            QStringLiteral("--program-dir"), dir.path()}
+                    + arguments);
+        QVERIFY(p.waitForStarted());
+        p.write(input);
+        p.closeWriteChannel();
+        QVERIFY(p.waitForFinished(120000));
+        QCOMPARE(p.exitCode(), exitCode);
+        QCOMPARE(sirketRows().size(), companies);
+        ProgramFolder::setForTests(folder_->path());
+    }
 };
 
 QTEST_GUILESS_MAIN(InstallationTest)

@@ -8,11 +8,13 @@
 #include "tests/support/testdb.h"
 #include "tests/support/workstation.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -37,7 +39,13 @@ void type(QWidget& form, const char* name, const QString& text)
 {
     auto* edit = control<QLineEdit>(form, name);
     edit->clear();
-    QTest::keyClicks(edit, text);
+    // Key events that carry their text: QTest::keyClicks cannot type "İ".
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(edit, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(edit, &release);
+    }
 }
 
 void pressGiris(QWidget& form)
@@ -137,19 +145,22 @@ private slots:
     void aGoodLoginStampsTheUserAndOpensTheMainWindow_data()
     {
         QTest::addColumn<int>("aktif");
-        QTest::newRow("AKTİF") << 1;
-        QTest::newRow("PASİF") << 0;
+        QTest::addColumn<QString>("user");
+        QTest::newRow("AKTİF") << 1 << "kasiyer";
+        QTest::newRow("PASİF") << 0 << "kasiyer";
+        QTest::newRow("the name in capitals") << 1 << "KASİYER";
     }
     void aGoodLoginStampsTheUserAndOpensTheMainWindow()
     {
         QFETCH(int, aktif);
+        QFETCH(QString, user);
         db_->exec(QStringLiteral("insert into kullanicilar (id, adsoyad, kulad, sifre, aktif, yetki) values (7, 'Deneme', 'kasiyer', 'k123', :a, 0)"),
                   {{QStringLiteral("a"), aktif}});
         const QDate before = QDate::currentDate();
         bool closedAfterMainWindow = false;
         StartupRun run;
         run.login = [&](Tkulgiris& form) {
-            logIn(form, QStringLiteral("kasiyer"), QStringLiteral("k123"));
+            logIn(form, user, QStringLiteral("k123"));
             closedAfterMainWindow = !form.isVisible() && !form.Timer1->isActive();
         };
         run.run();
@@ -176,6 +187,10 @@ private slots:
         QTest::newRow("quotes in the name") << "\" or \"1\"=\"1" << "\" or \"1\"=\"1";
         QTest::newRow("quotes in the password") << "admin" << "\" or \"1\"=\"1";
         QTest::newRow("empty") << "" << "";
+        // The password is compared exactly, not by the table's collation.
+        QTest::newRow("password in capitals") << "admin" << "ADMİN";
+        QTest::newRow("password in Latin capitals") << "admin" << "ADMIN";
+        QTest::newRow("password with a trailing blank") << "admin" << "admin ";
     }
     void refusedLogins()
     {

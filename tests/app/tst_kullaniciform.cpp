@@ -131,10 +131,11 @@ private slots:
         QTest::addColumn<QStringList>("found");
         QTest::newRow("part of a name") << "Yıl" << QStringList{"Ayşe Yıldız"};
         QTest::newRow("single quote") << "O'B" << QStringList{"Can O'Brien"};
-        QTest::newRow("double quote") << "\"Nur\"" << QStringList{"Ayşe \"Nur\" Kaya"};
+        QTest::newRow("double quote") << "\"Nur\"" << QStringList{"Ayşe \"Nur\" Kaya\\Kat"};
         QTest::newRow("statement text") << "\" or \"1\"=\"1" << QStringList();
+        QTest::newRow("backslash") << "a\\K" << QStringList{"Ayşe \"Nur\" Kaya\\Kat"};
         QTest::newRow("empty lists all")
-            << "" << QStringList{"Yönetici", "Ayşe Yıldız", "Can O'Brien", "Ayşe \"Nur\" Kaya"};
+            << "" << QStringList{"Yönetici", "Ayşe Yıldız", "Can O'Brien", "Ayşe \"Nur\" Kaya\\Kat"};
     }
 
     // The search text is a bound value: quotes are searched for, never run.
@@ -143,7 +144,7 @@ private slots:
         QFETCH(QString, text);
         addUser(QStringLiteral("Ayşe Yıldız"), QStringLiteral("ayse"));
         addUser(QStringLiteral("Can O'Brien"), QStringLiteral("can"));
-        addUser(QStringLiteral("Ayşe \"Nur\" Kaya"), QStringLiteral("nur"));
+        addUser(QStringLiteral("Ayşe \"Nur\" Kaya\\Kat"), QStringLiteral("nur"));
         Tkullaniciform form;
         form.show();
         typeInto(child<QLineEdit>(form, "suiEdit4"), text);

@@ -148,6 +148,57 @@ private slots:
         QVERIFY(window->isVisible());
     }
 
+    // A step the strict server refuses on old rows, and a unique code key over live customers that share
+    // a code, are written to the upgrade's log with the server's words; the steps that are only there
+    // already are not. The rest of the list still runs.
+    void refusedStepsAreLogged_data()
+    {
+        QTest::addColumn<bool>("oldRows");
+        QTest::addColumn<QStringList>("logged");   // the parts of the log after the time, in order
+        QTest::newRow("nothing refused") << false << QStringList{};
+        QTest::newRow("old rows past a column, codes shared")
+            << true
+            << QStringList{
+                   "Uygulanamadı: ALTER TABLE stokhareketleri MODIFY  miktar numeric(10,3) default 1 — Out of range value for "
+                   "column 'miktar' at row 1",
+                   "Uygulanamadı: ALTER TABLE cari ADD UNIQUE KEY ux_cari_canli_cari_kodu (canli_cari_kodu) — Duplicate entry "
+                   "'PLM000005' for key 'ux_cari_canli_cari_kodu'",
+                   "cari.canli_cari_kodu \"PLM000005\" birden çok kayıtta: id 2, 3"};
+    }
+    void refusedStepsAreLogged()
+    {
+        QFETCH(bool, oldRows);
+        QFETCH(QStringList, logged);
+        TestDb& db = fx_->db();
+        const QString log = fx_->file(QStringLiteral("semaguncelleme.log"));
+        QFile::remove(log);
+        db.exec(QStringLiteral("alter table cari drop key ux_cari_canli_cari_kodu"));
+        db.exec(QStringLiteral("alter table cari drop column kartno"));
+        if (oldRows) {
+            db.exec(QStringLiteral("alter table stokhareketleri modify miktar decimal(20,3)"));
+            db.exec(QStringLiteral("insert into stokhareketleri (miktar) values (99999999999)"));
+            db.exec(QStringLiteral("insert into cari (id, cari_kodu, silindi) values (1, 'PLM000005', 1), (2, 'PLM000005', 0),"
+                                   " (3, 'plm000005', 0), (4, 'PLM000006', 0)"));
+        }
+        fx_->quiet();
+        fx_->ini().deleteKey(QStringLiteral("Program"), QStringLiteral("versiyon"));
+
+        auto window = fx_->start(fx_->adminId());
+
+        QStringList lines;
+        QFile file(log);
+        if (file.open(QIODevice::ReadOnly | QIODevice::Text))
+            for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+                lines << line.section(QStringLiteral("  "), 1);
+        QCOMPARE(lines, logged);
+        const int key = db.scalar(QStringLiteral("select count(*) from information_schema.statistics where table_schema=database() "
+                                                 "and index_name='ux_cari_canli_cari_kodu'")).toInt();
+        QCOMPARE(key, oldRows ? 0 : 1);
+        QCOMPARE(db.scalar(QStringLiteral("select count(*) from information_schema.columns where table_schema=database() "
+                                          "and table_name='cari' and column_name='kartno'")).toInt(), 1);   // later steps ran
+        QCOMPARE(texts().count(UpgradeMessage), 1);
+    }
+
     void storedVersionDecidesTheUpgrade_data()
     {
         QTest::addColumn<QString>("stored");   // "-" for an absent key

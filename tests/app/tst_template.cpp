@@ -33,7 +33,7 @@ const char* const documentedColumns[] = {
     "bilgilendirmeler.tservisid",
     "birimler.birimadi", "birimler.id",
     "cari.aciklama", "cari.adres1", "cari.adres2", "cari.adres3", "cari.cammodeli", "cari.camrengi",
-    "cari.cari_adi", "cari.cari_kodu", "cari.cari_soyadi", "cari.cinsiyet", "cari.degistiren",
+    "cari.canli_cari_kodu", "cari.cari_adi", "cari.cari_kodu", "cari.cari_soyadi", "cari.cinsiyet", "cari.degistiren",
     "cari.degistirmetarihi", "cari.dogumtarihi", "cari.durum", "cari.email", "cari.emailbilgi", "cari.esifre",
     "cari.firma_adi", "cari.grup", "cari.gsm", "cari.hcari", "cari.id", "cari.il", "cari.ilce", "cari.iskonto",
     "cari.kartno", "cari.kaydeden", "cari.kayittarihi", "cari.meslek", "cari.root", "cari.sagdaimiax",

@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QProcess>
 #include <QTest>
 #include <QToolButton>
 #include <memory>
@@ -484,6 +485,46 @@ private slots:
         QVERIFY2(printed.contains(QStringLiteral("Garanti Uzatma")) && printed.contains(QStringLiteral("Yılmaz Optik")),
                  qPrintable(printed));
         QVERIFY(!printed.contains(QStringLiteral("Silinmiş Takip")));
+    }
+
+    // "Excel Aktarım" writes the listed follow-ups as the cash form writes its movements: every field's
+    // name in row 1, a row each, amounts as numbers; a cancelled picker writes nothing.
+    void exportsToExcel_data()
+    {
+        QTest::addColumn<bool>("cancelled");
+        QTest::newRow("saved") << false;
+        QTest::newRow("picker cancelled") << true;
+    }
+    void exportsToExcel()
+    {
+        QFETCH(bool, cancelled);
+        const int cari = musteri("Ayşe", "Yılmaz", "Yılmaz Optik");
+        takip(cari, QStringLiteral("Garanti Uzatma"), gun(3));
+        takip(cari, QStringLiteral("Silinmiş Takip"), gun(4), 1);
+        auto form = ac();
+        const QString path = ProgramFolder::file(QStringLiteral("takip.xlsx"));
+        QFile::remove(path);
+        Dialogs::answerNextFile(cancelled ? QString() : path);
+        press(*form, "AdvGlowButton2");
+        QCOMPARE(Dialogs::shown().size(), 1);
+        QCOMPARE(Dialogs::shown().first().kind, Dialogs::Kind::SaveFile);
+        QCOMPARE(Dialogs::shown().first().caption, QStringLiteral("Excel Aktarım"));
+        QCOMPARE(QFile::exists(path), !cancelled);
+        if (cancelled)
+            return;
+        QProcess unzip;
+        unzip.start(QStringLiteral("/usr/bin/python3"),
+                    {QStringLiteral("-c"),
+                     QStringLiteral("import sys,zipfile; z=zipfile.ZipFile(sys.argv[1]);"
+                                    " sys.stdout.buffer.write(z.read('xl/sharedStrings.xml')+b'\\n'+z.read('xl/worksheets/sheet1.xml'))"),
+                     path});
+        QVERIFY(unzip.waitForFinished(20000));
+        QCOMPARE(unzip.exitCode(), 0);
+        const QString xml = QString::fromUtf8(unzip.readAllStandardOutput());
+        for (const char* text : {"carim", "urunhizmetadi", "bitistarih", "miktar", "Garanti Uzatma", "Yılmaz Optik"})
+            QVERIFY2(xml.contains(QStringLiteral(">%1<").arg(QString::fromUtf8(text))), text);
+        QVERIFY(!xml.contains(QStringLiteral("Silinmiş Takip")));   // only what the list shows
+        QVERIFY(xml.contains(QStringLiteral("<v>1</v>")));          // the quantity as a number
     }
 
     void gridEditKeepsItsCustomer_data()

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTabWidget>
 #include <QTest>
 #include <memory>
@@ -304,6 +305,47 @@ private slots:
         card->close();
     }
 
+    // A box takes no more letters than its column; what gets past a box (a memo, a discount) is refused
+    // naming the box, and nothing is written.
+    void boxesHoldWhatTheirColumnsHold()
+    {
+        auto card = openCard();
+        QCOMPARE(box(*card, "suiEdit2")->maxLength(), 100);     // cari_adi
+        QCOMPARE(box(*card, "suiEdit9")->maxLength(), 255);     // adres1
+        QCOMPARE(box(*card, "suiEdit23")->maxLength(), 10);     // sagdaimiSPH
+        QCOMPARE(box(*card, "suiEdit1")->maxLength(), 10);      // the layout's own lower limit stays
+        QCOMPARE(control<QComboBox>(*card, "suiComboBox4")->lineEdit()->maxLength(), 10);   // cinsiyet
+        newCustomer(*card, QString(150, QChar(0x015e)), QStringLiteral("Veli"), QStringLiteral("5321234567"));
+        QCOMPARE(box(*card, "suiEdit2")->text(), QString(100, QChar(0x015e)));
+        press(*card, "AdvGlowButton5");
+        card->close();
+    }
+
+    void overLargeInputWritesNothing_data()
+    {
+        QTest::addColumn<QString>("iskonto");
+        QTest::addColumn<int>("memo");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("discount past its column") << "100.000.000.000" << 10
+                                                  << "\"Cari İskonto (%)\" alanına -99.999.999.999,9999 ile 99.999.999.999,9999 arasında bir değer giriniz.";
+        QTest::newRow("note past its column") << "5" << 70000 << "\"Cari Not, Açıklama\" alanı en fazla 65535 karakter olabilir.";
+    }
+    void overLargeInputWritesNothing()
+    {
+        QFETCH(QString, iskonto);
+        QFETCH(int, memo);
+        QFETCH(QString, refusal);
+        auto card = openCard();
+        newCustomer(*card, QStringLiteral("Ali"), QStringLiteral("Veli"), QStringLiteral("5321234567"));
+        retype(box(*card, "suiEdit19"), iskonto);
+        control<QPlainTextEdit>(*card, "suimemo")->setPlainText(QString(memo, QLatin1Char('a')));
+        press(*card, "AdvGlowButton4");
+        QCOMPARE(shownTexts(), QStringList{refusal});
+        QCOMPARE(c().scalar(QStringLiteral("select count(*) from cari")).toInt(), 0);
+        press(*card, "AdvGlowButton5");
+        card->close();
+    }
+
     void codeTakenMeanwhileSavesUnderTheNextFreeCode()
     {
         auto card = openCard();
@@ -517,6 +559,34 @@ private slots:
         names.sort();
         QCOMPARE(names, listed);
         QCOMPARE(Tcarikartform::sonsorgu, control<QPlainTextEdit>(*card, "Memo1")->toPlainText());
+        card->close();
+    }
+
+    // The server dropped the program's session between two actions (a night's idle timeout): the next
+    // list and the next save work on a session opened anew, with no error box.
+    void aKilledSessionComesBack()
+    {
+        musteri(QStringLiteral("Ahmet"));
+        auto card = openCard();
+        listAll(*card);
+        QSqlQuery id(dm->connection());
+        QVERIFY(id.exec(QStringLiteral("select connection_id()")) && id.next());
+        c().exec(QStringLiteral("kill %1").arg(id.value(0).toLongLong()));
+
+        musteri(QStringLiteral("Mehmet"));
+        listAll(*card);
+        QStringList names = column(*card, AdiSutunu);
+        names.sort();
+        QCOMPARE(names, (QStringList{"Ahmet", "Mehmet"}));
+
+        QSqlQuery again(dm->connection());
+        QVERIFY(again.exec(QStringLiteral("select connection_id()")) && again.next());
+        QVERIFY(again.value(0) != id.value(0));
+        c().exec(QStringLiteral("kill %1").arg(again.value(0).toLongLong()));
+        newCustomer(*card, QStringLiteral("Ali"), QStringLiteral("Veli"), QStringLiteral("5321234567"));
+        press(*card, "AdvGlowButton4");
+        QCOMPARE(shownTexts(), QStringList{Basarili});
+        QCOMPARE(c().scalar(QStringLiteral("select count(*) from cari")).toInt(), 3);
         card->close();
     }
 

@@ -170,6 +170,9 @@ private slots:
     void badTextHeldOnPostRefusesThePost();
     void refusedEditIsShownAndUndone();
     void badMoneyIsRefusedAndUndone();
+    void boxesTakeTheLengthOfTheirColumns();
+    void typedNumbersAreCheckedAgainstTheirColumns_data();
+    void typedNumbersAreCheckedAgainstTheirColumns();
     void reportsWrongBindings_data();
     void reportsWrongBindings();
 
@@ -427,6 +430,51 @@ void DataBinderTest::badMoneyIsRefusedAndUndone()
     QVERIFY2(errorsShown().first().contains(QStringLiteral("Geçersiz")), qPrintable(errorsShown().first()));
     QCOMPARE(ds->state(), Dataset::State::Browse);
     QCOMPARE(shown(widget(QStringLiteral("fiyatEdit"))), QStringLiteral("1.500,50"));
+}
+
+void DataBinderTest::boxesTakeTheLengthOfTheirColumns()
+{
+    QCOMPARE(qobject_cast<QLineEdit*>(widget(QStringLiteral("kodEdit")))->maxLength(), 20);
+    QCOMPARE(qobject_cast<QLineEdit*>(widget(QStringLiteral("adEdit")))->maxLength(), 50);
+    QCOMPARE(qobject_cast<QComboBox*>(widget(QStringLiteral("birimCombo")))->lineEdit()->maxLength(), 20);
+    QCOMPARE(qobject_cast<QLineEdit*>(widget(QStringLiteral("fiyatEdit")))->maxLength(), 32767);   // not text: Qt's default
+    enter(widget(QStringLiteral("kodEdit")), QString(25, QLatin1Char('x')));
+    ds->post();
+    QCOMPARE(db->scalar(QStringLiteral("select kodu from urun where id=:id"), {{"id", firstId}}).toString(), QString(20, QLatin1Char('x')));
+}
+
+void DataBinderTest::typedNumbersAreCheckedAgainstTheirColumns_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("fits") << "42" << "" << "42";
+    QTest::newRow("past the column") << "99999999999"
+                                     << "\"Adet\" alanına -2.147.483.648 ile 2.147.483.647 arasında bir değer giriniz." << "3";
+    QTest::newRow("not a number") << "iki" << "\"Adet\" alanına bir tam sayı giriniz." << "3";
+    QTest::newRow("cleared") << "" << "" << "NULL";
+}
+
+// A refusal names the box by its label and writes nothing; a cleared box writes Null, not ''.
+void DataBinderTest::typedNumbersAreCheckedAgainstTheirColumns()
+{
+    QFETCH(QString, input);
+    QFETCH(QString, refusal);
+    form = bindForm(QStringLiteral("<item><widget class=\"QLabel\" name=\"adetLabel\"><property name=\"text\"><string>&amp;Adet :</string>"
+                                   "</property><property name=\"buddy\"><cstring>adetEdit</cstring></property></widget></item>")
+                    + editorXml("QLineEdit", "adetEdit", "adet"));
+    QVERIFY(form);
+    enter(widget(QStringLiteral("adetEdit")), QStringLiteral("1"));
+    QTest::keyClick(widget(QStringLiteral("adetEdit")), Qt::Key_Backspace);
+    QTest::keyClicks(widget(QStringLiteral("adetEdit")), input);
+    QString refused;
+    try {
+        ds->post();
+    } catch (const DbError& e) {
+        refused = e.text();
+    }
+    QCOMPARE(refused, refusal);
+    QTEST(db->scalar(QStringLiteral("select coalesce(adet, 'NULL') from urun where id=:id"), {{"id", firstId}}).toString(), "stored");
 }
 
 void DataBinderTest::reportsWrongBindings_data()

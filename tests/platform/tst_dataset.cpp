@@ -388,6 +388,67 @@ private slots:
         QCOMPARE(f.scalar(u"select count(*) from musteri"_s).toInt(), inserting ? 4 : 3);
     }
 
+    // Checked against the column before the statement: a refusal names the box, writes nothing and keeps
+    // the row in edit; an emptied number is written as Null, or 0 where the column takes no Null.
+    void postChecksValuesAgainstTheirColumns_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QString>("stored");   // the column as text afterwards, "NULL" for Null
+        QTest::newRow("text fits") << "adi" << QVariant(QString(60, QChar(0x015e))) << "" << QString(60, QChar(0x015e));
+        QTest::newRow("text one too long") << "adi" << QVariant(QString(61, u'a')) << "\"Adı\" alanı en fazla 60 karakter olabilir." << "";
+        QTest::newRow("amount fits") << "bakiye" << QVariant::fromValue(Amount::parseTurkish(u"99.999.999.999,9999"_s)) << ""
+                                     << "99999999999.9999";
+        QTest::newRow("amount past the column") << "bakiye" << QVariant::fromValue(Amount::parseTurkish(u"100.000.000.000"_s))
+                                                << "\"Bakiye\" alanına -99.999.999.999,9999 ile 99.999.999.999,9999 arasında bir değer giriniz."
+                                                << "";
+        QTest::newRow("amount text past an Amount") << "bakiye" << QVariant(u"99999999999999999999"_s)
+                                                    << "\"Bakiye\" alanına -99.999.999.999,9999 ile 99.999.999.999,9999 arasında bir değer giriniz."
+                                                    << "";
+        QTest::newRow("quantity past int") << "adet" << QVariant(u"99999999999"_s)
+                                           << "\"adet\" alanına -2.147.483.648 ile 2.147.483.647 arasında bir değer giriniz." << "";
+        QTest::newRow("quantity not a number") << "adet" << QVariant(u"12a"_s) << "\"adet\" alanına bir tam sayı giriniz." << "";
+        QTest::newRow("quantity with a fraction") << "adet" << QVariant(u"1.5"_s) << "\"adet\" alanına bir tam sayı giriniz." << "";
+        QTest::newRow("quantity fits") << "adet" << QVariant(u" 2147483647 "_s) << "" << "2147483647";
+        QTest::newRow("amount not a number") << "bakiye" << QVariant(u"1,5"_s) << "\"Bakiye\" alanına bir sayı giriniz." << "";
+        QTest::newRow("cleared int becomes Null") << "ustgrup" << QVariant(u""_s) << "" << "NULL";
+        QTest::newRow("cleared not-null int becomes 0") << "adet" << QVariant(u"  "_s) << "" << "0";
+        QTest::newRow("cleared decimal becomes Null") << "bakiye" << QVariant(u""_s) << "" << "NULL";
+    }
+    void postChecksValuesAgainstTheirColumns()
+    {
+        QFETCH(QString, field);
+        QFETCH(QVariant, value);
+        QFETCH(QString, refusal);
+        QFETCH(QString, stored);
+        Fixture f(u"mariadb"_s);
+        QVERIFY2(f.ok(), qPrintable(f.error));
+        f.createMusteri();
+        f.exec(u"alter table musteri add column adet int not null default 7, add column ustgrup int default 3"_s);
+        Dataset ds(u"musteriquery"_s);
+        f.design(ds);
+        ds.setFieldCaption(u"ADI"_s, u"Adı"_s);
+        ds.setFieldCaption(u"bakiye"_s, u"Bakiye"_s);
+        ds.open();
+        ds.edit();
+        ds[field] = value;
+
+        QCOMPARE(raised([&] { ds.post(); }), refusal);
+        const QString column = f.scalar(u"select coalesce(%1, 'NULL') from musteri where id = 1"_s.arg(field)).toString();
+        if (refusal.isEmpty()) {
+            QCOMPARE(column, stored);
+            QCOMPARE(ds.state(), Dataset::State::Browse);
+            QCOMPARE(ds.value(field).isNull(), stored == "NULL"_L1);
+        } else {
+            QCOMPARE(ds.state(), Dataset::State::Edit);
+            QVERIFY(ds.isModified(field));   // the typed value stays for the user to mend
+            QCOMPARE(f.scalar(u"select concat(adi, '|', coalesce(bakiye, ''), '|', adet, '|', ustgrup) from musteri where id = 1"_s)
+                         .toString(),
+                     u"Ahmet|10.0000|7|3"_s);
+        }
+    }
+
     void duplicateColumnNamesFirstWins_data() { backends(); }
     void duplicateColumnNamesFirstWins()
     {

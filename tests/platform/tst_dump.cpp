@@ -4,8 +4,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/resource.h>
 
 namespace {
 QByteArray readAll(const QString& path)
@@ -20,6 +22,14 @@ void writeFile(const QString& path, const QByteArray& data)
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(data);
 }
+
+// The most memory this process has held so far, in KiB.
+long peakKiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
 }
 
 class DumpTest : public QObject {
@@ -27,6 +37,33 @@ class DumpTest : public QObject {
     QTemporaryDir dir_;
 
 private slots:
+    // First of the cases, while the process's peak is still low: the dump streams between the client and
+    // the file, so backing up and restoring a company of 20 MB raises this process's peak by far less.
+    void backupAndRestoreKeepMemoryFlat()
+    {
+        TestDb source(QStringLiteral("dumpbig"), TestDb::Content::Empty);
+        TestDb target(QStringLiteral("dumpbigdst"), TestDb::Content::Empty);
+        QVERIFY2(source.ok(), qPrintable(source.error()));
+        QVERIFY2(target.ok(), qPrintable(target.error()));
+        source.exec(QStringLiteral("create table satir (id int primary key, metin varchar(100)) "
+                                   "default charset=utf8mb4 collate=utf8mb4_turkish_ci"));
+        source.exec(QStringLiteral("insert into satir select seq, repeat('ş', 100) from seq_1_to_100000"));
+        const QString file = dir_.filePath(QStringLiteral("buyuk.sql"));
+        QString error;
+
+        const long before = peakKiB();
+        QVERIFY2(Dump::backup(source.rootLogin(), file, &error), qPrintable(error));
+        const long afterBackup = peakKiB();
+        QVERIFY(QFileInfo(file).size() > 20'000'000);
+        QVERIFY2(Dump::replay(target.rootLogin(), file, &error), qPrintable(error));
+        const long afterRestore = peakKiB();
+
+        QVERIFY2(afterBackup - before < 8 * 1024, qPrintable(QStringLiteral("backup peak +%1 KiB").arg(afterBackup - before)));
+        QVERIFY2(afterRestore - before < 8 * 1024, qPrintable(QStringLiteral("restore peak +%1 KiB").arg(afterRestore - before)));
+        QCOMPARE(target.scalar(QStringLiteral("select count(*) from satir")).toInt(), 100000);
+        QDir(dir_.path()).remove(QStringLiteral("buyuk.sql"));
+    }
+
     // Backed up as a user whose password the options file must carry intact ("#" starts a comment
     // there, quotes and backslashes are escapes), then replayed into a second database.
     void backupThenReplayKeepsEverything()

@@ -154,6 +154,44 @@ private slots:
         QVERIFY(control<QPushButton>(*form, "kartDuzenleButton")->isEnabled());
     }
 
+    // The card and its stamp are one transaction: a refused stamp leaves no card, the typed card stays in
+    // its boxes, and saving again writes it once.
+    void refusedStampLeavesNoCard_data()
+    {
+        QTest::addColumn<bool>("editing");
+        QTest::newRow("new card") << false;
+        QTest::newRow("edited card") << true;
+    }
+    void refusedStampLeavesNoCard()
+    {
+        QFETCH(bool, editing);
+        auto form = open();
+        auto* adi = control<QLineEdit>(*form, "bankaAdiEdit");
+        if (editing) {
+            control<QPushButton>(*form, "yeniKayitButton")->click();
+            typeText(adi, QStringLiteral("Eski Ad"));
+            control<QPushButton>(*form, "kartKaydetButton")->click();
+        }
+        db().exec(QStringLiteral("create trigger banka_kilitli before update on bankalar for each row"
+                                 " signal sqlstate '45000' set message_text='Damga yazılamadı'"));
+        control<QPushButton>(*form, editing ? "kartDuzenleButton" : "yeniKayitButton")->click();
+        retype(adi, QStringLiteral("Yeni Ad"));
+        control<QPushButton>(*form, "kartKaydetButton")->click();
+
+        QCOMPARE(shownTexts(), QStringList{"Damga yazılamadı"});
+        QCOMPARE(scalar(QStringLiteral("select coalesce(group_concat(bankaadi), '-') from bankalar")).toString(),
+                 editing ? QStringLiteral("Eski Ad") : QStringLiteral("-"));
+        QCOMPARE(adi->text(), QStringLiteral("Yeni Ad"));
+        QVERIFY(adi->isEnabled());
+        QVERIFY(control<QPushButton>(*form, "kartKaydetButton")->isEnabled());
+
+        db().exec(QStringLiteral("drop trigger banka_kilitli"));
+        control<QPushButton>(*form, "kartKaydetButton")->click();
+        QCOMPARE(scalar(QStringLiteral("select concat_ws('|', count(*), group_concat(bankaadi), max(coalesce(degistiren, kaydeden)))"
+                                       " from bankalar")).toString(),
+                 QStringLiteral("1|Yeni Ad|%1").arg(Kullanici));
+    }
+
     void atMostFiftyAccounts()
     {
         for (int i = 1; i <= 51; ++i)
@@ -319,7 +357,7 @@ private slots:
         QTest::addColumn<QString>("tur");
         QTest::addColumn<QStringList>("liste");
         QTest::addColumn<QStringList>("toplamlar");
-        QTest::newRow("everything") << "" << 0 << "" << QStringList{"Veli", "Ali'nin kirası", "Ali'nin satışı", "eski"}
+        QTest::newRow("everything") << "" << 0 << "" << QStringList{"Veli", "Ali'nin kirası", "Ali'nin satışı", "es\\ki"}
                                     << QStringList{"350,00 TL", "45,00 TL", "305,00 TL"};
         QTest::newRow("apostrophe") << "Ali'nin" << 0 << "" << QStringList{"Ali'nin kirası", "Ali'nin satışı"}
                                     << QStringList{"300,00 TL", "5,00 TL", "295,00 TL"};
@@ -327,6 +365,7 @@ private slots:
         QTest::newRow("empty dates") << "" << 1 << "" << QStringList{} << QStringList{"0,00 TL", "0,00 TL", "0,00 TL"};
         QTest::newRow("dates") << "" << 2 << "" << QStringList{"Veli", "Ali'nin kirası", "Ali'nin satışı"}
                                << QStringList{"300,00 TL", "45,00 TL", "255,00 TL"};
+        QTest::newRow("backslash") << "s\\k" << 0 << "" << QStringList{"es\\ki"} << QStringList{"50,00 TL", "0,00 TL", "50,00 TL"};
     }
 
     void searches()
@@ -338,7 +377,7 @@ private slots:
         QFETCH(QStringList, toplamlar);
         bank(QStringLiteral("Ziraat"));
         bank(QStringLiteral("Vakıf"));
-        movement(1, QStringLiteral("eski"), QStringLiteral("50"), QStringLiteral("0"), QStringLiteral("GELİR"), QStringLiteral("Kira"),
+        movement(1, QStringLiteral("es\\ki"), QStringLiteral("50"), QStringLiteral("0"), QStringLiteral("GELİR"), QStringLiteral("Kira"),
                  QDate(2023, 12, 31));
         // An income row that also holds an expense amount counts on both sides.
         movement(1, QStringLiteral("Ali'nin satışı"), QStringLiteral("100"), QStringLiteral("5"), QStringLiteral("GELİR"),

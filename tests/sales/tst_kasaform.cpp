@@ -320,7 +320,7 @@ private slots:
         QTest::addColumn<QString>("tur");
         QTest::addColumn<QStringList>("liste");
         QTest::addColumn<QStringList>("toplamlar");   // gelir, gider, toplam
-        QTest::newRow("everything") << "" << false << "" << QStringList{"Veli gider", "Ali'nin kirası", "Ali'nin satışı", "eski"}
+        QTest::newRow("everything") << "" << false << "" << QStringList{"Veli gider", "Ali'nin kirası", "Ali'nin satışı", "es\\ki"}
                                     << QStringList{"350,00 TL", "40,00 TL", "310,00 TL"};
         QTest::newRow("apostrophe") << "Ali'nin" << false << "" << QStringList{"Ali'nin kirası", "Ali'nin satışı"}
                                     << QStringList{"300,00 TL", "0,00 TL", "300,00 TL"};
@@ -328,6 +328,8 @@ private slots:
                               << QStringList{"300,00 TL", "0,00 TL", "300,00 TL"};
         QTest::newRow("dates") << "" << true << "" << QStringList{"Veli gider", "Ali'nin kirası", "Ali'nin satışı"}
                                << QStringList{"300,00 TL", "40,00 TL", "260,00 TL"};
+        QTest::newRow("backslash") << "s\\k" << false << "" << QStringList{"es\\ki"}
+                                   << QStringList{"50,00 TL", "0,00 TL", "50,00 TL"};
     }
 
     void searches()
@@ -339,7 +341,7 @@ private slots:
         QFETCH(QStringList, toplamlar);
         box(QStringLiteral("Merkez"));
         box(QStringLiteral("Şube"));
-        movement(1, QStringLiteral("eski"), QStringLiteral("50"), QStringLiteral("GELİR"), QStringLiteral("Kira"), QDate(2023, 12, 31));
+        movement(1, QStringLiteral("es\\ki"), QStringLiteral("50"), QStringLiteral("GELİR"), QStringLiteral("Kira"), QDate(2023, 12, 31));
         movement(1, QStringLiteral("Ali'nin satışı"), QStringLiteral("100"), QStringLiteral("GELİR"), QStringLiteral("Satış"),
                  QDate(2024, 1, 10));
         movement(1, QStringLiteral("Ali'nin kirası"), QStringLiteral("200"), QStringLiteral("GELİR"), QStringLiteral("Kira"),

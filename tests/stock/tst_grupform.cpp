@@ -100,6 +100,22 @@ private slots:
         QCOMPARE(ogeler(bul<QComboBox>(kart, "sorguGrupCombo")), (QStringList{"SEÇİNİZ", "GIDA", "TEMİZLİK", "KIRTASİYE"}));
     }
 
+    // An emptied parent number is no '' for the strict server: the group is written with no parent.
+    void emptiedParentWritesNull()
+    {
+        Tgrupform form;
+        form.show();
+        QVERIFY(dm->grupquery.locate(QStringLiteral("grupadi"), QStringLiteral("SICAK")));
+        auto* ust = bul<QLineEdit>(form, "ustgrupEdit");
+        ust->selectAll();
+        QTest::keyClick(ust, Qt::Key_Delete);
+        QCOMPARE(dm->grupquery.state(), Dataset::State::Edit);
+        QTest::mouseClick(bul<DataNavigator>(form, "DBNavigator1")->button(DataNavigator::Post), Qt::LeftButton);
+        QCOMPARE(mesajlar(), QStringList{});
+        QCOMPARE(o().sutun(QStringLiteral("select coalesce(ustgrup, 'NULL') from gruplar where grupadi='SICAK'")), QStringList{"NULL"});
+        QCOMPARE(bul<QLineEdit>(form, "grupadiEdit")->maxLength(), 100);
+    }
+
     void childGroupsNeedTheirParent_data()
     {
         QTest::addColumn<QString>("dugme");

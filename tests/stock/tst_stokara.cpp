@@ -94,6 +94,7 @@ private slots:
         QTest::newRow("deleted cards are found") << "stokKoduEdit" << "SİL" << QStringList{"SİL1"};
         QTest::newRow("a quote is only text") << "stokAdiEdit" << "a\"' or 1=1 -- " << QStringList{};
         QTest::newRow("the group combo") << "grubuCombo" << "İÇECEK" << QStringList{"STK12", "STK1"};
+        QTest::newRow("a backslash finds itself") << "stokAdiEdit" << "r\\k" << QStringList{"STK2"};
     }
     void search()
     {
@@ -101,7 +102,7 @@ private slots:
         QFETCH(QString, metin);
         QFETCH(QStringList, bulunan);
         o().kart({{"stok_kodu", "STK1"}, {"stok_adi", "Çay Rize"}, {"grubu", "İÇECEK"}, {"barkodno", "111"}});
-        o().kart({{"stok_kodu", "STK2"}, {"stok_adi", "Şeker"}, {"grubu", "GIDA"}, {"barkodno5", "77755"}});
+        o().kart({{"stok_kodu", "STK2"}, {"stok_adi", "Şeker\\Kesme"}, {"grubu", "GIDA"}, {"barkodno5", "77755"}});
         o().kart({{"stok_kodu", "SİL1"}, {"stok_adi", "Eski"}, {"silindi", 1}});
         o().kart({{"stok_kodu", "STK12"}, {"stok_adi", "ÇAY Filiz"}, {"grubu", "İÇECEK"}});
         o().exec(QStringLiteral("insert into gruplar (grupadi, ustgrup) values ('İÇECEK',0)"));

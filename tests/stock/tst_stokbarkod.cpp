@@ -220,6 +220,7 @@ private slots:
         QTest::newRow("decimal") << "1,5";
         QTest::newRow("letters") << "iki";
         QTest::newRow("empty") << "";
+        QTest::newRow("past a whole number") << "99999999999";
     }
     void aBadCopyCountWritesNothing()
     {

@@ -235,6 +235,48 @@ private slots:
         }
     }
 
+    // The strict server takes no '' for a number: an emptied multiplier is Null, a too large or wordy one
+    // is refused naming its box, and the unit's name box takes no more than its column.
+    void unitMultiplierAsTyped_data()
+    {
+        QTest::addColumn<QString>("carpan");
+        QTest::addColumn<QString>("mesaj");
+        QTest::addColumn<QString>("yazilan");   // carpan afterwards, "-" for Null, "" for no row
+        QTest::newRow("a number") << "12" << "" << "12";
+        QTest::newRow("emptied") << "" << "" << "-";
+        QTest::newRow("past the column") << "99999999999"
+                                         << "\"Çarpan\" alanına -2.147.483.648 ile 2.147.483.647 arasında bir değer giriniz." << "";
+        QTest::newRow("not a number") << "on iki" << "\"Çarpan\" alanına bir tam sayı giriniz." << "";
+    }
+    void unitMultiplierAsTyped()
+    {
+        QFETCH(QString, carpan);
+        QFETCH(QString, mesaj);
+        QFETCH(QString, yazilan);
+        const int id = o().kart({{"stok_kodu", "STK1"}, {"stok_adi", "birinci"}});
+        auto form = ac();
+        QVERIFY(dm->stokquery.locate(QStringLiteral("id"), id));
+        bul<QTabWidget>(*form, "sayfalar")->setCurrentWidget(bul<QWidget>(*form, "birimSayfasi"));
+        QCOMPARE(bul<QLineEdit>(*form, "birimAdiEdit")->maxLength(), 50);
+        gezgin(*form, "birimNavigator", DataNavigator::Insert);
+        yaz(bul<QLineEdit>(*form, "birimAdiEdit"), QStringLiteral("KOLİ"));
+        yaz(bul<QLineEdit>(*form, "carpanEdit"), QStringLiteral("1"));
+        QTest::keyClick(bul<QLineEdit>(*form, "carpanEdit"), Qt::Key_Backspace);
+        yaz(bul<QLineEdit>(*form, "carpanEdit"), carpan);
+        Dialogs::clearShown();
+        gezgin(*form, "birimNavigator", DataNavigator::Post);
+        QStringList hatalar;
+        for (const Dialogs::Shown& s : Dialogs::shown())
+            hatalar << s.text;
+        QCOMPARE(hatalar, mesaj.isEmpty() ? QStringList{} : QStringList{mesaj});
+        QCOMPARE(o().sutun(QStringLiteral("select coalesce(carpan, '-') from stokbirimler")),
+                 yazilan.isEmpty() ? QStringList{} : QStringList{yazilan});
+        if (!mesaj.isEmpty()) {
+            QCOMPARE(dm->stokbirimlerquery.state(), Dataset::State::Insert);   // the typed row stays to be mended
+            dm->stokbirimlerquery.cancel();
+        }
+    }
+
     void missingPriceRows_data()
     {
         QTest::addColumn<QStringList>("basliklar");   // stokfiyatturleri "title:kind"

@@ -330,6 +330,38 @@ private slots:
         QCOMPARE(o().scalar(QStringLiteral("select count(*) from faturadetay")).toInt(), 0);
     }
 
+    // A line past its columns is refused naming the box, never stored cut.
+    void lineBeyondItsColumnsWritesNothing_data()
+    {
+        QTest::addColumn<QByteArray>("alan");
+        QTest::addColumn<QString>("deger");
+        QTest::addColumn<QString>("mesaj");
+        QTest::newRow("a price of two millions") << QByteArray("satisFiyatiEdit") << "2000000"
+                                              << "\"Satış Fiyatı\" alanına -999.999,9999 ile 999.999,9999 arasında bir değer giriniz.";
+        QTest::newRow("a quantity past the column") << QByteArray("miktarEdit") << "99999999999"
+                                                    << "\"Miktar\" alanına -9.999.999,999 ile 9.999.999,999 arasında bir değer giriniz.";
+        QTest::newRow("a line total past the column") << QByteArray("miktarEdit") << "5.000"
+                                                      << "\"Ara Toplam\" alanına -999.999,9999 ile 999.999,9999 arasında bir değer giriniz.";
+    }
+    void lineBeyondItsColumnsWritesNothing()
+    {
+        QFETCH(QByteArray, alan);
+        QFETCH(QString, deger);
+        QFETCH(QString, mesaj);
+        auto f = ac(1);
+        stokSec(*f, QStringLiteral("STK1"));
+        yaz(bul<QLineEdit>(*f, "satisFiyatiEdit"), QStringLiteral("500"));
+        yaz(bul<QLineEdit>(*f, alan.constData()), deger);
+        bul<QPushButton>(*f, "ekleButton")->click();
+        QStringList hatalar;
+        for (const Dialogs::Shown& s : Dialogs::shown())
+            if (s.kind == Dialogs::Kind::Error)
+                hatalar << s.text;
+        QCOMPARE(hatalar, QStringList{mesaj});
+        QVERIFY(f->isVisible());
+        QCOMPARE(o().scalar(QStringLiteral("select count(*) from faturadetay")).toInt(), 0);
+    }
+
     // Leaving a field with a value that is no number leaves the totals; a bad discount is taken back.
     void leavingABadValueKeepsTheTotals()
     {

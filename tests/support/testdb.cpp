@@ -1,5 +1,7 @@
 #include "tests/support/testdb.h"
 
+#include "platform/columnlimits.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
@@ -153,6 +155,18 @@ QStringList TestDb::tables()
     return list;
 }
 
+// The columns a row copy writes: a strict server refuses a value for a generated column.
+QString TestDb::storedColumns(const QString& table)
+{
+    QSqlQuery q = run(QStringLiteral("select column_name from information_schema.columns where table_schema=database() "
+                                     "and table_name=:t and is_generated='NEVER' order by ordinal_position"),
+                      {{QStringLiteral("t"), table}});
+    QStringList names;
+    while (q.next())
+        names << QLatin1Char('`') + q.value(0).toString() + QLatin1Char('`');
+    return names.join(QLatin1Char(','));
+}
+
 QHash<QString, QString> TestDb::checksums(const QStringList& tables)
 {
     QHash<QString, QString> sums;
@@ -197,7 +211,7 @@ void TestDb::snapshotRows()
     const QStringList all = tables();
     for (const QString& t : all) {
         exec(QStringLiteral("CREATE TABLE `%1`.`%2` LIKE `%3`.`%2`").arg(snapshot_, t, name_));
-        exec(QStringLiteral("INSERT INTO `%1`.`%2` SELECT * FROM `%3`.`%2`").arg(snapshot_, t, name_));
+        exec(QStringLiteral("INSERT INTO `%1`.`%2` (%4) SELECT %4 FROM `%3`.`%2`").arg(snapshot_, t, name_, storedColumns(t)));
     }
     checksums_ = checksums(all);
     schema_ = schema();
@@ -213,6 +227,9 @@ void TestDb::restoreRows()
         build();
         if (!ok())
             throw std::runtime_error(error_.toStdString());
+        // The program's connections keep their names and database: what they read of the columns is old.
+        for (const QString& c : QSqlDatabase::connectionNames())
+            ColumnLimits::forget(QSqlDatabase::database(c, false));
         snapshotRows();
         return;
     }
@@ -222,7 +239,7 @@ void TestDb::restoreRows()
         if (now.value(it.key()) == it.value())
             continue;
         exec(QStringLiteral("DELETE FROM `%1`").arg(it.key()));
-        exec(QStringLiteral("INSERT INTO `%1` SELECT * FROM `%2`.`%1`").arg(it.key(), snapshot_));
+        exec(QStringLiteral("INSERT INTO `%1` (%3) SELECT %3 FROM `%2`.`%1`").arg(it.key(), snapshot_, storedColumns(it.key())));
     }
     exec(QStringLiteral("SET FOREIGN_KEY_CHECKS=1"));
 }

@@ -54,6 +54,7 @@ private:
     QSqlQuery run(const QString& sql, const QVariantMap& params);
     QString schema();   // every table and column with its type, default and collation
     QStringList tables();
+    QString storedColumns(const QString& table);
     QHash<QString, QString> checksums(const QStringList& tables);
 
     Content content_;
