@@ -620,6 +620,12 @@ void Tanaekranform::semaguncelle()
         case SchemaUpgrade::Step::Create:
             tabloekle(tablo);
             break;
+        case SchemaUpgrade::Step::Index:
+            sessizce([&] {
+                calistir(QStringLiteral(" CREATE INDEX IF NOT EXISTS ") + QString::fromLatin1(adim.column) + QStringLiteral(" ON ") + tablo
+                         + QStringLiteral(" (") + QString::fromLatin1(adim.definition) + QLatin1Char(')'));
+            });
+            break;
         }
     }
 }

@@ -125,6 +125,15 @@ const Step List[] = {
     {Step::Add, "stokalislar", "", "ID int(11) UNSIGNED AUTO_INCREMENT PRIMARY KEY"},
     {Step::Add, "stokalislar", "", "stok_id int(11)"},
     {Step::Add, "stokalislar", "", "alisfiyat numeric(10,4)"},
+    // The till's look-ups, as the template has them: a card by any of its barcodes, the customer's open
+    // draft, and a stock's line on the draft.
+    {Step::Index, "stokkartlar", "idx_stokkartlar_barkodno", "barkodno"},
+    {Step::Index, "stokkartlar", "idx_stokkartlar_barkodno2", "barkodno2"},
+    {Step::Index, "stokkartlar", "idx_stokkartlar_barkodno3", "barkodno3"},
+    {Step::Index, "stokkartlar", "idx_stokkartlar_barkodno4", "barkodno4"},
+    {Step::Index, "stokkartlar", "idx_stokkartlar_barkodno5", "barkodno5"},
+    {Step::Index, "fatura", "idx_fatura_cari_tur_kapat", "cari_id, fatura_turu, kapat"},
+    {Step::Index, "faturadetay", "idx_faturadetay_fatura_id", "fatura_id, stok_kodu"},
 };
 }
 

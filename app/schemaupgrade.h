@@ -7,11 +7,11 @@
 // server refuses), so the list is safe to run again on every workstation.
 namespace SchemaUpgrade {
 struct Step {
-    enum Kind { Add, Modify, Create };
+    enum Kind { Add, Modify, Create, Index };
     Kind kind;
     const char* table;        // lower case
-    const char* column;       // Modify only
-    const char* definition;   // Add: the column definition; Modify: the type
+    const char* column;       // Modify: the column; Index: the index's name
+    const char* definition;   // Add: the column definition; Modify: the type; Index: its columns
 };
 std::span<const Step> steps();
 }

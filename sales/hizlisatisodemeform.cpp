@@ -275,6 +275,13 @@ bool Thizlisatisodemeform::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
+// Closes once the screen's own loop runs: modes 1 to 3 post while the screen is being shown, before
+// its modal loop has started, and a dialog hidden then would leave that loop waiting.
+void Thizlisatisodemeform::kapat()
+{
+    QTimer::singleShot(0, this, [this] { accept(); });
+}
+
 void Thizlisatisodemeform::kaydetButtonClick()
 {
     islemYap(false);
@@ -287,7 +294,7 @@ void Thizlisatisodemeform::acikHesapButtonClick()
     Dialogs::message(QStringLiteral("Cari Başarıyla Borçlandırılmıştır. İşlem Veresiye olarak işlenmiştir."));
     if (sonra)
         sonra();
-    accept();
+    kapat();
 }
 
 // Reads and checks what the posting needs, posts it as one transaction, and after the commit asks the
@@ -383,7 +390,7 @@ bool Thizlisatisodemeform::islemYap(bool acikHesap)
         Dialogs::message(e.text());
         if (sonra)
             sonra();
-        accept();
+        kapat();
         return false;
     } catch (const DbError& e) {
         Dialogs::error(e.text());
@@ -394,6 +401,6 @@ bool Thizlisatisodemeform::islemYap(bool acikHesap)
         return true;
     if (sonra)
         sonra();
-    accept();
+    kapat();
     return true;
 }

@@ -49,6 +49,7 @@ protected:
 private:
     bool islemYap(bool acikHesap);
     void tusaBas(const QString& tus);
+    void kapat();
     QString karsilik(const Amount& tutar, const QString& kur, bool* ok) const;
 
     std::unique_ptr<Ui::Thizlisatisodemeform> ui;

@@ -15,6 +15,7 @@
 #include <QSqlRecord>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 
 using namespace FormDriver;
@@ -294,10 +295,14 @@ private slots:
     void immediateModes()
     {
         auto form = open();
-        Dialogs::setModalHandler([](QDialog& d) {
-            d.show();
-            QTest::qWaitFor([&] { return !d.isVisible(); }, 2000);   // its timer closes it
-            return d.result();
+        // Shown modally as the program shows it: the screen closes itself, without waiting for input.
+        int stuck = 0;
+        Dialogs::setModalHandler([&stuck](QDialog& d) {
+            QTimer::singleShot(5000, &d, [&] {
+                ++stuck;
+                d.reject();
+            });
+            return d.exec();
         });
         scan(*form, QStringLiteral("8690004"));
         QTest::keyClick(control<QLineEdit>(*form, "barkodEdit"), Qt::Key_F1);
@@ -313,6 +318,7 @@ private slots:
         QVERIFY(shownTexts().contains(QStringLiteral("Cari Başarıyla Borçlandırılmıştır. İşlem Veresiye olarak işlenmiştir.")));
         QCOMPARE(rows(QStringLiteral("select odemesekli, kapat from fatura where id<3 order by id")),
                  (QList<QStringList>{{"HIZLI SATIŞ", "0"}, {"Açık Hesaptan", "0"}}));
+        QCOMPARE(stuck, 0);
     }
 
     // A payment broken midway shows the server's words and leaves the draft as it was; paid again, once.
