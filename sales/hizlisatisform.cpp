@@ -185,7 +185,7 @@ void Thizlisatisform::hizlicari(const QString& id)
         Dialogs::message(QStringLiteral("Lütfen İşlem Yapacağınız Cariyi Seçiniz."));
         return;
     }
-    ui->cariEdit->setText(h.value(QStringLiteral("firma_adi")).toString().toUpper());
+    ui->cariEdit->setText(QLocale(QLocale::Turkish).toUpper(h.value(QStringLiteral("firma_adi")).toString()));
     cariid = id.toInt();
     kontrol();
     cariharekethesapla();
@@ -403,6 +403,14 @@ bool Thizlisatisform::eventFilter(QObject* watched, QEvent* event)
             return bas(ui->satisTamamlaButton);
         if (k->key() == Qt::Key_F1)
             return bas(ui->nakitButton);
+        if (watched == ui->hizlisatisGrid) {
+            // The menu's keys reach the grid as plain keys when no shortcut took them first.
+            for (QAction* a : ui->hizlisatisGrid->actions())
+                if (a->shortcut() == QKeySequence(k->keyCombination())) {
+                    a->trigger();
+                    return true;
+                }
+        }
         if (watched == ui->barkodEdit && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
             runGuarded([this] { barkodOku(); });
             return true;

@@ -235,6 +235,84 @@ private slots:
         QCOMPARE(rows(QStringLiteral("select stok_kodu, sadet from faturadetay")), (QList<QStringList>{{"S4", "1.000"}}));
     }
 
+    // Conversion to another document kind: refused while the customer has such an open draft, else the
+    // draft takes the kind with its lines and the till opens a fresh quick-sale draft.
+    void conversion_data()
+    {
+        QTest::addColumn<bool>("alreadyOpen");
+        QTest::newRow("converted") << false;
+        QTest::newRow("an open sales invoice already") << true;
+    }
+    void conversion()
+    {
+        QFETCH(bool, alreadyOpen);
+        if (alreadyOpen)
+            fx_->exec(QStringLiteral("insert into fatura (cari_id, fatura_turu) values (:c, 'Satış Faturası')"), {{"c", cari_}});
+        auto form = open();
+        scan(*form, QStringLiteral("8690001"));
+        const qint64 draft = form->acikfaturaid;
+        Dialogs::clearShown();
+        Dialogs::answerNext(QMessageBox::Yes);
+        control<QPushButton>(*form, "satisFaturasiButton")->click();
+        QCOMPARE(Dialogs::shown().first().caption, QStringLiteral("Satış Faturasına Dönüştür"));
+        if (alreadyOpen) {
+            QCOMPARE(shownTexts().last(), QStringLiteral(" Bu müşteriye ait daha önceden kapatılmmamış Satış Faturası vardır. Lütfen farklı bir işlem deneyiniz"));
+            QCOMPARE(form->acikfaturaid, draft);
+            QCOMPARE(scalar(QStringLiteral("select fatura_turu from fatura where id=:id"), {{"id", draft}}).toString(), QStringLiteral("Hızlı Satış"));
+            return;
+        }
+        QCOMPARE(shownTexts().last(), QStringLiteral("İşleminiz başarı ile gerçekleşmiştir."));
+        QCOMPARE(rows(QStringLiteral("select fatura_turu, kapat, (select count(*) from faturadetay d where d.fatura_id=f.id) from fatura f order by id")),
+                 (QList<QStringList>{{"Satış Faturası", "1", "1"}, {"Hızlı Satış", "1", "0"}}));
+        QVERIFY(form->acikfaturaid != draft);
+        QVERIFY(!control<QPushButton>(*form, "nakitButton")->isEnabled());
+    }
+
+    // The grid's menu: removing the last line disables the payment buttons, and F1 then does nothing;
+    // clearing the list empties the draft.
+    void removingLines()
+    {
+        auto form = open();
+        scan(*form, QStringLiteral("8690001"));
+        auto* grid = control<QWidget>(*form, "hizlisatisGrid");
+        grid->setFocus();
+        Dialogs::answerNext(QMessageBox::Yes);
+        QTest::keyClick(grid, Qt::Key_Delete);
+        QCOMPARE(count(QStringLiteral("faturadetay")), 0);
+        QVERIFY(!control<QPushButton>(*form, "satisTamamlaButton")->isEnabled());
+        QTest::keyClick(grid, Qt::Key_F1);
+        QCOMPARE(count(QStringLiteral("carihareketler")), 0);
+
+        scan(*form, QStringLiteral("8690001"));
+        scan(*form, QStringLiteral("8690004"));
+        grid->setFocus();
+        Dialogs::answerNext(QMessageBox::Yes);
+        QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
+        QCOMPARE(count(QStringLiteral("faturadetay")), 0);
+        QCOMPARE(count(QStringLiteral("fatura")), 1);
+        QCOMPARE(control<QLabel>(*form, "toplamLabel")->text(), QStringLiteral("0,00TL"));
+    }
+
+    // Another customer from the picker gets a draft of their own; the walk-in customer's stays open.
+    void anotherCustomer()
+    {
+        fx_->exec(QStringLiteral("insert into cari (cari_adi, firma_adi) values ('Ayşe', 'Kırtasiye')"));
+        const int ikinci = scalar(QStringLiteral("select max(id) from cari")).toInt();
+        fx_->exec(QStringLiteral("insert into carihareketler (cari, borc, alacak) values (:c, 100, 250)"), {{"c", ikinci}});
+        auto form = open();
+        scan(*form, QStringLiteral("8690001"));
+        form->hizlicari(QString::number(ikinci));
+        QCOMPARE(control<QLineEdit>(*form, "cariEdit")->text(), QStringLiteral("KIRTASİYE"));
+        QCOMPARE(dm->hizlisatis.recordCount(), 0);
+        QCOMPARE(control<QLabel>(*form, "bakiyeLabel")->text(), QStringLiteral("150,00 TL"));
+        QCOMPARE(control<QLabel>(*form, "durumLabel")->text(), QStringLiteral("Cari Alacaklı"));
+        QCOMPARE(rows(QStringLiteral("select cari_id, fatura_turu, kapat from fatura order by id")),
+                 (QList<QStringList>{{QString::number(cari_), "Hızlı Satış", "1"}, {QString::number(ikinci), "Hızlı Satış", "1"}}));
+        form->hizlicari(QStringLiteral("999"));
+        QCOMPARE(shownTexts().last(), QStringLiteral("Lütfen İşlem Yapacağınız Cariyi Seçiniz."));
+        QCOMPARE(form->cariid, ikinci);
+    }
+
     // The payment screen posts the draft and the till moves on to a fresh, empty draft.
     void payment_data()
     {
