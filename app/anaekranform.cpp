@@ -625,6 +625,13 @@ void Tanaekranform::semaguncelle()
                                QStringLiteral(" ALTER TABLE ") + tablo + QStringLiteral(" ADD ") + QString::fromLatin1(adim.definition),
                                &adim);
             break;
+        case SchemaUpgrade::Step::Index:
+            SchemaUpgrade::run(dm->connection(),
+                               QStringLiteral(" CREATE INDEX IF NOT EXISTS ") + QString::fromLatin1(adim.column)
+                                   + QStringLiteral(" ON ") + tablo + QStringLiteral(" (") + QString::fromLatin1(adim.definition)
+                                   + QLatin1Char(')'),
+                               &adim);
+            break;
         }
     }
     ColumnLimits::forget(dm->connection());   // the limits are read again with the changed columns

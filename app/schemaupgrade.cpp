@@ -140,6 +140,15 @@ const Step List[] = {
     // card, Null for a deleted one (MariaDB has no partial index), under a unique key.
     {Step::Add, "cari", "", "canli_cari_kodu VARCHAR(50) AS (IF(silindi = 0, NULLIF(cari_kodu, ''), NULL)) PERSISTENT"},
     {Step::Key, "cari", "canli_cari_kodu", "UNIQUE KEY ux_cari_canli_cari_kodu (canli_cari_kodu)"},
+    // The till's look-ups, as the template has them: a card by any of its barcodes, the customer's open
+    // draft, and a stock's line on the draft.
+    {Step::Index, "stokkartlar", "idx_stokkartlar_barkodno", "barkodno"},
+    {Step::Index, "stokkartlar", "idx_stokkartlar_barkodno2", "barkodno2"},
+    {Step::Index, "stokkartlar", "idx_stokkartlar_barkodno3", "barkodno3"},
+    {Step::Index, "stokkartlar", "idx_stokkartlar_barkodno4", "barkodno4"},
+    {Step::Index, "stokkartlar", "idx_stokkartlar_barkodno5", "barkodno5"},
+    {Step::Index, "fatura", "idx_fatura_cari_tur_kapat", "cari_id, fatura_turu, kapat"},
+    {Step::Index, "faturadetay", "idx_faturadetay_fatura_id", "fatura_id, stok_kodu"},
 };
 
 // The change is there already: a column, table or key of that name.

@@ -9,11 +9,12 @@
 // type the server refuses), so the list is safe to run again on every workstation.
 namespace SchemaUpgrade {
 struct Step {
-    enum Kind { Add, Modify, Create, Key };
+    enum Kind { Add, Modify, Create, Key, Index };
     Kind kind;
     const char* table;        // lower case
-    const char* column;       // Modify: the column; Key: the column the key covers
-    const char* definition;   // Add: the column definition; Modify: the type; Key: the key definition
+    const char* column;       // Modify: the column; Key: the column the key covers; Index: the index's name
+    const char* definition;   // Add: the column definition; Modify: the type; Key: the key definition;
+                              // Index: its columns
 };
 std::span<const Step> steps();
 

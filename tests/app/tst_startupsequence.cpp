@@ -119,6 +119,7 @@ private slots:
         db.exec(QStringLiteral("alter table teknikservis drop column tahminiteslimsaati"));
         db.exec(QStringLiteral("alter table stokhareketleri modify miktar int"));
         db.exec(QStringLiteral("drop table stokalislar"));
+        db.exec(QStringLiteral("drop index idx_stokkartlar_barkodno3 on stokkartlar"));
         fx_->quiet();
         fx_->ini().deleteKey(QStringLiteral("Program"), QStringLiteral("versiyon"));
 
@@ -143,6 +144,9 @@ private slots:
         QCOMPARE(db.scalar(QStringLiteral("select table_collation from information_schema.tables where table_schema=database() "
                                           "and table_name='stokalislar'")).toString(),
                  QStringLiteral("utf8mb4_turkish_ci"));
+        QCOMPARE(db.scalar(QStringLiteral("select group_concat(column_name) from information_schema.statistics where table_schema=database() "
+                                          "and table_name='stokkartlar' and index_name='idx_stokkartlar_barkodno3'")).toString(),
+                 QStringLiteral("barkodno3"));
         QCOMPARE(texts().count(UpgradeMessage), 1);
         QCOMPARE(fx_->ini().readString(QStringLiteral("Program"), QStringLiteral("versiyon")), QStringLiteral("1.26"));
         QVERIFY(window->isVisible());
@@ -504,7 +508,8 @@ private slots:
         });
         fx_->start(user);
         QCOMPARE(texts().count(NoWalkInCustomer), refused ? 1 : 0);
-        QCOMPARE(opened, refused ? QStringList{"Tcarikartform"} : QStringList{});   // the card, to make one
+        // The card, to make one; or the quick sale itself.
+        QCOMPARE(opened, refused ? QStringList{"Tcarikartform"} : walkInCustomer ? QStringList{"Thizlisatisform"} : QStringList{});
     }
 
     // View permissions switched off in the user's string close their areas, pages and keys at login.

@@ -1,0 +1,190 @@
+// The till against a scanner, on a synthetic shop of 100,000 stock cards with five barcodes each:
+// the real quick-sale form offscreen, a barcode typed into its box and Enter, until the totals label
+// shows the new total; beside it the floor, the same indexed look-up and one line insert done raw through
+// the driver. Then the payment posting of a 20-line sale in cash and card. Each figure is printed with
+// its reference from the same run.
+//
+// Needs the test server (PELMORA_TEST_DB_HOST, _PORT, _SOCKET) and QT_QPA_PLATFORM=offscreen.
+#include "app/anaekranform.h"
+#include "app/tdm.h"
+#include "platform/dialogs.h"
+#include "platform/transaction.h"
+#include "postings/quicksalepayment.h"
+#include "postings/session.h"
+#include "sales/hizlisatisform.h"
+#include "tests/support/companyfixture.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRandomGenerator>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTextStream>
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+const int Stocks = 100000;
+const int Scans = 1000;
+const int LinesPerSale = 20;   // the till starts a fresh sale every 20 scans, as a shop's sales are
+const int Payments = 200;
+
+struct Figures {
+    double median = 0, p99 = 0;
+};
+
+Figures figures(QVector<double> ms)
+{
+    std::sort(ms.begin(), ms.end());
+    return {ms[ms.size() / 2], ms[std::min<int>(ms.size() - 1, int(ms.size() * 0.99))]};
+}
+
+void exec(QSqlDatabase db, const QString& sql)
+{
+    QSqlQuery q(db);
+    if (!q.exec(sql))
+        qFatal("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+}
+
+QString barcode(int stock, int column)
+{
+    return QStringLiteral("869%1%2").arg(column).arg(stock, 8, 10, QLatin1Char('0'));
+}
+
+void out(const QString& line)
+{
+    std::printf("%s\n", qPrintable(line));
+    std::fflush(stdout);
+}
+}
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    Dialogs::setTestMode(true);
+    CompanyFixture fx(QStringLiteral("benchquick"));
+    if (!fx.ok())
+        qFatal("%s", qPrintable(fx.error()));
+    QSqlDatabase db = fx.db().connect(QStringLiteral("bench"));
+
+    out(QStringLiteral("building the shop: %1 stock cards with five barcodes").arg(Stocks));
+    exec(db, QStringLiteral("insert into cari (cari_adi, cari_soyadi, firma_adi, hcari) values ('Perakende', 'Müşteri', 'Perakende', 1)"));
+    exec(db, QStringLiteral("insert into kasalar (kasaadi) values ('Merkez')"));
+    exec(db, QStringLiteral("insert into bankalar (bankaadi) values ('Ziraat')"));
+    exec(db, QStringLiteral("insert into stokkartlar (id, stok_kodu, stok_adi, barkodno, barkodno2, barkodno3, barkodno4, barkodno5,"
+                            " birim, kdvorani, kdvdurum, adet, grubu)"
+                            " select seq, concat('STK', seq), concat('Ürün ', seq), concat('8691', lpad(seq, 8, '0')),"
+                            " concat('8692', lpad(seq, 8, '0')), concat('8693', lpad(seq, 8, '0')), concat('8694', lpad(seq, 8, '0')),"
+                            " concat('8695', lpad(seq, 8, '0')), 'Adet', if(seq % 3 = 0, '8', '18'), if(seq % 2 = 0, 'DAHİL', 'HARİÇ'),"
+                            " 1000000, concat('Grup ', seq % 50) from seq_1_to_%1").arg(Stocks));
+    exec(db, QStringLiteral("insert into stokfiyatlar (stokid, tur, fiyat) select seq, 1, 5 + seq % 100 from seq_1_to_%1").arg(Stocks));
+    exec(db, QStringLiteral("insert into stokfiyatlar (stokid, tur, fiyat) select seq, 2, 10 + seq % 100 from seq_1_to_%1").arg(Stocks));
+    exec(db, QStringLiteral("analyze table stokkartlar, stokfiyatlar, faturadetay"));
+
+    Tanaekranform ana;
+    ana.kullaniciid = 1;
+    QRandomGenerator rnd(1);
+
+    // The floor: the same look-up by barcode and one line insert, raw through the driver.
+    QVector<double> floor;
+    {
+        QSqlQuery look(db), ins(db);
+        look.prepare(QStringLiteral("select id from stokkartlar where barkodno= :bno or barkodno2= :bno or barkodno3= :bno"
+                                    " or barkodno4= :bno or barkodno5= :bno limit 1"));
+        ins.prepare(QStringLiteral("insert into faturadetay (fatura_id, stok_kodu, miktar, sadet) values (0, :kod, 1, 1)"));
+        for (int i = 0; i < Scans; ++i) {
+            const int stock = 1 + rnd.bounded(Stocks);
+            QElapsedTimer t;
+            t.start();
+            look.bindValue(QStringLiteral(":bno"), barcode(stock, 1 + rnd.bounded(5)));
+            if (!look.exec() || !look.next())
+                qFatal("floor look-up: %s", qPrintable(look.lastError().text()));
+            ins.bindValue(QStringLiteral(":kod"), QStringLiteral("STK%1").arg(look.value(0).toInt()));
+            if (!ins.exec())
+                qFatal("floor insert: %s", qPrintable(ins.lastError().text()));
+            floor << t.nsecsElapsed() / 1e6;
+        }
+        exec(db, QStringLiteral("delete from faturadetay"));
+    }
+
+    // The till: text into the barcode box, then Enter, until the total shows.
+    QVector<double> till;
+    {
+        Thizlisatisform form;
+        form.show();
+        auto* box = form.findChild<QLineEdit*>(QStringLiteral("barkodEdit"));
+        auto* total = form.findChild<QLabel*>(QStringLiteral("toplamLabel"));
+        for (int i = 0; i < Scans; ++i) {
+            if (i % LinesPerSale == 0) {
+                exec(db, QStringLiteral("delete from faturadetay"));
+                form.kontrol();
+            }
+            const QString code = barcode(1 + rnd.bounded(Stocks), 1 + rnd.bounded(5));
+            const QString before = total->text();
+            box->setFocus();
+            QElapsedTimer t;
+            t.start();
+            box->setText(code);
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+            QApplication::sendEvent(box, &enter);
+            while (total->text() == before)
+                QApplication::processEvents();
+            till << t.nsecsElapsed() / 1e6;
+        }
+        if (!Dialogs::shown().isEmpty())
+            qFatal("the till showed: %s", qPrintable(Dialogs::shown().first().text));
+    }
+
+    // The payment posting of a 20-line sale, half in cash and half by card.
+    QVector<double> posting;
+    {
+        const Session s = Session::at(Tdm::MyConnection1, 1);
+        QSqlDatabase mdb = dm->connection();
+        for (int n = 0; n < Payments; ++n) {
+            exec(mdb, QStringLiteral("insert into fatura (cari_id, fatura_turu) values (1, 'Hızlı Satış')"));
+            QSqlQuery id(mdb);
+            id.exec(QStringLiteral("select max(id) from fatura"));
+            id.next();
+            QuickSaleSettlement p;
+            p.draftId = id.value(0).toLongLong();
+            p.customerId = 1;
+            p.customerName = QStringLiteral("Perakende Müşteri");
+            p.total = Amount::parseTurkish(QStringLiteral("1000"));
+            p.araToplam = Amount::parseTurkish(QStringLiteral("900"));
+            p.kdv = Amount::parseTurkish(QStringLiteral("100"));
+            p.cashGiven = p.cardGiven = true;
+            p.cash = Amount::parseTurkish(QStringLiteral("500"));
+            p.card = Amount::parseTurkish(QStringLiteral("500"));
+            p.cashBoxId = 1;
+            p.bankId = 1;
+            for (int l = 0; l < LinesPerSale; ++l) {
+                QuickSaleLine line;
+                line.stokKodu = QStringLiteral("STK%1").arg(1 + rnd.bounded(Stocks));
+                line.miktar = line.sadet = line.temelmiktar = Amount::parseTurkish(QStringLiteral("1"));
+                line.fiyat = Amount::parseTurkish(QStringLiteral("50"));
+                line.birim = QStringLiteral("Adet");
+                p.lines << line;
+            }
+            QElapsedTimer t;
+            t.start();
+            {
+                Transaction tr(s.connectionName);
+                postQuickSalePayment(s, p);
+                tr.commit();
+            }
+            posting << t.nsecsElapsed() / 1e6;
+        }
+    }
+
+    const Figures f = figures(floor), q = figures(till), p = figures(posting);
+    out(QStringLiteral("scan to line, %1 scans: median %2 ms, p99 %3 ms (target median <= 5, p99 <= 20)")
+            .arg(Scans).arg(q.median, 0, 'f', 2).arg(q.p99, 0, 'f', 2));
+    out(QStringLiteral("floor (indexed look-up + one insert, raw): median %1 ms, p99 %2 ms; ratio %3x")
+            .arg(f.median, 0, 'f', 2).arg(f.p99, 0, 'f', 2).arg(q.median / f.median, 0, 'f', 1));
+    out(QStringLiteral("payment posting, 20 lines in cash and card, %1 sales: median %2 ms, p99 %3 ms (target median <= 30)")
+            .arg(Payments).arg(p.median, 0, 'f', 2).arg(p.p99, 0, 'f', 2));
+    return 0;
+}

@@ -1,0 +1,690 @@
+#include "sales/hizlisatisform.h"
+
+#include "app/anaekranform.h"
+#include "app/currentuser.h"
+#include "app/formkeys.h"
+#include "app/formregistry.h"
+#include "app/reports.h"
+#include "app/tdm.h"
+#include "app/workstationsettings.h"
+#include "platform/databinder.h"
+#include "platform/datagrid.h"
+#include "platform/dberror.h"
+#include "platform/dialogs.h"
+#include "platform/guarded.h"
+#include "platform/programfolder.h"
+#include "platform/turkishformats.h"
+#include "postings/lineamounts.h"
+#include "postings/moneyrules.h"
+#include "sales/hizlisatisodemeform.h"
+#include "sales/moneyforms.h"
+
+#include "ui_hizlisatisform.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QScopeGuard>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QFocusEvent>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QMap>
+#include <QPixmap>
+#include <QShowEvent>
+#include <QTimer>
+#include <cmath>
+
+PELMORA_REGISTER_FORM(Thizlisatisform);
+
+namespace {
+const QString HizliSatis = QStringLiteral("Hızlı Satış");
+
+Dataset& sorgula(Dataset& q, const QStringList& sql, const QVariantMap& params = {})
+{
+    q.close();
+    q.clearParams();
+    q.setSql(sql);
+    for (auto it = params.begin(); it != params.end(); ++it)
+        q.param(it.key()) = it.value();
+    q.open();
+    return q;
+}
+
+// "#,##0.00" followed directly by "TL", as the totals show.
+QString toplamMetni(const Amount& a)
+{
+    return a.toTurkish() + QStringLiteral("TL");
+}
+
+// The quantity box's text as the whole number it must be.
+int tamSayi(const QString& text)
+{
+    bool ok = false;
+    const int n = text.toInt(&ok);
+    if (!ok)
+        throw std::invalid_argument(QStringLiteral("'%1' geçerli bir tam sayı değil").arg(text).toStdString());
+    return n;
+}
+}
+
+Thizlisatisform::Thizlisatisform(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::Thizlisatisform>())
+{
+    ui->setupUi(this);
+    new FormKeyHandler(this, FormKeyHandler::Keys::EnterAndEsc);
+    DataBinder binder([](const QString& name) { return dm->dataset(name); });
+    binder.bind(this);
+    ui->butonSayfalari->setTabVisible(1, false);
+    // A display narrower than the layout scrolls; the display's mode is never changed.
+    setWindowState(windowState() | Qt::WindowMaximized);
+
+    // Installed after the form's key handler, so this filter sees keys first: a scanner's Enter is looked
+    // up in the barcode box itself and the next code's keys land there too.
+    qApp->installEventFilter(this);
+
+    const auto tikla = [this](QAbstractButton* b, auto f) { connect(b, &QAbstractButton::clicked, this, guarded(f)); };
+    tikla(ui->cariSecButton, [this] { FormRegistry::instance().open(QStringLiteral("Tcariaraform"), this, {{QStringLiteral("cagiran"), 1}}); });
+    tikla(ui->hizliCariButton, [this] { FormRegistry::instance().open(QStringLiteral("Thizlicariform"), this); });
+    for (QPushButton* tus : ui->tuslarSayfasi->findChildren<QPushButton*>()) {
+        tus->setFocusPolicy(Qt::NoFocus);   // pressing a key must not end the barcode box's typing
+        if (tus != ui->tusOnayla && tus != ui->tusSil)
+            tikla(tus, [this, tus] { tusaBas(tus->text()); });
+    }
+    tikla(ui->tusOnayla, [this] { barkodOku(); });
+    tikla(ui->tusSil, [this] { ui->barkodEdit->clear(); });
+    tikla(ui->satisFaturasiButton, [this] { donustur(1); });
+    tikla(ui->alisFaturasiButton, [this] { donustur(2); });
+    tikla(ui->irsaliyeButton, [this] { donustur(3); });
+    tikla(ui->siparisFisiButton, [this] { siparisFisi(); });
+    tikla(ui->satisTamamlaButton, [this] { odemeyeGec(0); });
+    tikla(ui->nakitButton, [this] { odemeyeGec(1); });
+    tikla(ui->kartButton, [this] { odemeyeGec(2); });
+    tikla(ui->veresiyeButton, [this] { odemeyeGec(3); });
+    connect(ui->iptalButton, &QAbstractButton::clicked, this, &QDialog::reject);
+
+    const auto menu = [this](const QString& text, const QKeySequence& key, auto f) {
+        auto* a = new QAction(text, ui->hizlisatisGrid);
+        a->setShortcut(key);
+        a->setShortcutContext(Qt::WidgetShortcut);   // the keys act while the grid has the focus
+        ui->hizlisatisGrid->addAction(a);
+        connect(a, &QAction::triggered, this, guarded(f));
+    };
+    menu(QStringLiteral("Stoktan Bul - Getir"), QKeySequence(Qt::Key_F3), [this] { stoktanBul(); });
+    menu(QStringLiteral("Listeden Ürünü Çıkar"), QKeySequence(Qt::Key_Delete), [this] { urunCikar(); });
+    menu(QStringLiteral("Fiyatı Güncelle"), QKeySequence(Qt::Key_F4), [] {});
+    menu(QStringLiteral("Tüm Listeyi Temizle"), QKeySequence(Qt::CTRL | Qt::Key_Delete), [this] { listeyiTemizle(); });
+
+    // A posted grid edit runs the line rule; the totals follow every change of the lines.
+    connect(&dm->hizlisatis, &Dataset::rowsReset, this, guarded([this] { toplamlariHesapla(); }));
+    connect(&dm->hizlisatis, &Dataset::stateChanged, this, guarded([this] {
+                if (!dm->hizlisatis.isEditing())
+                    toplamlariHesapla();
+            }));
+
+    saat = new QTimer(this);
+    saat->setInterval(1000);
+    connect(saat, &QTimer::timeout, this, guarded([this] { saatTimer(); }));
+}
+
+Thizlisatisform::~Thizlisatisform()
+{
+    disconnect(&dm->hizlisatis, nullptr, this, nullptr);
+}
+
+void Thizlisatisform::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous() && !acildi) {
+        acildi = true;
+        runGuarded([this] { FormShow(); });
+    }
+}
+
+void Thizlisatisform::closeEvent(QCloseEvent* event)
+{
+    saat->stop();
+    dm->faturaquery.close();
+    dm->hizlisatis.close();
+    QDialog::closeEvent(event);
+}
+
+void Thizlisatisform::FormShow()
+{
+    hizlibutonlar();
+    tusHedefiMiktar = false;
+    Dataset& q = sorgula(dm->islemquery, {QStringLiteral("select * from cari where hcari=1")});
+    if (q.isEmpty()) {
+        q.close();
+        Dialogs::message(QStringLiteral("Lütfen 1 Cariyi Hızlı Satış Carisi Olarak Belirleyiniz."));
+        QTimer::singleShot(0, this, &QDialog::reject);
+        return;
+    }
+    cariid = int(q.field(QStringLiteral("id")).asInteger());
+    q.close();
+    hizlicari(QString::number(cariid));
+    kontrol();
+    const QVariant paragorme = dm->usertable.isOpen() && dm->usertable.hasField(QStringLiteral("paragorme"))
+        ? dm->usertable.value(QStringLiteral("paragorme"))
+        : QVariant();
+    ui->cariBilgiGroup->setVisible(paragorme.isNull() || paragorme.toInt() == 1);
+    saat->start();
+    ui->barkodEdit->setFocus();
+}
+
+void Thizlisatisform::saatTimer()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    ui->saatLabel->setText(TurkishFormat::shortDate(now.date()) + QLatin1Char(' ') + TurkishFormat::longTime(now.time()));
+}
+
+void Thizlisatisform::hizlicari(const QString& id)
+{
+    Dataset& h = sorgula(dm->hcari, {QStringLiteral("Select * from cari where id=:id")}, {{QStringLiteral("id"), id}});
+    if (h.isEmpty()) {
+        Dialogs::message(QStringLiteral("Lütfen İşlem Yapacağınız Cariyi Seçiniz."));
+        return;
+    }
+    ui->cariEdit->setText(QLocale(QLocale::Turkish).toUpper(h.value(QStringLiteral("firma_adi")).toString()));
+    cariid = id.toInt();
+    kontrol();
+    cariharekethesapla();
+}
+
+void Thizlisatisform::kontrol()
+{
+    Dataset& f = dm->faturaquery;
+    // The draft just inserted is found on the second look; should it not be (a `kapat` without its
+    // default), the search stops instead of inserting drafts without end.
+    for (int deneme = 0; deneme < 2; ++deneme) {
+        sorgula(f,
+                {QStringLiteral("Select *  from fatura where id is not null"), QStringLiteral(" and cari_id= :id"),
+                 QStringLiteral(" and  kapat=1"), QStringLiteral(" and  Fatura_turu= :ft")},
+                {{QStringLiteral("id"), cariid}, {QStringLiteral("ft"), HizliSatis}});
+        if (!f.isEmpty()) {
+            acikfaturaid = f.field(QStringLiteral("id")).asInteger();
+            satirlariYukle();
+            return;
+        }
+        if (deneme > 0)
+            break;
+        for (QLabel* l : {ui->araToplamLabel, ui->kdvLabel, ui->toplamLabel})
+            l->setText(QStringLiteral("0.00"));
+        Dataset& q = dm->islemquery;
+        q.close();
+        q.clearParams();
+        q.setSql({QStringLiteral("insert into fatura (cari_id,faturatarihi,sevktarihi,")
+                      + QStringLiteral("aratoplam,kdv,geneltoplam,odemesekli,") + QStringLiteral("Fatura_Turu) Values("),
+                  QStringLiteral(":cari,:tarih,:sevk,:ara,:kdv,:genel,:odeme,:tur)")});
+        const QString bugun = TurkishFormat::shortDate(QDate::currentDate());
+        q.param(QStringLiteral("cari")) = cariid;
+        q.param(QStringLiteral("tarih")) = bugun;
+        q.param(QStringLiteral("sevk")) = bugun;
+        q.param(QStringLiteral("ara")) = QStringLiteral("0.00");
+        q.param(QStringLiteral("kdv")) = QStringLiteral("0.00");
+        q.param(QStringLiteral("genel")) = QStringLiteral("0.00");
+        q.param(QStringLiteral("odeme")) = QStringLiteral("Nakit");
+        q.param(QStringLiteral("tur")) = HizliSatis;
+        q.exec();
+        f.close();
+        dm->hizlisatis.close();
+    }
+    acikfaturaid = 0;
+    dm->hizlisatis.close();
+    Dialogs::message(QStringLiteral("Hızlı satış belgesi açılamadı. Lütfen fatura tablosunun kapat alanını kontrol ediniz."));
+}
+
+void Thizlisatisform::satirlariYukle()
+{
+    sorgula(dm->hizlisatis,
+            {QStringLiteral("Select *  from faturadetay where id is not null"), QStringLiteral(" and  fatura_id=:fid")},
+            {{QStringLiteral("fid"), acikfaturaid}});
+}
+
+QString Thizlisatisform::fiyatcek(const QVariant& stokId)
+{
+    Dataset& q = sorgula(dm->islemquery,
+                         {QStringLiteral("select * from stokfiyatlar where stokid= :id and tur=2 order by id asc limit 1")},
+                         {{QStringLiteral("id"), stokId}});
+    const QString fiyat = q.isEmpty() ? QStringLiteral("0") : q.field(QStringLiteral("fiyat")).asAmount().toSql();
+    q.close();
+    return fiyat;
+}
+
+void Thizlisatisform::urunekle(int stokId)
+{
+    runGuarded([&] {
+        Dataset& kart = sorgula(dm->sqlcalistir, {QStringLiteral("select * from stokkartlar where id= :id")}, {{QStringLiteral("id"), stokId}});
+        if (kart.isEmpty()) {
+            Dialogs::message(QStringLiteral("Bu ürüne ait stok kodu bulunamamıştır. Hızlı Satış Ekranında Stok için Stok Kodu Şarttır."));
+            return;
+        }
+        const QString miktarMetni = ui->miktarEdit->text();
+        const int q = tamSayi(miktarMetni);
+        const QString stokKodu = kart.value(QStringLiteral("stok_kodu")).toString();
+        Dataset& mevcut = sorgula(dm->hizliislemquery,
+                                  {QStringLiteral("select * from faturadetay where fatura_id= :fid and stok_kodu= :stkod")},
+                                  {{QStringLiteral("fid"), acikfaturaid}, {QStringLiteral("stkod"), stokKodu}});
+        const bool yeni = mevcut.isEmpty();
+
+        // The base count: the quantity in the main unit's multiplier, when the card has one.
+        qint64 u = q;
+        qint64 carpan = 1;
+        QString birim = kart.value(QStringLiteral("birim")).toString();
+        const QString anabirim = kart.value(QStringLiteral("anabirim")).isNull() ? QStringLiteral("0") : kart.value(QStringLiteral("anabirim")).toString();
+        if (anabirim != QLatin1String("0")) {
+            Dataset& b = sorgula(dm->islemquery, {QStringLiteral("Select * from stokbirimler where id=:id")}, {{QStringLiteral("id"), anabirim}});
+            if (!b.isEmpty()) {
+                carpan = b.value(QStringLiteral("carpan")).isNull() ? 1 : b.field(QStringLiteral("carpan")).asInteger();
+                u = std::llround(double(carpan) * q);
+                if (!b.value(QStringLiteral("birimadi")).isNull())
+                    birim = b.value(QStringLiteral("birimadi")).toString();
+            } else {
+                carpan = 1;
+            }
+            b.close();
+        }
+        const double p = fiyatcek(stokId).toDouble();
+
+        QString r = kart.value(QStringLiteral("kdvorani")).toString();
+        if (r.toInt() < 10 && r.size() < 2)
+            r = QLatin1Char('0') + r;
+        const double x = LineAmounts::vatFactor(r);
+
+        const double Q = yeni ? double(u) : mevcut.field(QStringLiteral("sadet")).asFloat() + double(u);
+        const double E = Q * p;
+        const QString kdvdurum = kart.value(QStringLiteral("kdvdurum")).toString();
+        double kdvtutari, aratoplam;
+        if (kdvdurum == QStringLiteral("DAHİL")) {
+            kdvtutari = E - E / x;
+            aratoplam = E - kdvtutari;
+        } else {
+            kdvtutari = E * x - E;
+            aratoplam = E;
+        }
+        kdvtutari = std::round(kdvtutari * 100) / 100;
+
+        Dataset& w = dm->islemquery;
+        w.close();
+        w.clearParams();
+        if (yeni) {
+            // temelmiktar carries the multiplier, so the line rule of a later grid edit keeps the base quantity.
+            w.setSql({QStringLiteral("insert into faturadetay (fatura_id,Urun_kodu,urun_adi,fiyat,miktar,sadet,birim,kdv,uruntur,aratoplam, hizmetbitis,"),
+                      QStringLiteral("uhdet,kdvdh,kdvtutari,Stok_Kodu,temelmiktar) Values(:fid,'',:adi,:fiyat,:miktar,:sadet,:birim,:kdv,:tur,:ara,:bitis,"
+                                     "'0',:kdvdh,:kdvtutari,:kod,:temel)")});
+            w.param(QStringLiteral("fid")) = acikfaturaid;
+            w.param(QStringLiteral("adi")) = kart.value(QStringLiteral("stok_adi")).toString();
+            w.param(QStringLiteral("fiyat")) = p;
+            w.param(QStringLiteral("miktar")) = miktarMetni;
+            w.param(QStringLiteral("sadet")) = u;
+            w.param(QStringLiteral("birim")) = birim;
+            w.param(QStringLiteral("kdv")) = r;
+            w.param(QStringLiteral("tur")) = kart.value(QStringLiteral("grubu"));
+            w.param(QStringLiteral("ara")) = aratoplam;
+            w.param(QStringLiteral("bitis")) = TurkishFormat::yearMonthDay(QDate::currentDate());
+            w.param(QStringLiteral("kdvdh")) = kdvdurum;
+            w.param(QStringLiteral("kdvtutari")) = kdvtutari;
+            w.param(QStringLiteral("kod")) = stokKodu;
+            w.param(QStringLiteral("temel")) = carpan;
+        } else {
+            w.setSql({QStringLiteral("update faturadetay set "), QStringLiteral(" fiyat= :fiyat,"), QStringLiteral(" miktar= :miktar,"),
+                      QStringLiteral(" kdvtutari= :kdvtutari,"), QStringLiteral(" kdv= :kdv,"), QStringLiteral(" aratoplam= :aratoplam,"),
+                      QStringLiteral(" birim= :birim,"), QStringLiteral(" sadet= :sadet,"), QStringLiteral(" temelmiktar= :temel"),
+                      QStringLiteral(" where id= :fdid")});
+            w.param(QStringLiteral("fiyat")) = p;
+            w.param(QStringLiteral("miktar")) = mevcut.field(QStringLiteral("miktar")).asAmount().toDouble() + q;
+            w.param(QStringLiteral("kdvtutari")) = kdvtutari;
+            w.param(QStringLiteral("kdv")) = r;
+            w.param(QStringLiteral("aratoplam")) = aratoplam;
+            w.param(QStringLiteral("birim")) = birim;
+            w.param(QStringLiteral("sadet")) = Q;
+            w.param(QStringLiteral("temel")) = carpan;
+            w.param(QStringLiteral("fdid")) = mevcut.value(QStringLiteral("id"));
+        }
+        mevcut.close();
+        kart.close();
+        w.exec();
+        satirlariYukle();
+        ui->barkodEdit->clear();
+        ui->barkodEdit->setFocus();
+        ui->miktarEdit->setText(QStringLiteral("1"));
+    });
+}
+
+void Thizlisatisform::barkodOku()
+{
+    const QString bno = ui->barkodEdit->text().trimmed();
+    if (bno.isEmpty())
+        return;
+    aramada = true;
+    const auto bitti = qScopeGuard([this] { aramada = false; });
+    // One indexed look-up per column; only the first card is wanted.
+    Dataset& q = sorgula(dm->islemquery,
+                         {QStringLiteral("select id from stokkartlar where barkodno= :bno or barkodno2= :bno or barkodno3= :bno"
+                                         " or barkodno4= :bno or barkodno5= :bno limit 1")},
+                         {{QStringLiteral("bno"), bno}});
+    if (q.isEmpty()) {
+        q.close();
+        ui->barkodEdit->clear();
+        ui->miktarEdit->setText(QStringLiteral("1"));
+        Dialogs::message(QStringLiteral("Tanımsız Barkod Numarası"));
+        ui->barkodEdit->setFocus();
+        return;
+    }
+    const int id = int(q.field(QStringLiteral("id")).asInteger());
+    q.close();
+    urunekle(id);
+    ui->barkodEdit->clear();
+    ui->barkodEdit->setFocus();
+    ui->miktarEdit->setText(QStringLiteral("1"));
+}
+
+void Thizlisatisform::tusaBas(const QString& tus)
+{
+    QLineEdit* e = tusHedefiMiktar ? ui->miktarEdit : ui->barkodEdit;
+    e->setText(e->text() + tus);
+}
+
+bool Thizlisatisform::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type tip = event->type();
+    if (tip != QEvent::KeyPress && tip != QEvent::FocusIn && tip != QEvent::FocusOut)
+        return false;
+    if (!watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != this)
+        return false;
+    if (tip == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(event);
+        const auto bas = [](QPushButton* b) {
+            if (b->isEnabled())
+                b->click();
+            return true;
+        };
+        if (k->key() == Qt::Key_F2)
+            return bas(ui->satisTamamlaButton);
+        if (k->key() == Qt::Key_F1)
+            return bas(ui->nakitButton);
+        if (watched == ui->hizlisatisGrid) {
+            // The menu's keys reach the grid as plain keys when no shortcut took them first.
+            for (QAction* a : ui->hizlisatisGrid->actions())
+                if (a->shortcut() == QKeySequence(k->keyCombination())) {
+                    a->trigger();
+                    return true;
+                }
+        }
+        if (watched == ui->barkodEdit && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
+            runGuarded([this] { barkodOku(); });
+            return true;
+        }
+        if (watched == ui->miktarEdit) {
+            const QString t = k->text();
+            const bool karakter = k->key() == Qt::Key_Backspace || (!t.isEmpty() && t.at(0).isPrint());
+            if (karakter && !(t.size() == 1 && t.at(0) >= QLatin1Char('0') && t.at(0) <= QLatin1Char('9'))) {
+                runGuarded([] { Dialogs::message(QStringLiteral("Lütfen Sayı Giriniz")); });
+                return true;
+            }
+        }
+        return false;
+    }
+    if (tip == QEvent::FocusIn && (watched == ui->barkodEdit || watched == ui->miktarEdit))
+        tusHedefiMiktar = watched == ui->miktarEdit;
+    if (tip == QEvent::FocusOut && watched == ui->barkodEdit && !aramada && isVisible()) {
+        // Leaving the box for another control looks the code up, as Enter does.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason && !ui->barkodEdit->text().trimmed().isEmpty())
+            QMetaObject::invokeMethod(this, guarded([this] { barkodOku(); }), Qt::QueuedConnection);
+    }
+    return false;
+}
+
+void Thizlisatisform::hizlibutonlar()
+{
+    urunButonSayisi = 0;
+    for (QPushButton* b : ui->gruplarSayfasi->findChildren<QPushButton*>())
+        delete b;
+    Dataset& q = sorgula(dm->islemquery, {QStringLiteral("Select * from gruplar  where ustgrup=0 order by id desc limit 40")});
+    int sol = 10, ust = 10, n = 0;
+    for (q.first(); !q.eof() && n < 40; q.next()) {
+        ++n;
+        auto* b = new QPushButton(q.value(QStringLiteral("grupadi")).toString(), ui->gruplarSayfasi);
+        b->setObjectName(QStringLiteral("grupbtn%1").arg(n));
+        b->setGeometry(sol, ust, 80, 40);
+        b->setProperty("tag", q.value(QStringLiteral("id")));
+        b->setFocusPolicy(Qt::NoFocus);
+        b->show();
+        connect(b, &QAbstractButton::clicked, this, guarded([this, b] { TusClick(b); }));
+        if (n % 5 == 0) {
+            sol = 10;
+            ust += 50;
+        } else {
+            sol += n == 1 ? 80 : 83;
+        }
+    }
+    q.close();
+}
+
+void Thizlisatisform::TusClick(QPushButton* grup)
+{
+    for (const QPointer<QPushButton>& b : urunButonlari)
+        delete b.data();
+    urunButonlari.clear();
+    ui->butonSayfalari->setTabVisible(1, true);
+    ui->butonSayfalari->setCurrentIndex(1);
+    Dataset& q = sorgula(dm->islemquery,
+                         {QStringLiteral("Select * from stokkartlar where grubu=:grup and silindi=0 and hizliurun=1 order by id desc limit 40")},
+                         {{QStringLiteral("grup"), grup->text()}});
+    int sol = 10, ust = 10, n = 0;
+    for (q.first(); !q.eof() && n < 40; q.next()) {
+        ++n;
+        ++urunButonSayisi;
+        const QString ad = q.value(QStringLiteral("stok_adi")).toString();
+        auto* b = new QPushButton(ad, ui->urunlerSayfasi);
+        b->setObjectName(QStringLiteral("stokbtn%1").arg(urunButonSayisi));
+        b->setGeometry(sol, ust, 120, 80);
+        b->setToolTip(ad);
+        b->setProperty("tag", q.value(QStringLiteral("id")));
+        b->setFocusPolicy(Qt::NoFocus);
+        const QString resim = q.value(QStringLiteral("stokresim")).toString();
+        if (!resim.isEmpty()) {
+            QPixmap p(ProgramFolder::file(QStringLiteral("images/") + resim));
+            if (p.isNull())
+                p = QPixmap(ProgramFolder::file(QStringLiteral("images/resimyok.png")));
+            if (p.isNull()) {
+                q.close();
+                throw std::runtime_error(QStringLiteral("Resim yüklenemedi: images/resimyok.png").toStdString());
+            }
+            b->setIcon(QIcon(p));
+            b->setIconSize(QSize(48, 48));
+        }
+        b->show();
+        urunButonlari << b;
+        connect(b, &QAbstractButton::clicked, this, guarded([this, b] { Stokclik(b); }));
+        if (n % 3 == 0) {
+            sol = 10;
+            ust += 90;
+        } else {
+            sol += 125;
+        }
+    }
+    q.close();
+}
+
+void Thizlisatisform::Stokclik(QPushButton* urun)
+{
+    urunekle(urun->property("tag").toInt());
+}
+
+void Thizlisatisform::toplamlariHesapla()
+{
+    Dataset& d = dm->hizlisatis;
+    if (d.isEditing())
+        return;
+    try {
+        // The lines on screen are the draft's lines: their sums need no second reading.
+        QVector<MoneyRules::TotalsLine> satirlar;
+        QMap<QString, Amount> oranlar;
+        const bool acik = d.isOpen();
+        const int ara = acik ? d.fieldIndex(QStringLiteral("aratoplam")) : -1;
+        const int kdv = acik ? d.fieldIndex(QStringLiteral("kdvtutari")) : -1;
+        const int oran = acik ? d.fieldIndex(QStringLiteral("kdv")) : -1;
+        const int n = acik ? d.recordCount() : 0;
+        for (int i = 0; i < n && ara >= 0 && kdv >= 0; ++i) {
+            MoneyRules::TotalsLine l;
+            l.aratoplam = Amount::fromVariant(d.valueAt(i, ara));
+            l.kdvtutari = Amount::fromVariant(d.valueAt(i, kdv));
+            satirlar << l;
+            if (oran >= 0)
+                oranlar[d.valueAt(i, oran).toString()] += l.kdvtutari;
+        }
+        const MoneyRules::QuickSaleTotals t = MoneyRules::quickSaleTotals(satirlar);
+        araToplam = t.araToplam;
+        kdvToplam = t.kdv;
+        hizlitoplam = t.toplam;
+        ui->araToplamLabel->setText(toplamMetni(t.araToplam));
+        ui->kdvLabel->setText(toplamMetni(t.kdv));
+        ui->toplamLabel->setText(toplamMetni(t.toplam));
+        odemeButonlari(n > 0);
+        if (oranlar.size() > 1 && acikfaturaid > 0) {
+            QStringList matrah;
+            for (auto it = oranlar.cbegin(); it != oranlar.cend(); ++it)
+                matrah << it.key() + QStringLiteral(" KDV = ") + TurkishFormat::plainDecimal(it.value());
+            Dataset& q = dm->islemquery;
+            q.close();
+            q.clearParams();
+            q.setSql({QStringLiteral("update fatura set "), QStringLiteral(" matrahlar= :matrah"), QStringLiteral(" where id= :fdid")});
+            q.param(QStringLiteral("matrah")) = matrah.join(QLatin1Char('\n'));
+            q.param(QStringLiteral("fdid")) = acikfaturaid;
+            q.exec();
+        }
+    } catch (const std::exception&) {
+        // The totals are a display: the labels keep what they showed.
+    }
+}
+
+void Thizlisatisform::odemeButonlari(bool acik)
+{
+    for (QPushButton* b : {ui->satisTamamlaButton, ui->nakitButton, ui->kartButton, ui->veresiyeButton})
+        b->setEnabled(acik);
+}
+
+void Thizlisatisform::cariharekethesapla()
+{
+    if (!dm->hcari.isOpen() || dm->hcari.isEmpty()) {
+        for (QLabel* l : {ui->borcLabel, ui->alacakLabel, ui->bakiyeLabel})
+            l->setText(QStringLiteral("0 TL"));
+        ui->durumLabel->setText(QStringLiteral("Cari Borç Alacaksız"));
+        return;
+    }
+    Dataset& q = sorgula(dm->islemquery,
+                         {QStringLiteral("Select Sum(borc) as borctutar, Sum(alacak) as alacaktutar  from carihareketler where Id is not null"),
+                          QStringLiteral(" and  cari =:cari")},
+                         {{QStringLiteral("cari"), dm->hcari.value(QStringLiteral("id"))}});
+    const Amount b = q.field(QStringLiteral("borctutar")).asAmount();
+    const Amount a = q.field(QStringLiteral("alacaktutar")).asAmount();
+    q.close();
+    const Amount fark = b - a;
+    ui->borcLabel->setText(b.toTurkish() + QStringLiteral(" TL"));
+    ui->alacakLabel->setText(a.toTurkish() + QStringLiteral(" TL"));
+    ui->bakiyeLabel->setText((fark < Amount() ? -fark : fark).toTurkish() + QStringLiteral(" TL"));
+    ui->durumLabel->setText(fark.isZero() ? QStringLiteral("Cari Alacak Borç Yok")
+                                          : fark > Amount() ? QStringLiteral("Cari Borçlu") : QStringLiteral("Cari Alacaklı"));
+}
+
+void Thizlisatisform::urunCikar()
+{
+    Dataset& d = dm->hizlisatis;
+    if (!d.isOpen() || d.isEmpty())
+        return;
+    if (Dialogs::question(QStringLiteral("Bu ürünü çıkartmak ister misiniz? "), QStringLiteral("Ürün Çıkar")) != QMessageBox::Yes)
+        return;
+    d.remove();
+    satirlariYukle();
+}
+
+void Thizlisatisform::listeyiTemizle()
+{
+    if (Dialogs::question(QStringLiteral("Tüm ürünleri silmek ister misiniz?"), QStringLiteral("Silme İşlemi")) == QMessageBox::Yes) {
+        Dataset& q = dm->islemquery;
+        q.close();
+        q.clearParams();
+        q.setSql({QStringLiteral("Delete from faturadetay where id is not null"), QStringLiteral(" and  fatura_id=:fid")});
+        q.param(QStringLiteral("fid")) = acikfaturaid;
+        q.exec();
+    }
+    hizlicari(QString::number(cariid));
+    kontrol();
+}
+
+void Thizlisatisform::stoktanBul()
+{
+    FormRegistry::instance().open(QStringLiteral("Tstoksorgulaform"), this, {{QStringLiteral("cagiran"), 1}});
+}
+
+void Thizlisatisform::siparisFisi()
+{
+    if (!dm->hizlisatis.isOpen() || dm->hizlisatis.isEmpty())
+        return;
+    sorgula(dm->cariquery, {QStringLiteral(" Select * from cari where id= :hid")}, {{QStringLiteral("hid"), cariid}});
+    const QVariant faturaId = dm->hizlisatis.value(QStringLiteral("fatura_id"));
+    sorgula(dm->faturaquery, {QStringLiteral(" Select * from fatura where cari_id= :cid and id=:id")},
+            {{QStringLiteral("cid"), cariid}, {QStringLiteral("id"), faturaId}});
+    if (anaekranform && anaekranform->frxReport1)
+        Reports::raporla(*anaekranform->frxReport1, QStringLiteral("raporlar/siparisfisi.fr3"));
+}
+
+void Thizlisatisform::donustur(int tur)
+{
+    static const char* const turler[] = {"Satış Faturası", "Alış Faturası", "İrsaliye"};
+    static const char* const sorular[] = {
+        "Bu işlemi Satış Faturasına dönüştürmeniz durumunda diğer işlemleri, Faturalar Menüsünden yapmanız gereklidir. Emin misiniz?",
+        "Bu işlemi Alış Faturasına dönüştürmeniz durumunda diğer işlemleri, Faturalar Menüsünden yapmanız gereklidir. Emin misiniz?",
+        "Bu işlemi İrsaliye Faturasına dönüştürmeniz durumunda diğer işlemleri, Faturalar Menüsünden yapmanız gereklidir. Emin misiniz?"};
+    QPushButton* buton[] = {ui->satisFaturasiButton, ui->alisFaturasiButton, ui->irsaliyeButton};
+    if (tur < 1 || tur > 3)
+        return;
+    if (Dialogs::question(QString::fromUtf8(sorular[tur - 1]), buton[tur - 1]->text()) != QMessageBox::Yes)
+        return;
+    const QString k = QString::fromUtf8(turler[tur - 1]);
+    Dataset& q = sorgula(dm->islemquery, {QStringLiteral(" Select * from fatura where kapat=1 and fatura_turu=:tur and cari_id=:id")},
+                         {{QStringLiteral("tur"), k}, {QStringLiteral("id"), cariid}});
+    const bool var = !q.isEmpty();
+    q.close();
+    if (var) {
+        Dialogs::message(QStringLiteral(" Bu müşteriye ait daha önceden kapatılmmamış ") + k
+                         + QStringLiteral(" vardır. Lütfen farklı bir işlem deneyiniz"));
+        return;
+    }
+    Dataset& f = dm->faturaquery;
+    if (!f.isOpen() || f.isEmpty())
+        return;
+    f.edit();
+    f.setValue(QStringLiteral("Fatura_Turu"), k);
+    f.post();
+    Dialogs::message(QStringLiteral("İşleminiz başarı ile gerçekleşmiştir."));
+    kontrol();
+}
+
+void Thizlisatisform::odemeyeGec(int odemetipi)
+{
+    GridLink* link = GridLink::of(ui->hizlisatisGrid);
+    if (link && !link->postPendingEdit())
+        return;
+    if (!dm->hizlisatis.isOpen() || dm->hizlisatis.isEmpty()) {
+        Dialogs::message(QStringLiteral("Lütfen hızlı satışı tamamlamak için ürün ekleyiniz."));
+        return;
+    }
+    if (odemetipi != 0 && WorkstationSettings().read(QStringLiteral("Program"), QStringLiteral("hizlisatisyazdir")) == QLatin1String("1"))
+        siparisFisi();
+    Thizlisatisodemeform odeme(this);
+    odeme.cariid = dm->hcari.value(QStringLiteral("id")).toString();
+    odeme.faturaid = QString::number(acikfaturaid);
+    odeme.toplamtutar = hizlitoplam;
+    odeme.odemetipi = odemetipi;
+    // A and V as the labels show them: two decimals.
+    odeme.araToplam = araToplam.rounded(2);
+    odeme.kdv = kdvToplam.rounded(2);
+    odeme.dolarKuru = anaekranform ? anaekranform->dolarsatis : QStringLiteral("0,0");
+    odeme.euroKuru = anaekranform ? anaekranform->eurosatis : QStringLiteral("0,0");
+    odeme.sonra = [this] { kontrol(); };
+    odeme.fisYazdir = [this] { siparisFisi(); };
+    Dialogs::execModal(odeme);
+}

@@ -1,0 +1,469 @@
+#include "app/anaekranform.h"
+#include "app/tdm.h"
+#include "platform/dialogs.h"
+#include "sales/hizlisatisform.h"
+#include "sales/hizlisatisodemeform.h"
+#include "tests/support/companyfixture.h"
+#include "tests/support/formdriver.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+using namespace FormDriver;
+
+namespace {
+const int Kullanici = 7;
+using Scan = std::pair<QString, QString>;   // barcode, quantity
+}
+Q_DECLARE_METATYPE(QList<Scan>)
+
+// The till on the test server: lines from barcodes and buttons, the totals, and the payment screen
+// posting the draft (cash, card, mixed, on account), a payment broken midway, and a second press.
+class HizliSatisFormTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<CompanyFixture> fx_;
+    std::unique_ptr<Tanaekranform> ana_;
+    int cari_ = 0;
+
+    TestDb& db() { return fx_->db(); }
+    QVariant scalar(const QString& sql, const QVariantMap& params = {}) { return db().scalar(sql, params); }
+    int count(const QString& table) { return scalar(QStringLiteral("select count(*) from ") + table).toInt(); }
+
+    QList<QStringList> rows(const QString& sql)
+    {
+        QList<QStringList> out;
+        QSqlQuery q(db().connect(QStringLiteral("rows")));
+        if (!q.exec(sql))
+            qFatal("%s", qPrintable(q.lastError().text()));
+        while (q.next()) {
+            QStringList row;
+            for (int i = 0; i < q.record().count(); ++i)
+                row << (q.isNull(i) ? QStringLiteral("NULL") : q.value(i).toString());
+            out << row;
+        }
+        return out;
+    }
+
+    std::unique_ptr<Thizlisatisform> open()
+    {
+        auto form = std::make_unique<Thizlisatisform>();
+        form->show();
+        return form;
+    }
+
+    // As a scanner does: the code typed into the box, then Enter.
+    void scan(Thizlisatisform& form, const QString& barcode, const QString& quantity = QStringLiteral("1"))
+    {
+        auto* miktar = control<QLineEdit>(form, "miktarEdit");
+        miktar->setText(quantity);
+        auto* barkod = control<QLineEdit>(form, "barkodEdit");
+        barkod->setFocus();
+        typeText(barkod, barcode);
+        QTest::keyClick(barkod, Qt::Key_Return);
+    }
+
+    // The payment screen as the user works it: these texts in the boxes, then "Kaydet - F2".
+    void payWith(const QString& cash, const QString& card, bool ticked = false)
+    {
+        Dialogs::setModalHandler([=](QDialog& d) {
+            auto* odeme = qobject_cast<Thizlisatisodemeform*>(&d);
+            if (!odeme)
+                return int(QDialog::Rejected);
+            control<QLineEdit>(d, "nakitEdit")->setText(cash);
+            control<QLineEdit>(d, "kartEdit")->setText(card);
+            control<QCheckBox>(d, "paraUstuCheck")->setChecked(ticked);
+            control<QPushButton>(d, "kaydetButton")->click();
+            return d.result();
+        });
+    }
+
+private slots:
+    void initTestCase()
+    {
+        Dialogs::setTestMode(true);
+        fx_ = std::make_unique<CompanyFixture>(QStringLiteral("hizlisatis"));
+        QVERIFY2(fx_->ok(), qPrintable(fx_->error()));
+        ana_ = std::make_unique<Tanaekranform>();
+        ana_->kullaniciid = Kullanici;
+        ana_->dolarsatis = ana_->eurosatis = QStringLiteral("0.0");   // offline: no rates
+    }
+
+    void cleanupTestCase()
+    {
+        ana_.reset();
+        fx_.reset();
+    }
+
+    void init()
+    {
+        Dialogs::reset();
+        for (const char* t : {"cari", "carihareketler", "kasa", "kasalar", "bankalar", "bankahareketleri", "fatura", "faturadetay",
+                              "stokkartlar", "stokbirimler", "stokfiyatlar", "stokhareketleri", "gruplar"})
+            fx_->exec(QStringLiteral("truncate table ") + QString::fromLatin1(t));
+        fx_->exec(QStringLiteral("insert into cari (cari_adi, cari_soyadi, firma_adi, hcari) values ('Ali', 'Veli', 'Perakende', 1)"));
+        cari_ = scalar(QStringLiteral("select max(id) from cari")).toInt();
+        fx_->exec(QStringLiteral("insert into kasalar (kasaadi) values ('Merkez')"));
+        fx_->exec(QStringLiteral("insert into bankalar (bankaadi) values ('Ziraat')"));
+        const int koli = fx_->insert(QStringLiteral("stokbirimler"), {{"birimadi", "Koli"}, {"carpan", 12}});
+        const auto stok = [&](const QVariantMap& c, const QString& fiyat) {
+            const int id = fx_->insert(QStringLiteral("stokkartlar"), c);
+            fx_->exec(QStringLiteral("insert into stokfiyatlar (stokid, tur, fiyat) values (:s, 1, 1), (:s, 2, :f)"), {{"s", id}, {"f", fiyat}});
+        };
+        stok({{"stok_kodu", "S1"}, {"stok_adi", "Çay"}, {"barkodno", "8690001"}, {"kdvorani", "8"}, {"kdvdurum", "DAHİL"},
+              {"birim", "Adet"}, {"adet", 100}, {"grubu", "İçecek"}, {"hizliurun", 1}},
+             "108");
+        stok({{"stok_kodu", "S2"}, {"stok_adi", "Su"}, {"barkodno3", "8690002"}, {"kdvorani", "18"}, {"kdvdurum", "HARİÇ"},
+              {"birim", "Adet"}, {"anabirim", koli}, {"adet", 100}},
+             "5");
+        stok({{"stok_kodu", "S3"}, {"stok_adi", "Eski"}, {"barkodno5", "8690003"}, {"kdvorani", "0"}, {"kdvdurum", "DAHİL"},
+              {"birim", "Adet"}, {"silindi", 1}, {"adet", 100}},
+             "10");
+        stok({{"stok_kodu", "S4"}, {"stok_adi", "Kahve"}, {"barkodno2", "8690004"}, {"kdvorani", "8"}, {"kdvdurum", "HARİÇ"},
+              {"birim", "Adet"}, {"adet", 100}, {"grubu", "İçecek"}, {"hizliurun", 1}},
+             "100");
+    }
+
+    void cleanup()
+    {
+        QVERIFY(Dialogs::unansweredQuestions().isEmpty());
+        QVERIFY(Dialogs::takeShownInTransaction().isEmpty());
+    }
+
+    // Scans and the lines they leave: stok_kodu, miktar, sadet, temelmiktar, birim, kdv, kdvtutari, aratoplam.
+    void scanning_data()
+    {
+        QTest::addColumn<QList<Scan>>("scans");
+        QTest::addColumn<QList<QStringList>>("lines");
+        QTest::addColumn<QString>("toplam");
+        QTest::newRow("the same barcode twice: one line of 2")
+            << QList<Scan>{{"8690001", "1"}, {"8690001", "1"}}
+            << QList<QStringList>{{"S1", "2.000", "2.000", "1.000", "Adet", "08", "16.0000", "200.0000"}} << "216,00TL";
+        QTest::newRow("a unit of 12 scanned 2") << QList<Scan>{{"8690002", "2"}}
+                                                << QList<QStringList>{{"S2", "2.000", "24.000", "12.000", "Koli", "18", "21.6000", "120.0000"}}
+                                                << "141,60TL";
+        QTest::newRow("a unit of 12 scanned 2 then 1")
+            << QList<Scan>{{"8690002", "2"}, {"8690002", "1"}}
+            << QList<QStringList>{{"S2", "3.000", "36.000", "12.000", "Koli", "18", "32.4000", "180.0000"}} << "212,40TL";
+        QTest::newRow("108 with 8 % included") << QList<Scan>{{"8690001", "1"}}
+                                               << QList<QStringList>{{"S1", "1.000", "1.000", "1.000", "Adet", "08", "8.0000", "100.0000"}}
+                                               << "108,00TL";
+        QTest::newRow("100 with 8 % excluded, second barcode column")
+            << QList<Scan>{{"8690004", "1"}} << QList<QStringList>{{"S4", "1.000", "1.000", "1.000", "Adet", "08", "8.0000", "100.0000"}}
+            << "108,00TL";
+        QTest::newRow("a deleted card's barcode, rate 0")
+            << QList<Scan>{{"8690003", "1"}} << QList<QStringList>{{"S3", "1.000", "1.000", "1.000", "Adet", "00", "0.0000", "10.0000"}}
+            << "10,00TL";
+        QTest::newRow("two cards, two lines")
+            << QList<Scan>{{"8690001", "1"}, {"8690004", "3"}}
+            << QList<QStringList>{{"S1", "1.000", "1.000", "1.000", "Adet", "08", "8.0000", "100.0000"},
+                                  {"S4", "3.000", "3.000", "1.000", "Adet", "08", "24.0000", "300.0000"}}
+            << "432,00TL";
+    }
+    void scanning()
+    {
+        QFETCH(QList<Scan>, scans);
+        QFETCH(QList<QStringList>, lines);
+        QFETCH(QString, toplam);
+        auto form = open();
+        for (const Scan& s : scans)
+            scan(*form, s.first, s.second);
+        QCOMPARE(Dialogs::shown().size(), 0);
+        QCOMPARE(rows(QStringLiteral("select stok_kodu, miktar, sadet, temelmiktar, birim, kdv, kdvtutari, aratoplam from faturadetay order by id")),
+                 lines);
+        QCOMPARE(control<QLabel>(*form, "toplamLabel")->text(), toplam);
+        QCOMPARE(dm->hizlisatis.recordCount(), int(lines.size()));
+        QVERIFY(control<QPushButton>(*form, "nakitButton")->isEnabled());
+        QCOMPARE(control<QLineEdit>(*form, "barkodEdit")->text(), QString());
+        QCOMPARE(control<QLineEdit>(*form, "miktarEdit")->text(), QStringLiteral("1"));
+        // One open draft of the walk-in customer holds them.
+        QCOMPARE(rows(QStringLiteral("select cari_id, fatura_turu, kapat from fatura")),
+                 (QList<QStringList>{{QString::number(cari_), "Hızlı Satış", "1"}}));
+    }
+
+    void unknownBarcode()
+    {
+        auto form = open();
+        scan(*form, QStringLiteral("0000"));
+        QCOMPARE(shownTexts(), QStringList{QStringLiteral("Tanımsız Barkod Numarası")});
+        QCOMPARE(count(QStringLiteral("faturadetay")), 0);
+        QVERIFY(!control<QPushButton>(*form, "satisTamamlaButton")->isEnabled());
+        QCOMPARE(control<QLineEdit>(*form, "barkodEdit")->text(), QString());
+    }
+
+    // The draft is found again when the screen opens the next time; a letter in the quantity is refused.
+    void draftStaysOpen()
+    {
+        {
+            auto form = open();
+            scan(*form, QStringLiteral("8690001"));
+        }
+        auto form = open();
+        QCOMPARE(count(QStringLiteral("fatura")), 1);
+        QCOMPARE(dm->hizlisatis.recordCount(), 1);
+        auto* miktar = control<QLineEdit>(*form, "miktarEdit");
+        miktar->setFocus();
+        QTest::keyClick(miktar, Qt::Key_A);
+        QTest::keyClick(miktar, Qt::Key_Backspace);
+        QCOMPARE(miktar->text(), QStringLiteral("1"));
+        QCOMPARE(shownTexts(), (QStringList{QStringLiteral("Lütfen Sayı Giriniz"), QStringLiteral("Lütfen Sayı Giriniz")}));
+    }
+
+    // Group buttons, newest first, then the group's product buttons adding a line.
+    void buttons()
+    {
+        fx_->exec(QStringLiteral("insert into gruplar (grupadi, ustgrup) values ('Yiyecek', 0), ('İçecek', 0), ('Alt', 5)"));
+        auto form = open();
+        auto* grup1 = form->findChild<QPushButton*>(QStringLiteral("grupbtn1"));
+        QVERIFY(grup1);
+        QCOMPARE(grup1->text(), QStringLiteral("İçecek"));
+        QVERIFY(!form->findChild<QPushButton*>(QStringLiteral("grupbtn3")));
+        grup1->click();
+        QVERIFY(control<QTabWidget>(*form, "butonSayfalari")->isTabVisible(1));
+        auto* urun1 = form->findChild<QPushButton*>(QStringLiteral("stokbtn1"));
+        QVERIFY(urun1);
+        QCOMPARE(urun1->text(), QStringLiteral("Kahve"));
+        urun1->click();
+        QCOMPARE(rows(QStringLiteral("select stok_kodu, sadet from faturadetay")), (QList<QStringList>{{"S4", "1.000"}}));
+    }
+
+    // Conversion to another document kind: refused while the customer has such an open draft, else the
+    // draft takes the kind with its lines and the till opens a fresh quick-sale draft.
+    void conversion_data()
+    {
+        QTest::addColumn<bool>("alreadyOpen");
+        QTest::newRow("converted") << false;
+        QTest::newRow("an open sales invoice already") << true;
+    }
+    void conversion()
+    {
+        QFETCH(bool, alreadyOpen);
+        if (alreadyOpen)
+            fx_->exec(QStringLiteral("insert into fatura (cari_id, fatura_turu) values (:c, 'Satış Faturası')"), {{"c", cari_}});
+        auto form = open();
+        scan(*form, QStringLiteral("8690001"));
+        const qint64 draft = form->acikfaturaid;
+        Dialogs::clearShown();
+        Dialogs::answerNext(QMessageBox::Yes);
+        control<QPushButton>(*form, "satisFaturasiButton")->click();
+        QCOMPARE(Dialogs::shown().first().caption, QStringLiteral("Satış Faturasına Dönüştür"));
+        if (alreadyOpen) {
+            QCOMPARE(shownTexts().last(), QStringLiteral(" Bu müşteriye ait daha önceden kapatılmmamış Satış Faturası vardır. Lütfen farklı bir işlem deneyiniz"));
+            QCOMPARE(form->acikfaturaid, draft);
+            QCOMPARE(scalar(QStringLiteral("select fatura_turu from fatura where id=:id"), {{"id", draft}}).toString(), QStringLiteral("Hızlı Satış"));
+            return;
+        }
+        QCOMPARE(shownTexts().last(), QStringLiteral("İşleminiz başarı ile gerçekleşmiştir."));
+        QCOMPARE(rows(QStringLiteral("select fatura_turu, kapat, (select count(*) from faturadetay d where d.fatura_id=f.id) from fatura f order by id")),
+                 (QList<QStringList>{{"Satış Faturası", "1", "1"}, {"Hızlı Satış", "1", "0"}}));
+        QVERIFY(form->acikfaturaid != draft);
+        QVERIFY(!control<QPushButton>(*form, "nakitButton")->isEnabled());
+    }
+
+    // The grid's menu: removing the last line disables the payment buttons, and F1 then does nothing;
+    // clearing the list empties the draft.
+    void removingLines()
+    {
+        auto form = open();
+        scan(*form, QStringLiteral("8690001"));
+        auto* grid = control<QWidget>(*form, "hizlisatisGrid");
+        grid->setFocus();
+        Dialogs::answerNext(QMessageBox::Yes);
+        QTest::keyClick(grid, Qt::Key_Delete);
+        QCOMPARE(count(QStringLiteral("faturadetay")), 0);
+        QVERIFY(!control<QPushButton>(*form, "satisTamamlaButton")->isEnabled());
+        QTest::keyClick(grid, Qt::Key_F1);
+        QCOMPARE(count(QStringLiteral("carihareketler")), 0);
+
+        scan(*form, QStringLiteral("8690001"));
+        scan(*form, QStringLiteral("8690004"));
+        grid->setFocus();
+        Dialogs::answerNext(QMessageBox::Yes);
+        QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
+        QCOMPARE(count(QStringLiteral("faturadetay")), 0);
+        QCOMPARE(count(QStringLiteral("fatura")), 1);
+        QCOMPARE(control<QLabel>(*form, "toplamLabel")->text(), QStringLiteral("0,00TL"));
+    }
+
+    // Another customer from the picker gets a draft of their own; the walk-in customer's stays open.
+    void anotherCustomer()
+    {
+        fx_->exec(QStringLiteral("insert into cari (cari_adi, firma_adi) values ('Ayşe', 'Kırtasiye')"));
+        const int ikinci = scalar(QStringLiteral("select max(id) from cari")).toInt();
+        fx_->exec(QStringLiteral("insert into carihareketler (cari, borc, alacak) values (:c, 100, 250)"), {{"c", ikinci}});
+        auto form = open();
+        scan(*form, QStringLiteral("8690001"));
+        form->hizlicari(QString::number(ikinci));
+        QCOMPARE(control<QLineEdit>(*form, "cariEdit")->text(), QStringLiteral("KIRTASİYE"));
+        QCOMPARE(dm->hizlisatis.recordCount(), 0);
+        QCOMPARE(control<QLabel>(*form, "bakiyeLabel")->text(), QStringLiteral("150,00 TL"));
+        QCOMPARE(control<QLabel>(*form, "durumLabel")->text(), QStringLiteral("Cari Alacaklı"));
+        QCOMPARE(rows(QStringLiteral("select cari_id, fatura_turu, kapat from fatura order by id")),
+                 (QList<QStringList>{{QString::number(cari_), "Hızlı Satış", "1"}, {QString::number(ikinci), "Hızlı Satış", "1"}}));
+        form->hizlicari(QStringLiteral("999"));
+        QCOMPARE(shownTexts().last(), QStringLiteral("Lütfen İşlem Yapacağınız Cariyi Seçiniz."));
+        QCOMPARE(form->cariid, ikinci);
+    }
+
+    // The payment screen posts the draft and the till moves on to a fresh, empty draft.
+    void payment_data()
+    {
+        QTest::addColumn<QString>("cash");
+        QTest::addColumn<QString>("card");
+        QTest::addColumn<bool>("ticked");
+        QTest::addColumn<QList<QStringList>>("movements");   // odemesekli, borc, alacak, toplam
+        QTest::addColumn<QStringList>("kasa");
+        QTest::addColumn<QStringList>("banka");
+        const QStringList sale{"Açık Hesaptan", "108.0000", "0.0000", "108.0000"};
+        QTest::newRow("cash with change") << "120" << "0" << false
+                                          << QList<QStringList>{sale, {"Nakit", "0.0000", "108.0000", "0.0000"}} << QStringList{"120.0000"}
+                                          << QStringList{};
+        QTest::newRow("change to the account") << "120" << "0" << true
+                                               << QList<QStringList>{sale, {"Nakit", "0.0000", "108.0000", "0.0000"},
+                                                                     {"NAKİT", "0.0000", "12.0000", "12.0000"}}
+                                               << QStringList{"120.0000"} << QStringList{};
+        QTest::newRow("mixed") << "58" << "50" << false
+                               << QList<QStringList>{sale, {"Nakit", "0.0000", "58.0000", "50.0000"}, {"KREDİ KARTI", "0.0000", "50.0000", "0.0000"}}
+                               << QStringList{"58.0000"} << QStringList{"50.0000"};
+        QTest::newRow("card only") << "0" << "108" << false
+                                   << QList<QStringList>{sale, {"KREDİ KARTI", "0.0000", "108.0000", "0.0000"}} << QStringList{}
+                                   << QStringList{"108.0000"};
+        QTest::newRow("part in cash") << "8" << "" << false
+                                      << QList<QStringList>{sale, {"Nakit", "0.0000", "8.0000", "100.0000"}} << QStringList{"8.0000"}
+                                      << QStringList{};
+    }
+    void payment()
+    {
+        QFETCH(QString, cash);
+        QFETCH(QString, card);
+        QFETCH(bool, ticked);
+        QFETCH(QList<QStringList>, movements);
+        QFETCH(QStringList, kasa);
+        QFETCH(QStringList, banka);
+        auto form = open();
+        scan(*form, QStringLiteral("8690004"));
+        const int draft = int(form->acikfaturaid);
+        payWith(cash, card, ticked);
+        control<QPushButton>(*form, "satisTamamlaButton")->click();
+
+        QCOMPARE(rows(QStringLiteral("select odemesekli, borc, alacak, toplam from carihareketler order by id")), movements);
+        QCOMPARE(rows(QStringLiteral("select tutar from kasa")).size(), kasa.size());
+        for (const QString& t : kasa)
+            QCOMPARE(rows(QStringLiteral("select tutar, kasa from kasa")).first(), (QStringList{t, "1"}));
+        QCOMPARE(rows(QStringLiteral("select borc from bankahareketleri")), banka.isEmpty() ? QList<QStringList>{} : QList<QStringList>{banka});
+        QCOMPARE(scalar(QStringLiteral("select adet from stokkartlar where stok_kodu='S4'")).toInt(), 99);
+        QCOMPARE(rows(QStringLiteral("select id, kapat, fatura_turu, geneltoplam, aratoplam, kdv from fatura order by id")),
+                 (QList<QStringList>{{QString::number(draft), "0", "HIZLI SATIŞ", "108.0000", "100.00", "8.0000"},
+                                     {QString::number(form->acikfaturaid), "1", "Hızlı Satış", "0.0000", "0.00", "0.0000"}}));
+        QVERIFY(form->acikfaturaid != draft);
+        QCOMPARE(dm->hizlisatis.recordCount(), 0);
+        QVERIFY(!control<QPushButton>(*form, "satisTamamlaButton")->isEnabled());
+        QCOMPARE(control<QLabel>(*form, "toplamLabel")->text(), QStringLiteral("0,00TL"));
+    }
+
+    // F1 pays all in cash at once; "Cariye Veresiye" puts it all on the account with one movement.
+    void immediateModes()
+    {
+        auto form = open();
+        // Shown modally as the program shows it: the screen closes itself, without waiting for input.
+        int stuck = 0;
+        Dialogs::setModalHandler([&stuck](QDialog& d) {
+            QTimer::singleShot(5000, &d, [&] {
+                ++stuck;
+                d.reject();
+            });
+            return d.exec();
+        });
+        scan(*form, QStringLiteral("8690004"));
+        QTest::keyClick(control<QLineEdit>(*form, "barkodEdit"), Qt::Key_F1);
+        QCOMPARE(rows(QStringLiteral("select odemesekli, alacak from carihareketler order by id")),
+                 (QList<QStringList>{{"Açık Hesaptan", "0.0000"}, {"Nakit", "108.0000"}}));
+        QCOMPARE(rows(QStringLiteral("select tutar from kasa")), (QList<QStringList>{{"108.0000"}}));
+
+        scan(*form, QStringLiteral("8690001"));
+        control<QPushButton>(*form, "veresiyeButton")->click();
+        QCOMPARE(rows(QStringLiteral("select odemesekli, borc, kaydeden from carihareketler where id=3")),
+                 (QList<QStringList>{{"Açık Hesaptan", "108.0000", "NULL"}}));
+        QCOMPARE(count(QStringLiteral("carihareketler")), 3);
+        QVERIFY(shownTexts().contains(QStringLiteral("Cari Başarıyla Borçlandırılmıştır. İşlem Veresiye olarak işlenmiştir.")));
+        QCOMPARE(rows(QStringLiteral("select odemesekli, kapat from fatura where id<3 order by id")),
+                 (QList<QStringList>{{"HIZLI SATIŞ", "0"}, {"Açık Hesaptan", "0"}}));
+        QCOMPARE(stuck, 0);
+    }
+
+    // A payment broken midway shows the server's words and leaves the draft as it was; paid again, once.
+    void faultMidwayLeavesTheDraft()
+    {
+        auto form = open();
+        scan(*form, QStringLiteral("8690004"));
+        const qint64 draft = form->acikfaturaid;
+        QVERIFY(TestServer::runClient(db().name(), "create trigger ariza before insert on stokhareketleri for each row"
+                                                   " signal sqlstate '45000' set message_text='ariza';"));
+        payWith(QStringLiteral("50"), QStringLiteral("58"));
+        control<QPushButton>(*form, "satisTamamlaButton")->click();
+        QVERIFY(shownTexts().join(QLatin1Char('|')).contains(QStringLiteral("ariza")));
+        for (const char* t : {"carihareketler", "kasa", "bankahareketleri", "stokhareketleri"})
+            QCOMPARE(count(QString::fromLatin1(t)), 0);
+        QCOMPARE(rows(QStringLiteral("select kapat from fatura")), (QList<QStringList>{{"1"}}));
+        QCOMPARE(form->acikfaturaid, draft);
+        QCOMPARE(dm->hizlisatis.recordCount(), 1);
+
+        QVERIFY(TestServer::runClient(db().name(), "drop trigger ariza;"));
+        control<QPushButton>(*form, "satisTamamlaButton")->click();
+        QCOMPARE(count(QStringLiteral("carihareketler")), 3);
+        QCOMPARE(count(QStringLiteral("stokhareketleri")), 1);
+    }
+
+    // A draft paid at another till meanwhile is not paid again here.
+    void paidElsewhereIsRefused()
+    {
+        auto form = open();
+        scan(*form, QStringLiteral("8690004"));
+        fx_->exec(QStringLiteral("update fatura set kapat=0, fatura_turu='HIZLI SATIŞ'"));
+        payWith(QStringLiteral("108"), QStringLiteral("0"));
+        control<QPushButton>(*form, "satisTamamlaButton")->click();
+        QVERIFY(shownTexts().contains(QStringLiteral("Bu hızlı satış daha önce tamamlanmıştır.")));
+        QCOMPARE(count(QStringLiteral("carihareketler")), 0);
+        QCOMPARE(count(QStringLiteral("fatura")), 2);   // the till moved on to a fresh draft
+    }
+
+    // Offline rates of 0 show the zero texts, never inf; the change still follows the boxes.
+    void zeroRates()
+    {
+        auto form = open();
+        scan(*form, QStringLiteral("8690004"));
+        Thizlisatisodemeform odeme;
+        odeme.cariid = QString::number(cari_);
+        odeme.faturaid = QString::number(form->acikfaturaid);
+        odeme.toplamtutar = form->hizlitoplam;
+        odeme.dolarKuru = odeme.euroKuru = QStringLiteral("0.0");
+        odeme.show();
+        QCOMPARE(control<QLabel>(odeme, "toplamLabel")->text(), QStringLiteral("108,00 TL"));
+        QCOMPARE(control<QLineEdit>(odeme, "nakitEdit")->text(), QStringLiteral("108,00"));
+        QCOMPARE(control<QLabel>(odeme, "dolarToplamLabel")->text(), QStringLiteral("Dolar :0 TL"));
+        QCOMPARE(control<QLabel>(odeme, "euroToplamLabel")->text(), QStringLiteral("Euro : 0 TL"));
+        control<QLineEdit>(odeme, "nakitEdit")->setText(QStringLiteral("120"));
+        QCOMPARE(control<QLabel>(odeme, "paraUstuLabel")->text(), QStringLiteral("12,00"));
+        QCOMPARE(control<QLabel>(odeme, "dolarParaUstuLabel")->text(), QStringLiteral("Dolar : 0 "));
+        control<QLineEdit>(odeme, "nakitEdit")->setText(QStringLiteral("100"));
+        QCOMPARE(control<QLabel>(odeme, "kalanLabel")->text(), QStringLiteral("8,00 TL"));
+        QCOMPARE(control<QLabel>(odeme, "paraUstuLabel")->text(), QStringLiteral("0 "));
+        odeme.dolarKuru = QStringLiteral("32.5");
+        odeme.euroKuru = QStringLiteral("35,1");
+        control<QLineEdit>(odeme, "nakitEdit")->setText(QStringLiteral("43"));
+        QCOMPARE(control<QLabel>(odeme, "dolarKalanLabel")->text(), QStringLiteral("Dolar : 2,00"));
+        odeme.reject();
+        QCOMPARE(count(QStringLiteral("carihareketler")), 0);
+    }
+};
+
+QTEST_MAIN(HizliSatisFormTest)
+#include "tst_hizlisatisform.moc"
