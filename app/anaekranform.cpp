@@ -620,6 +620,9 @@ void Tanaekranform::semaguncelle()
         case SchemaUpgrade::Step::Create:
             tabloekle(tablo);
             break;
+        case SchemaUpgrade::Step::Index:
+            sessizce([&] { calistir(SchemaUpgrade::indexStatement(adim)); });
+            break;
         }
     }
 }

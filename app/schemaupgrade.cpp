@@ -125,10 +125,20 @@ const Step List[] = {
     {Step::Add, "stokalislar", "", "ID int(11) UNSIGNED AUTO_INCREMENT PRIMARY KEY"},
     {Step::Add, "stokalislar", "", "stok_id int(11)"},
     {Step::Add, "stokalislar", "", "alisfiyat numeric(10,4)"},
+    // What the invoice list filters and reads by: customer and kind, kind alone, a document's lines.
+    {Step::Index, "fatura", "idx_fatura_cari_tur_kapat", "cari_id, fatura_turu, kapat"},
+    {Step::Index, "fatura", "idx_fatura_tur_kapat_silindi", "fatura_turu, kapat, silindi"},
+    {Step::Index, "faturadetay", "idx_faturadetay_fatura_id", "fatura_id, stok_kodu"},
 };
 }
 
 std::span<const SchemaUpgrade::Step> SchemaUpgrade::steps()
 {
     return List;
+}
+
+QString SchemaUpgrade::indexStatement(const Step& step)
+{
+    return QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+        .arg(QString::fromLatin1(step.column), QString::fromLatin1(step.table), QString::fromLatin1(step.definition));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <span>
 
 // The changes the program makes to a company database's schema at start, in the order they run.
@@ -7,11 +8,13 @@
 // server refuses), so the list is safe to run again on every workstation.
 namespace SchemaUpgrade {
 struct Step {
-    enum Kind { Add, Modify, Create };
+    enum Kind { Add, Modify, Create, Index };
     Kind kind;
     const char* table;        // lower case
-    const char* column;       // Modify only
-    const char* definition;   // Add: the column definition; Modify: the type
+    const char* column;       // Modify: the column; Index: the index name
+    const char* definition;   // Add: the column definition; Modify: the type; Index: the indexed columns
 };
 std::span<const Step> steps();
+// An Index step as the statement that makes the index unless it is there.
+QString indexStatement(const Step& step);
 }
