@@ -513,6 +513,33 @@ private slots:
             QVERIFY2(all.contains(p), qPrintable(p + " not in " + all));
     }
 
+    // Openers pass their fields by name, the customer router as text; the list shows what they ask for.
+    void openedThroughTheRegistry_data()
+    {
+        QTest::addColumn<QVariantMap>("fields");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("customer as text") << QVariantMap{{"cariid", "veli"}, {"faturatur", 0}} << QStringList{"H1", "I1"};
+        QTest::newRow("confirmed document") << QVariantMap{{"cariid", "veli"}, {"faturaid", "I1"}, {"faturatur", 0}}
+                                            << QStringList{"I1"};
+        QTest::newRow("menu entry") << QVariantMap{{"faturatur", 4}} << QStringList{"H1"};
+    }
+    void openedThroughTheRegistry()
+    {
+        QFETCH(QVariantMap, fields);
+        QFETCH(QStringList, expected);
+        if (fields.contains("cariid"))
+            fields["cariid"] = QString::number(cariler_[fields["cariid"].toString()]);
+        if (fields.contains("faturaid"))
+            fields["faturaid"] = belgeler_[fields["faturaid"].toString()];
+        QStringList shown;
+        Dialogs::setModalHandler([&](QDialog& d) {
+            shown = listed(d);
+            return int(QDialog::Rejected);
+        });
+        FormRegistry::instance().open(QStringLiteral("Tfaturaform"), nullptr, fields);
+        QCOMPARE(shown, expected);
+    }
+
     // Closing leaves the shared datasets closed for the next screen.
     void closingClosesTheDatasets()
     {
