@@ -231,6 +231,10 @@ bool Tcariislemform::girdileriOku(AccountOperation& g)
     g.customerName = adSoyad;
     g.amount = *a;
     g.cashTextIsZero = ui->tutarEdit->text().trimmed() == QLatin1String("0");
+    if (!MoneyForms::fitsColumn(QStringLiteral("carihareketler"), QStringLiteral("borc"), g.amount, QStringLiteral("Tutar"))) {
+        ui->tutarEdit->setFocus();
+        return false;
+    }
     if (islemtipi == 1 || islemtipi == 4) {
         const auto b = MoneyForms::readAmount(ui->tahsilEdilenEdit->text());
         if (!b) {
@@ -240,6 +244,11 @@ bool Tcariislemform::girdileriOku(AccountOperation& g)
         }
         g.collected = *b;
         g.cashTextIsZero = ui->tahsilEdilenEdit->text().trimmed() == QLatin1String("0");
+        if (!MoneyForms::fitsColumn(QStringLiteral("carihareketler"), QStringLiteral("alacak"), g.collected,
+                                    QStringLiteral("Tahsil Edilen"))) {
+            ui->tahsilEdilenEdit->setFocus();
+            return false;
+        }
     }
     if (islemtipi == 4) {
         bool sayi = false;
@@ -265,6 +274,11 @@ bool Tcariislemform::girdileriOku(AccountOperation& g)
     g.date = ui->tarihEdit->date();
     g.dueDate = ui->vadeTarihiEdit->date();
     g.description = ui->aciklamaEdit->text();
+    if (!MoneyForms::fitsColumnText(QStringLiteral("carihareketler"), QStringLiteral("aciklama"), g.description,
+                                    QStringLiteral("Açıklama"))) {
+        ui->aciklamaEdit->setFocus();
+        return false;
+    }
     g.paymentKind = ui->odemeSekliCombo->currentText();
     if (g.paymentKind == Nakit) {
         Dataset& q = sorgula({QStringLiteral(" select * from kasalar where id is not null "), QStringLiteral(" and kasaadi= :kasa")},

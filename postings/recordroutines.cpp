@@ -63,21 +63,33 @@ void RecordRoutines::kasabankabagla(const Statements& st, const QVariant& linked
 
 void RecordRoutines::yuruyenbakiye(const Statements& st, const QVariant& customerId)
 {
-    // One statement: id order is the running-balance order, not the date order; the customer row joins
-    // only the last movement, so a customer without movements matches nothing.
+    // One pass over the customer's movements compares each stored bakiye and ba with the running sum in
+    // id order, and only the rows that differ are joined to the update. Every posting appends one
+    // movement, so the common call writes that one row instead of rewriting all of them (several times
+    // the cost); an edit or a delete of any movement (or a balance changed by hand) shows up in the same
+    // comparison, so nothing depends on which change came before. The pass still reads every movement:
+    // a stored balance can only be trusted by summing the rows before it, and summing is what costs
+    // least. The rows are read under lock, as by any update, so a movement committed meanwhile by
+    // another posting is summed. ba is compared byte for byte, so "borçlu" is rewritten as "Borçlu".
     st.exec({QStringLiteral("update carihareketler h"),
-             QStringLiteral(" join (select id, cari, tarih,"),
-             QStringLiteral("   sum(coalesce(borc,0) - coalesce(alacak,0)) over (order by id rows between unbounded preceding and current row) as yb,"),
-             QStringLiteral("   row_number() over (order by id desc) as sondan"),
-             QStringLiteral("   from carihareketler where cari=:cid) r on r.id=h.id"),
-             QStringLiteral(" left join cari c on c.id=r.cari and r.sondan=1"),
-             QStringLiteral(" set h.bakiye=r.yb,"),
-             QStringLiteral("  h.ba=case when r.yb<0 then :alacakli when r.yb=0 then :sifir else :borclu end,"),
-             QStringLiteral("  c.sonislemtarihi=r.tarih")},
+             QStringLiteral(" join (select id, yb, yba from ("),
+             QStringLiteral("    select id, bakiye, ba, yb,"),
+             QStringLiteral("     case when yb<0 then :alacakli when yb=0 then :sifir else :borclu end as yba"),
+             QStringLiteral("    from (select id, bakiye, ba,"),
+             QStringLiteral("      sum(coalesce(borc,0) - coalesce(alacak,0)) over (order by id rows between unbounded preceding and current row) as yb"),
+             QStringLiteral("      from carihareketler where cari=:cid) s) w"),
+             QStringLiteral("   where not (w.bakiye <=> w.yb and binary w.ba <=> binary w.yba)) r on r.id=h.id"),
+             QStringLiteral(" set h.bakiye=r.yb, h.ba=r.yba")},
             {{QStringLiteral("cid"), customerId},
              {QStringLiteral("alacakli"), QStringLiteral("Alacaklı")},
              {QStringLiteral("sifir"), QStringLiteral("Sıfır")},
              {QStringLiteral("borclu"), QStringLiteral("Borçlu")}});
+    // The date of the last movement in id order; a customer without movements joins nothing.
+    st.exec({QStringLiteral("update cari c"),
+             QStringLiteral(" join (select tarih from carihareketler where cari=:cid order by id desc limit 1) son"),
+             QStringLiteral(" set c.sonislemtarihi=son.tarih"),
+             QStringLiteral(" where c.id=:cari")},
+            {{QStringLiteral("cid"), customerId}, {QStringLiteral("cari"), customerId}});
 }
 
 double RecordRoutines::stokfiyatgetir(const Statements& st, const QVariant& stockId, const QString& title)

@@ -22,7 +22,8 @@ void kasabankabagla(const Statements& st, const QVariant& linkedId, const QStrin
 
 // Brings the customer's running balance up to date: bakiye (Σborc − Σalacak in id order, Null as 0) and
 // ba ("Alacaklı" < 0, "Sıfır" = 0, "Borçlu" > 0) of every movement, and cari.sonislemtarihi as the
-// tarih of the last movement in id order. A customer without movements is not touched.
+// tarih of the last movement in id order. Only the rows whose values change are written, so after one
+// appended movement that one row is. A customer without movements is not touched.
 void yuruyenbakiye(const Statements& st, const QVariant& customerId);
 
 // The price of that title (of either kind), or with an empty title the first sales price (kind 2);

@@ -298,6 +298,16 @@ void Tbankalarform::giderEkleButtonClick()
     girisAc(Gider, 1);
 }
 
+// Every value of the entry group fits its column; otherwise the refusal naming the box is shown.
+bool Tbankalarform::girisSigar(const Amount& tutar) const
+{
+    const QString t = QStringLiteral("bankahareketleri");
+    return MoneyForms::fitsColumn(t, QStringLiteral("borc"), tutar, QStringLiteral("Tutar"))
+        && MoneyForms::fitsColumnText(t, QStringLiteral("aciklama"), ui->aciklamaMemo->toPlainText(), QStringLiteral("Açıklama"))
+        && MoneyForms::fitsColumnText(t, QStringLiteral("evrakno"), ui->evrakNoEdit->text(), QStringLiteral("Evrak No"))
+        && MoneyForms::fitsColumnText(t, QStringLiteral("ggtur"), ui->ggturCombo->currentText(), QStringLiteral("Gelir Gider Türü"));
+}
+
 // The entry group's values, with the amount as read and checked.
 MoneyEntry Tbankalarform::girilen(const QVariant& banka, const QString& yon, const Amount& tutar) const
 {
@@ -315,7 +325,7 @@ MoneyEntry Tbankalarform::girilen(const QVariant& banka, const QString& yon, con
 void Tbankalarform::kaydetButtonClick()
 {
     const auto tutar = MoneyForms::amountOrRefuse(ui->tutarEdit->text(), QStringLiteral("Tutar"));
-    if (!tutar)
+    if (!tutar || !girisSigar(*tutar))
         return;
     const QVariant banka = seciliBanka();
     if (banka.isNull() || dm->bankalarquery.isEditing()) {
@@ -385,7 +395,7 @@ void Tbankalarform::grupDuzenleButtonClick()
     if (duzenlenenId.isNull())
         return;
     const auto tutar = MoneyForms::amountOrRefuse(ui->tutarEdit->text(), QStringLiteral("Tutar"));
-    if (!tutar)
+    if (!tutar || !girisSigar(*tutar))
         return;
     const Session s = currentSession();
     {

@@ -65,6 +65,7 @@ private:
     QVariant seciliBanka() const;
     void grafik();
     MoneyEntry girilen(const QVariant& banka, const QString& yon, const Amount& tutar) const;
+    bool girisSigar(const Amount& tutar) const;
 
     std::unique_ptr<Ui::Tbankalarform> ui;
     QChartView* grafikView = nullptr;

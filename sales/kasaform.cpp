@@ -255,6 +255,16 @@ void Tkasaform::kasaCikisButtonClick()
     girisAc(Gider);
 }
 
+// Every value of the entry group fits its column; otherwise the refusal naming the box is shown.
+bool Tkasaform::girisSigar(const Amount& tutar) const
+{
+    const QString t = QStringLiteral("kasa");
+    return MoneyForms::fitsColumn(t, QStringLiteral("tutar"), tutar, QStringLiteral("Tutar"))
+        && MoneyForms::fitsColumnText(t, QStringLiteral("aciklama"), ui->aciklamaMemo->toPlainText(), QStringLiteral("Açıklama"))
+        && MoneyForms::fitsColumnText(t, QStringLiteral("evrakno"), ui->evrakNoEdit->text(), QStringLiteral("Evrak No"))
+        && MoneyForms::fitsColumnText(t, QStringLiteral("ggtur"), ui->ggturCombo->currentText(), QStringLiteral("Gelir Gider Türü"));
+}
+
 // The entry group's values, with the amount as read and checked.
 MoneyEntry Tkasaform::girilen(const QVariant& kasa, const QString& yon, const Amount& tutar) const
 {
@@ -272,7 +282,7 @@ MoneyEntry Tkasaform::girilen(const QVariant& kasa, const QString& yon, const Am
 void Tkasaform::kaydetButtonClick()
 {
     const auto tutar = MoneyForms::amountOrRefuse(ui->tutarEdit->text(), QStringLiteral("Tutar"));
-    if (!tutar)
+    if (!tutar || !girisSigar(*tutar))
         return;
     Dataset& kasalar = dm->kasalarquery;
     if (!kasalar.isOpen() || kasalar.isEmpty() || kasalar.isEditing()) {
@@ -338,7 +348,7 @@ void Tkasaform::duzeltButtonClick()
     if (duzenlenenId.isNull())
         return;
     const auto tutar = MoneyForms::amountOrRefuse(ui->tutarEdit->text(), QStringLiteral("Tutar"));
-    if (!tutar)
+    if (!tutar || !girisSigar(*tutar))
         return;
     const Session s = currentSession();
     {

@@ -56,6 +56,7 @@ private:
     void sekmeKurali();
     void grafik();
     MoneyEntry girilen(const QVariant& kasa, const QString& yon, const Amount& tutar) const;
+    bool girisSigar(const Amount& tutar) const;
 
     std::unique_ptr<Ui::Tkasaform> ui;
     QChartView* grafikView = nullptr;

@@ -5,6 +5,7 @@
 #include "app/formregistry.h"
 #include "app/reports.h"
 #include "app/tdm.h"
+#include "platform/columnlimits.h"
 #include "platform/dataset.h"
 #include "platform/dialogs.h"
 #include "platform/turkishformats.h"
@@ -51,6 +52,33 @@ std::optional<Amount> amountOrRefuse(const QString& text, const QString& caption
     if (!amount)
         Dialogs::error(badAmountMessage(caption));
     return amount;
+}
+
+namespace {
+template <typename Fits>
+bool checked(const QString& table, const QString& column, const QString& box, Fits fits, bool text)
+{
+    const auto limit = ColumnLimits::find(dm->connection(), table, column);
+    if (!limit || fits(*limit))
+        return true;
+    Dialogs::error(text ? ColumnLimits::tooLongMessage(box, *limit) : ColumnLimits::outOfRangeMessage(box, *limit));
+    return false;
+}
+}
+
+bool fitsColumn(const QString& table, const QString& column, const Amount& value, const QString& box)
+{
+    return checked(table, column, box, [&](const ColumnLimit& l) { return l.fits(value); }, false);
+}
+
+bool fitsColumn(const QString& table, const QString& column, qint64 value, const QString& box)
+{
+    return checked(table, column, box, [&](const ColumnLimit& l) { return l.fits(value); }, false);
+}
+
+bool fitsColumnText(const QString& table, const QString& column, const QString& text, const QString& box)
+{
+    return checked(table, column, box, [&](const ColumnLimit& l) { return l.fitsText(text); }, true);
 }
 
 QString plainText(const Amount& amount)

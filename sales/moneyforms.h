@@ -32,6 +32,12 @@ QString badAmountMessage(const QString& caption);
 // The amount typed as `text`, or nothing after showing the refusal for the box of that caption.
 std::optional<Amount> amountOrRefuse(const QString& text, const QString& caption);
 
+// Whether a value fits the column it is written to; when not, the refusal naming the box (its caption)
+// is shown and false returned. A column the database lacks is not checked.
+bool fitsColumn(const QString& table, const QString& column, const Amount& value, const QString& box);
+bool fitsColumn(const QString& table, const QString& column, qint64 value, const QString& box);
+bool fitsColumnText(const QString& table, const QString& column, const QString& text, const QString& box);
+
 // An amount as the edits show it for editing: no thousands points, trailing zeros dropped ("1500,5").
 QString plainText(const Amount& amount);
 // "1.500,50 TL", as the statistics panels show a total.

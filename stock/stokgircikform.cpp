@@ -234,6 +234,16 @@ void Tstokgircikform::kaydetButtonClick()
     m.total = islemTutari(m.price, m.baseQuantity);
     m.date = ui->tarihEdit->date();
     m.depot = ui->depoCombo->currentText();
+    // Each value against the column it is written to, before anything is written.
+    const QString h = QStringLiteral("stokhareketleri");
+    if (!MoneyForms::fitsColumn(h, QStringLiteral("miktar"), m.quantity, QStringLiteral("Miktar"))
+        || !MoneyForms::fitsColumn(h, QStringLiteral("temelmiktar"), m.multiplier, QStringLiteral("Temel Miktar"))
+        || !MoneyForms::fitsColumn(h, QStringLiteral("stokadet"), m.baseQuantity, QStringLiteral("Toplam Adet"))
+        || !MoneyForms::fitsColumn(QStringLiteral("stokkartlar"), QStringLiteral("adet"), m.baseQuantity, QStringLiteral("Toplam Adet"))
+        || !MoneyForms::fitsColumn(h, QStringLiteral("urunfiyati"), m.price, QStringLiteral("Ürün Fiyatı"))
+        || !MoneyForms::fitsColumn(h, QStringLiteral("islemtutari"), m.total, QStringLiteral("İşlem Tutarı"))
+        || !MoneyForms::fitsColumnText(h, QStringLiteral("aciklama"), m.description, QStringLiteral("Açıklama")))
+        return;
     const Session s = currentSession();
     {
         Transaction t(s.connectionName);

@@ -227,6 +227,10 @@ private slots:
         QTest::newRow("1 cash, nothing collected") << 1 << "Nakit" << "1000" << "0"
                                                    << QStringList{cari, "1000.0000", "0.0000", "1000.0000", "1500.0000", "Borçlu"}
                                                    << yok << yok;
+        // The cash row hangs on the text "0", as documented: "0,00" writes a row of nothing.
+        QTest::newRow("1 cash, 0,00 collected") << 1 << "Nakit" << "1000" << "0,00"
+                                                << QStringList{cari, "1000.0000", "0.0000", "1000.0000", "1500.0000", "Borçlu"}
+                                                << QStringList{"0.0000", "GELİR"} << yok;
         QTest::newRow("1 transfer") << 1 << "Havale" << "1000" << "400"
                                     << QStringList{cari, "1000.0000", "400.0000", "600.0000", "1100.0000", "Borçlu"} << yok
                                     << QStringList{"1000.0000", "0.0000", "1000.0000", "GELİR"};
@@ -532,6 +536,12 @@ private slots:
         QTest::newRow("no installments") << 4 << "taksitSayisiEdit" << "0" << sayi;
         QTest::newRow("empty installment count") << 4 << "taksitSayisiEdit" << "" << sayi;
         QTest::newRow("part installment") << 4 << "taksitSayisiEdit" << "2,5" << sayi;
+        // Beyond the column: refused naming the box, not stored cut.
+        const QString aralik = QStringLiteral("alanına -99.999.999.999,9999 ile 99.999.999.999,9999 arasında bir değer giriniz.");
+        QTest::newRow("amount beyond its column") << 2 << "tutarEdit" << "100000000000" << "\"Tutar\" " + aralik;
+        QTest::newRow("collected part beyond its column") << 1 << "tahsilEdilenEdit" << "100000000000" << "\"Tahsil Edilen\" " + aralik;
+        QTest::newRow("description longer than its column") << 3 << "aciklamaEdit" << QString(256, QLatin1Char('a'))
+                                                             << "\"Açıklama\" alanı en fazla 255 karakter olabilir.";
     }
 
     void refusesInputBeforeWriting()

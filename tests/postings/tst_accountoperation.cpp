@@ -104,10 +104,17 @@ class AccountOperationTest : public QObject {
     }
 
 private slots:
-    void init()
+    void initTestCase()
     {
         db_ = std::make_unique<TestDb>(QStringLiteral("accountop"));
         QVERIFY2(db_->ok(), qPrintable(db_->error()));
+        db_->snapshotRows();
+    }
+    void cleanupTestCase() { db_.reset(); }
+
+    void init()
+    {
+        db_->restoreRows();
         db_->connect(Conn);
         session_ = Session::at(Conn, 7, Now);
         db_->exec(QStringLiteral("insert into cari (cari_adi, cari_soyadi) values ('Ali', 'Veli')"));
@@ -118,7 +125,7 @@ private slots:
         db_->exec(QStringLiteral("insert into kasalar (kasaadi) values ('Merkez'), ('Şube')"));
         db_->exec(QStringLiteral("insert into bankalar (bankaadi) values ('Ziraat'), ('İş')"));
     }
-    void cleanup() { db_.reset(); }
+    void cleanup() { db_->exec(QStringLiteral("drop trigger if exists ariza")); }
 
     // Every kind with every way of paying: the movement column by column, its cash or bank row, the link.
     void postsEachKind_data()

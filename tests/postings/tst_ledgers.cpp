@@ -85,20 +85,31 @@ class LedgersTest : public QObject {
     }
 
 private slots:
-    void init()
+    void initTestCase()
     {
         db_ = std::make_unique<TestDb>(QStringLiteral("ledgers"));
         QVERIFY2(db_->ok(), qPrintable(db_->error()));
+        db_->exec(QStringLiteral("create table gorulen (hareket int)"));
+        db_->snapshotRows();
+    }
+    void cleanupTestCase() { db_.reset(); }
+
+    void init()
+    {
+        db_->restoreRows();
         db_->connect(Conn);
         session_ = Session::at(Conn, 7, Now);
         db_->exec(QStringLiteral("insert into stokkartlar (stok_kodu, adet) values ('STK1', 100)"));
         stok_ = db_->scalar(QStringLiteral("select max(id) from stokkartlar")).toLongLong();
         // What the stock card holds when its quantity changes: the movements written by then.
-        db_->exec(QStringLiteral("create table gorulen (hareket int)"));
         db_->exec(QStringLiteral("create trigger sira before update on stokkartlar for each row"
                                  " insert into gorulen select count(*) from stokhareketleri where stok_id=new.id"));
     }
-    void cleanup() { db_.reset(); }
+    void cleanup()
+    {
+        db_->exec(QStringLiteral("drop trigger if exists sira"));
+        db_->exec(QStringLiteral("drop trigger if exists ariza"));
+    }
 
     void customerMovementIsStamped()
     {
@@ -130,6 +141,7 @@ private slots:
         QFETCH(bool, saat);
         QFETCH(QStringList, expected);
         db_->exec(QStringLiteral("insert into carihareketler (cari) values (3)"));
+        const qint64 hareket = db_->scalar(QStringLiteral("select max(id) from carihareketler")).toLongLong();
         BankRow r;
         r.bankaid = 2;
         r.aciklama = QStringLiteral("Ali Veli Havale Ödemesi");
@@ -142,7 +154,7 @@ private slots:
             r.islemsaati = QStringLiteral("30.12.1899 ") + session_.timeOfDay();
         r.ggtur = QStringLiteral("Satış");
         r.islemturu = QStringLiteral("GİDER");
-        const qint64 id = Ledgers::postBankRow(session_, 1, r);
+        const qint64 id = Ledgers::postBankRow(session_, hareket, r);
         QCOMPARE(rows(QStringLiteral("select bankaid, aciklama, evrakno, borc, alacak, toplam, islemtarihi, islemsaati, ggtur, islemturu"
                                      " from bankahareketleri")),
                  (QList<QStringList>{{"2", "Ali Veli Havale Ödemesi", "1", "0.0000", "300.0000", expected[0], "2024-03-05", expected[1],
@@ -153,7 +165,8 @@ private slots:
     void cashRowIsLinked()
     {
         db_->exec(QStringLiteral("insert into carihareketler (cari) values (3)"));
-        const qint64 id = Ledgers::postCashRow(session_, 1, {2, QStringLiteral("Ali Veli Nakit Ödemesi"), a("300"), QStringLiteral("2024-3-5"),
+        const qint64 hareket = db_->scalar(QStringLiteral("select max(id) from carihareketler")).toLongLong();
+        const qint64 id = Ledgers::postCashRow(session_, hareket, {2, QStringLiteral("Ali Veli Nakit Ödemesi"), a("300"), QStringLiteral("2024-3-5"),
                                                              QStringLiteral("Satış"), QStringLiteral("7"), QStringLiteral("GELİR")});
         QCOMPARE(rows(QStringLiteral("select kasa, aciklama, tutar, tarih, ggtur, evrakno, islem, kaydeden from kasa")),
                  (QList<QStringList>{{"2", "Ali Veli Nakit Ödemesi", "300.0000", "2024-03-05", "Satış", "7", "GELİR", Null}}));

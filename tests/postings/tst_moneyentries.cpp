@@ -45,14 +45,21 @@ class MoneyEntriesTest : public QObject {
     }
 
 private slots:
-    void init()
+    void initTestCase()
     {
         db_ = std::make_unique<TestDb>(QStringLiteral("moneyentries"));
         QVERIFY2(db_->ok(), qPrintable(db_->error()));
+        db_->snapshotRows();
+    }
+    void cleanupTestCase() { db_.reset(); }
+
+    void init()
+    {
+        db_->restoreRows();
         db_->connect(Conn);
         session_ = Session::at(Conn, 7, QDateTime(QDate(2024, 3, 5), QTime(9, 5, 7)));
     }
-    void cleanup() { db_.reset(); }
+    void cleanup() { db_->exec(QStringLiteral("drop trigger if exists ariza")); }
 
     void cashEntryAndEdit_data()
     {

@@ -445,6 +445,36 @@ private slots:
         QTest::newRow("Kapat") << "kapatButton";
     }
 
+    // A value beyond its column is refused naming its box, and nothing is written.
+    void refusesWhatDoesNotFitItsColumn_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("amount") << "tutarEdit" << "100000000000"
+                                << "\"Tutar\" alanına -99.999.999.999,9999 ile 99.999.999.999,9999 arasında bir değer giriniz.";
+        QTest::newRow("description") << "aciklamaMemo" << QString(256, QLatin1Char('a')) << "\"Açıklama\" alanı en fazla 255 karakter olabilir.";
+        QTest::newRow("document number") << "evrakNoEdit" << QString(51, QLatin1Char('7')) << "\"Evrak No\" alanı en fazla 50 karakter olabilir.";
+    }
+    void refusesWhatDoesNotFitItsColumn()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        bank(QStringLiteral("Ziraat"));
+        auto form = open();
+        QTest::keyClick(control<QTableView>(*form, "bankaHareketGrid"), Qt::Key_F3);
+        control<QLineEdit>(*form, "tutarEdit")->setText(QStringLiteral("10"));
+        if (auto* memo = form->findChild<QPlainTextEdit*>(box))
+            memo->setPlainText(text);
+        else
+            control<QLineEdit>(*form, qPrintable(box))->setText(text);
+        control<QPushButton>(*form, "kaydetButton")->click();
+        QCOMPARE(shownTexts(), QStringList{message});
+        QVERIFY(control<QGroupBox>(*form, "girisCikisGroup")->isVisible());
+        QCOMPARE(count(QStringLiteral("bankahareketleri")), 0);
+    }
+
     void closes()
     {
         QFETCH(QString, how);

@@ -495,6 +495,36 @@ private slots:
         QCOMPARE(control<QComboBox>(*form, "turFiltreCombo")->itemText(3), QStringLiteral("Ali'nin Türü"));
     }
 
+    // A value beyond its column is refused naming its box, and nothing is written.
+    void refusesWhatDoesNotFitItsColumn_data()
+    {
+        QTest::addColumn<QString>("kutu");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("amount") << "tutarEdit" << "100000000000"
+                                << "\"Tutar\" alanına -99.999.999.999,9999 ile 99.999.999.999,9999 arasında bir değer giriniz.";
+        QTest::newRow("description") << "aciklamaMemo" << QString(256, QLatin1Char('a')) << "\"Açıklama\" alanı en fazla 255 karakter olabilir.";
+        QTest::newRow("document number") << "evrakNoEdit" << QString(51, QLatin1Char('7')) << "\"Evrak No\" alanı en fazla 50 karakter olabilir.";
+    }
+    void refusesWhatDoesNotFitItsColumn()
+    {
+        QFETCH(QString, kutu);
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        box(QStringLiteral("Merkez"));
+        auto form = open();
+        control<QPushButton>(*form, "kasaGirisButton")->click();
+        control<QLineEdit>(*form, "tutarEdit")->setText(QStringLiteral("10"));
+        if (auto* memo = form->findChild<QPlainTextEdit*>(kutu))
+            memo->setPlainText(text);
+        else
+            control<QLineEdit>(*form, qPrintable(kutu))->setText(text);
+        control<QPushButton>(*form, "kaydetButton")->click();
+        QCOMPARE(shownTexts(), QStringList{message});
+        QVERIFY(control<QGroupBox>(*form, "girisCikisGroup")->isVisible());
+        QCOMPARE(count(QStringLiteral("kasa")), 0);
+    }
+
     void escCloses()
     {
         auto form = open();

@@ -253,6 +253,47 @@ private slots:
                  QStringList{satir});
     }
 
+    // A value beyond the column it is written to is refused naming its box; nothing is written.
+    void refusesWhatDoesNotFitItsColumn_data()
+    {
+        QTest::addColumn<QString>("miktar");
+        QTest::addColumn<QString>("birim");
+        QTest::addColumn<QString>("fiyat");
+        QTest::addColumn<QString>("aciklama");
+        QTest::addColumn<QString>("mesaj");
+        const QString uc = QStringLiteral(" alanına -9.999.999,999 ile 9.999.999,999 arasında bir değer giriniz.");
+        QTest::newRow("quantity") << "99999999999" << "ADET" << "0" << "" << "\"Miktar\"" + uc;
+        QTest::newRow("base quantity") << "5000000" << "KOLİ" << "0" << "" << "\"Toplam Adet\"" + uc;
+        QTest::newRow("price") << "1" << "ADET" << "10000000" << "" << "\"Ürün Fiyatı\"" + uc;
+        QTest::newRow("amount") << "1000000" << "ADET" << "9999999" << ""
+                                << "\"İşlem Tutarı\" alanına -99.999.999.999,9999 ile 99.999.999.999,9999 arasında bir değer giriniz.";
+        QTest::newRow("description") << "1" << "ADET" << "0" << QString(256, QLatin1Char('a'))
+                                     << "\"Açıklama\" alanı en fazla 255 karakter olabilir.";
+        QTest::newRow("beyond a whole number") << "999999999999999999" << "KOLİ" << "0" << ""
+                                               << "\"Toplam Adet\" çok büyük: \"Miktar\" alanını küçültünüz.";
+    }
+    void refusesWhatDoesNotFitItsColumn()
+    {
+        QFETCH(QString, miktar);
+        QFETCH(QString, birim);
+        QFETCH(QString, fiyat);
+        QFETCH(QString, aciklama);
+        QFETCH(QString, mesaj);
+        Tstokgircikform f;
+        f.secilistok = stok_;
+        f.islemtipi = 1;
+        f.show();
+        secBirim(f, birim);
+        bul<QLineEdit>(f, "miktarEdit")->setText(miktar);
+        bul<QLineEdit>(f, "urunFiyatiEdit")->setText(fiyat);
+        bul<QLineEdit>(f, "aciklamaEdit")->setText(aciklama);
+        QTest::mouseClick(bul<QPushButton>(f, "kaydetButton"), Qt::LeftButton);
+        QCOMPARE(mesajlar(), QStringList{mesaj});
+        QCOMPARE(o().scalar(QStringLiteral("select count(*) from stokhareketleri")).toInt(), 1);
+        QCOMPARE(o().scalar(QStringLiteral("select adet from stokkartlar where id=:id"), {{"id", stok_}}).toInt(), 10);
+        QVERIFY(f.isVisible());
+    }
+
     void f4Saves()
     {
         Tstokgircikform f;
