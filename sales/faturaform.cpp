@@ -109,11 +109,15 @@ bool Tfaturaform::faturagetir(bool filtreli)
             return false;
     }
 
+    // Documents are read in id order from their own table, so the newest-first list needs no sort of
+    // every row; only a search by name starts from the customers, of whom it keeps few.
+    const QString musteri = filtreli ? ui->musteriEdit->text() : QString();
     Dataset& q = dm->faturaquery;
     q.close();
     q.clearParams();
-    q.setSql(QStringLiteral("select f.*, concat(c.cari_adi,\" \",c.cari_soyadi) as adsoyad from fatura f inner join cari c "
-                            "on f.cari_id=c.id "));
+    q.setSql(QStringLiteral("select f.*, concat(c.cari_adi,\" \",c.cari_soyadi) as adsoyad from fatura f ")
+             + (musteri.isEmpty() ? QStringLiteral("straight_join") : QStringLiteral("inner join"))
+             + QStringLiteral(" cari c on f.cari_id=c.id "));
     if (cariid > 0) {
         q.addSql(QStringLiteral(" and f.cari_id= :cid"));
         q.param(QStringLiteral("cid")) = cariid;
@@ -131,7 +135,6 @@ bool Tfaturaform::faturagetir(bool filtreli)
         q.param(QStringLiteral("fatid")) = faturaid;
     }
     if (filtreli) {
-        const QString musteri = ui->musteriEdit->text();
         if (!musteri.isEmpty()) {
             q.addSql(QStringLiteral(" and (  c.cari_adi like :musteri1 or  c.firma_adi like :musteri2"
                                     " or  c.cari_soyadi like :musteri3)"));
