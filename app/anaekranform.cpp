@@ -626,11 +626,7 @@ void Tanaekranform::semaguncelle()
                                &adim);
             break;
         case SchemaUpgrade::Step::Index:
-            SchemaUpgrade::run(dm->connection(),
-                               QStringLiteral(" CREATE INDEX IF NOT EXISTS ") + QString::fromLatin1(adim.column)
-                                   + QStringLiteral(" ON ") + tablo + QStringLiteral(" (") + QString::fromLatin1(adim.definition)
-                                   + QLatin1Char(')'),
-                               &adim);
+            SchemaUpgrade::run(dm->connection(), SchemaUpgrade::indexStatement(adim), &adim);
             break;
         }
     }

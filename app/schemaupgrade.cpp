@@ -147,7 +147,9 @@ const Step List[] = {
     {Step::Index, "stokkartlar", "idx_stokkartlar_barkodno3", "barkodno3"},
     {Step::Index, "stokkartlar", "idx_stokkartlar_barkodno4", "barkodno4"},
     {Step::Index, "stokkartlar", "idx_stokkartlar_barkodno5", "barkodno5"},
+    // What the invoice list filters and reads by: customer and kind, kind alone, a document's lines.
     {Step::Index, "fatura", "idx_fatura_cari_tur_kapat", "cari_id, fatura_turu, kapat"},
+    {Step::Index, "fatura", "idx_fatura_tur_kapat_silindi", "fatura_turu, kapat, silindi"},
     {Step::Index, "faturadetay", "idx_faturadetay_fatura_id", "fatura_id, stok_kodu"},
 };
 
@@ -210,4 +212,10 @@ bool SchemaUpgrade::run(const QSqlDatabase& db, const QString& sql, const Step* 
 std::span<const SchemaUpgrade::Step> SchemaUpgrade::steps()
 {
     return List;
+}
+
+QString SchemaUpgrade::indexStatement(const Step& step)
+{
+    return QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+        .arg(QString::fromLatin1(step.column), QString::fromLatin1(step.table), QString::fromLatin1(step.definition));
 }

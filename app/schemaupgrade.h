@@ -26,4 +26,6 @@ QString logPath();
 // a strict server refuses a change that old rows do not fit, and a unique key over rows that share a
 // value, whose rows are then listed. Returns whether the statement went through.
 bool run(const QSqlDatabase& db, const QString& sql, const Step* step = nullptr);
+// An Index step as the statement that makes the index unless it is there.
+QString indexStatement(const Step& step);
 }

@@ -505,6 +505,7 @@ CREATE TABLE fatura (
   silindi INT(11) NOT NULL DEFAULT 0,
   yazi VARCHAR(500) DEFAULT NULL,
   KEY idx_fatura_cari_tur_kapat (cari_id, fatura_turu, kapat),
+  KEY idx_fatura_tur_kapat_silindi (fatura_turu, kapat, silindi),
   KEY idx_fatura_kapat_silindi (kapat, silindi)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci;
 

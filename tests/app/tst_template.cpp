@@ -1,3 +1,4 @@
+#include "app/schemaupgrade.h"
 #include "tests/support/testdb.h"
 
 #include <QSet>
@@ -156,6 +157,13 @@ const char* const upgradeModifications[] = {
     " ALTER TABLE faturadetay MODIFY  aratoplam numeric(10,4) default 0",
 };
 
+// The indexes the invoice list reads by: table, index name and its columns in order.
+const char* const invoiceListIndexes[] = {
+    "fatura|idx_fatura_cari_tur_kapat|cari_id,fatura_turu,kapat",
+    "fatura|idx_fatura_tur_kapat_silindi|fatura_turu,kapat,silindi",
+    "faturadetay|idx_faturadetay_fatura_id|fatura_id,stok_kodu",
+};
+
 QStringList rows(QSqlDatabase db, const QString& sql, const QString& schema)
 {
     QSqlQuery q(db);
@@ -179,6 +187,16 @@ QStringList columnDefinitions(QSqlDatabase db, const QString& schema)
     return rows(db,
                 QStringLiteral("select lower(table_name), lower(column_name), column_type, is_nullable, column_default "
                                "from information_schema.columns where table_schema=:db order by 1, 2"),
+                schema);
+}
+
+QStringList indexesOf(QSqlDatabase db, const QString& schema)
+{
+    return rows(db,
+                QStringLiteral("select concat(lower(table_name), '|', index_name, '|', "
+                               "group_concat(lower(column_name) order by seq_in_index separator ',')) "
+                               "from information_schema.statistics where table_schema=:db and index_name<>'PRIMARY' "
+                               "group by table_name, index_name order by 1"),
                 schema);
 }
 
@@ -408,6 +426,43 @@ private slots:
             QVERIFY2(q.exec(QString::fromLatin1(statement)), qPrintable(q.lastError().text() + " in" + statement));
         }
         QCOMPARE(columnDefinitions(c, db.name()), before);
+    }
+
+    // The template brings the invoice list's indexes; the upgrade makes them on a database that lacks
+    // them and leaves a database that has them as it is.
+    void invoiceListIndexesInTemplateAndUpgrade()
+    {
+        TestDb db(QStringLiteral("tpl"));
+        QVERIFY2(db.ok(), qPrintable(db.error()));
+        QSqlDatabase c = db.connect(db.name());
+        const auto upgrade = [&] {
+            for (const SchemaUpgrade::Step& step : SchemaUpgrade::steps()) {
+                if (step.kind != SchemaUpgrade::Step::Index)
+                    continue;
+                QSqlQuery q(c);
+                if (!q.exec(SchemaUpgrade::indexStatement(step)))
+                    return q.lastError().text();
+            }
+            return QString();
+        };
+        QStringList wanted;
+        for (const char* entry : invoiceListIndexes)
+            wanted << QString::fromLatin1(entry);
+        const QStringList all = indexesOf(c, db.name());
+        for (const QString& index : wanted)
+            QVERIFY2(all.contains(index), qPrintable(index));
+
+        QCOMPARE(upgrade(), QString());
+        QCOMPARE(indexesOf(c, db.name()), all);
+
+        for (const QString& index : wanted) {
+            QSqlQuery q(c);
+            QVERIFY(q.exec(QStringLiteral("drop index %1 on %2").arg(index.section(QLatin1Char('|'), 1, 1),
+                                                                     index.section(QLatin1Char('|'), 0, 0))));
+        }
+        QVERIFY(!indexesOf(c, db.name()).contains(wanted.first()));
+        QCOMPARE(upgrade(), QString());
+        QCOMPARE(indexesOf(c, db.name()), all);
     }
 };
 
