@@ -714,10 +714,12 @@ void Ttservisform::bilgidoldur()
         ui->servisIslemleButton->setEnabled(false);
         ui->yapilanIslemlerGroup->show();
         ui->ucretBilgileriGroup->show();
-    } else if (durum == QLatin1String("DIŞ SERVİS")) {
+    } else if (durum == QStringLiteral("DIŞ SERVİS")) {
         d->setText(QStringLiteral("DIŞ\nSERVİS"));
         d->setStyleSheet(QStringLiteral("background: blue; color: white; font-weight: bold;"));
         ui->servisIslemleButton->setEnabled(true);
+        ui->yapilanIslemlerGroup->hide();   // shown for closed jobs only
+        ui->ucretBilgileriGroup->hide();
     } else {
         d->setText(QStringLiteral("AKTİF"));
         d->setStyleSheet(QStringLiteral("background: green; color: white; font-weight: bold;"));

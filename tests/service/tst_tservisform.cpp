@@ -424,6 +424,38 @@ private slots:
         QCOMPARE(scalar(QStringLiteral("select count(*) from teknikservis")).toInt(), 1);
     }
 
+    void stateDisplay_data()
+    {
+        QTest::addColumn<QString>("durum");
+        QTest::addColumn<QString>("metin");
+        QTest::addColumn<bool>("islemle");   // "Servis İşlemle"
+        QTest::addColumn<bool>("kapali");    // "YAPILAN İŞLEMLER" and "Ücret Bilgileri" shown
+        QTest::newRow("open") << "AÇIK" << "AKTİF" << true << false;
+        QTest::newRow("closed") << "KAPALI" << "KAPALI" << false << true;
+        QTest::newRow("outside service: open") << "DIŞ SERVİS" << "DIŞ\nSERVİS" << true << false;
+    }
+    void stateDisplay()
+    {
+        QFETCH(QString, durum);
+        QFETCH(QString, metin);
+        QFETCH(bool, islemle);
+        QFETCH(bool, kapali);
+        is({{"islemdurumu", durum}, {"ucret", "150.5"}, {"birimi", "USD"}});
+        auto f = ac();
+        control<QTabWidget>(*f, "cxPageControl1")->setCurrentIndex(1);
+        QCOMPARE(control<QLabel>(*f, "servisDurumuLabel")->text(), metin);
+        QCOMPARE(control<QPushButton>(*f, "servisIslemleButton")->isEnabled(), islemle);
+        QCOMPARE(control<QWidget>(*f, "ucretBilgileriGroup")->isVisible(), kapali);
+        QCOMPARE(control<QWidget>(*f, "yapilanIslemlerGroup")->isVisible(), kapali);
+        QCOMPARE(control<QLineEdit>(*f, "ucretEdit")->text(), QStringLiteral("150,5"));
+        QCOMPARE(control<QComboBox>(*f, "paraBirimiCombo")->currentText(), QStringLiteral("USD"));
+        if (durum != QLatin1String("KAPALI")) {   // an outside-service job is edited like an open one
+            tikla(*f, "duzenleButton");
+            QCOMPARE(f->kayitmodu, QStringLiteral("Düzenle"));
+            tikla(*f, "vazgecButton");
+        }
+    }
+
     void deletesAnOpenJobOnYes_data()
     {
         QTest::addColumn<bool>("evet");
