@@ -13,6 +13,9 @@
 #include "platform/dialogs.h"
 #include "platform/guarded.h"
 #include "platform/report/reportcomponent.h"
+#include "platform/transaction.h"
+#include "app/postingsession.h"
+#include "postings/servicecharge.h"
 #include "platform/turkishformats.h"
 #include "service/cihazislemform.h"
 #include "service/cihazturform.h"
@@ -138,7 +141,38 @@ Ttservisform::Ttservisform(QWidget* parent) : QDialog(parent), ui(std::make_uniq
     });
     ui->cihazadiEdit->installEventFilter(this);
 
+    tikla(ui->servisIslemleButton, [this] { servisIslemleButtonClick(); });
+    tikla(ui->servisiKapatButton, [this] { servisiKapatButtonClick(); });
+    tikla(ui->servisiAcikBirakButton, [this] { servisiAcikBirakButtonClick(); });
+    tikla(ui->islemdenVazgecButton, [this] { islemdenVazgecButtonClick(); });
+    tikla(ui->servisIslemiEkleButton, [this] {
+        FormRegistry::instance().open(QStringLiteral("Tcihazislemform"), this, {{QStringLiteral("cagiran"), 2}},
+                                      [this](QWidget& form) {
+                                          if (auto* f = qobject_cast<Tcihazislemform*>(&form))
+                                              connect(f, &Tcihazislemform::servisformuYenile, this,
+                                                      guarded([this] { servisislemgetir(IslemTuruSeciniz); }));
+                                      });
+    });
+    // The cash and bank forms work on their own datasets: the customer and the job stay as they are.
+    tikla(ui->kasaEkleButton, [this] {
+        FormRegistry::instance().open(QStringLiteral("Tkasaform"), this);
+        kasagetir();
+    });
+    tikla(ui->bankaEkleButton, [this] {
+        FormRegistry::instance().open(QStringLiteral("Tbankalarform"), this);
+        bankagetir();
+    });
+    connect(ui->odemeTuruCombo, &QComboBox::currentTextChanged, this, guarded([this] { odemeTuruChange(); }));
+    connect(ui->kIslemTuruCombo, &QComboBox::activated, this,
+            guarded([this] { servisislemgetir(ui->kIslemTuruCombo->currentText()); }));
+    connect(ui->kIslemListesi, &QListWidget::itemDoubleClicked, this,
+            guarded([this](QListWidgetItem* item) { kIslemListesiDblClick(item->text()); }));
+    NumericKeyFilter::install(ui->iskontoTutariEdit, true);
+    NumericKeyFilter::install(ui->toplamServisTutariEdit, true);
+    connect(ui->iskontoTutariEdit, &QLineEdit::textChanged, this, guarded([this] { iskontoTutariChange(); }));
+
     ui->bugunLabel->setText(QStringLiteral("Bugün : ") + TurkishFormat::shortDate(QDate::currentDate()));
+    ui->kBugunLabel->setText(ui->bugunLabel->text());
     new FormKeyHandler(this, FormKeyHandler::Keys::EnterAndEsc);
     qApp->installEventFilter(this);
 
@@ -826,17 +860,18 @@ void Ttservisform::islemturugetir()
     Dataset& q = calistir({QStringLiteral("Select DISTINCT(islemturu)  from cihazislemler where id is not null")}, {}, true);
     const QStringList turler = q.columnTexts(QStringLiteral("islemturu"));
     q.close();
-    QComboBox* kutu = ui->islemTuruCombo;
-    const QSignalBlocker sessiz(kutu);
-    kutu->clear();
-    kutu->addItem(IslemTuruSeciniz);
-    kutu->addItems(turler);
-    kutu->setCurrentIndex(0);
+    for (QComboBox* kutu : {ui->islemTuruCombo, ui->kIslemTuruCombo}) {
+        const QSignalBlocker sessiz(kutu);
+        kutu->clear();
+        kutu->addItem(IslemTuruSeciniz);
+        kutu->addItems(turler);
+        kutu->setCurrentIndex(0);
+    }
 }
 
+// Either type box refills both lists: the job page's and the closing panel's.
 void Ttservisform::servisislemgetir(const QString& islemturu)
 {
-    ui->islemListesi->clear();
     QStringList s{QStringLiteral("Select * from cihazislemler where id is not null")};
     QVariantMap p;
     if (islemturu != IslemTuruSeciniz) {
@@ -844,8 +879,12 @@ void Ttservisform::servisislemgetir(const QString& islemturu)
         p.insert(QStringLiteral("itur"), islemturu);
     }
     Dataset& q = calistir(s, p, true);
-    ui->islemListesi->addItems(q.columnTexts(QStringLiteral("islem")));
+    const QStringList islemler = q.columnTexts(QStringLiteral("islem"));
     q.close();
+    for (QListWidget* liste : {ui->islemListesi, ui->kIslemListesi}) {
+        liste->clear();
+        liste->addItems(islemler);
+    }
 }
 
 void Ttservisform::servisSayfasiGosterildi()
@@ -873,8 +912,11 @@ void Ttservisform::islemListesiDblClick(const QString& islem)
     q.close();
     girisfiyati += tutar;
     kapanisfiyati += tutar;
-    ui->yapilacaklarMemo->appendPlainText(islem + QStringLiteral("(") + sayiMetni(tutar) + QStringLiteral("TL)"));
+    const QString satir = islem + QStringLiteral("(") + sayiMetni(tutar) + QStringLiteral("TL)");
+    ui->yapilacaklarMemo->appendPlainText(satir);
+    ui->kYapilanIslemlerMemo->appendPlainText(satir);
     ui->islemFiyatiEdit->setText(sayiMetni(girisfiyati));
+    ui->islemTutariEdit->setText(sayiMetni(kapanisfiyati));
     toplamBedelHesapla();
 }
 
@@ -971,4 +1013,268 @@ void Ttservisform::reject()
     });
     if (kapat)
         QDialog::reject();
+}
+
+// --- the closing panel ---
+
+void Ttservisform::kasagetir()
+{
+    Dataset& q = calistir({QStringLiteral("Select *  from kasalar where id is not null"), QStringLiteral(" order by id asc")},
+                          {}, true);
+    const QStringList adlar = q.columnTexts(QStringLiteral("kasaadi"));
+    q.close();
+    ui->kasaCombo->clear();
+    ui->kasaCombo->addItems(adlar);
+    ui->kasaCombo->setCurrentIndex(adlar.isEmpty() ? -1 : 0);
+}
+
+void Ttservisform::bankagetir()
+{
+    Dataset& q = calistir({QStringLiteral("Select *  from bankalar where id is not null"), QStringLiteral(" order by id asc")},
+                          {}, true);
+    const QStringList adlar = q.columnTexts(QStringLiteral("bankaadi"));
+    q.close();
+    ui->bankaCombo->clear();
+    ui->bankaCombo->addItems(adlar);
+    ui->bankaCombo->setCurrentIndex(adlar.isEmpty() ? -1 : 0);
+}
+
+void Ttservisform::servisIslemleButtonClick()
+{
+    Dataset& t = dm->tservisquery;
+    if (!t.isOpen() || t.isEmpty())
+        return;
+    ui->kapatmaTarihiEdit->setDate(QDate::currentDate());
+    ui->urunDurumuCombo->setCurrentIndex(ui->urunDurumuCombo->findText(t.value(QStringLiteral("cihazdurumu")).toString()));
+    ui->kYapilanIslemlerMemo->setPlainText(t.value(QStringLiteral("yapilanlar")).toString());
+    const auto tutar = [&t](const char* alan) { return sayiMetni(Amount::fromVariant(t.value(QString::fromLatin1(alan)))); };
+    ui->islemTutariEdit->setText(tutar("islemfiyati"));
+    {
+        const QSignalBlocker b(ui->iskontoTutariEdit);
+        ui->iskontoTutariEdit->setText(tutar("iskonto"));
+    }
+    ui->toplamServisTutariEdit->setText(tutar("ucret"));
+    kapanisfiyati = Amount::fromVariant(t.value(QStringLiteral("islemfiyati")));
+    islemturugetir();
+    servisislemgetir(IslemTuruSeciniz);
+    ui->kapatmaPaneli->show();
+    ui->cxPageControl1->setTabVisible(ui->cxPageControl1->indexOf(ui->musteriSayfasi), false);
+    // A kind the key holds but the box does not offer ("Çek", "Senet") is shown as it is.
+    const QString odeme = WorkstationSettings().read(QStringLiteral("Program"), QStringLiteral("odemeturu"));
+    if (ui->odemeTuruCombo->findText(odeme) < 0)
+        ui->odemeTuruCombo->addItem(odeme);
+    const QSignalBlocker b(ui->odemeTuruCombo);
+    ui->odemeTuruCombo->setCurrentIndex(ui->odemeTuruCombo->findText(odeme));
+    odemeTuruChange();
+}
+
+void Ttservisform::odemeTuruChange()
+{
+    const QString odeme = ui->odemeTuruCombo->currentText();
+    const bool nakit = odeme == QLatin1String("Nakit");
+    const bool banka = odeme == QLatin1String("Havale") || odeme == QStringLiteral("Kredi Kartı");
+    ui->kasaGroup->setVisible(nakit);
+    ui->bankaGroup->setVisible(banka);
+    if (banka)
+        bankagetir();
+    else if (nakit || odeme == QStringLiteral("Çek") || odeme == QLatin1String("Senet"))
+        kasagetir();
+}
+
+bool Ttservisform::odemeHesabi()
+{
+    const QString odeme = ui->odemeTuruCombo->currentText();
+    kasaId_ = bankaId_ = QVariant();
+    if (odeme == QLatin1String("Nakit")) {
+        Dataset& q = calistir({QStringLiteral(" select * from kasalar where id is not null "), QStringLiteral(" and kasaadi= :kasa")},
+                              {{QStringLiteral("kasa"), ui->kasaCombo->currentText()}}, true);
+        if (!q.isEmpty())
+            kasaId_ = q.value(QStringLiteral("id"));
+        q.close();
+        if (kasaId_.isNull()) {
+            Dialogs::message(QStringLiteral("Lütfen Kasa Kaydı Yapınız"));
+            return false;
+        }
+    } else if (odeme == QLatin1String("Havale") || odeme == QStringLiteral("Kredi Kartı")) {
+        Dataset& q = calistir({QStringLiteral(" select * from bankalar where id is not null "), QStringLiteral(" and bankaadi= :banka")},
+                              {{QStringLiteral("banka"), ui->bankaCombo->currentText()}}, true);
+        if (!q.isEmpty())
+            bankaId_ = q.value(QStringLiteral("id"));
+        q.close();
+        if (bankaId_.isNull()) {
+            Dialogs::message(QStringLiteral("Lütfen Banka Kaydı Yapınız"));
+            return false;
+        }
+    }
+    return true;
+}
+
+void Ttservisform::kIslemListesiDblClick(const QString& islem)
+{
+    QStringList s{QStringLiteral("Select * from cihazislemler where id is not null"), QStringLiteral(" and islem=:islem")};
+    QVariantMap p{{QStringLiteral("islem"), islem}};
+    const QString tur = ui->kIslemTuruCombo->currentText();
+    if (tur != IslemTuruSeciniz) {
+        s << QStringLiteral(" and islemturu=:itur");
+        p.insert(QStringLiteral("itur"), tur);
+    }
+    Dataset& q = calistir(s, p, true);
+    if (q.isEmpty()) {
+        q.close();
+        return;
+    }
+    const Amount tutar = q.field(QStringLiteral("tutar")).asAmount();
+    q.close();
+    kapanisfiyati += tutar;
+    ui->kYapilanIslemlerMemo->appendPlainText(islem + QStringLiteral("(") + sayiMetni(tutar) + QStringLiteral("TL)"));
+    ui->islemTutariEdit->setText(sayiMetni(kapanisfiyati));
+    toplamServisTutariHesapla();
+}
+
+void Ttservisform::iskontoTutariChange()
+{
+    toplamServisTutariHesapla();
+}
+
+// As on the job page: while "İskonto Tutarı" is not an amount the total keeps its last value.
+void Ttservisform::toplamServisTutariHesapla()
+{
+    const std::optional<Amount> islem = Amount::tryParseTurkish(ui->islemTutariEdit->text().trimmed());
+    const QString t = ui->iskontoTutariEdit->text().trimmed();
+    const std::optional<Amount> iskonto = t.isEmpty() ? std::optional<Amount>(Amount()) : Amount::tryParseTurkish(t);
+    if (!islem || !iskonto)
+        return;
+    ui->toplamServisTutariEdit->setText(sayiMetni(*islem - *iskonto));
+}
+
+Amount Ttservisform::kapanisTutari(QLineEdit* kutu, const QString& ad) const
+{
+    const QString t = kutu->text().trimmed();
+    if (t.isEmpty())
+        return Amount();
+    const std::optional<Amount> a = Amount::tryParseTurkish(t);
+    if (!a)
+        throw std::invalid_argument(QStringLiteral("\"%1\" alanındaki \"%2\" geçerli bir tutar değil.").arg(ad, t).toStdString());
+    return *a;
+}
+
+void Ttservisform::paneliKapat()
+{
+    ui->kapatmaPaneli->hide();
+    ui->cxPageControl1->setTabVisible(ui->cxPageControl1->indexOf(ui->musteriSayfasi), true);
+}
+
+void Ttservisform::servisiKapatButtonClick()
+{
+    Dataset& t = dm->tservisquery;
+    if (!t.isOpen() || t.isEmpty()) {
+        paneliKapat();
+        return;
+    }
+    if (Dialogs::question(QStringLiteral("Bu Servisi Kapatmak İstediğinizden Emin Misiniz? "),
+                          QStringLiteral("Servis KAPATMA İşlemi"))
+        != QMessageBox::Yes) {
+        paneliKapat();
+        return;
+    }
+    // Everything is read and checked before the transaction opens; a refusal writes nothing and keeps the
+    // panel with what was typed.
+    ServiceCharge c;
+    try {
+        c.charge = kapanisTutari(ui->toplamServisTutariEdit, QStringLiteral("Toplam Servis Tutarı"));
+        kapanisTutari(ui->iskontoTutariEdit, QStringLiteral("İskonto Tutarı"));
+        if (!odemeHesabi())
+            return;
+        const QSqlDatabase db = dm->islemquery.database();
+        ColumnLimits::checkAmount(db, QStringLiteral("teknikservis"), QStringLiteral("ucret"), c.charge,
+                                  QStringLiteral("Toplam Servis Tutarı"));
+        ColumnLimits::checkAmount(db, QStringLiteral("carihareketler"), QStringLiteral("borc"), c.charge,
+                                  QStringLiteral("Toplam Servis Tutarı"));
+        ColumnLimits::checkText(db, QStringLiteral("carihareketler"), QStringLiteral("aciklama"),
+                                ui->cihazadiEdit->text() + QStringLiteral(" Teknik Servis Ücreti"), QStringLiteral("Ürün Adı"));
+    } catch (const std::invalid_argument& e) {
+        Dialogs::message(QString::fromStdString(e.what()), BilgiBasligi);
+        return;
+    }
+    Dataset& cari = dm->cariquery;
+    const qint64 isinCarisi = t.value(QStringLiteral("ckodu")).toLongLong();
+    c.jobId = t.value(QStringLiteral("id")).toLongLong();
+    c.deviceName = ui->cihazadiEdit->text();
+    // The job's own customer; an old job without one is charged to the customer it is listed under.
+    c.customerId = isinCarisi > 0 ? QVariant(isinCarisi) : QVariant(cari.value(QStringLiteral("id")).toString().toLongLong());
+    c.customerName = cari.value(QStringLiteral("cari_adi")).toString() + QLatin1Char(' ')
+        + cari.value(QStringLiteral("cari_soyadi")).toString();
+    c.paymentKind = ui->odemeTuruCombo->currentText();
+    c.cashBoxId = kasaId_;
+    c.bankId = bankaId_;
+    c.currency = ui->birimCombo->currentText();
+    c.deviceState = ui->urunDurumuCombo->currentText();
+    c.operations = ui->kYapilanIslemlerMemo->toPlainText();
+    c.closingDate = ui->kapatmaTarihiEdit->date();
+    const Session oturum = currentSession();
+    QString red;
+    try {
+        Transaction islem(oturum.connectionName);
+        postServiceCharge(oturum, c);
+        islem.commit();
+    } catch (const PostingRefused& e) {
+        red = e.text();
+    }
+    if (!red.isEmpty()) {
+        paneliKapat();
+        Dialogs::message(red, BilgiBasligi);
+        return;
+    }
+    t.close();
+    t.open();
+    islemler(Kaydet);
+    kayitmodu.clear();
+    paneliKapat();
+    ui->cxPageControl1->setCurrentWidget(ui->musteriSayfasi);
+}
+
+void Ttservisform::servisiAcikBirakButtonClick()
+{
+    Dataset& t = dm->tservisquery;
+    if (t.isOpen() && !t.isEmpty()
+        && Dialogs::question(QStringLiteral("Bu Servisi Kaydedip, İşlemi Açık Bırakmak İstediğinizden Emin Misiniz? "),
+                             QStringLiteral("Servis KAPATMA İşlemi"))
+               == QMessageBox::Yes) {
+        Amount islemTutari, iskonto, toplam;
+        try {
+            islemTutari = kapanisTutari(ui->islemTutariEdit, QStringLiteral("İşlem Tutarı"));
+            iskonto = kapanisTutari(ui->iskontoTutariEdit, QStringLiteral("İskonto Tutarı"));
+            toplam = kapanisTutari(ui->toplamServisTutariEdit, QStringLiteral("Toplam Servis Tutarı"));
+            const QSqlDatabase db = dm->islemquery.database();
+            const QString tablo = QStringLiteral("teknikservis");
+            ColumnLimits::checkAmount(db, tablo, QStringLiteral("islemfiyati"), islemTutari, QStringLiteral("İşlem Tutarı"));
+            ColumnLimits::checkAmount(db, tablo, QStringLiteral("iskonto"), iskonto, QStringLiteral("İskonto Tutarı"));
+            ColumnLimits::checkAmount(db, tablo, QStringLiteral("ucret"), toplam, QStringLiteral("Toplam Servis Tutarı"));
+        } catch (const std::invalid_argument& e) {
+            Dialogs::message(QString::fromStdString(e.what()), BilgiBasligi);
+            return;   // the panel stays with what was typed
+        }
+        calistir({QStringLiteral("Update teknikservis set"), QStringLiteral("  islemfiyati=:fiyat,"),
+                  QStringLiteral("  iskonto=:iskonto,"), QStringLiteral("  ucret=:ucret,"), QStringLiteral("  birimi=:birimi,"),
+                  QStringLiteral("  cihazdurumu=:durum,"), QStringLiteral("  yapilanlar=:yapilanlar"), QStringLiteral(" Where id=:id")},
+                 {{QStringLiteral("fiyat"), islemTutari.toSql()},
+                  {QStringLiteral("iskonto"), iskonto.toSql()},
+                  {QStringLiteral("ucret"), toplam.toSql()},
+                  {QStringLiteral("birimi"), ui->birimCombo->currentText()},
+                  {QStringLiteral("durum"), ui->urunDurumuCombo->currentText()},
+                  {QStringLiteral("yapilanlar"), ui->kYapilanIslemlerMemo->toPlainText()},
+                  {QStringLiteral("id"), t.value(QStringLiteral("id"))}},
+                 false);
+        t.close();
+        t.open();
+    }
+    paneliKapat();
+    islemler(Kaydet);
+    kayitmodu.clear();
+    ui->cxPageControl1->setCurrentWidget(ui->musteriSayfasi);
+}
+
+void Ttservisform::islemdenVazgecButtonClick()
+{
+    paneliKapat();
 }

@@ -4,10 +4,12 @@
 
 #include <QDialog>
 #include <QString>
+#include <QVariant>
 #include <functional>
 #include <memory>
 
 class QAction;
+class QLineEdit;
 class QMenu;
 class QPushButton;
 
@@ -55,6 +57,10 @@ public:
     void servisislemgetir(const QString& islemturu);
     void cihazadiara();
 
+    // The closing panel.
+    void kasagetir();
+    void bankagetir();
+
     // --- handlers, named after their controls ---
     void yeniServisButtonClick();    // "Yeni Servis Girişi - F1"
     void duzenleButtonClick();       // "Servisi Düzenle  - F3"
@@ -69,6 +75,13 @@ public:
     void cihazadiChange();
     void cariDegisti();
     void isGridDblClick();
+    void servisIslemleButtonClick();      // "Servis İşlemle": the closing panel
+    void odemeTuruChange();
+    void kIslemListesiDblClick(const QString& islem);
+    void iskontoTutariChange();
+    void servisiKapatButtonClick();       // "Servisi Kapat"
+    void servisiAcikBirakButtonClick();   // "Servisi Açık Bırak"
+    void islemdenVazgecButtonClick();     // "İşlemden Vazgeç"
 
     static const QString IslemTuruSeciniz;   // "SERVİS İŞLEM TÜRÜ SEÇİNİZ"
 
@@ -93,11 +106,16 @@ private:
     void isEkle();
     void isGuncelle();
     void isSil();
+    bool odemeHesabi();   // the payment-account check: the chosen cash box or bank exists
+    void paneliKapat();
+    void toplamServisTutariHesapla();
+    Amount kapanisTutari(QLineEdit* kutu, const QString& ad) const;   // raises std::invalid_argument
 
     std::unique_ptr<Ui::Ttservisform> ui;
     QMenu* popup_ = nullptr;
     QList<QAction*> popupItems_;
     QList<QPushButton*> toolbarItems_;
     Amount toplamBedel_;
+    QVariant kasaId_, bankaId_;   // found by the payment-account check
     bool yukleniyor_ = false;   // the job page is being filled by a program, not typed
 };

@@ -178,7 +178,8 @@ private slots:
         formlar_.clear();
         kaydet();
         fx_->writeIni(QString());
-        for (const char* t : {"cari", "teknikservis", "cihazturleri", "cihazislemler", "bilgilendirmeler"})
+        for (const char* t : {"cari", "teknikservis", "cihazturleri", "cihazislemler", "bilgilendirmeler", "carihareketler",
+                              "kasa", "kasalar", "bankalar", "bankahareketleri"})
             db().exec(QStringLiteral("truncate table ") + QString::fromLatin1(t));
         cari_ = fx_->insert(QStringLiteral("cari"), {{"cari_kodu", "C1"}, {"cari_adi", "AHMET"}, {"cari_soyadi", "ŞAHİN"},
                                                      {"grup", "MÜŞTERİ"}, {"gsm", "5321112233"}});
@@ -188,6 +189,8 @@ private slots:
         db().exec(QStringLiteral("insert into cihazislemler (islem, islemturu, tutar) values "
                                  "('Ekran Değişimi', 'TELEFON', 150.50), ('Batarya', 'TELEFON', 80), "
                                  "('Format', 'BİLGİSAYAR', 100), ('Ekran Değişimi', 'BİLGİSAYAR', 300)"));
+        db().exec(QStringLiteral("insert into kasalar (kasaadi) values ('Merkez Kasa'), ('Şube Kasası')"));
+        db().exec(QStringLiteral("insert into bankalar (bankaadi) values ('Ziraat'), ('İş Bankası')"));
     }
 
     void cleanup()
@@ -677,6 +680,153 @@ private slots:
         QCOMPARE(dm->cariquery.value(QStringLiteral("id")).toInt(), ikinciCari_);
         QCOMPARE(control<QTabWidget>(f, "cxPageControl1")->currentWidget()->objectName(), QStringLiteral("servisSayfasi"));
         QCOMPARE(control<QLineEdit>(f, "cihazadiEdit")->text(), QStringLiteral("ikinci"));
+    }
+
+    // --- closing and charging ---
+
+    // The panel as "Servis İşlemle" opens it on the current job, a pick and a discount, and the answer Yes.
+    void kapat(Ttservisform& f, const QString& odeme, const QString& iskonto = QStringLiteral("30"))
+    {
+        tikla(f, "servisIslemleButton");
+        QVERIFY(control<QWidget>(f, "kapatmaPaneli")->isVisible());
+        QVERIFY(!control<QTabWidget>(f, "cxPageControl1")->isTabVisible(0));
+        QCOMPARE(control<QLineEdit>(f, "islemTutariEdit")->text(), QStringLiteral("100"));
+        QVERIFY(choose(control<QComboBox>(f, "odemeTuruCombo"), odeme));
+        sec(control<QListWidget>(f, "kIslemListesi"), QStringLiteral("Batarya"));
+        QCOMPARE(control<QLineEdit>(f, "islemTutariEdit")->text(), QStringLiteral("180"));
+        overwrite(control<QLineEdit>(f, "iskontoTutariEdit"), iskonto);
+        QVERIFY(choose(control<QComboBox>(f, "urunDurumuCombo"), QStringLiteral("Müşteriye Teslim Edildi")));
+        Dialogs::answerNext(QMessageBox::Yes);
+        tikla(f, "servisiKapatButton");
+    }
+
+    void closesAndCharges_data()
+    {
+        QTest::addColumn<QString>("odeme");
+        QTest::addColumn<QString>("alacak");
+        QTest::addColumn<int>("kasa");
+        QTest::addColumn<int>("banka");
+        QTest::newRow("cash") << "Nakit" << "149.5000" << 1 << 0;
+        QTest::newRow("card") << "Kredi Kartı" << "149.5000" << 0 << 1;
+        QTest::newRow("open account") << "Açık Hesaptan" << "0.0000" << 0 << 0;
+    }
+    // The second of two jobs is closed and charged: its id and device name on the movement, the cash or
+    // bank row linked, the panel gone and the customer page back.
+    void closesAndCharges()
+    {
+        QFETCH(QString, odeme);
+        QFETCH(QString, alacak);
+        QFETCH(int, kasa);
+        QFETCH(int, banka);
+        is({{"cihazadi", "Laptop"}, {"serviskodu", "1"}});
+        const int id = is({});
+        auto f = ac();
+        QVERIFY(dm->tservisquery.locate(QStringLiteral("id"), id));
+        if (odeme == QStringLiteral("Kredi Kartı"))
+            QVERIFY(choose(control<QComboBox>(*f, "odemeTuruCombo"), odeme));   // shows the bank group
+        kapat(*f, odeme, QStringLiteral("30,5"));
+        QCOMPARE(shownTexts(), QStringList{"Bu Servisi Kapatmak İstediğinizden Emin Misiniz? "});
+        QCOMPARE(satir(QStringLiteral("select islemdurumu, ucret, yapilanlar, cihazdurumu, birimi, islemibitiren, date(sonlandirmatarihi),"
+                                      " islemfiyati from teknikservis where id=:id"), {{"id", id}}),
+                 (QStringList{"KAPALI", "149.50", "Format(100TL)\nBatarya(80TL)", "Müşteriye Teslim Edildi", "TL",
+                              QString::number(Kullanici), QDate::currentDate().toString(Qt::ISODate), "100.0000"}));
+        QCOMPARE(satir(QStringLiteral("select cari, evrakno, aciklama, odemesekli, borc, alacak, kaydeden from carihareketler")),
+                 (QStringList{QString::number(cari_), QString::number(id), "iPhone 11 Teknik Servis Ücreti", odeme, "149.5000",
+                              alacak, QString::number(Kullanici)}));
+        QCOMPARE(scalar(QStringLiteral("select count(*) from kasa where kasa=1 and tutar=149.5 and evrakno=(select id from carihareketler)"
+                                       " and id=(select kasaid from carihareketler)")).toInt(), kasa);
+        QCOMPARE(scalar(QStringLiteral("select count(*) from bankahareketleri where bankaid=1 and borc=149.5 and id=(select bankaid"
+                                       " from carihareketler)")).toInt(), banka);
+        QCOMPARE(scalar(QStringLiteral("select count(*) from kasa")).toInt() + scalar(QStringLiteral("select count(*) from bankahareketleri")).toInt(),
+                 kasa + banka);
+        QVERIFY(!control<QWidget>(*f, "kapatmaPaneli")->isVisible());
+        QCOMPARE(control<QTabWidget>(*f, "cxPageControl1")->currentIndex(), 0);
+        QCOMPARE(formlar_, QStringList{"ReportPreview"});   // "Kaydet" shows the intake receipt while it is ticked
+    }
+
+    void refusedClosingWritesNothing_data()
+    {
+        QTest::addColumn<QString>("odeme");
+        QTest::addColumn<QString>("iskonto");
+        QTest::addColumn<QString>("hazirlik");   // run before the panel opens
+        QTest::addColumn<QString>("mesaj");      // contained in the one message shown after the question
+        QTest::newRow("no cash box") << "Nakit" << "30" << "delete from kasalar" << "Lütfen Kasa Kaydı Yapınız";
+        QTest::newRow("no bank") << "Havale" << "30" << "delete from bankalar" << "Lütfen Banka Kaydı Yapınız";
+        QTest::newRow("discount not an amount") << "Nakit" << "1.5" << "" << "İskonto Tutarı";
+        QTest::newRow("closed meanwhile") << "Nakit" << "30" << "" << "Bu servis kaydı daha önce kapatılmış.";
+    }
+    // A closing refused before or under its lock writes nothing; the job stays open.
+    void refusedClosingWritesNothing()
+    {
+        QFETCH(QString, odeme);
+        QFETCH(QString, iskonto);
+        QFETCH(QString, hazirlik);
+        QFETCH(QString, mesaj);
+        if (!hazirlik.isEmpty())
+            db().exec(hazirlik);
+        const int id = is({});
+        auto f = ac();
+        if (mesaj.startsWith(QStringLiteral("Bu servis"))) {
+            tikla(*f, "servisIslemleButton");
+            db().exec(QStringLiteral("update teknikservis set islemdurumu='KAPALI'"));
+            Dialogs::answerNext(QMessageBox::Yes);
+            tikla(*f, "servisiKapatButton");
+        } else {
+            kapat(*f, odeme, iskonto);
+        }
+        QCOMPARE(shownTexts().size(), 2);
+        QVERIFY2(shownTexts().last().contains(mesaj), qPrintable(shownTexts().last()));
+        QCOMPARE(scalar(QStringLiteral("select ucret from teknikservis where id=:id"), {{"id", id}}).toString(), QStringLiteral("100.00"));
+        for (const char* t : {"carihareketler", "kasa", "bankahareketleri"})
+            QCOMPARE(scalar(QStringLiteral("select count(*) from ") + QString::fromLatin1(t)).toInt(), 0);
+    }
+
+    // A closing broken midway leaves the job open and posts nothing.
+    void closingBrokenMidwayLeavesNothing()
+    {
+        is({});
+        db().exec(QStringLiteral("create trigger ariza before insert on kasa for each row signal sqlstate '45000' set message_text='ariza'"));
+        auto f = ac();
+        kapat(*f, QStringLiteral("Nakit"));
+        db().exec(QStringLiteral("drop trigger ariza"));
+        QCOMPARE(Dialogs::shown().last().kind, Dialogs::Kind::Error);
+        QVERIFY2(shownTexts().last().contains(QStringLiteral("ariza")), qPrintable(shownTexts().last()));
+        QVERIFY(Dialogs::takeShownInTransaction().isEmpty());
+        QCOMPARE(scalar(QStringLiteral("select islemdurumu from teknikservis")).toString(), QStringLiteral("AÇIK"));
+        QCOMPARE(scalar(QStringLiteral("select count(*) from carihareketler")).toInt(), 0);
+    }
+
+    // "No" writes nothing and brings the customer page back.
+    void answeringNoToTheClosing()
+    {
+        is({});
+        auto f = ac();
+        tikla(*f, "servisIslemleButton");
+        Dialogs::answerNext(QMessageBox::No);
+        tikla(*f, "servisiKapatButton");
+        QVERIFY(!control<QWidget>(*f, "kapatmaPaneli")->isVisible());
+        QVERIFY(control<QTabWidget>(*f, "cxPageControl1")->isTabVisible(0));
+        QCOMPARE(scalar(QStringLiteral("select islemdurumu from teknikservis")).toString(), QStringLiteral("AÇIK"));
+        QCOMPARE(scalar(QStringLiteral("select count(*) from carihareketler")).toInt(), 0);
+    }
+
+    // "Servisi Açık Bırak" keeps the prices and leaves the job open, any number of times.
+    void leavingTheJobOpen()
+    {
+        const int id = is({});
+        auto f = ac();
+        for (int kez = 0; kez < 2; ++kez) {
+            f->isGridDblClick();   // shown again: saving leaves the job page's buttons off
+            tikla(*f, "servisIslemleButton");
+            sec(control<QListWidget>(*f, "kIslemListesi"), QStringLiteral("Batarya"));
+            overwrite(control<QLineEdit>(*f, "iskontoTutariEdit"), QStringLiteral("1.000"));
+            Dialogs::answerNext(QMessageBox::Yes);
+            tikla(*f, "servisiAcikBirakButton");
+        }
+        QCOMPARE(satir(QStringLiteral("select islemdurumu, islemfiyati, iskonto, ucret, yapilanlar from teknikservis where id=:id"),
+                       {{"id", id}}),
+                 (QStringList{"AÇIK", "260.0000", "1000.0000", "-740.00", "Format(100TL)\nBatarya(80TL)\nBatarya(80TL)"}));
+        QCOMPARE(scalar(QStringLiteral("select count(*) from carihareketler")).toInt(), 0);
     }
 
     // --- device types and operations ---
