@@ -1190,8 +1190,25 @@ void Ttservisform::servisiKapatButtonClick()
                                   QStringLiteral("Toplam Servis Tutarı"));
         ColumnLimits::checkAmount(db, QStringLiteral("carihareketler"), QStringLiteral("borc"), c.charge,
                                   QStringLiteral("Toplam Servis Tutarı"));
-        ColumnLimits::checkText(db, QStringLiteral("carihareketler"), QStringLiteral("aciklama"),
-                                ui->cihazadiEdit->text() + QStringLiteral(" Teknik Servis Ücreti"), QStringLiteral("Ürün Adı"));
+        const QString aciklama = ui->cihazadiEdit->text() + QStringLiteral(" Teknik Servis Ücreti");
+        const QString musteri = dm->cariquery.value(QStringLiteral("cari_adi")).toString() + QLatin1Char(' ')
+            + dm->cariquery.value(QStringLiteral("cari_soyadi")).toString();
+        ColumnLimits::checkText(db, QStringLiteral("carihareketler"), QStringLiteral("aciklama"), aciklama,
+                                QStringLiteral("Ürün Adı"));
+        ColumnLimits::checkText(db, QStringLiteral("teknikservis"), QStringLiteral("yapilanlar"),
+                                ui->kYapilanIslemlerMemo->toPlainText(), QStringLiteral("Yapılan İşlemler"));
+        if (!kasaId_.isNull()) {
+            ColumnLimits::checkAmount(db, QStringLiteral("kasa"), QStringLiteral("tutar"), c.charge,
+                                      QStringLiteral("Toplam Servis Tutarı"));
+            ColumnLimits::checkText(db, QStringLiteral("kasa"), QStringLiteral("aciklama"),
+                                    musteri + QStringLiteral("-") + aciklama + QLatin1Char(' '), QStringLiteral("Ürün Adı"));
+        }
+        if (!bankaId_.isNull()) {
+            ColumnLimits::checkAmount(db, QStringLiteral("bankahareketleri"), QStringLiteral("borc"), c.charge,
+                                      QStringLiteral("Toplam Servis Tutarı"));
+            ColumnLimits::checkText(db, QStringLiteral("bankahareketleri"), QStringLiteral("aciklama"),
+                                    musteri + QStringLiteral(" - ") + aciklama + QLatin1Char(' '), QStringLiteral("Ürün Adı"));
+        }
     } catch (const std::invalid_argument& e) {
         Dialogs::message(QString::fromStdString(e.what()), BilgiBasligi);
         return;

@@ -753,6 +753,7 @@ private slots:
         QTest::newRow("no cash box") << "Nakit" << "30" << "delete from kasalar" << "Lütfen Kasa Kaydı Yapınız";
         QTest::newRow("no bank") << "Havale" << "30" << "delete from bankalar" << "Lütfen Banka Kaydı Yapınız";
         QTest::newRow("discount not an amount") << "Nakit" << "1.5" << "" << "İskonto Tutarı";
+        QTest::newRow("charge beyond the movement's column") << "Nakit" << "999.999.999.999" << "" << "Toplam Servis Tutarı";
         QTest::newRow("closed meanwhile") << "Nakit" << "30" << "" << "Bu servis kaydı daha önce kapatılmış.";
     }
     // A closing refused before or under its lock writes nothing; the job stays open.
