@@ -46,9 +46,9 @@ bool FormKeyHandler::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
-void NumericKeyFilter::install(QLineEdit* edit)
+void NumericKeyFilter::install(QLineEdit* edit, bool withPoint)
 {
-    edit->installEventFilter(new NumericKeyFilter(edit));
+    edit->installEventFilter(new NumericKeyFilter(edit, withPoint));
 }
 
 bool NumericKeyFilter::eventFilter(QObject* watched, QEvent* event)
@@ -62,7 +62,8 @@ bool NumericKeyFilter::eventFilter(QObject* watched, QEvent* event)
     if (text.isEmpty() || !text.at(0).isPrint())
         return false;   // types nothing: navigation, Enter, Esc, Tab, control combinations
     const QChar c = text.at(0);
-    if (text.size() == 1 && (c == QLatin1Char(',') || (c >= QLatin1Char('0') && c <= QLatin1Char('9'))))
+    if (text.size() == 1
+        && (c == QLatin1Char(',') || (withPoint_ && c == QLatin1Char('.')) || (c >= QLatin1Char('0') && c <= QLatin1Char('9'))))
         return false;
     QApplication::beep();
     return true;

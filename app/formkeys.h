@@ -33,12 +33,14 @@ private:
 class NumericKeyFilter : public QObject {
     Q_OBJECT
 public:
-    // Installs a filter owned by the edit.
-    static void install(QLineEdit* edit);
+    // Installs a filter owned by the edit; `withPoint` lets "." through as well, for boxes whose
+    // amounts are typed with thousands points ("1.500").
+    static void install(QLineEdit* edit, bool withPoint = false);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    using QObject::QObject;
+    NumericKeyFilter(QObject* parent, bool withPoint) : QObject(parent), withPoint_(withPoint) {}
+    bool withPoint_ = false;
 };

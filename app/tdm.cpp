@@ -2,7 +2,12 @@
 
 #include "app/lineamounts.h"
 
+#include "platform/dberror.h"
+
 #include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <stdexcept>
 
 Tdm* dm = nullptr;
 
@@ -126,6 +131,18 @@ void Tdm::designRules()
     stokfiyatlarquery.setBeforePost(ownedBy(stokquery, "stokid"));
 
     cihazislemlerquery.setBeforePost([](Dataset& d) { d.setValue(QStringLiteral("onay"), 1); });
+    // Jobs name their type by id and are listed through an inner join: deleting a type in use would
+    // make its jobs vanish from every list.
+    cihazturleriquery.setBeforeDelete([](Dataset& d) {
+        QSqlQuery q(d.database());
+        q.prepare(QStringLiteral("select count(*) from teknikservis where cihazturu=:tur"));
+        q.bindValue(QStringLiteral(":tur"), d.value(QStringLiteral("id")).toString());
+        if (!q.exec() || !q.next())
+            throw DbError(q.lastError().text());
+        if (q.value(0).toLongLong() > 0)
+            throw std::invalid_argument(
+                QStringLiteral("Bu cihaz türü servis kayıtlarında kullanıldığı için silinemez.").toStdString());
+    });
 
     satisquery.setBeforePost([this](Dataset& d) { satisqueryBeforePost(d); });
     hizlisatis.setBeforePost([this](Dataset& d) { hizlisatisBeforePost(d); });

@@ -1004,6 +1004,8 @@ void Dataset::remove()
     const QVariant id = idField >= 0 ? currentStoredValue(idField) : QVariant();
     if (id.isNull())
         throw DbError(QStringLiteral("%1: kaydın id değeri yok; kayıt silinemez").arg(name_));
+    if (beforeDelete_)
+        beforeDelete_(*this);
     run(QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(identifier(table_, true), identifier(QStringLiteral("id"))), {id});
 
     if (isEditing())

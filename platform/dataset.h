@@ -134,6 +134,8 @@ public:
     const Hook& beforePost() const { return beforePost_; }   // so a screen can wrap the data module's rule
     void setBeforeInsert(Hook hook) { beforeInsert_ = std::move(hook); }
     void setBeforeEdit(Hook hook) { beforeEdit_ = std::move(hook); }
+    // Runs before a stored row is deleted; it refuses by raising, and then nothing is deleted.
+    void setBeforeDelete(Hook hook) { beforeDelete_ = std::move(hook); }
     // A bound editor that may hold text set without typing signals (by a program, by assistive
     // technology) writes it here on post, before the before-post hook; dropped with its owner.
     void addEditorFlush(QObject* owner, std::function<void()> flush);
@@ -215,7 +217,7 @@ private:
     QVector<QVariant> buffer_;
     QVector<bool> modified_;
 
-    Hook beforePost_, beforeInsert_, beforeEdit_;
+    Hook beforePost_, beforeInsert_, beforeEdit_, beforeDelete_;
     struct EditorFlush { QPointer<QObject> owner; std::function<void()> flush; };
     QVector<EditorFlush> editorFlushes_;
     QHash<QString, QString> captions_;   // key: lower-case field

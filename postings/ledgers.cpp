@@ -44,7 +44,8 @@ qint64 Ledgers::insertCustomerMovement(const Session& s, const CustomerMovement&
              {QStringLiteral("aciklama"), boundText(m.aciklama)},
              {QStringLiteral("tarih"), boundText(m.tarih)},
              {QStringLiteral("vadetarihi"), boundText(m.vadetarihi)},
-             {QStringLiteral("sonislemtarihi"), boundText(m.sonislemtarihi)},
+             // A DATETIME takes no '': writers that keep no last-operation time leave it Null.
+             {QStringLiteral("sonislemtarihi"), m.sonislemtarihi.isEmpty() ? QVariant() : QVariant(m.sonislemtarihi)},
              {QStringLiteral("odemesekli"), boundText(m.odemesekli)},
              {QStringLiteral("evrakno"), boundText(m.evrakno)},
              {QStringLiteral("borc"), bound(m.borc)},

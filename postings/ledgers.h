@@ -19,7 +19,7 @@ struct CustomerMovement {
     QString aciklama;
     QString tarih;
     QString vadetarihi;
-    QString sonislemtarihi;   // year-month-day, a blank and the time of day
+    QString sonislemtarihi;   // year-month-day, a blank and the time of day; empty: Null
     QString odemesekli;
     QString evrakno;
     Amount borc, alacak, toplam;

@@ -449,6 +449,29 @@ private slots:
         }
     }
 
+    // A refusing before-delete hook keeps the row, stored and listed; an accepting one lets it go.
+    void refusedDeleteKeepsTheRow()
+    {
+        Fixture f(u"mariadb"_s);
+        QVERIFY2(f.ok(), qPrintable(f.error));
+        f.createMusteri();
+        Dataset ds(u"musteriquery"_s);
+        f.design(ds);
+        ds.setBeforeDelete([](Dataset& d) {
+            if (d.value(u"adi"_s).toString() == u"Ayşe"_s)
+                throw DbError(u"Kullanımda; silinemez."_s);
+        });
+        ds.open();
+        QVERIFY(ds.locate(u"adi"_s, u"Ayşe"_s));
+        QCOMPARE(raised([&] { ds.remove(); }), u"Kullanımda; silinemez."_s);
+        QCOMPARE(ds.recordCount(), 3);
+        QCOMPARE(ds.value(u"adi"_s).toString(), u"Ayşe"_s);
+        QCOMPARE(f.scalar(u"select count(*) from musteri"_s).toInt(), 3);
+        QVERIFY(ds.locate(u"adi"_s, u"Ahmet"_s));
+        ds.remove();
+        QCOMPARE(f.scalar(u"select count(*) from musteri"_s).toInt(), 2);
+    }
+
     void duplicateColumnNamesFirstWins_data() { backends(); }
     void duplicateColumnNamesFirstWins()
     {
