@@ -6,6 +6,7 @@
 #include "tests/support/companyfixture.h"
 #include "tests/support/formdriver.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
@@ -293,6 +294,28 @@ private slots:
         QCOMPARE(rows(QStringLiteral("select tutar, islem from kasa")), (QList<QStringList>{{"300.0000", "GELİR"}}));
         QCOMPARE(scalar(QStringLiteral("select adet from stokkartlar where id=1")).toInt(), 19);
         QCOMPARE(scalar(QStringLiteral("select kapat from fatura")).toInt(), 0);
+    }
+
+    // Above 4900 the confirmation page warns about e-Arşiv once; 4900 itself does not.
+    void eArsivWarning_data()
+    {
+        QTest::addColumn<QString>("toplam");
+        QTest::addColumn<QStringList>("shown");
+        const QString acik = QStringLiteral("Açık Hesaptan Satışlarda Peşinat alınamaz");
+        QTest::newRow("4950") << "4950" << QStringList{QStringLiteral("İşleminiz 5000 TL üzerindedir. 5000 TL ve üstü tüm satışlarınız E-Arşiv "
+                                                                       "veya E-Fatura İle Kesmeniz gerekmektedir. "), acik};
+        QTest::newRow("4900") << "4900" << QStringList{acik};
+    }
+    void eArsivWarning()
+    {
+        QFETCH(QString, toplam);
+        QFETCH(QStringList, shown);
+        auto form = open(1, cari_);
+        lineEditorAdds(QStringLiteral(""), QStringLiteral("0"), QStringLiteral("0"), toplam);
+        control<QPushButton>(*form, "ekleButton")->click();
+        control<QPushButton>(*form, "kaydetButton")->click();
+        QCOMPARE(shownTexts(), shown);
+        QVERIFY(control<QCheckBox>(*form, "eArsivCheck")->isVisible());
     }
 
     // A confirmation broken midway leaves the draft open and the user on the page; pressing again
