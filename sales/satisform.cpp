@@ -88,7 +88,7 @@ Tsatisform::Tsatisform(QWidget* parent) : QDialog(parent), ui(std::make_unique<U
     tuslar->add(Qt::Key_F3, ui->cariSecButton);
     tuslar->add(Qt::Key_F4, ui->ekleButton);
     tuslar->add(Qt::Key_F5, ui->silButton);
-    qApp->installEventFilter(this);   // Ctrl+Del
+    qApp->installEventFilter(this);   // Ctrl+Del anywhere on the form, and leaving "Peşinat"
 
     // The popup menu shows the keys; each item presses its button only while that is enabled.
     setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -161,7 +161,6 @@ Tsatisform::Tsatisform(QWidget* parent) : QDialog(parent), ui(std::make_unique<U
                 MoneyForms::openForm(QStringLiteral("Tbankalarform"), this);
                 bankagetir();
             }));
-    ui->pesinatEdit->installEventFilter(this);
 
     // The lines: totals whenever they change and are not being edited; a typed stock code becomes
     // its line once the typed row is posted.
@@ -377,7 +376,7 @@ void Tsatisform::bilgidoldur()
     for (const auto& [edit, column] : alanlar)
         edit->setText(q.field(QString::fromLatin1(column)).asString());
     adSoyad_ = q.field(QStringLiteral("cari_adi")).asString() + QLatin1Char(' ') + q.field(QStringLiteral("cari_soyadi")).asString();
-    iskonto_ = q.hasField(QStringLiteral("iskonto")) ? q.field(QStringLiteral("iskonto")).asString() : QString();
+    iskonto_ = q.hasField(QStringLiteral("iskonto")) ? q.field(QStringLiteral("iskonto")).asAmount() : Amount();
     q.close();
 
     Dataset& f = dm->faturaquery;
@@ -663,7 +662,7 @@ void Tsatisform::ekleButtonClick()
     if (!ui->ekleButton->isEnabled())
         return;
     yenifatura = 1;
-    Turunform::varsayilaniskonto = TurkishFormat::parseDecimal(iskonto_.isEmpty() ? QStringLiteral("0") : iskonto_).value_or(0);
+    Turunform::varsayilaniskonto = iskonto_.toDouble();   // an empty discount is 0
     kontrol();
     if (taslakId_ == 0)
         return;

@@ -79,7 +79,7 @@ private:
     qint64 cariId_ = 0;        // the loaded customer
     qint64 taslakId_ = 0;      // the open draft, 0 when none
     QString adSoyad_;          // cari_adi + " " + cari_soyadi
-    QString iskonto_;          // the customer's default discount
+    Amount iskonto_;           // the customer's default discount
     MoneyRules::DocumentTotals toplamlar_;
     bool yukleniyor_ = false;  // controls are being filled: their change handlers write nothing
     bool islendi_ = false;     // confirmed: a second press writes nothing
