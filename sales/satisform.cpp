@@ -171,7 +171,9 @@ Tsatisform::Tsatisform(QWidget* parent) : QDialog(parent), ui(std::make_unique<U
             rule(d);
         yazilanKod_.reset();
         const QString kod = d.value(QStringLiteral("stok_kodu")).toString().trimmed();
-        if (d.state() == Dataset::State::Insert && !kod.isEmpty() && d.value(QStringLiteral("urun_adi")).toString().isEmpty())
+        // Only a row typed into the grid: it carries no document id and no name yet.
+        if (d.state() == Dataset::State::Insert && !kod.isEmpty() && d.value(QStringLiteral("urun_adi")).toString().isEmpty()
+            && d.value(QStringLiteral("fatura_id")).isNull())
             yazilanKod_ = YazilanKod{kod, d.value(QStringLiteral("miktar")), {}};
     });
     connect(&satis, &Dataset::rowInserted, this, [this](int row) {

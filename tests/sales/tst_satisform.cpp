@@ -364,6 +364,25 @@ private slots:
         QCOMPARE(control<QTabWidget>(*form, "sayfalar")->currentWidget()->objectName(), QStringLiteral("satisSayfasi"));
     }
 
+    // Ctrl+Del asks once and deletes every line of the draft, and only of the draft; Esc closes and
+    // leaves the draft open.
+    void ctrlDelDeletesAllLines()
+    {
+        db().exec(QStringLiteral("insert into faturadetay (fatura_id, urun_adi) values (99, 'Başkasının')"));
+        auto form = open(1, cari_);
+        lineEditorAdds(QStringLiteral(""), QStringLiteral("18"), QStringLiteral("18"), QStringLiteral("100"));
+        control<QPushButton>(*form, "ekleButton")->click();
+        control<QPushButton>(*form, "ekleButton")->click();
+        QCOMPARE(dm->satisquery.recordCount(), 2);
+        Dialogs::answerNext(QMessageBox::Yes);
+        QTest::keyClick(control<QLineEdit>(*form, "aciklamaEdit"), Qt::Key_Delete, Qt::ControlModifier);
+        QCOMPARE(rows(QStringLiteral("select fatura_id, urun_adi from faturadetay")), (QList<QStringList>{{"99", "Başkasının"}}));
+        QVERIFY(!control<QPushButton>(*form, "silButton")->isEnabled());
+        QTest::keyClick(control<QLineEdit>(*form, "aciklamaEdit"), Qt::Key_Escape);
+        QVERIFY(!form->isVisible());
+        QCOMPARE(scalar(QStringLiteral("select kapat from fatura")).toInt(), 1);
+    }
+
     // Header texts with quotes are written as typed.
     void headerTextsAreBound()
     {
