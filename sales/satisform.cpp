@@ -573,19 +573,25 @@ void Tsatisform::stokekle(const QString& stokKodu, const QVariant& miktar, const
 void Tsatisform::kasagetir()
 {
     Dataset& q = sorgula(dm->islemquery, {QStringLiteral("Select *  from kasalar where id is not null"), QStringLiteral(" order by id asc")});
+    // A refill (leaving "Peşinat" refills the cash list) keeps the one the user chose.
+    const QString secili = ui->kasaCombo->currentText();
     ui->kasaCombo->clear();
     ui->kasaCombo->addItems(q.columnTexts(QStringLiteral("kasaadi")));
     q.close();
-    ui->kasaCombo->setCurrentIndex(ui->kasaCombo->count() > 0 ? 0 : -1);
+    const int i = ui->kasaCombo->findText(secili);
+    ui->kasaCombo->setCurrentIndex(i >= 0 ? i : ui->kasaCombo->count() > 0 ? 0 : -1);
 }
 
 void Tsatisform::bankagetir()
 {
     Dataset& q = sorgula(dm->islemquery, {QStringLiteral("Select *  from bankalar where id is not null"), QStringLiteral(" order by id asc")});
+    // A refill (leaving "Peşinat" refills the cash list) keeps the one the user chose.
+    const QString secili = ui->bankaCombo->currentText();
     ui->bankaCombo->clear();
     ui->bankaCombo->addItems(q.columnTexts(QStringLiteral("bankaadi")));
     q.close();
-    ui->bankaCombo->setCurrentIndex(ui->bankaCombo->count() > 0 ? 0 : -1);
+    const int i = ui->bankaCombo->findText(secili);
+    ui->bankaCombo->setCurrentIndex(i >= 0 ? i : ui->bankaCombo->count() > 0 ? 0 : -1);
 }
 
 void Tsatisform::cariAlaniYaz(QLineEdit* edit, const QString& column, const QString& caption)

@@ -130,7 +130,7 @@ private slots:
         db().exec(QStringLiteral("insert into cari (cari_kodu, cari_adi, cari_soyadi, firma_adi) values ('C1', 'Ali', 'Veli', 'Veli Ticaret'),"
                                  " ('C2', 'Ayşe', 'Kaya', '')"));
         cari_ = 1;
-        db().exec(QStringLiteral("insert into kasalar (kasaadi) values ('Merkez Kasa')"));
+        db().exec(QStringLiteral("insert into kasalar (kasaadi) values ('Merkez Kasa'), ('Şube Kasası')"));
         db().exec(QStringLiteral("insert into stokkartlar (stok_kodu, stok_adi, birim, kdvorani, kdvdurum, grubu, adet) values"
                                  " ('S-1', 'Vida', 'ADET', '18', 'HARİÇ', 'HIRDAVAT', 20), ('S-2', '', 'ADET', '18', 'DAHİL', '', 20)"));
         stok_ = 1;
@@ -273,9 +273,11 @@ private slots:
         QVERIFY(!control<QLineEdit>(*form, "pesinatEdit")->isEnabled());
         QVERIFY(choose(control<QComboBox>(*form, "odemeSekliCombo"), QStringLiteral("Nakit")));
         QVERIFY(control<QGroupBox>(*form, "kasaGroup")->isVisible());
+        QVERIFY(choose(control<QComboBox>(*form, "kasaCombo"), QStringLiteral("Şube Kasası")));
         overwrite(control<QLineEdit>(*form, "pesinatEdit"), QStringLiteral("300"));
         leave(control<QLineEdit>(*form, "pesinatEdit"));
         QCOMPARE(control<QLineEdit>(*form, "kalanTutarEdit")->text(), QStringLiteral("700"));
+        QCOMPARE(control<QComboBox>(*form, "kasaCombo")->currentText(), QStringLiteral("Şube Kasası"));
 
         QVariantMap listeye;
         FormRegistry::instance().add(QStringLiteral("Tfaturaform"), [](QWidget* p) { return new FaturaListesi(p); });
@@ -291,7 +293,7 @@ private slots:
         QCOMPARE(form->result(), int(QDialog::Accepted));
         QCOMPARE(rows(QStringLiteral("select borc, alacak, toplam, odemesekli from carihareketler")),
                  (QList<QStringList>{{"1000.0000", "300.0000", "700.0000", "Nakit"}}));
-        QCOMPARE(rows(QStringLiteral("select tutar, islem from kasa")), (QList<QStringList>{{"300.0000", "GELİR"}}));
+        QCOMPARE(rows(QStringLiteral("select kasa, tutar, islem from kasa")), (QList<QStringList>{{"2", "300.0000", "GELİR"}}));
         QCOMPARE(scalar(QStringLiteral("select adet from stokkartlar where id=1")).toInt(), 19);
         QCOMPARE(scalar(QStringLiteral("select kapat from fatura")).toInt(), 0);
     }
