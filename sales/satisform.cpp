@@ -7,6 +7,7 @@
 #include "platform/columnlimits.h"
 #include "platform/databinder.h"
 #include "platform/datagrid.h"
+#include "platform/datasetmodel.h"
 #include "platform/dberror.h"
 #include "platform/dialogs.h"
 #include "platform/guarded.h"
@@ -82,6 +83,10 @@ Tsatisform::Tsatisform(QWidget* parent) : QDialog(parent), ui(std::make_unique<U
     DataBinder binder([](const QString& name) { return dm->dataset(name); });
     binder.bind(this);
     ui->sayfalar->tabBar()->hide();
+    // A stock code is typed into a new row below the lines (Down on the last row, or Insert).
+    if (GridLink* link = GridLink::of(ui->satisGrid))
+        link->model()->setInsertRowShown(true);
+    ui->satisGrid->installEventFilter(this);
 
     auto* tuslar = new MoneyForms::ButtonKeys(this);
     tuslar->add(Qt::Key_F2, ui->kaydetButton);
@@ -232,6 +237,15 @@ bool Tsatisform::eventFilter(QObject* watched, QEvent* event)
         if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
             runGuarded([this] { pesinatCikis(); });
     }
+    if (watched == ui->satisGrid && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const bool sonSatir = ui->satisGrid->currentIndex().row() == dm->satisquery.recordCount() - 1 || dm->satisquery.isEmpty();
+        if ((key == Qt::Key_Insert || (key == Qt::Key_Down && sonSatir)) && !dm->satisquery.isEditing() && dm->satisquery.isOpen()
+            && taslakId_ > 0) {
+            runGuarded([this] { yeniSatir(); });
+            return true;
+        }
+    }
     if (event->type() == QEvent::KeyPress && watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::ControlModifier) {
@@ -240,6 +254,16 @@ bool Tsatisform::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+// A new grid row to type a stock code into, posted as typed when the user leaves it.
+void Tsatisform::yeniSatir()
+{
+    Dataset& satis = dm->satisquery;
+    satis.insert();
+    const QModelIndex hucre = ui->satisGrid->model()->index(satis.recordCount(), 0);
+    ui->satisGrid->setCurrentIndex(hucre);
+    ui->satisGrid->edit(hucre);
 }
 
 void Tsatisform::sayfaGoster(QWidget* page)

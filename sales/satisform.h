@@ -67,6 +67,7 @@ protected:
 
 private:
     void satirlariYukle();
+    void yeniSatir();
     void cariYukle(qint64 id);
     void cariAlaniYaz(QLineEdit* edit, const QString& column, const QString& caption);
     void baslikAlaniYaz(const QString& column, const QString& value, const QString& caption);

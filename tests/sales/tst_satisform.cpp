@@ -1,6 +1,7 @@
 #include "app/anaekranform.h"
 #include "app/formregistry.h"
 #include "app/tdm.h"
+#include "platform/datagrid.h"
 #include "platform/dialogs.h"
 #include "sales/satisform.h"
 #include "tests/support/companyfixture.h"
@@ -239,6 +240,35 @@ private slots:
         QCOMPARE(shownTexts().last(),
                  QStringLiteral("Bu ürüne ait stok kodu bulunamamıştır. Hızlı Satış Ekranında Stok için Stok Kodu Şarttır."));
         QCOMPARE(count(QStringLiteral("faturadetay")), 3);
+    }
+
+    // Down on the last line opens a row below it; the code, quantity, rate and price typed there post
+    // when the user leaves the row and become the stock's line.
+    void typedCodeInTheGrid()
+    {
+        auto form = open(1, cari_);
+        lineEditorAdds(QStringLiteral(""), QStringLiteral("18"), QStringLiteral("0"), QStringLiteral("10"));
+        control<QPushButton>(*form, "ekleButton")->click();
+        auto* grid = control<DataGrid>(*form, "satisGrid");
+        grid->setCurrentIndex(grid->model()->index(0, 0));
+        QTest::keyClick(grid, Qt::Key_Down);
+        QCOMPARE(dm->satisquery.state(), Dataset::State::Insert);
+        QCOMPARE(grid->model()->rowCount(), 2);
+        QCOMPARE(grid->currentIndex().row(), 1);
+        QAbstractItemModel* m = grid->model();
+        QVERIFY(m->setData(m->index(1, 0), QStringLiteral("S-1")));   // "Stok Kodu"
+        QVERIFY(m->setData(m->index(1, 2), QStringLiteral("0")));     // "Fiyatı"
+        QVERIFY(m->setData(m->index(1, 3), QStringLiteral("4")));     // "Miktarı"
+        QVERIFY(m->setData(m->index(1, 8), QStringLiteral("18")));    // "Kdv"
+        QCOMPARE(m->data(m->index(1, 0)).toString(), QStringLiteral("S-1"));
+        QVERIFY(grid->postPendingEdit());
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(rows(QStringLiteral("select urun_adi, miktar, sadet, aratoplam from faturadetay where stok_kodu='S-1'")),
+                 (QList<QStringList>{{"Vida", "4.000", "4.000", "400.0000"}}));
+        QCOMPARE(count(QStringLiteral("faturadetay")), 2);
+        QCOMPARE(grid->model()->rowCount(), 2);
+        QCOMPARE(label(*form, "araToplamLabel"), QStringLiteral("410,00"));
     }
 
     // Two VAT rates write the breakdown; one rate leaves what was there. Withholding halves the VAT.
