@@ -77,7 +77,7 @@ void DatasetModelTest::init()
 {
     db = std::make_unique<TestDb>(QStringLiteral("dsmodel"), TestDb::Content::Empty);
     QVERIFY2(db->ok(), qPrintable(db->error()));
-    db->exec(QStringLiteral("create table urun (id int auto_increment primary key, kodu varchar(20), adi varchar(50),"
+    db->exec(QStringLiteral("create table urun (id int auto_increment primary key, kodu varchar(20), adi varchar(100),"
                             " fiyat decimal(15,4), tarih date, miktar decimal(15,3))"));
     db->exec(QStringLiteral("insert into urun (kodu, adi, fiyat, tarih, miktar) values"
                             " ('A1', 'Kalem', 1500.5, '2024-03-05', 5), ('B2', 'Silgi', 2.25, '2024-03-06', 1234.5),"
