@@ -69,7 +69,11 @@ bool GridLink::postPendingEdit()
 void GridLink::userMovedTo(const QModelIndex& current)
 {
     Dataset* ds = dataset();
-    if (selecting_ || !current.isValid() || !ds || current.row() == ds->recNo())
+    if (selecting_ || !current.isValid() || !ds || model_->isInsertRow(current.row()))
+        return;
+    // Leaving a shown typed row for any stored row posts it, also for the row the dataset stands on.
+    const bool leavesTypedRow = ds->state() == Dataset::State::Insert && model_->rowCount() > ds->recordCount();
+    if (current.row() == ds->recNo() && !leavesTypedRow)
         return;
     if (!postPendingEdit()) {
         selectDatasetRow();
@@ -88,7 +92,7 @@ void GridLink::selectDatasetRow()
     if (!ds || !selection)
         return;
     QScopedValueRollback guard(selecting_, true);
-    const int row = ds->recNo();
+    const int row = ds->state() == Dataset::State::Insert && model_->isInsertRow(ds->recordCount()) ? ds->recordCount() : ds->recNo();
     if (row < 0 || row >= model_->rowCount()) {
         selection->clear();
         return;

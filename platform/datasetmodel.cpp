@@ -161,6 +161,7 @@ void DatasetModel::connectDataset()
             beginResetModel();
         resetting_ = false;
         shownCurrentRow_ = -1;
+        phantom_ = insertRowShown_ && dataset_->state() == Dataset::State::Insert;
         endResetModel();
     });
     connect(dataset_, &Dataset::rowChanged, this, &DatasetModel::refreshRow);
@@ -172,6 +173,7 @@ void DatasetModel::connectDataset()
     });
     connect(dataset_, &Dataset::rowRemoved, this, [this] { endRemoveRows(); });
     connect(dataset_, &Dataset::afterScroll, this, &DatasetModel::refreshCurrentRow);
+    connect(dataset_, &Dataset::stateChanged, this, &DatasetModel::followInsert);
     connect(dataset_, &Dataset::stateChanged, this, &DatasetModel::refreshCurrentRow);
     connect(dataset_, &Dataset::fieldChanged, this, &DatasetModel::refreshCurrentRow);
     connect(dataset_, &QObject::destroyed, this, [this] {
@@ -195,7 +197,32 @@ int DatasetModel::rowCount(const QModelIndex& parent) const
 {
     if (parent.isValid() || !dataset_ || !dataset_->isOpen())
         return 0;
-    return dataset_->recordCount();
+    return dataset_->recordCount() + (phantom_ ? 1 : 0);
+}
+
+void DatasetModel::setInsertRowShown(bool on)
+{
+    insertRowShown_ = on;
+    followInsert();
+}
+
+// The dataset leaves Insert before it appends the posted row, so the typed row goes first and the
+// stored one is announced after it.
+void DatasetModel::followInsert()
+{
+    const bool want = insertRowShown_ && dataset_ && dataset_->isOpen() && dataset_->state() == Dataset::State::Insert;
+    if (want == phantom_ || resetting_)
+        return;
+    const int row = dataset_ ? dataset_->recordCount() : 0;
+    if (want) {
+        beginInsertRows({}, row, row);
+        phantom_ = true;
+        endInsertRows();
+    } else {
+        beginRemoveRows({}, row, row);
+        phantom_ = false;
+        endRemoveRows();
+    }
 }
 
 int DatasetModel::columnCount(const QModelIndex& parent) const
@@ -218,7 +245,7 @@ QVariant DatasetModel::cellValue(int row, int column) const
     const int field = fieldIndexOf(column);
     if (field < 0)
         return {};
-    if (showsEditBuffer(row))
+    if (showsEditBuffer(row) || isInsertRow(row))
         return dataset_->value(columns_.at(column).field);
     return dataset_->valueAt(row, field);
 }
@@ -274,8 +301,9 @@ Qt::ItemFlags DatasetModel::flags(const QModelIndex& index) const
 bool DatasetModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
     // Only the current row can be edited: the grid moves the dataset (posting) before a row is typed into.
+    const bool typedRow = isInsertRow(index.row());
     if (role != Qt::EditRole || !index.isValid() || fieldIndexOf(index.column()) < 0
-        || index.row() != dataset_->recNo() || dataset_->state() == Dataset::State::Insert)
+        || (!typedRow && (index.row() != dataset_->recNo() || dataset_->state() == Dataset::State::Insert)))
         return false;
     if (!runGuarded([&] { writeCell(index.column(), value); }))
         return false;
@@ -307,4 +335,6 @@ void DatasetModel::refreshCurrentRow()
     if (previous != current)
         refreshRow(previous);
     refreshRow(current);
+    if (phantom_)
+        refreshRow(dataset_->recordCount());
 }

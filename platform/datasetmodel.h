@@ -50,6 +50,12 @@ public:
     using CellHook = std::function<QVariant(const QModelIndex& index, int role)>;
     void setCellHook(CellHook hook);
 
+    // While the dataset inserts, a grid that opts in shows the row being typed below the stored rows, and
+    // its cells take the typing; the row leaves when the insert is posted (it comes back as a stored row)
+    // or cancelled. Off by default: other grids keep showing only stored rows.
+    void setInsertRowShown(bool on);
+    bool isInsertRow(int row) const { return phantom_ && dataset_ && row == dataset_->recordCount(); }
+
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -71,4 +77,7 @@ private:
     CellHook cellHook_;
     int shownCurrentRow_ = -1;   // the row last drawn from the edit buffer, redrawn when that changes
     bool resetting_ = false;     // between the dataset's announcement of a reset and the reset
+    bool insertRowShown_ = false;
+    bool phantom_ = false;       // the row being inserted is shown after the stored rows
+    void followInsert();
 };

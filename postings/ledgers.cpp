@@ -190,7 +190,8 @@ qint64 Ledgers::insertFollowUp(const Session& s, const FollowUp& f)
              {QStringLiteral("urunhizmetadi"), boundText(f.urunhizmetadi)},
              {QStringLiteral("uruntur"), boundText(f.uruntur)},
              {QStringLiteral("islemtarih"), boundText(f.islemtarih)},
-             {QStringLiteral("bitistarih"), boundText(f.bitistarih)},
+             // A line without an end date has none: '' is no date to a strict session.
+             {QStringLiteral("bitistarih"), f.bitistarih.isEmpty() ? QVariant() : QVariant(f.bitistarih)},
              {QStringLiteral("birim"), boundText(f.birim)},
              {QStringLiteral("miktar"), bound(f.miktar)}});
     return RecordRoutines::sonkayitid(st);

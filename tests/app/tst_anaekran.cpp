@@ -238,7 +238,8 @@ private slots:
         };
         const auto aktarim = [](int tur) { return QVariantMap{{"aktarimturu", tur}}; };
         const auto fatura = [](int tur) { return QVariantMap{{"faturatur", tur}}; };
-        const auto satis = [](int tur) { return QVariantMap{{"faturatur", tur}, {"cariid", QVariant()}}; };
+        // No customer chosen: the opener sets no cariid, so the screen keeps its default 0.
+        const auto satis = [](int tur) { return QVariantMap{{"faturatur", tur}, {"cariid", 0}}; };
         row("cariKartAction", "Tcarikartform");
         row("cariGrupAction", "Tcarigrupform");
         row("rootTanimAction", "Trootgruplarform");

@@ -56,6 +56,7 @@ private slots:
     void followsInsertedAndRemovedRows();
     void keepsTheItemModelContract();
     void screenSuppliesItsOwnCells();
+    void showsTheTypedRowWhenAsked();
 
 private:
     QModelIndex cell(int row, int column) const { return grid->model()->index(row, column); }
@@ -419,6 +420,37 @@ void DatasetModelTest::followsInsertedAndRemovedRows()
 
 // Qt's model tester (fatal on a breach) watches every change of the rows; the counts a view sees when a
 // reset is announced, and the rows its header keeps, show that each change is announced before it is made.
+// A grid that opts in shows the row being inserted below the stored ones and takes typing into it;
+// posting turns it into a stored row, cancelling takes it away, and the model keeps its contract.
+void DatasetModelTest::showsTheTypedRowWhenAsked()
+{
+    auto* model = qobject_cast<DatasetModel*>(grid->model());
+    QVERIFY(model);
+    QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    ds->insert();
+    QCOMPARE(model->rowCount(), 3);   // not asked for: stored rows only, and no typing into a new row
+    QVERIFY(!model->setData(cell(3, Kodu), QStringLiteral("X")));
+    ds->cancel();
+
+    model->setInsertRowShown(true);
+    ds->insert();
+    QCOMPARE(model->rowCount(), 4);
+    QVERIFY(model->isInsertRow(3));
+    QVERIFY(model->setData(cell(3, Kodu), QStringLiteral("D4")));
+    QCOMPARE(cell(3, Kodu).data().toString(), QStringLiteral("D4"));
+    QVERIFY(!model->setData(cell(0, Kodu), QStringLiteral("Z")));   // stored rows wait for the post
+    ds->post();
+    QCOMPARE(model->rowCount(), 4);
+    QVERIFY(!model->isInsertRow(3));
+    QCOMPARE(cell(3, Kodu).data().toString(), QStringLiteral("D4"));
+    QCOMPARE(db->scalar(QStringLiteral("select kodu from urun order by id desc limit 1")).toString(), QStringLiteral("D4"));
+
+    ds->insert();
+    QCOMPARE(model->rowCount(), 5);
+    ds->cancel();
+    QCOMPARE(model->rowCount(), 4);
+}
+
 void DatasetModelTest::keepsTheItemModelContract()
 {
     QAbstractItemModel* model = grid->model();
