@@ -6,7 +6,7 @@
 #include "app/formregistry.h"
 #include "app/tdm.h"
 #include "app/workstationsettings.h"
-#include "customers/searchpattern.h"
+#include "platform/likepattern.h"
 #include "platform/columnlimits.h"
 #include "platform/databinder.h"
 #include "platform/dataset.h"
@@ -536,12 +536,12 @@ void Ttservisform::sqlcalistir(int mode)
         for (const char* sutun : {"cari_adi", "cari_soyadi", "firma_adi"}) {
             const QString c = QString::fromLatin1(sutun);
             s << QStringLiteral("  or %1 like :%1_y or %1 like :%1_a or %1 like :%1_u").arg(c);
-            cari.param(c + QStringLiteral("_y")) = containsPattern(metin);
-            cari.param(c + QStringLiteral("_a")) = containsPattern(alt);
-            cari.param(c + QStringLiteral("_u")) = containsPattern(ust);
+            cari.param(c + QStringLiteral("_y")) = LikePattern::contains(metin);
+            cari.param(c + QStringLiteral("_a")) = LikePattern::contains(alt);
+            cari.param(c + QStringLiteral("_u")) = LikePattern::contains(ust);
         }
         s << QStringLiteral(")") << QStringLiteral(" Order by id desc");
-        cari.param(QStringLiteral("kod")) = containsPattern(metin);
+        cari.param(QStringLiteral("kod")) = LikePattern::contains(metin);
         cari.setSql(s);
         cari.open();
         break;
@@ -950,7 +950,7 @@ void Ttservisform::cihazadiara()
     liste->clear();
     Dataset& q = calistir({QStringLiteral("Select distinct(cihazadi) from teknikservis where id is not null"),
                            QStringLiteral(" and cihazadi like :ad")},
-                          {{QStringLiteral("ad"), containsPattern(ui->cihazadiEdit->text())}}, true);
+                          {{QStringLiteral("ad"), LikePattern::contains(ui->cihazadiEdit->text())}}, true);
     const QStringList adlar = q.columnTexts(QStringLiteral("cihazadi"));
     q.close();
     if (adlar.isEmpty()) {
