@@ -1,10 +1,16 @@
-// The running balance and the account-operation posting on the synthetic shop, each figure printed
-// beside its reference measured in the same run. Every measured call runs in a transaction that is
-// rolled back untimed, so the shop stays as generated and runs repeat.
+// The running balance, the account-operation posting and the sale confirmation on the synthetic shop,
+// each figure printed beside its reference measured in the same run. Every measured call runs in a
+// transaction that is rolled back untimed, or, where the commit is part of the figure, is undone
+// untimed afterwards, so the shop stays as generated and runs repeat.
 #include "bench/shop.h"
 #include "platform/dberror.h"
+#include "platform/mysqlconnection.h"
 #include "platform/transaction.h"
+#include "platform/turkishformats.h"
+#include "postings/amountinwords.h"
+#include "postings/moneyrules.h"
 #include "postings/recordroutines.h"
+#include "postings/saleconfirmation.h"
 #include "postings/session.h"
 #include "postings/statements.h"
 #if __has_include("postings/accountoperation.h")
@@ -13,13 +19,17 @@
 #endif
 
 #include <QCoreApplication>
+#include <QRandomGenerator>
 #include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTextStream>
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <chrono>
 #include <functional>
 #include <map>
+#include <memory>
 
 namespace {
 const QString Connection = QStringLiteral("bench");
@@ -143,28 +153,234 @@ void collection(const Session& s, int customer, const QVariant& cashBox)
 
 using Step = std::function<void(const Statements&)>;
 
-// One call per iteration: `prepare` untimed, `measure` timed, then everything rolled back.
-void measured(benchmark::State& state, const Step& prepare, const Step& measure)
+// The sale confirmation of a 50-line invoice paid partly in cash: the posting, and beside it the same
+// statements sent one by one through the raw driver, each prepared, bound and run as the posting's
+// statement runner does, with nothing of the program's layers around them.
+const int ConfirmationLines = 50;
+
+struct Draft {
+    qint64 id = 0;
+    qint64 movementId = 0;   // what the confirmation wrote, for the untimed undo
+};
+
+// A fresh open draft of the sales screen with 50 stock lines of the shop, committed before the clock starts.
+void seedDraft(const Statements& st, Draft& d, qint64 stocks, QRandomGenerator& rnd, qint64 customer)
 {
-    const Statements st = statements();
-    for (auto _ : state) {
-        try {
-            Transaction t(Connection);
-            prepare(st);
-            const auto start = std::chrono::steady_clock::now();
-            measure(st);
-            state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        } catch (const DbError& e) {
-            state.SkipWithError(e.text().toStdString().c_str());
-            return;
+    st.exec({QStringLiteral("insert into fatura (cari_id, fatura_turu, faturatarihi, sevktarihi, aciklama, parabirimi, tevkifat, kapat)"),
+             QStringLiteral(" values (:c, 'Satış Faturası', '02.01.2026', '02.01.2026', '', 'TL', 0, 1)")},
+            {{QStringLiteral("c"), customer}});
+    d.id = st.lastInsertId();
+    d.movementId = 0;
+    for (int i = 0; i < ConfirmationLines; ++i) {
+        const qint64 stock = 1 + qint64(rnd.bounded(quint64(stocks)));
+        st.exec({QStringLiteral("insert into faturadetay (fatura_id, stok_kodu, urun_kodu, urun_adi, fiyat, miktar, birim, temelmiktar,"),
+                 QStringLiteral("  sadet, iskonto, iskontotutari, kdv, kdvdh, kdvtutari, aratoplam, uruntur, depo)"),
+                 QStringLiteral("select :f, stok_kodu, barkodno, stok_adi, satisfiyati, :q, 'ADET', 1, :q2, 0, 0, kdvorani, 'Dahil',"),
+                 QStringLiteral("  round(satisfiyati * :q3 * kdvorani / (100 + kdvorani), 4), satisfiyati * :q4, 'ÜRÜN', 'MERKEZ'"),
+                 QStringLiteral(" from stokkartlar where id=:s")},
+                {{QStringLiteral("f"), d.id}, {QStringLiteral("s"), stock}, {QStringLiteral("q"), 1 + i % 5},
+                 {QStringLiteral("q2"), 1 + i % 5}, {QStringLiteral("q3"), 1 + i % 5}, {QStringLiteral("q4"), 1 + i % 5}});
+    }
+}
+
+// Everything the confirmation wrote taken back, and the draft with it, so the shop stays as generated.
+// The stock is given back from the stock movements written, so a confirmation that failed gives back nothing.
+void undoConfirmation(const Statements& st, const Draft& d)
+{
+    const QString evrakno = QString::number(d.id);
+    st.exec({QStringLiteral("update stokkartlar s join (select stok_id, sum(stokadet) as a from stokhareketleri"),
+             QStringLiteral("  where evrakno=:e and islem='FATURA' group by stok_id) h on h.stok_id=s.id"),
+             QStringLiteral(" set s.adet=s.adet+h.a")},
+            {{QStringLiteral("e"), evrakno}});
+    st.exec({QStringLiteral("delete from stokhareketleri where evrakno=:e and islem='FATURA'")}, {{QStringLiteral("e"), evrakno}});
+    st.exec({QStringLiteral("delete from kasa where evrakno=:e and ggtur='Satış'")}, {{QStringLiteral("e"), evrakno}});
+    st.exec({QStringLiteral("delete from carihareketler where id=:id")}, {{QStringLiteral("id"), d.movementId}});
+    st.exec({QStringLiteral("delete from faturadetay where fatura_id=:f")}, {{QStringLiteral("f"), d.id}});
+    st.exec({QStringLiteral("delete from fatura where id=:f")}, {{QStringLiteral("f"), d.id}});
+}
+
+SaleConfirmation confirmationOf(const Draft& d, qint64 customer, const QVariant& cashBox)
+{
+    SaleConfirmation c;
+    c.kind = 1;
+    c.documentId = d.id;
+    c.customerId = customer;
+    c.customerName = QStringLiteral("Ayşe Yılmaz");
+    c.paymentKind = QStringLiteral("Nakit");
+    c.cashBoxId = cashBox;
+    c.downPayment = Amount::fromUnits(1000000);
+    c.downPaymentTextIsZero = false;
+    c.date = QDate(2026, 1, 2);
+    c.dueDate = QDate(2026, 2, 1);
+    c.aciklama = QStringLiteral("Toplu satış");
+    c.parabirimi = QStringLiteral("TL");
+    c.faturano = QStringLiteral("B-1");
+    return c;
+}
+
+QSqlQuery raw(const QString& sql, const std::initializer_list<std::pair<const char*, QVariant>>& values)
+{
+    QSqlQuery q(QSqlDatabase::database(Connection, false));
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw DbError(MysqlConnection::errorText(q.lastError()));
+    for (const auto& [name, value] : values)
+        q.bindValue(QLatin1Char(':') + QLatin1String(name), value);
+    if (!q.exec())
+        throw DbError(MysqlConnection::errorText(q.lastError()));
+    return q;
+}
+
+qint64 rawIdentity()
+{
+    QSqlQuery q = raw(QStringLiteral("SELECT @@IDENTITY"), {});
+    q.next();
+    return q.value(0).toLongLong();
+}
+
+// The posting's statements in its order, with its texts and values, sent through QSqlQuery alone.
+void rawConfirmation(const SaleConfirmation& c, const Session& s, Draft& d)
+{
+    QSqlDatabase db = QSqlDatabase::database(Connection, false);
+    if (!db.transaction())
+        throw DbError(MysqlConnection::errorText(db.lastError()));
+    try {
+        const QString evrakno = QString::number(c.documentId);
+        QSqlQuery header = raw(QStringLiteral("select * from fatura where id=:id for update"), {{"id", c.documentId}});
+        if (!header.next() || header.value(QStringLiteral("kapat")).toInt() != 1)
+            throw DbError(QStringLiteral("the draft is not open"));
+        const Amount tevkifat = Amount::fromVariant(header.value(QStringLiteral("tevkifat")));
+        header.finish();
+
+        QVector<QSqlRecord> lines;
+        QVector<MoneyRules::TotalsLine> t;
+        QSqlQuery l = raw(QStringLiteral("Select *  from faturadetay where id is not null\n and  fatura_id=:fid\n order by id asc"),
+                          {{"fid", c.documentId}});
+        while (l.next()) {
+            lines.append(l.record());
+            t.append({Amount::fromVariant(l.value(QStringLiteral("aratoplam"))), Amount::fromVariant(l.value(QStringLiteral("iskontotutari"))),
+                      Amount::fromVariant(l.value(QStringLiteral("kdvtutari")))});
         }
+        const MoneyRules::DocumentTotals totals = MoneyRules::documentTotals(t, tevkifat);
+        const Amount gt = totals.genelToplam, dp = c.downPayment;
+        const QString tarih = TurkishFormat::yearMonthDay(c.date);
+
+        raw(QStringLiteral("insert into carihareketler(islem,cari,aciklama,tarih,vadetarihi,sonislemtarihi,odemesekli,evrakno,borc,alacak,toplam ) \n"
+                           "values(:islem,:cari,:aciklama,:tarih,:vadetarihi,:sonislemtarihi,:odemesekli,:evrakno,:borc,:alacak,:toplam)"),
+            {{"islem", QStringLiteral("FATURA")}, {"cari", c.customerId}, {"aciklama", evrakno + QStringLiteral(" Nolu Faturalı Satış")},
+             {"tarih", tarih}, {"vadetarihi", TurkishFormat::yearMonthDay(c.dueDate)},
+             {"sonislemtarihi", tarih + QLatin1Char(' ') + s.timeOfDay()}, {"odemesekli", c.paymentKind}, {"evrakno", evrakno},
+             {"borc", gt.toSql()}, {"alacak", dp.toSql()}, {"toplam", (gt - dp).toSql()}});
+        d.movementId = rawIdentity();
+        raw(QStringLiteral("Update carihareketler set \n  kaydeden=:kullanici,\n  kayittarihi=:tarih\n Where id=:id"),
+            {{"kullanici", s.userId}, {"tarih", s.stamp()}, {"id", d.movementId}});
+        raw(QStringLiteral("insert into kasa (kasa,aciklama,tutar,tarih,ggtur,evrakno,\nislem) Values(:kasa,:aciklama,:tutar,:tarih,:ggtur,:evrakno,:islem)"),
+            {{"kasa", c.cashBoxId}, {"aciklama", c.customerName + QLatin1Char(' ') + c.paymentKind + QStringLiteral(" Ödemesi")},
+             {"tutar", dp.toSql()}, {"tarih", s.sqlToday()}, {"ggtur", QStringLiteral("Satış")}, {"evrakno", evrakno},
+             {"islem", QStringLiteral("GELİR")}});
+        const qint64 kasaSatiri = rawIdentity();
+        raw(QStringLiteral("Update carihareketler set \n  kasaid=:bagli\n Where id=:id"), {{"bagli", kasaSatiri}, {"id", d.movementId}});
+
+        const QString lineText = evrakno + QStringLiteral(" Nolu Faturalı Satış");
+        for (const QSqlRecord& line : lines) {
+            QSqlQuery stock = raw(QStringLiteral("Select *  from stokkartlar where id is not null\n and  stok_kodu=:kod"),
+                                  {{"kod", line.value(QStringLiteral("stok_kodu"))}});
+            if (!stock.next())
+                continue;
+            const QVariant stokId = stock.value(QStringLiteral("id"));
+            stock.finish();
+            const Amount miktar = Amount::fromVariant(line.value(QStringLiteral("miktar")));
+            const Amount fiyat = Amount::fromVariant(line.value(QStringLiteral("fiyat")));
+            const Amount sadet = Amount::fromVariant(line.value(QStringLiteral("sadet")));
+            // miktar × fiyat to two places, half away from zero
+            const __int128 p = __int128(miktar.units()) * fiyat.units(), step = Amount::Scale * 100;
+            __int128 q = p / step;
+            if (2 * (p % step < 0 ? -(p % step) : p % step) >= step)
+                q += p < 0 ? -1 : 1;
+            const Amount tutar = Amount::fromUnits(std::int64_t(q * 100));
+            raw(QStringLiteral(" Update stokkartlar set \n adet= adet- :adet\n where id=:sid"), {{"adet", sadet.toSql()}, {"sid", stokId}});
+            raw(QStringLiteral("insert into stokhareketleri (stok_id,aciklama,evrakno,islemturu,miktar,miktarbirim,temelmiktar,stokadet,"
+                               "urunfiyati,islemtutari,tarih,depo,islem)\n Values(:stok_id,:aciklama,:evrakno,:islemturu,:miktar,:miktarbirim,"
+                               ":temelmiktar,:stokadet,:urunfiyati,:islemtutari,:tarih,:depo,:islem)"),
+                {{"stok_id", stokId}, {"aciklama", lineText}, {"evrakno", evrakno}, {"islemturu", QStringLiteral("ÇIKIŞ")},
+                 {"miktar", miktar.toSql()}, {"miktarbirim", line.value(QStringLiteral("birim")).toString()},
+                 {"temelmiktar", Amount::fromVariant(line.value(QStringLiteral("temelmiktar"))).toSql()}, {"stokadet", sadet.toSql()},
+                 {"urunfiyati", fiyat.toSql()}, {"islemtutari", tutar.toSql()}, {"tarih", s.sqlToday()},
+                 {"depo", line.value(QStringLiteral("depo")).toString()}, {"islem", QStringLiteral("FATURA")}});
+            rawIdentity();
+        }
+
+        raw(QStringLiteral("Update fatura set \n  cari_id=:cari_id,\n  faturatarihi=:faturatarihi,\n  sevktarihi=:sevktarihi,\n"
+                           "  aciklama=:aciklama,\n  parabirimi=:parabirimi,\n  aratoplam=:aratoplam,\n  kdv=:kdv,\n  geneltoplam=:geneltoplam,\n"
+                           "  tevkifedilen=:tevkifedilen,\n  beyanedilen=:beyanedilen,\n  iskontotoplam=:iskontotoplam,\n"
+                           "  odemesekli=:odemesekli,\n  kapat=0,\n  faturano=:faturano,\n  Fatura_Turu=:fatura_turu,\n  yazi=:yazi\n Where id=:id"),
+            {{"cari_id", c.customerId}, {"faturatarihi", TurkishFormat::shortDate(c.date)}, {"sevktarihi", TurkishFormat::shortDate(c.dueDate)},
+             {"aciklama", c.aciklama}, {"parabirimi", c.parabirimi}, {"aratoplam", totals.araToplam.toSql()}, {"kdv", totals.kdv.toSql()},
+             {"geneltoplam", gt.toSql()}, {"tevkifedilen", totals.tevkifEdilen.toSql()}, {"beyanedilen", totals.beyanEdilen.toSql()},
+             {"iskontotoplam", totals.iskontoTutari.toSql()}, {"odemesekli", c.paymentKind}, {"faturano", c.faturano},
+             {"fatura_turu", QStringLiteral("Satış Faturası")},
+             {"yazi", QStringLiteral("Yalnız ") + AmountInWords::tutariyaziyacevir(1, 1, gt) + QLatin1Char('#')}, {"id", c.documentId}});
+        if (!db.commit())
+            throw DbError(MysqlConnection::errorText(db.lastError()));
+    } catch (...) {
+        db.rollback();
+        throw;
     }
 }
 
 struct Figure {
     const char* name;
     Step prepare, measure;
+    // Set where the commit is part of the figure: `prepare` is committed first, `measure` opens and
+    // commits its own transaction, and `undo` takes back what both wrote, all but `measure` untimed.
+    Step undo = {};
 };
+
+// One call of the figure; the seconds it took.
+double once(const Figure& fig)
+{
+    const Statements st = statements();
+    if (!fig.undo) {
+        Transaction t(Connection);
+        fig.prepare(st);
+        const auto start = std::chrono::steady_clock::now();
+        fig.measure(st);
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    {
+        Transaction t(Connection);
+        fig.prepare(st);
+        t.commit();
+    }
+    double seconds = 0;
+    try {
+        const auto start = std::chrono::steady_clock::now();
+        fig.measure(st);
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    } catch (const DbError&) {
+        Transaction t(Connection);
+        fig.undo(st);
+        t.commit();
+        throw;
+    }
+    Transaction t(Connection);
+    fig.undo(st);
+    t.commit();
+    return seconds;
+}
+
+// One call per iteration, timed as `once` says.
+void measured(benchmark::State& state, const Figure& fig)
+{
+    for (auto _ : state) {
+        try {
+            state.SetIterationTime(once(fig));
+        } catch (const DbError& e) {
+            state.SkipWithError(e.text().toStdString().c_str());
+            return;
+        }
+    }
+}
 
 struct Group {
     QString title;
@@ -191,6 +407,12 @@ std::vector<Group> groups(const BenchShop::Facts& f)
     const QVariant cashBox = statements().scalar({QStringLiteral("select id from kasalar order by id limit 1")});
     const Session session = Session::at(Connection, 1, QDateTime(QDate(2026, 1, 2), QTime(10, 0)));
     const Step nothing = [](const Statements&) {};
+    // Any customer but the two large ones; the confirmation keeps no running balance.
+    const qint64 buyer = f.customers >= 3 ? 3 : 1;
+    const auto draft = std::make_shared<Draft>();
+    const auto rnd = std::make_shared<QRandomGenerator>(1u);
+    const Step seed = [=](const Statements& st) { seedDraft(st, *draft, f.stocks, *rnd, buyer); };
+    const Step undo = [=](const Statements& st) { undoConfirmation(st, *draft); };
 #ifdef PELMORA_HAS_ACCOUNT_OPERATION
     const QString posting = QStringLiteral("postAccountOperation");
 #else
@@ -213,6 +435,18 @@ std::vector<Group> groups(const BenchShop::Facts& f)
          {{"posting/account_operation", nothing, [=](const Statements&) { collection(session, medium, cashBox); }},
           {"posting/account_operation_as_before", nothing,
            [=](const Statements&) { composedCollection(session, medium, cashBox, true); }}}},
+        {QStringLiteral("Sale confirmation: a %1-line invoice of customer %2, %3 down in cash, commit included")
+             .arg(ConfirmationLines).arg(buyer).arg(confirmationOf({}, buyer, cashBox).downPayment.toTurkish()),
+         QStringLiteral("≤ 50 ms"), 50,
+         {{"posting/sale_confirmation", seed,
+           [=](const Statements&) {
+               Transaction t(Connection);
+               draft->movementId = postSaleConfirmation(session, confirmationOf(*draft, buyer, cashBox)).movementId;
+               t.commit();
+           },
+           undo},
+          {"posting/sale_confirmation_raw_driver", seed,
+           [=](const Statements&) { rawConfirmation(confirmationOf(*draft, buyer, cashBox), session, *draft); }, undo}}},
     };
 }
 
@@ -283,12 +517,9 @@ int main(int argc, char** argv)
         for (const Group& g : all) {
             for (const Figure& fig : g.figures) {
                 // Two calls first, untimed, so every figure starts from pages in memory.
-                for (int i = 0; i < 2; ++i) {
-                    Transaction t(Connection);
-                    fig.prepare(statements());
-                    fig.measure(statements());
-                }
-                benchmark::RegisterBenchmark(fig.name, [fig](benchmark::State& s) { measured(s, fig.prepare, fig.measure); })
+                for (int i = 0; i < 2; ++i)
+                    once(fig);
+                benchmark::RegisterBenchmark(fig.name, [fig](benchmark::State& s) { measured(s, fig); })
                     ->UseManualTime()
                     ->Unit(benchmark::kMillisecond)
                     ->Iterations(1)
