@@ -254,7 +254,10 @@ Counts run(const Session& s, Kind kind, const QVector<Row>& rows, const Options&
     const QVector<Field> fs = fields(kind);
     const QString keyCaption = fs.first().caption;
     Counts c;
+    int done = 0;
     for (const Row& r : rows) {
+        if (options.progress)
+            options.progress(done++);
         const QString key = cellText(r.cells.value(keyCaption));
         if (key.isEmpty()) {
             ++c.emptyKey;
@@ -386,6 +389,8 @@ Counts run(const Session& s, Kind kind, const QVector<Row>& rows, const Options&
                                      .arg(r.number).arg(e.text()));
         }
     }
+    if (options.progress)
+        options.progress(done);
     return c;
 }
 

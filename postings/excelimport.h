@@ -3,6 +3,7 @@
 #include "postings/session.h"
 
 #include <QHash>
+#include <functional>
 #include <QString>
 #include <QVariant>
 #include <QVector>
@@ -41,6 +42,7 @@ struct Options {
     bool insertMissing = true;    // "Yeni Cari Kartı Ekle" / "Yeni Stok Kartı Ekle"
     QString priceTitle;           // "Fiyat Başlık"
     bool purchasePrice = false;   // "Tür": "ALIŞ FİYATI"
+    std::function<void(int rowsDone)> progress;   // after each row, so the screen can move its bar
 };
 
 struct Counts {
