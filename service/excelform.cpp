@@ -78,7 +78,7 @@ void Texcelform::done(int result)
 
 void Texcelform::FormShow()
 {
-    const int index = int(kindOf(aktarimturu)) - 1;
+    const int index = int(kindOf(aktarimturu.toInt())) - 1;
     if (ui->sayfalar->currentIndex() == index && index == Pages - 1)
         fiyatbasliklariyukle();
     ui->sayfalar->setCurrentIndex(index);

@@ -18,12 +18,12 @@ class Texcelform;
 // `aktarimturu` to the page it wants first; every page stays reachable.
 class Texcelform : public QDialog {
     Q_OBJECT
-    Q_PROPERTY(int aktarimturu MEMBER aktarimturu)
+    Q_PROPERTY(QVariant aktarimturu MEMBER aktarimturu)
 public:
     explicit Texcelform(QWidget* parent = nullptr);
     ~Texcelform() override;
 
-    int aktarimturu = 0;
+    QVariant aktarimturu;   // unset (the menu's own entry) opens the customer cards
 
     void FormShow();
     void DosyaSecClick(int page);      // page 1..7, as the kinds are numbered
