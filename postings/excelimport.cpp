@@ -1,13 +1,19 @@
 #include "postings/excelimport.h"
 
 #include "platform/amount.h"
+#include "platform/columnlimits.h"
 #include "platform/dberror.h"
 #include "platform/turkishformats.h"
 #include "postings/ledgers.h"
 #include "postings/refusal.h"
+#include "platform/mysqlconnection.h"
+#include "platform/sqlbinding.h"
 #include "postings/statements.h"
 
 #include <QDateTime>
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <cmath>
 
 namespace ExcelImport {
@@ -133,40 +139,145 @@ QList<std::pair<QString, QVariant>> mapped(const Row& r, const QVector<Field>& f
     return out;
 }
 
-qint64 insert(const Statements& st, const QString& table, const QList<std::pair<QString, QVariant>>& cols)
-{
-    QStringList names, params;
-    QVariantMap values;
-    for (int i = 0; i < cols.size(); ++i) {
-        names << cols[i].first;
-        params << QStringLiteral(":p%1").arg(i);
-        values.insert(QStringLiteral("p%1").arg(i), cols[i].second);
+using Columns = QList<std::pair<QString, QVariant>>;
+
+// The statements of one file, each prepared once and run for every row with its own values, and the
+// inserts gathered into multi-row statements: a row costs no round trip of its own to the server.
+class Runner {
+public:
+    explicit Runner(QSqlDatabase db) : db_(std::move(db)) {}
+    ~Runner() = default;
+
+    QSqlQuery& run(const QString& sql, const QVariantList& values)
+    {
+        auto it = prepared_.find(sql);
+        if (it == prepared_.end()) {
+            QSqlQuery q(db_);
+            q.setForwardOnly(true);
+            if (!q.prepare(sql))
+                throw DbError(MysqlConnection::errorText(q.lastError()));
+            it = prepared_.insert(sql, q);
+        }
+        QSqlQuery& q = it.value();
+        for (int i = 0; i < values.size(); ++i)
+            q.bindValue(i, SqlBinding::bindable(values[i]));
+        if (!q.exec())
+            throw DbError(MysqlConnection::errorText(q.lastError()));
+        return q;
     }
-    st.exec({QStringLiteral("insert into %1 (%2) values (%3)").arg(table, names.join(QLatin1Char(',')), params.join(QLatin1Char(',')))},
-            values);
-    return st.lastInsertId();
-}
 
-void update(const Statements& st, const QString& table, const QList<std::pair<QString, QVariant>>& cols, const QVariant& id)
-{
-    if (cols.isEmpty())
-        return;
-    QStringList sets;
-    QVariantMap values{{QStringLiteral("id"), id}};
-    for (int i = 0; i < cols.size(); ++i) {
-        sets << QStringLiteral("%1=:p%2").arg(cols[i].first).arg(i);
-        values.insert(QStringLiteral("p%1").arg(i), cols[i].second);
+    // The first id the statement returns, Null for none.
+    QVariant firstId(const QString& sql, const QVariant& key)
+    {
+        QSqlQuery& q = run(sql, {key});
+        const QVariant id = q.next() ? q.value(0) : QVariant();
+        q.finish();
+        return id;
     }
-    st.exec({QStringLiteral("update %1 set %2 where id=:id").arg(table, sets.join(QLatin1Char(',')))}, values);
-}
 
-QVariant lookup(const Statements& st, const QString& sql, const QString& param, const QVariant& key)
+    void update(const QString& table, const Columns& cols, const QVariant& id)
+    {
+        if (cols.isEmpty())
+            return;
+        QStringList sets;
+        QVariantList values;
+        for (const auto& [column, value] : cols) {
+            sets << column + QStringLiteral("=?");
+            values << value;
+        }
+        values << id;
+        run(QStringLiteral("update %1 set %2 where id=?").arg(table, sets.join(QLatin1Char(','))), values);
+    }
+
+    // Queues a row; rows of the same columns go out together, a few hundred at a time.
+    void insert(const QString& table, const Columns& cols, int rowNumber)
+    {
+        QStringList names;
+        for (const auto& c : cols)
+            names << c.first;
+        if (table != table_ || names != names_)
+            flush();
+        table_ = table;
+        names_ = names;
+        for (const auto& c : cols)
+            values_ << c.second;
+        if (rows_.isEmpty())
+            first_ = rowNumber;
+        rows_ << rowNumber;
+        if (rows_.size() * names_.size() >= 6000 || rows_.size() >= 500)
+            flush();
+    }
+
+    void flush()
+    {
+        if (rows_.isEmpty())
+            return;
+        const QString one = QStringLiteral("(") + QStringList(names_.size(), QStringLiteral("?")).join(QLatin1Char(',')) + QStringLiteral(")");
+        const QString sql = QStringLiteral("insert into %1 (%2) values %3")
+                                .arg(table_, names_.join(QLatin1Char(',')), QStringList(rows_.size(), one).join(QLatin1Char(',')));
+        const QList<int> rows = rows_;
+        const QVariantList values = values_;
+        rows_.clear();
+        values_.clear();
+        try {
+            run(sql, values);
+        } catch (const DbError& e) {
+            throw PostingRefused(QStringLiteral("%1-%2. satırlar aktarılamadı: %3\nBu dosyadan hiçbir kayıt aktarılmadı.")
+                                     .arg(rows.first()).arg(rows.last()).arg(e.text()));
+        }
+    }
+
+    // Whether a row of this key waits in the batch (keys compared as the server's Turkish collation
+    // would, near enough: a false match only sends the batch early).
+    bool pending(const QString& key) const { return !rows_.isEmpty() && pendingKeys_.contains(fold(key)); }
+    void remember(const QString& key) { pendingKeys_.insert(fold(key)); }
+    void forgetPending() { pendingKeys_.clear(); }
+
+private:
+    static QString fold(const QString& key)
+    {
+        QString k = TurkishFormat::foldToAscii(TurkishFormat::toUpper(key));
+        while (k.endsWith(QLatin1Char(' ')))
+            k.chop(1);
+        return k;
+    }
+
+    QSqlDatabase db_;
+    QHash<QString, QSqlQuery> prepared_;
+    QString table_;
+    QStringList names_;
+    QVariantList values_;
+    QList<int> rows_;
+    int first_ = 0;
+    QSet<QString> pendingKeys_;
+};
+
+// Texts and figures against their columns before anything is sent, so a refusal names its row even
+// when the row would go out in a batch.
+void checkFits(const QSqlDatabase& db, const QString& table, const Row& r, const QVector<Field>& fs, const Columns& cols)
 {
-    const auto r = st.first({sql}, {{param, key}});
-    return r ? r->value(QStringLiteral("id")) : QVariant();
+    for (const auto& [column, value] : cols) {
+        if (value.isNull())
+            continue;
+        QString box = column;
+        for (const Field& f : fs)
+            if (f.column == column)
+                box = f.caption;
+        try {
+            if (SqlBinding::isAmount(value))
+                ColumnLimits::checkAmount(db, table, column, value.value<Amount>(), box);
+            else if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int)
+                ColumnLimits::checkInteger(db, table, column, value.toLongLong(), box);
+            else if (value.typeId() == QMetaType::QString)
+                ColumnLimits::checkText(db, table, column, value.toString(), box);
+        } catch (const std::invalid_argument& e) {
+            throw PostingRefused(QStringLiteral("%1. satır aktarılamadı: %2\nBu dosyadan hiçbir kayıt aktarılmadı.")
+                                     .arg(r.number).arg(QString::fromStdString(e.what())));
+        }
+    }
 }
 
-void stamp(QList<std::pair<QString, QVariant>>& cols, const Session& s)
+void stamp(Columns& cols, const Session& s)
 {
     cols.append({QStringLiteral("kaydeden"), s.userId});
     cols.append({QStringLiteral("kayittarihi"), s.sqlToday()});
@@ -250,9 +361,17 @@ QString cellText(const QVariant& cell)
 
 Counts run(const Session& s, Kind kind, const QVector<Row>& rows, const Options& options)
 {
-    const Statements st(s);
+    Runner db(s.database());
     const QVector<Field> fs = fields(kind);
     const QString keyCaption = fs.first().caption;
+    // Movements look up keys the import does not change: each is asked once.
+    QHash<QString, QVariant> known;
+    const auto cached = [&](const QString& sql, const QString& key) {
+        auto it = known.find(key);
+        if (it == known.end())
+            it = known.insert(key, db.firstId(sql, key));
+        return it.value();
+    };
     Counts c;
     int done = 0;
     for (const Row& r : rows) {
@@ -269,45 +388,51 @@ Counts run(const Session& s, Kind kind, const QVector<Row>& rows, const Options&
             case Kind::StockCards: {
                 const bool customers = kind == Kind::Customers;
                 const QString table = customers ? QStringLiteral("cari") : QStringLiteral("stokkartlar");
-                const QVariant id = customers
-                    ? lookup(st, QStringLiteral("select * from cari where id is not null and cari_kodu=:ckod"), QStringLiteral("ckod"), key)
-                    : lookup(st, QStringLiteral("select * from stokkartlar where id is not null and stok_kodu=:skod"), QStringLiteral("skod"), key);
-                const auto cols = mapped(r, fs);
+                const auto cols = mapped(r, fs);   // every cell checked before anything of the row is written
+                // A code that an earlier row of this file inserts must be found as that card.
+                if (db.pending(key)) {
+                    db.flush();
+                    db.forgetPending();
+                }
+                const QVariant id = db.firstId(customers ? QStringLiteral("select id from cari where id is not null and cari_kodu=? limit 1")
+                                                         : QStringLiteral("select id from stokkartlar where id is not null and stok_kodu=? limit 1"),
+                                               key);
+                checkFits(s.database(), table, r, fs, cols);
                 if (id.isNull() && options.insertMissing) {
-                    insert(st, table, cols);
+                    db.insert(table, cols, r.number);
+                    db.remember(key);
                     ++c.inserted;
                 } else if (!id.isNull() && options.updateExisting) {
-                    update(st, table, cols, id);
+                    db.update(table, cols, id);
                     ++c.updated;
                 }
                 break;
             }
             case Kind::CustomerMovements: {
-                const QVariant cari = lookup(st, QStringLiteral("select * from cari where id is not null and cari_kodu=:ckod"),
-                                             QStringLiteral("ckod"), key);
+                auto cols = mapped(r, fs);
+                const Amount borc = figure(r, QStringLiteral("Borç"));
+                const Amount alacak = figure(r, QStringLiteral("Alacak"));
+                const QVariant cari = cached(QStringLiteral("select id from cari where id is not null and cari_kodu=? limit 1"), key);
                 if (cari.isNull()) {
                     ++c.skipped;
                     break;
                 }
-                const Amount borc = figure(r, QStringLiteral("Borç"));
-                const Amount alacak = figure(r, QStringLiteral("Alacak"));
-                auto cols = mapped(r, fs);
                 cols.prepend({QStringLiteral("cari"), cari});
                 if (r.cells.contains(QStringLiteral("Tarih")))
                     cols.append({QStringLiteral("vadetarihi"), optionalValue(r, fs, QStringLiteral("Tarih"))});
                 cols.append({QStringLiteral("toplam"), bound(borc - alacak)});
                 stamp(cols, s);
-                insert(st, QStringLiteral("carihareketler"), cols);
+                checkFits(s.database(), QStringLiteral("carihareketler"), r, fs, cols);
+                db.insert(QStringLiteral("carihareketler"), cols, r.number);
                 ++c.inserted;
                 break;
             }
             case Kind::StockMovements: {
-                const QVariant stok = lookup(st, QStringLiteral("select * from stokkartlar where id is not null and Stok_kodu=:skod"),
-                                             QStringLiteral("skod"), key);
                 const Amount miktar = figure(r, QStringLiteral("Miktar"));
                 const Amount fiyat = figure(r, QStringLiteral("Fiyat"));
-                // Dates and texts are checked before a row is skipped, so a bad cell stops the file wherever it is.
-                const QVariant tarih = optionalValue(r, fs, QStringLiteral("Tarih"));
+                // Every cell is checked before a row is skipped, so a bad cell stops the file wherever it is.
+                mapped(r, fs);
+                const QVariant stok = cached(QStringLiteral("select id from stokkartlar where id is not null and Stok_kodu=? limit 1"), key);
                 if (stok.isNull() || miktar <= Amount()) {
                     ++c.skipped;
                     break;
@@ -322,7 +447,7 @@ Counts run(const Session& s, Kind kind, const QVector<Row>& rows, const Options&
                 m.stokadet = miktar;
                 m.urunfiyati = fiyat;
                 m.islemtutari = Amount::fromDouble(fiyat.toDouble() * miktar.toDouble());
-                m.tarih = tarih.toString();
+                m.tarih = optionalValue(r, fs, QStringLiteral("Tarih")).toString();
                 if (r.cells.contains(QStringLiteral("Depo")))
                     m.depo = optionalValue(r, fs, QStringLiteral("Depo")).toString();
                 m.islem = QStringLiteral("AKTARIM");
@@ -335,16 +460,15 @@ Counts run(const Session& s, Kind kind, const QVector<Row>& rows, const Options&
             case Kind::BankMovements:
             case Kind::CashMovements: {
                 const bool bank = kind == Kind::BankMovements;
-                const QVariant box = bank
-                    ? lookup(st, QStringLiteral("select * from bankalar where id is not null and id=:bkod"), QStringLiteral("bkod"), key)
-                    : lookup(st, QStringLiteral("select * from kasalar where id is not null and id=:kkod"), QStringLiteral("kkod"), key);
-                auto cols = mapped(r, fs);   // checks every cell, matched or not
+                auto cols = mapped(r, fs);
                 Amount toplam;
                 if (bank) {
                     toplam = figure(r, QStringLiteral("Borç")) - figure(r, QStringLiteral("Alacak"));
                     if (toplam < Amount())
                         toplam = -toplam;
                 }
+                const QVariant box = bank ? cached(QStringLiteral("select id from bankalar where id is not null and id=? limit 1"), key)
+                                          : cached(QStringLiteral("select id from kasalar where id is not null and id=? limit 1"), key);
                 if (box.isNull()) {
                     ++c.skipped;
                     break;
@@ -353,31 +477,36 @@ Counts run(const Session& s, Kind kind, const QVector<Row>& rows, const Options&
                 if (bank)
                     cols.append({QStringLiteral("toplam"), bound(toplam)});
                 stamp(cols, s);
-                insert(st, bank ? QStringLiteral("bankahareketleri") : QStringLiteral("kasa"), cols);
+                checkFits(s.database(), bank ? QStringLiteral("bankahareketleri") : QStringLiteral("kasa"), r, fs, cols);
+                db.insert(bank ? QStringLiteral("bankahareketleri") : QStringLiteral("kasa"), cols, r.number);
                 ++c.inserted;
                 break;
             }
             case Kind::StockPrices: {
-                const QVariant stok = lookup(st, QStringLiteral("select * from stokkartlar where Id is not null and stok_kodu=:skod"),
-                                             QStringLiteral("skod"), key);
                 auto cols = mapped(r, fs);
+                const QVariant stok = cached(QStringLiteral("select id from stokkartlar where Id is not null and stok_kodu=? limit 1"), key);
                 if (stok.isNull()) {
                     ++c.skipped;
                     break;
                 }
-                const auto price = st.first({QStringLiteral("select * from stokfiyatlar where Id is not null and stokid=:stid and fiyatbaslik=:baslik")},
-                                            {{QStringLiteral("stid"), stok}, {QStringLiteral("baslik"), options.priceTitle}});
+                // A title this file gave the stock a moment ago is updated like one it had before.
+                db.flush();
+                QSqlQuery& q = db.run(QStringLiteral("select id from stokfiyatlar where Id is not null and stokid=? and fiyatbaslik=? limit 1"),
+                                      {stok, options.priceTitle});
+                const QVariant price = q.next() ? q.value(0) : QVariant();
+                q.finish();
                 cols.prepend({QStringLiteral("stokid"), stok});
                 cols.append({QStringLiteral("fiyatbaslik"), options.priceTitle});
                 cols.append({QStringLiteral("tur"), options.purchasePrice ? 1 : 2});
-                if (price) {
+                checkFits(s.database(), QStringLiteral("stokfiyatlar"), r, fs, cols);
+                if (!price.isNull()) {
                     cols.append({QStringLiteral("degistiren"), s.userId});
                     cols.append({QStringLiteral("degistirmetarihi"), s.sqlToday()});
-                    update(st, QStringLiteral("stokfiyatlar"), cols, price->value(QStringLiteral("id")));
+                    db.update(QStringLiteral("stokfiyatlar"), cols, price);
                     ++c.updated;
                 } else {
                     stamp(cols, s);
-                    insert(st, QStringLiteral("stokfiyatlar"), cols);
+                    db.insert(QStringLiteral("stokfiyatlar"), cols, r.number);
                     ++c.inserted;
                 }
                 break;
@@ -389,6 +518,7 @@ Counts run(const Session& s, Kind kind, const QVector<Row>& rows, const Options&
                                      .arg(r.number).arg(e.text()));
         }
     }
+    db.flush();
     if (options.progress)
         options.progress(done);
     return c;

@@ -125,6 +125,34 @@ private slots:
         QCOMPARE(count(QStringLiteral("cari")), 3);
     }
 
+    // A code given twice in one file: the second row finds the card the first inserted, also when it
+    // differs only in case, as the server compares codes.
+    void codeTwiceInOneFile()
+    {
+        const Counts c = import(Kind::Customers, {row(2, {{"Cari Kodu", "K5"}, {"Cari Adı", "İlk"}}),
+                                                  row(3, {{"Cari Kodu", "X"}}),
+                                                  row(4, {{"Cari Kodu", "k5"}, {"Cari Adı", "Son"}})});
+        QCOMPARE(c.inserted, 2);
+        QCOMPARE(c.updated, 1);
+        QCOMPARE(rows(QStringLiteral("select cari_kodu, cari_adi from cari where cari_kodu in ('K5', 'X') order by id")),
+                 (QList<QStringList>{{"k5", "Son"}, {"X", Null}}));
+    }
+
+    // A file longer than one batch: every row written once; a bad cell near its end leaves none.
+    void longFile()
+    {
+        QVector<Row> rs;
+        for (int i = 0; i < 1203; ++i)
+            rs << row(i + 2, {{"Kasa Kodu", 2.0}, {"Tutar", double(i)}, {"Açıklama", QStringLiteral("satır %1").arg(i + 2)}});
+        QVector<Row> bad = rs;
+        bad[1150].cells.insert(QStringLiteral("Tutar"), QStringLiteral("?"));
+        QVERIFY_THROWS_EXCEPTION(PostingRefused, import(Kind::CashMovements, bad));
+        QCOMPARE(count(QStringLiteral("kasa")), 0);
+        QCOMPARE(import(Kind::CashMovements, rs).inserted, 1203);
+        QCOMPARE(rows(QStringLiteral("select count(*), sum(tutar), count(distinct aciklama) from kasa")),
+                 (QList<QStringList>{{"1203", "723003.0000", "1203"}}));
+    }
+
     // Movements of every kind, column by column, with their stamps.
     void movements_data()
     {
@@ -265,7 +293,7 @@ private slots:
         QCOMPARE(db_->scalar(QStringLiteral("select cari_adi from cari where cari_kodu='C1'")).toString(), QStringLiteral("Eski"));
     }
 
-    // A server fault on the third row: the first two are gone too, and the row is named.
+    // A server fault on the third row: the first two are gone too, and the rows sent together are named.
     void faultMidwayLeavesNothing()
     {
         db_->exec(QStringLiteral("create trigger ariza before insert on cari for each row"
@@ -274,7 +302,7 @@ private slots:
             import(Kind::Customers, {row(2, {{"Cari Kodu", "K1"}}), row(3, {{"Cari Kodu", "K2"}}), row(4, {{"Cari Kodu", "K3"}})});
             QFAIL("the fault was not raised");
         } catch (const PostingRefused& e) {
-            QVERIFY2(e.text().startsWith(QStringLiteral("4. satır aktarılamadı")), qPrintable(e.text()));
+            QVERIFY2(e.text().startsWith(QStringLiteral("2-4. satırlar aktarılamadı: ariza")), qPrintable(e.text()));
         }
         QCOMPARE(count(QStringLiteral("cari")), 1);
     }
