@@ -144,14 +144,15 @@ qint64 Ledgers::insertStockMovement(const Session& s, const StockMovement& m)
     Columns c{{QStringLiteral("stok_id"), m.stokId}, {QStringLiteral("aciklama"), boundText(m.aciklama)}};
     if (m.evrakno)
         c.append({QStringLiteral("evrakno"), boundText(*m.evrakno)});
-    c.append({QStringLiteral("islemturu"), sideText(m.side)});
+    c.append({QStringLiteral("islemturu"), m.islemturu ? boundText(*m.islemturu) : sideText(m.side)});
     c.append({QStringLiteral("miktar"), bound(m.miktar)});
     c.append({QStringLiteral("miktarbirim"), boundText(m.miktarbirim)});
     c.append({QStringLiteral("temelmiktar"), bound(m.temelmiktar)});
     c.append({QStringLiteral("stokadet"), bound(m.stokadet)});
     c.append({QStringLiteral("urunfiyati"), bound(m.urunfiyati)});
     c.append({QStringLiteral("islemtutari"), bound(m.islemtutari)});
-    c.append({QStringLiteral("tarih"), boundText(m.tarih)});
+    // A date column takes no empty text under the strict session: an imported row without one has Null.
+    c.append({QStringLiteral("tarih"), m.tarih.isEmpty() ? QVariant() : QVariant(m.tarih)});
     if (m.depo)
         c.append({QStringLiteral("depo"), boundText(*m.depo)});
     c.append({QStringLiteral("islem"), boundText(m.islem)});

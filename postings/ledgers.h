@@ -66,6 +66,7 @@ struct StockMovement {
     QString tarih;
     std::optional<QString> depo;        // the count writes none
     QString islem;                      // "MANUEL", "FATURA", "HIZLI SATIŞ", "TRANSFER", "SAYIM", "AKTARIM"
+    std::optional<QString> islemturu;   // the import writes the workbook's text in place of the side's
     std::optional<QVariant> kaydeden;   // the count and the import stamp their rows themselves
     std::optional<QString> kayittarihi;
 };

@@ -1,0 +1,324 @@
+#include "platform/transaction.h"
+#include "postings/excelimport.h"
+#include "postings/refusal.h"
+#include "postings/session.h"
+#include "tests/support/testdb.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTest>
+#include <memory>
+
+using namespace ExcelImport;
+
+namespace {
+const QString Conn = QStringLiteral("excelimport");
+const QDateTime Now(QDate(2024, 3, 5), QTime(10, 0, 0));
+const QString Null = QStringLiteral("NULL");
+
+QList<QStringList> rowsOf(QSqlDatabase db, const QString& sql)
+{
+    QSqlQuery q(db);
+    if (!q.exec(sql))
+        qFatal("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+    QList<QStringList> out;
+    while (q.next()) {
+        QStringList row;
+        for (int i = 0; i < q.record().count(); ++i)
+            row << (q.isNull(i) ? Null : q.value(i).toString());
+        out << row;
+    }
+    return out;
+}
+
+Row row(int number, std::initializer_list<std::pair<const char*, QVariant>> cells)
+{
+    Row r;
+    r.number = number;
+    for (const auto& [caption, value] : cells)
+        r.cells.insert(QString::fromUtf8(caption), value);
+    return r;
+}
+}
+
+Q_DECLARE_METATYPE(ExcelImport::Row)
+
+// The workbook import without a window: every kind's columns, matching, counts and stamps, the rows
+// it skips, and a file with a bad cell or a server fault midway leaving nothing.
+class ExcelImportTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestDb> db_;
+    Session session_;
+    qint64 stok_ = 0;
+
+    QList<QStringList> rows(const QString& sql) { return rowsOf(QSqlDatabase::database(Conn), sql); }
+    int count(const QString& table) { return db_->scalar(QStringLiteral("select count(*) from ") + table).toInt(); }
+
+    Counts import(Kind kind, const QVector<Row>& rs, const Options& o = {})
+    {
+        Transaction t(Conn);
+        const Counts c = run(session_, kind, rs, o);
+        t.commit();
+        return c;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        db_ = std::make_unique<TestDb>(QStringLiteral("excelimport"));
+        QVERIFY2(db_->ok(), qPrintable(db_->error()));
+        db_->snapshotRows();
+    }
+    void cleanupTestCase() { db_.reset(); }
+
+    void init()
+    {
+        db_->restoreRows();
+        db_->connect(Conn);
+        session_ = Session::at(Conn, 7, Now);
+        db_->exec(QStringLiteral("insert into cari (cari_kodu, cari_adi, telefon) values ('C1', 'Eski', '555')"));
+        db_->exec(QStringLiteral("insert into stokkartlar (stok_kodu, stok_adi, adet) values ('S1', 'Kalem', 4)"));
+        stok_ = db_->scalar(QStringLiteral("select max(id) from stokkartlar")).toLongLong();
+        db_->exec(QStringLiteral("insert into bankalar (id, bankaadi) values (3, 'Ziraat')"));
+        db_->exec(QStringLiteral("insert into kasalar (id, kasaadi) values (2, 'Merkez')"));
+    }
+    void cleanup() { db_->exec(QStringLiteral("drop trigger if exists ariza")); }
+
+    // Customer cards: new codes inserted, known ones updated in their mapped columns only, an empty
+    // mapped cell emptying its column, a number key read as its digits, an empty key skipped.
+    void customerCards()
+    {
+        const QVector<Row> rs{
+            row(2, {{"Cari Kodu", "C1"}, {"Cari Adı", "Yeni"}, {"Doğum Tarihi", QDate(1980, 1, 2)}, {"Gsm", QVariant()}}),
+            row(3, {{"Cari Kodu", 1001.0}, {"Cari Adı", "Ayşe & Co"}, {"Doğum Tarihi", "05.03.1990"}, {"Gsm", 5321234567.0}}),
+            row(4, {{"Cari Kodu", QVariant()}, {"Cari Adı", "Kodsuz"}}),
+            row(5, {{"Cari Kodu", "  "}, {"Cari Adı", "Boşluk"}}),
+        };
+        const Counts c = import(Kind::Customers, rs);
+        QCOMPARE(c.inserted, 1);
+        QCOMPARE(c.updated, 1);
+        QCOMPARE(c.emptyKey, 2);
+        QCOMPARE(rows(QStringLiteral("select cari_kodu, cari_adi, dogumtarihi, gsm, telefon from cari order by id")),
+                 (QList<QStringList>{{"C1", "Yeni", "1980-01-02", Null, "555"}, {"1001", "Ayşe & Co", "1990-03-05", "5321234567", Null}}));
+        QCOMPARE(resultMessage(Kind::Customers, c),
+                 QStringLiteral("1 Adet yeni kayıt ve 1 adet kayıt güncellendi\n2 satır, anahtar hücresi boş olduğundan atlandı"));
+
+        // Run again with "Hiçbir Değişiklik Yapma" for both: nothing changes.
+        Options none;
+        none.insertMissing = none.updateExisting = false;
+        const Counts again = import(Kind::Customers, {row(2, {{"Cari Kodu", "C1"}, {"Cari Adı", "Başka"}}),
+                                                      row(3, {{"Cari Kodu", "C9"}})}, none);
+        QCOMPARE(again.inserted + again.updated, 0);
+        QCOMPARE(count(QStringLiteral("cari")), 2);
+        QCOMPARE(db_->scalar(QStringLiteral("select cari_adi from cari where cari_kodu='C1'")).toString(), QStringLiteral("Yeni"));
+    }
+
+    // A customer file run twice: inserted the first time, updated the second.
+    void customerFileTwice()
+    {
+        const QVector<Row> rs{row(2, {{"Cari Kodu", "A"}}), row(3, {{"Cari Kodu", "B"}})};
+        QCOMPARE(import(Kind::Customers, rs).inserted, 2);
+        const Counts second = import(Kind::Customers, rs);
+        QCOMPARE(second.inserted, 0);
+        QCOMPARE(second.updated, 2);
+        QCOMPARE(count(QStringLiteral("cari")), 3);
+    }
+
+    // A code given twice in one file: the second row finds the card the first inserted, also when it
+    // differs only in case, as the server compares codes.
+    void codeTwiceInOneFile()
+    {
+        const Counts c = import(Kind::Customers, {row(2, {{"Cari Kodu", "K5"}, {"Cari Adı", "İlk"}}),
+                                                  row(3, {{"Cari Kodu", "X"}}),
+                                                  row(4, {{"Cari Kodu", "k5"}, {"Cari Adı", "Son"}})});
+        QCOMPARE(c.inserted, 2);
+        QCOMPARE(c.updated, 1);
+        QCOMPARE(rows(QStringLiteral("select cari_kodu, cari_adi from cari where cari_kodu in ('K5', 'X') order by id")),
+                 (QList<QStringList>{{"k5", "Son"}, {"X", Null}}));
+    }
+
+    // A file longer than one batch: every row written once; a bad cell near its end leaves none.
+    void longFile()
+    {
+        QVector<Row> rs;
+        for (int i = 0; i < 1203; ++i)
+            rs << row(i + 2, {{"Kasa Kodu", 2.0}, {"Tutar", double(i)}, {"Açıklama", QStringLiteral("satır %1").arg(i + 2)}});
+        QVector<Row> bad = rs;
+        bad[1150].cells.insert(QStringLiteral("Tutar"), QStringLiteral("?"));
+        QVERIFY_THROWS_EXCEPTION(PostingRefused, import(Kind::CashMovements, bad));
+        QCOMPARE(count(QStringLiteral("kasa")), 0);
+        QCOMPARE(import(Kind::CashMovements, rs).inserted, 1203);
+        QCOMPARE(rows(QStringLiteral("select count(*), sum(tutar), count(distinct aciklama) from kasa")),
+                 (QList<QStringList>{{"1203", "723003.0000", "1203"}}));
+    }
+
+    // Movements of every kind, column by column, with their stamps.
+    void movements_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<Row>("input");
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QStringList>("expected");   // empty: skipped
+        QTest::newRow("customer: Borç 0, Alacak 150 gives -150")
+            << 2 << row(2, {{"Cari Kodu", "C1"}, {"Açıklama", "Devir"}, {"Borç", 0.0}, {"Alacak", "150"}, {"Tarih", QDate(2024, 1, 31)}, {"İşlem", "DEVİR"}})
+            << "select aciklama, borc, alacak, toplam, tarih, vadetarihi, islem, bakiye, kaydeden, kayittarihi from carihareketler"
+            << QStringList{"Devir", "0.0000", "150.0000", "-150.0000", "2024-01-31", "2024-01-31", "DEVİR", Null, "7", "2024-3-5"};
+        QTest::newRow("customer: empty Borç is Null, counted as 0")
+            << 2 << row(2, {{"Cari Kodu", "C1"}, {"Borç", QVariant()}, {"Alacak", 20.5}})
+            << "select borc, alacak, toplam, tarih, vadetarihi from carihareketler"
+            << QStringList{Null, "20.5000", "-20.5000", Null, Null};
+        QTest::newRow("customer: unknown code skipped") << 2 << row(2, {{"Cari Kodu", "YOK"}, {"Borç", 1.0}, {"Alacak", 0.0}})
+                                                       << "select id from carihareketler" << QStringList();
+        QTest::newRow("bank: Borç 0, Alacak 150 gives 150")
+            << 5 << row(2, {{"Banka Kodu", 3.0}, {"Açıklama", "Havale"}, {"Evrak Numarası", 77.0}, {"İşlem Türü", "GİRİŞ"},
+                            {"Gelir Gider Türü", "Kira"}, {"Borç", 0.0}, {"Alacak", 150.0}, {"Tarih", "2024-02-01"}})
+            << "select bankaid, aciklama, evrakno, islemturu, ggtur, borc, alacak, toplam, islemtarihi, kaydeden, kayittarihi from bankahareketleri"
+            << QStringList{"3", "Havale", "77", "GİRİŞ", "Kira", "0.0000", "150.0000", "150.0000", "2024-02-01", "7", "2024-3-5"};
+        QTest::newRow("bank: unknown id skipped") << 5 << row(2, {{"Banka Kodu", 9.0}, {"Borç", 1.0}, {"Alacak", 0.0}})
+                                                  << "select id from bankahareketleri" << QStringList();
+        QTest::newRow("cash")
+            << 6 << row(2, {{"Kasa Kodu", "2"}, {"Açıklama", "Satış"}, {"İşlem Türü", "GELİR"}, {"Tutar", "1.234,5"}, {"Tarih", QDate(2024, 3, 1)}})
+            << "select kasa, aciklama, evrakno, islem, ggtur, tutar, tarih, kaydeden, kayittarihi from kasa"
+            << QStringList{"2", "Satış", Null, "GELİR", Null, "1234.5000", "2024-03-01", "7", "2024-3-5"};
+        QTest::newRow("stock movement: movement only, adet stays")
+            << 4 << row(2, {{"Stok Kodu", "S1"}, {"Açıklama", "Açılış"}, {"İşlem Türü", "GİRİŞ"}, {"Miktar", 2.5}, {"Birim", "Adet"},
+                            {"Fiyat", 4.0}, {"Tarih", QDate(2024, 1, 2)}, {"Depo", "Ana"}})
+            << "select m.aciklama, m.islemturu, m.miktar, m.miktarbirim, m.temelmiktar, m.stokadet, m.urunfiyati, m.islemtutari,"
+               " m.tarih, m.depo, m.islem, m.evrakno, m.kaydeden, m.kayittarihi, s.adet from stokhareketleri m join stokkartlar s on s.id=m.stok_id"
+            << QStringList{"Açılış", "GİRİŞ", "2.500", "Adet", "1.000", "2.500", "4.000", "10.0000", "2024-01-02", "Ana", "AKTARIM", Null, "7", "2024-3-5", "4"};
+        QTest::newRow("stock movement: quantity 0 skipped") << 4 << row(2, {{"Stok Kodu", "S1"}, {"Miktar", 0.0}, {"Fiyat", 4.0}})
+                                                            << "select id from stokhareketleri" << QStringList();
+        QTest::newRow("stock movement: unknown code skipped") << 4 << row(2, {{"Stok Kodu", "S9"}, {"Miktar", 1.0}, {"Fiyat", 4.0}})
+                                                              << "select id from stokhareketleri" << QStringList();
+    }
+    void movements()
+    {
+        QFETCH(int, kind);
+        QFETCH(Row, input);
+        QFETCH(QString, sql);
+        QFETCH(QStringList, expected);
+        const Counts c = import(Kind(kind), {input});
+        const QList<QStringList> got = rows(sql);
+        if (expected.isEmpty()) {
+            QCOMPARE(got.size(), 0);
+            QCOMPARE(c.skipped, 1);
+            QVERIFY(resultMessage(Kind(kind), c).startsWith(QStringLiteral("0 Adet yeni kayıt ve 1 adet kayıt")));
+        } else {
+            QCOMPARE(got, QList<QStringList>{expected});
+            QCOMPARE(c.inserted, 1);
+        }
+    }
+
+    // Stock cards: the quantity taken as it stands, no movement written.
+    void stockCards()
+    {
+        const Counts c = import(Kind::StockCards, {row(2, {{"Stok Kodu", "S1"}, {"Stok Adeti", 9.0}, {"Garanti Başlangıcı", QVariant()}}),
+                                                   row(3, {{"Stok Kodu", "S2"}, {"Stok Adı", "Silgi"}, {"KDV Oranı", 8.0}, {"Stok Adeti", "3"}})});
+        QCOMPARE(c.inserted, 1);
+        QCOMPARE(c.updated, 1);
+        QCOMPARE(rows(QStringLiteral("select stok_kodu, stok_adi, kdvorani, adet, grnt_bas from stokkartlar order by id")),
+                 (QList<QStringList>{{"S1", "Kalem", Null, "9", Null}, {"S2", "Silgi", "8", "3", Null}}));
+        QCOMPARE(count(QStringLiteral("stokhareketleri")), 0);
+        QCOMPARE(resultMessage(Kind::StockCards, c), QStringLiteral("1 Adet yeni Stok kayıt edildi ve 1 adet stok kaydı güncellendi"));
+    }
+
+    // Prices: a title the stock has is updated and stamped as a change; a new title inserted.
+    void stockPrices()
+    {
+        db_->exec(QStringLiteral("insert into stokfiyatlar (stokid, fiyatbaslik, fiyat, tur, kaydeden, kayittarihi) values (:s, 'Perakende', 5, 2, 1, '2020-1-1')"),
+                  {{"s", stok_}});
+        Options o;
+        o.priceTitle = QStringLiteral("Perakende");
+        Counts c = import(Kind::StockPrices, {row(2, {{"Stok Kodu", "S1"}, {"Fiyat", 7.25}, {"Birim", "Adet"}}),
+                                              row(3, {{"Stok Kodu", "YOK"}, {"Fiyat", 1.0}})}, o);
+        QCOMPARE(c.updated, 1);
+        QCOMPARE(c.skipped, 1);
+        o.priceTitle = QStringLiteral("Toptan");
+        o.purchasePrice = true;
+        c = import(Kind::StockPrices, {row(2, {{"Stok Kodu", "S1"}, {"Fiyat", "3,5"}})}, o);
+        QCOMPARE(c.inserted, 1);
+        QCOMPARE(resultMessage(Kind::StockPrices, c),
+                 QStringLiteral("1 Adet yeni kayıt, 0 Adet Kayıt Düzenlendi ve 0 adet kayıt stok bulunamadığından islem yapılmadı"));
+        QCOMPARE(rows(QStringLiteral("select stokid, fiyatbaslik, fiyat, birim, tur, kaydeden, kayittarihi, degistiren, degistirmetarihi from stokfiyatlar order by id")),
+                 (QList<QStringList>{{QString::number(stok_), "Perakende", "7.2500", "Adet", "2", "1", "2020-1-1", "7", "2024-3-5"},
+                                     {QString::number(stok_), "Toptan", "3.5000", Null, "1", "7", "2024-3-5", Null, Null}}));
+    }
+
+    // A cell that is not the number or date its column wants stops the file, naming its row; the rows
+    // before it are gone with the transaction.
+    void badCellLeavesNothing_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<Row>("bad");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("text in a number") << 2 << row(7, {{"Cari Kodu", "C1"}, {"Borç", "on beş"}, {"Alacak", 0.0}})
+                                          << "7. satırdaki \"Borç\" hücresi sayı değil: \"on beş\"";
+        QTest::newRow("not a date") << 1 << row(7, {{"Cari Kodu", "X"}, {"Doğum Tarihi", "31.02.2020"}})
+                                    << "7. satırdaki \"Doğum Tarihi\" hücresi tarih değil: \"31.02.2020\"";
+        QTest::newRow("a number for a date") << 6 << row(7, {{"Kasa Kodu", 2.0}, {"Tarih", 45000.0}})
+                                             << "7. satırdaki \"Tarih\" hücresi tarih değil: \"45000\"";
+        QTest::newRow("bad cell on a row that would be skipped") << 4 << row(7, {{"Stok Kodu", "YOK"}, {"Miktar", "x"}, {"Fiyat", 1.0}})
+                                                                 << "7. satırdaki \"Miktar\" hücresi sayı değil: \"x\"";
+        QTest::newRow("fraction for a whole quantity") << 3 << row(7, {{"Stok Kodu", "S5"}, {"Stok Adeti", 1.5}})
+                                                       << "7. satırdaki \"Stok Adeti\" hücresi sayı değil: \"1,5\"";
+    }
+    void badCellLeavesNothing()
+    {
+        QFETCH(int, kind);
+        QFETCH(Row, bad);
+        QFETCH(QString, message);
+        const Kind k = Kind(kind);
+        const QString key = fields(k).first().caption;
+        QVector<Row> rs;
+        Row good = row(2, {});
+        good.cells.insert(key, k == Kind::CashMovements ? QVariant(2.0) : QVariant(k == Kind::StockMovements ? "S1" : "C1"));
+        for (const QString& c : requiredCaptions(k))
+            good.cells.insert(c, 1.0);
+        rs << good << bad;
+        const int cari = count(QStringLiteral("cari")), ch = count(QStringLiteral("carihareketler")), sk = count(QStringLiteral("stokkartlar")),
+                  sh = count(QStringLiteral("stokhareketleri")), ks = count(QStringLiteral("kasa"));
+        try {
+            import(k, rs);
+            QFAIL("the bad cell was taken");
+        } catch (const PostingRefused& e) {
+            QVERIFY2(e.text().startsWith(message), qPrintable(e.text()));
+            QVERIFY(e.text().contains(QStringLiteral("hiçbir kayıt aktarılmadı")));
+        }
+        QCOMPARE(count(QStringLiteral("cari")), cari);
+        QCOMPARE(count(QStringLiteral("carihareketler")), ch);
+        QCOMPARE(count(QStringLiteral("stokkartlar")), sk);
+        QCOMPARE(count(QStringLiteral("stokhareketleri")), sh);
+        QCOMPARE(count(QStringLiteral("kasa")), ks);
+        QCOMPARE(db_->scalar(QStringLiteral("select cari_adi from cari where cari_kodu='C1'")).toString(), QStringLiteral("Eski"));
+    }
+
+    // A server fault on the third row: the first two are gone too, and the rows sent together are named.
+    void faultMidwayLeavesNothing()
+    {
+        db_->exec(QStringLiteral("create trigger ariza before insert on cari for each row"
+                                 " begin if new.cari_kodu = 'K3' then signal sqlstate '45000' set message_text = 'ariza'; end if; end"));
+        try {
+            import(Kind::Customers, {row(2, {{"Cari Kodu", "K1"}}), row(3, {{"Cari Kodu", "K2"}}), row(4, {{"Cari Kodu", "K3"}})});
+            QFAIL("the fault was not raised");
+        } catch (const PostingRefused& e) {
+            QVERIFY2(e.text().startsWith(QStringLiteral("2-4. satırlar aktarılamadı: ariza")), qPrintable(e.text()));
+        }
+        QCOMPARE(count(QStringLiteral("cari")), 1);
+    }
+
+    // A text longer than its column is refused by the strict server with its row, nothing kept.
+    void tooLongTextNamesItsRow()
+    {
+        try {
+            import(Kind::Customers, {row(2, {{"Cari Kodu", "K1"}}), row(3, {{"Cari Kodu", "K2"}, {"Cinsiyet", "çok uzun bir metin"}})});
+            QFAIL("the long text was taken");
+        } catch (const PostingRefused& e) {
+            QVERIFY2(e.text().startsWith(QStringLiteral("3. satır aktarılamadı")), qPrintable(e.text()));
+        }
+        QCOMPARE(count(QStringLiteral("cari")), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(ExcelImportTest)
+#include "tst_excelimport.moc"
