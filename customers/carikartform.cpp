@@ -14,6 +14,7 @@
 #include "customers/searchpattern.h"
 #include "customers/rootgruplarform.h"
 #include "platform/amount.h"
+#include "platform/columnlimits.h"
 #include "platform/databinder.h"
 #include "platform/dberror.h"
 #include "platform/datagrid.h"
@@ -1031,6 +1032,7 @@ namespace {
 const QString FaturaIslem = QStringLiteral("FATURA");
 const QString HizliSatisIslem = QStringLiteral("HIZLI SATIŞ");
 const QString TaksitIslem = QStringLiteral("TAKSİT");
+const QString SilSorusu = QStringLiteral("Aktif Kaydı, Tüm Alt Hareketleri İle Silmek İstediğinize Emin Misiniz? ");
 // The columns of the seven filter boxes, in their order.
 const QStringList HareketSutunlari = {QStringLiteral("aciklama"), QStringLiteral("tarih"),   QStringLiteral("borc"),
                                       QStringLiteral("alacak"),   QStringLiteral("toplam"),  QStringLiteral("bakiye"),
@@ -1278,9 +1280,7 @@ void Tcarikartform::XiButton9Click()
     const QVariant id = secilihareket();
     if (id.isNull())
         return;
-    if (Dialogs::question(QStringLiteral("Aktif Kaydı, Tüm Alt Hareketleri İle Silmek İstediğinize Emin Misiniz? "),
-                          QStringLiteral("Silme İşlemi"))
-        != QMessageBox::Yes)
+    if (Dialogs::question(SilSorusu, QStringLiteral("Silme İşlemi")) != QMessageBox::Yes)
         return;
     const Session s = currentSession();
     try {
@@ -1299,7 +1299,68 @@ void Tcarikartform::XiButton9Click()
     hareketlerisonrasi();
 }
 
-void Tcarikartform::Faturalandir1Click() {}
+void Tcarikartform::Faturalandir1Click()
+{
+    const Dataset& q = dm->carihareketquery;
+    if (!ui->Faturalandir1->isEnabled() || !q.isOpen() || q.isEmpty())
+        return;
+    const QVariant cari = hareketcarisi();
+    if (cari.isNull())
+        return;
+    const qint64 hareket = q.value(QStringLiteral("id")).toLongLong();
+    const Amount toplam = Amount::fromVariant(q.value(QStringLiteral("toplam")));
+    if (Dialogs::question(QStringLiteral("Bu işlemı onaylarsanız, İlgili kayıt silinecek ve açık fatura altına aktarılacaktır. Emin Misiniz?"))
+        != QMessageBox::Yes)
+        return;
+
+    // Every answer is taken before anything is written, so a refused rate leaves no draft behind.
+    MovementInvoicing v;
+    v.movementId = hareket;
+    v.customerId = cari.toLongLong();
+    v.rateText = Dialogs::input(QStringLiteral("Kdv Oranı"), QStringLiteral("Lütfen Kdv oranını Giriniz"), QStringLiteral("18"));
+    if (v.rateText.isEmpty())
+        v.rateText = QStringLiteral("18");
+    const auto oran = Amount::tryParseTurkish(v.rateText);
+    if (!oran || *oran < Amount()) {
+        Dialogs::message(QStringLiteral("Lütfen geçerli bir Kdv oranı giriniz."));
+        return;
+    }
+    v.rate = *oran;
+    v.vatExcluded = Dialogs::question(QStringLiteral("Bu işleme Kdv Uygulanacaktır (HARİÇ). Onaylıyor Musunuz?  "),
+                                      QStringLiteral("KDV HARİÇ/DAHİL"))
+        == QMessageBox::Yes;
+    v.deleteMovement = Dialogs::question(SilSorusu, QStringLiteral("Silme İşlemi")) == QMessageBox::Yes;
+
+    const Session s = currentSession();
+    try {
+        const InvoicingAmounts tutar = invoicingAmounts(toplam, v.rate, v.vatExcluded);
+        const QSqlDatabase db = s.database();
+        ColumnLimits::checkText(db, QStringLiteral("faturadetay"), QStringLiteral("kdv"), v.rateText, QStringLiteral("Kdv Oranı"));
+        ColumnLimits::checkAmount(db, QStringLiteral("faturadetay"), QStringLiteral("fiyat"), tutar.net, QStringLiteral("Toplam"));
+        ColumnLimits::checkAmount(db, QStringLiteral("faturadetay"), QStringLiteral("aratoplam"), tutar.net, QStringLiteral("Toplam"));
+        ColumnLimits::checkAmount(db, QStringLiteral("faturadetay"), QStringLiteral("kdvtutari"), tutar.vat, QStringLiteral("Kdv"));
+    } catch (const std::invalid_argument& e) {
+        Dialogs::message(QString::fromUtf8(e.what()));
+        return;
+    } catch (const std::out_of_range& e) {
+        Dialogs::message(QString::fromUtf8(e.what()));
+        return;
+    }
+    try {
+        Transaction t(s.connectionName);
+        acikfaturaid = QString::number(postMovementInvoicing(s, v));
+        t.commit();
+    } catch (const PostingRefused& e) {
+        Dialogs::message(e.text());
+        hareketlerisonrasi();
+        return;
+    } catch (const DbError& e) {
+        // Rolled back: no draft, no line, the movement as it was.
+        Dialogs::error(e.text());
+        return;
+    }
+    hareketlerisonrasi();
+}
 
 void Tcarikartform::uygulamagetir() {}
 

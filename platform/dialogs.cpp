@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QQueue>
 #include <cstdio>
@@ -27,6 +29,7 @@ QString kindName(Kind kind)
     case Kind::SaveFile: return QStringLiteral("save-file picker");
     case Kind::Folder: return QStringLiteral("folder picker");
     case Kind::Form: return QStringLiteral("modal form");
+    case Kind::Input: return QStringLiteral("input box");
     }
     return QString();
 }
@@ -40,6 +43,7 @@ struct State {
     bool testMode = false;
     QQueue<Button> answers;
     QQueue<QString> files;
+    QQueue<QString> inputs;
     QList<Shown> shown;
     QList<Shown> unanswered;
     QList<Shown> inTransaction;
@@ -254,6 +258,27 @@ void Dialogs::answerNextFile(const QString& path)
     state().files.enqueue(path);
 }
 
+void Dialogs::answerNextInput(const QString& text)
+{
+    state().inputs.enqueue(text);
+}
+
+QString Dialogs::input(const QString& caption, const QString& prompt, const QString& defaultText)
+{
+    const Shown s{Kind::Input, prompt, caption, {}, QMessageBox::NoIcon, {}, {}};
+    checkNoTransaction(s);
+    state().shown.append(s);
+    if (!state().inputs.isEmpty())
+        return state().inputs.dequeue();
+    if (state().testMode) {
+        recordUnanswered(s, "no input answer queued for");
+        return defaultText;
+    }
+    bool ok = false;
+    const QString text = QInputDialog::getText(parentWindow(), caption, prompt, QLineEdit::Normal, defaultText, &ok);
+    return ok ? text : defaultText;
+}
+
 QList<Dialogs::Shown> Dialogs::shown()
 {
     return state().shown;
@@ -269,6 +294,7 @@ void Dialogs::reset()
     state().shown.clear();
     state().answers.clear();
     state().files.clear();
+    state().inputs.clear();
     state().modalHandler = nullptr;
 }
 

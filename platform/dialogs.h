@@ -17,7 +17,7 @@ class QDialog;
 // Likewise in test mode, anything shown while a transaction is open on any connection is kept and
 // fails the run: a posting commits or rolls back first, then talks to the user.
 namespace Dialogs {
-enum class Kind { Message, Error, Question, OpenFile, SaveFile, Folder, Form };
+enum class Kind { Message, Error, Question, OpenFile, SaveFile, Folder, Form, Input };
 
 // One box, picker or form as it was shown (or would have been, in test mode). Pickers carry their start
 // folder in `dir`; a form carries its object name in `text` and its window title in `caption`.
@@ -46,6 +46,10 @@ QString saveFile(const QString& caption, const QString& dir = QString(), const Q
 // `title` is the line the folder picker shows above its folders (recorded as the text).
 QString folder(const QString& caption, const QString& dir = QString(), const QString& title = QString());
 
+// A one-line input box with its prompt (recorded as the text) and a default; "İptal" gives the default,
+// as the classic input box does.
+QString input(const QString& caption, const QString& prompt, const QString& defaultText = QString());
+
 // Shows a form modally and returns its result. After the program end was requested it returns
 // QDialog::Rejected without showing anything.
 int execModal(QDialog& form);
@@ -59,6 +63,7 @@ void setTestMode(bool on);
 bool testMode();
 void answerNext(QMessageBox::StandardButton answer);
 void answerNextFile(const QString& path);   // an empty path answers "cancelled"
+void answerNextInput(const QString& text);
 QList<Shown> shown();
 void clearShown();
 // Forgets records, queued answers and the modal handler; unanswered questions stay until taken.

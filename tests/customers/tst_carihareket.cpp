@@ -273,6 +273,52 @@ private slots:
         QCOMPARE(opened_[0].value("cariid").toInt(), cari_);
     }
 
+    // "Faturalandır" asks everything first; a refusal at any question or a bad rate writes nothing.
+    void invoicesAMovement_data()
+    {
+        QTest::addColumn<QList<int>>("answers");   // confirm, VAT excluded, delete: 1 Yes, 0 No
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<QString>("message");      // empty: none
+        QTest::addColumn<QStringList>("line");     // fiyat, kdv, kdvtutari; empty: nothing written
+        QTest::addColumn<int>("movements");
+        QTest::newRow("excluded at 18, deleted") << QList<int>{1, 1, 1} << "" << "" << QStringList{"118.0000", "18", "21.2400"} << 1;
+        QTest::newRow("included at 8, kept") << QList<int>{1, 0, 0} << "8" << "" << QStringList{"109.2593", "8", "8.7407"} << 2;
+        QTest::newRow("No to the first question") << QList<int>{0} << "" << "" << QStringList{} << 2;
+        QTest::newRow("a rate that is no number") << QList<int>{1} << "on sekiz" << "Lütfen geçerli bir Kdv oranı giriniz."
+                                                  << QStringList{} << 2;
+        QTest::newRow("a negative rate") << QList<int>{1} << "-1" << "Lütfen geçerli bir Kdv oranı giriniz." << QStringList{} << 2;
+    }
+    void invoicesAMovement()
+    {
+        QFETCH(QList<int>, answers);
+        QFETCH(QString, rate);
+        QFETCH(QString, message);
+        QFETCH(QStringList, line);
+        QFETCH(int, movements);
+        movement(cari_, "Eski", "10", "0", "2024-01-09");
+        const int id = movement(cari_, "Hizmet", "118", "0", "2024-01-10");
+        auto card = openTab();
+        select(id);
+        auto* fatura = control<QAction>(*card, "Faturalandir1");
+        QVERIFY(fatura->isEnabled());
+        Dialogs::answerNext(answers[0] ? QMessageBox::Yes : QMessageBox::No);
+        if (answers[0])
+            Dialogs::answerNextInput(rate);
+        for (int i = 1; i < answers.size(); ++i)
+            Dialogs::answerNext(answers[i] ? QMessageBox::Yes : QMessageBox::No);
+        fatura->trigger();
+        QCOMPARE(shownTexts().contains(message), !message.isEmpty());
+        QCOMPARE(c().scalar("select count(*) from carihareketler").toInt(), movements);
+        if (line.isEmpty()) {
+            QCOMPARE(c().scalar("select count(*) from fatura").toInt(), 0);
+            QCOMPARE(c().scalar("select count(*) from faturadetay").toInt(), 0);
+            return;
+        }
+        QCOMPARE(c().scalar("select count(*) from fatura where kapat=1 and fatura_turu='Satış Faturası'").toInt(), 1);
+        QCOMPARE(c().scalar("select concat_ws('|', fiyat, kdv, kdvtutari) from faturadetay").toString(), line.join(QLatin1Char('|')));
+        QCOMPARE(Tcarikartform::acikfaturaid, c().scalar("select id from fatura").toString());
+    }
+
     // The delete asks first; on Yes the sale goes with its cash row, stock and invoice, and the list and
     // the balance show what is left.
     void deletesAMovementWithEverythingPostedWithIt()
