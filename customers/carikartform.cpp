@@ -307,7 +307,7 @@ bool Tcarikartform::FormClose()
             duzenlenen.clear();
         }
     }
-    for (Dataset* ds : {&dm->cariquery, &dm->carihareketquery, &dm->carigrupquery, &dm->Dosyalarquery,
+    for (Dataset* ds : {&dm->cariquery, &dm->carihareketquery, &dm->taksitquery, &dm->carigrupquery, &dm->Dosyalarquery,
                         &dm->islemquery, &dm->uhtakipquery, &dm->anacariquery}) {
         if (ds->isEditing())
             ds->cancel();
