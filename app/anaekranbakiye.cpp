@@ -61,6 +61,10 @@ void Tanaekranform::bakiyePaneliniKur()
 {
     DataBinder binder([](const QString& name) { return dm ? dm->dataset(name) : nullptr; });
     binder.bind(ui->musteriBakiyePage);
+    // The list's sums come from the list statement, not from the designed text, so its grid is tied here.
+    ui->cariListeGrid->bind(&dm->anacariquery, {QStringLiteral("Firma_Adi|Firma Adı|"), QStringLiteral("borc|Borç|0.00"),
+                                                 QStringLiteral("alacak|Alacak|0.00"), QStringLiteral("Toplam|Toplam|0.00"),
+                                                 QStringLiteral("Tarih|Tarih|dd.MM.yyyy")});
     ui->cariHareketBilgileriGroup->setVisible(false);
     ui->cariPager->setVisible(false);
     ui->cariListeGrid->setSortingEnabled(false);   // the list sorts by querying again

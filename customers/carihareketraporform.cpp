@@ -29,6 +29,15 @@ TCarihareketraporform::TCarihareketraporform(QWidget* parent)
     new FormKeyHandler(this);   // Enter moves on, Esc closes
     DataBinder binder([](const QString& name) { return dm ? dm->dataset(name) : nullptr; });
     binder.bind(this);
+    // The report's columns come from its own statement (the customer joined to the movements), not from
+    // the designed text of `cariquery`, so its grid is tied here.
+    ui->DBAdvGrid1->bind(&dm->cariquery,
+                         {QStringLiteral("Id|İ. No|"), QStringLiteral("Cari_Kodu|Cari Kodu|"), QStringLiteral("Adsoyad|Ad Soyad|"),
+                          QStringLiteral("aciklama|Açıklama|"), QStringLiteral("Tarih|Tarih|dd.MM.yyyy"),
+                          QStringLiteral("borc|Borç|#,##0.00"), QStringLiteral("alacak|Alacak|#,##0.00"),
+                          QStringLiteral("Toplam|Toplam|#,##0.00"), QStringLiteral("ba|BA|"),
+                          QStringLiteral("odemesekli|Ödeme Şekli|"), QStringLiteral("parabirimi|Para Birimi|"),
+                          QStringLiteral("islem|İşlem|")});
     ui->ComboBox1->addItems({QStringLiteral("MÜŞTERİ"), QStringLiteral("PERSONEL")});
     ui->ComboBox1->setCurrentIndex(-1);
 

@@ -190,6 +190,9 @@ Tcarikartform::Tcarikartform(QWidget* parent) : QDialog(parent), ui(std::make_un
             return {};
         return renk(!Amount::fromVariant(q.valueAt(i.row(), borc)).isZero(), role);
     });
+    // The installments come from the plan joined to its rows, not from the designed text of `taksitquery`.
+    ui->DBAdvGrid3->bind(&dm->taksitquery, {QStringLiteral("aciklama|Açıklama|"), QStringLiteral("tutar|Tutar|#,##0.00"),
+                                            QStringLiteral("tarih|Tarih|dd.MM.yyyy"), QStringLiteral("odendi|Ödenme|")});
     ui->DBAdvGrid3->datasetModel()->setCellHook([renk](const QModelIndex& i, int role) -> QVariant {
         if (role != Qt::BackgroundRole && role != Qt::ForegroundRole)
             return {};
