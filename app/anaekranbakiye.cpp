@@ -162,6 +162,8 @@ void Tanaekranform::bakiyePaneliniKur()
     cariMenuGirisleri << hizli->menuAction();
     ui->cariListeGrid->addActions(cariMenuGirisleri);
     ui->cariListeGrid->addActions(hizli->actions());   // their keys work on the list too
+    for (QAction* a : hizli->actions())
+        a->setEnabled(false);
     for (QAction* a : cariMenuGirisleri)
         a->setEnabled(false);
 
@@ -363,8 +365,13 @@ void Tanaekranform::cariListeDataChange()
 {
     const Dataset& liste = dm->anacariquery;
     const bool var = liste.isOpen() && !liste.isEmpty();
-    for (QAction* a : cariMenuGirisleri)
+    for (QAction* a : cariMenuGirisleri) {
         a->setEnabled(var);
+        // The quick entries keep their keys on the list: they must not open for nobody.
+        if (a->menu())
+            for (QAction* alt : a->menu()->actions())
+                alt->setEnabled(var);
+    }
     if (onlineOdemeAction)
         onlineOdemeAction->setEnabled(var && WorkstationSettings().read(QStringLiteral("Program"), QStringLiteral("onlineodeme")) == QLatin1String("1"));
     if (!var) {

@@ -4,6 +4,7 @@
 #include "platform/dialogs.h"
 #include "tests/support/companyfixture.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -196,6 +197,74 @@ private slots:
         QCOMPARE(dm->anacarihareket.recordCount(), firma == QLatin1String("Ali") ? 2 : 1);
         QCOMPARE((QStringList{label("toplamBorcLabel"), label("toplamAlacakLabel"), label("toplamBakiyeLabel")}),
                  (QStringList{"800,00", "500,00", "300,00"}));
+    }
+
+    // The list's menu: every entry needs a listed customer; the openers pass the selected customer.
+    void menuOpensTheCustomersScreens_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<int>("islemtipi");   // -1: none passed
+        QTest::newRow("Cari Kartı") << "Cari Kartı" << "Tcarikartform" << -1;
+        QTest::newRow("Stoksuz Satışı") << "Stoksuz Satışı" << "Tcariislemform" << 1;
+        QTest::newRow("Ödeme Al") << "Ödeme Al" << "Tcariislemform" << 2;
+    }
+    void menuOpensTheCustomersScreens()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, form);
+        QFETCH(int, islemtipi);
+        auto* grid = control<DataGrid>(w(), "cariListeGrid");
+        QAction* giris = nullptr;
+        const auto bul = [&] {
+            for (QAction* a : grid->actions())
+                if (a->text() == entry)
+                    giris = a;
+        };
+        bul();
+        QVERIFY(giris);
+        control<QLineEdit>(w(), "adiEdit")->setText(QStringLiteral("yok"));
+        QTest::mouseClick(control<QPushButton>(w(), "AdvGlassButton1"), Qt::LeftButton);
+        QVERIFY(!giris->isEnabled());
+
+        control<QLineEdit>(w(), "adiEdit")->setText(QStringLiteral("Ali"));
+        QTest::mouseClick(control<QPushButton>(w(), "AdvGlassButton1"), Qt::LeftButton);
+        QVERIFY(giris->isEnabled());
+        QVariantMap acilan;
+        Dialogs::setModalHandler([&](QDialog& d) {
+            acilan = {{"class", QString::fromLatin1(d.metaObject()->className())}, {"cariid", d.property("cariid")},
+                      {"islemtipi", d.property("islemtipi")}};
+            return int(QDialog::Rejected);
+        });
+        giris->trigger();
+        QCOMPARE(acilan.value("class").toString(), form);
+        QCOMPARE(acilan.value("cariid").toInt(), dm->anacariquery.value(QStringLiteral("id")).toInt());
+        if (islemtipi >= 0)
+            QCOMPARE(acilan.value("islemtipi").toInt(), islemtipi);
+    }
+
+    // "Cari Hareketleri" opens the card on its movement page, listing the customer's movements.
+    void movementsEntryOpensTheCardOnItsMovements()
+    {
+        control<QLineEdit>(w(), "adiEdit")->setText(QStringLiteral("Ali"));
+        QTest::mouseClick(control<QPushButton>(w(), "AdvGlassButton1"), Qt::LeftButton);
+        QAction* giris = nullptr;
+        for (QAction* a : control<DataGrid>(w(), "cariListeGrid")->actions())
+            if (a->text() == QStringLiteral("Cari Hareketleri"))
+                giris = a;
+        QVERIFY(giris);
+        QString sayfa;
+        int hareketler = -1;
+        Dialogs::setModalHandler([&](QDialog& d) {
+            QCoreApplication::processEvents();
+            auto* sayfalar = d.findChild<QTabWidget*>(QStringLiteral("AdvOfficePager1"));
+            sayfa = sayfalar ? sayfalar->currentWidget()->objectName() : QString();
+            hareketler = dm->carihareketquery.recordCount();
+            return int(QDialog::Rejected);
+        });
+        giris->trigger();
+        QCOMPARE(sayfa, QStringLiteral("AdvOfficePager12"));
+        QCOMPARE(hareketler, 2);
     }
 
     void noRowHidesTheDetails()
