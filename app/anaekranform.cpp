@@ -95,10 +95,13 @@ Tanaekranform::Tanaekranform(QWidget* parent)
 
     menuleriKur();
     baglantilariKur();
+    bakiyePaneliniKur();
     ui->anasayfalar->setTabVisible(sayfaBul(ui->anasayfalar, QStringLiteral("E-Fatura Portal")), false);
     ui->toplamKosulCombo->addItems({QStringLiteral("="), QStringLiteral(">"), QStringLiteral("<")});
     ui->durumCombo->addItems({QStringLiteral("BORÇLULAR"), QStringLiteral("ALACAKLILAR"), QStringLiteral("TÜMÜ")});
     ui->grupCombo->addItems({QStringLiteral("MÜŞTERİ"), QStringLiteral("PERSONEL")});
+    ui->grupCombo->setEditable(true);   // empty until a group is chosen: no group filter
+    ui->grupCombo->setCurrentIndex(-1);
 
     // Creation: the settings file, then the stored style.
     WorkstationSettings::open(ayarini.path());   // says so when the file is there but cannot be used
@@ -508,6 +511,7 @@ bool Tanaekranform::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     if (key == Qt::Key_Y && tus->modifiers() == Qt::ControlModifier) {
+        ui->sqlMemo->setPlainText(bakiyeSorgusuMetni());
         ui->sqlMemo->setVisible(ui->sqlMemo->isHidden());
         return true;
     }
@@ -562,11 +566,7 @@ void Tanaekranform::efaturaportali()
 
 // --- filled by the screens that own them ---
 
-void Tanaekranform::grupgetir() {}
-void Tanaekranform::rootgetir() {}
-void Tanaekranform::cariharekethesapla() {}
 void Tanaekranform::hatirlatmakontrol() {}
-void Tanaekranform::AdvGlassButton1Click() {}
 void Tanaekranform::hizlisorgula() {}
 
 // --- start-up ---

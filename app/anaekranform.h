@@ -75,6 +75,9 @@ public:
     void hatirlatmakontrol();
     void yedekal();
     void AdvGlassButton1Click();   // "SORGULA (F2)"
+    void cariListeDataChange();    // moving in the balance list
+    void cariListeSort(int column);
+    QString bakiyeSorgusuMetni() const;   // the last list statement with its values, for the memo
     void hizlisorgula();           // the service page's quick search
     void guncellemepaneli();       // "Programı Güncelle"
 
@@ -106,6 +109,17 @@ private:
     QString programayari(const QString& anahtar) const;   // "Program" key with its documented fallback
     void kullanicisatiri();   // usertable stands on the logged-in user
     void calistir(const QString& sql);
+    void bakiyePaneliniKur();   // the balance list's grids, colours and menus (anaekranbakiye.cpp)
+    void cariHareketSayfasi(QWidget& kart);   // brings an opened card to its movement page
+    QMenu* cariMenu = nullptr;
+    QList<QAction*> cariMenuGirisleri;   // the eleven entries, in the menu's order
+    QAction* onlineOdemeAction = nullptr;
+    QAction* faturayiGosterAction = nullptr;
+    QAction* taksitleriGosterAction = nullptr;
+    QStringList bakiyeSorgusu;           // the last list statement without its ordering
+    QVariantMap bakiyeDegerleri;         // its bound values
+    QString bakiyeSiralama;              // the ordering of the last sort
+    bool bakiyeAzalan = true;   // so the first sort of a column is ascending
 
     std::unique_ptr<Ui::Tanaekranform> ui;
     QTimer* Timer2 = nullptr;

@@ -73,9 +73,24 @@ public:
     void DBAdvGrid1ClickCell();
     void AdvOfficePager11Show();
 
-    // Provided by the movement tab and the side tabs; until they are part of the card they do nothing.
-    void carihareketgetir();
-    void cariharekethesapla();
+    // --- the movement tab ---
+    static inline QString acikfaturaid;   // the customer's open sales invoice, found or created by "Faturalandır"
+    void carihareketgetir();     // the list with the date range and the order
+    void carisorgu();            // the list with the seven column filters
+    void cariharekethesapla();   // the balance group
+    void taksitgetir();          // installments of the selected movement
+    void hareketislemi(int islemtipi);   // an account operation for the current customer
+    void XiButton6Click();       // "Cariye Satış Yap"
+    void XiButton9Click();       // "Hareketi Sil"
+    void AdvGlowButton19Click(); // "Bakiye Güncelle (F8)"
+    void AdvOfficePager12Show();
+    void carihareketDataChange();   // row change of the movement list
+    void taksitDataChange();        // row change of the installment list
+    void Faturalandir1Click();
+    void FaturayiGoster1Click();
+    void TaksitOde1Click();
+
+    // Provided by the side tabs; until they are part of the card it does nothing.
     void uygulamagetir();
 
     void done(int result) override;
@@ -99,6 +114,12 @@ private:
     bool saglikmodulu() const;
     QList<QLineEdit*> bilgikutulari() const;   // the plain edit boxes of the information page
     QList<QLineEdit*> sorgukutulari() const;
+    QList<QLineEdit*> hareketfiltreleri() const;   // the seven boxes above the movement list
+    QVariant hareketcarisi() const;                // the customer of the movement tab; Null when none
+    // " and  aciklama like :f1" ... for each filled box, with its bound "%text%".
+    void hareketfiltresiekle(QStringList& sql, QVariantMap& degerler) const;
+    void hareketlerisonrasi();                     // balance group and list again after a posting
+    QVariant secilihareket() const;                // id of the selected movement; Null when none
 
     std::unique_ptr<Ui::Tcarikartform> ui;
     QString duzenlenen;           // id of the customer in edit mode, kept while the list may be closed

@@ -1,0 +1,483 @@
+// The main window's balance panel: the customer list behind "SORGULA (F2)" with its filters, the selected
+// customer's movements, follow-ups and installments, the balances and the list's menus.
+#include "app/anaekranform.h"
+
+#include "app/conversions.h"
+#include "app/formregistry.h"
+#include "app/recordhelpers.h"
+#include "app/reports.h"
+#include "app/tdm.h"
+#include "app/workstationsettings.h"
+#include "platform/amount.h"
+#include "platform/databinder.h"
+#include "platform/datagrid.h"
+#include "platform/datasetmodel.h"
+#include "platform/dialogs.h"
+#include "platform/guarded.h"
+#include "platform/turkishformats.h"
+#include "postings/amountinwords.h"
+#include "postings/movementdelete.h"
+
+#include "ui_anaekranform.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QMenu>
+#include <QRegularExpression>
+#include <QTimer>
+
+namespace {
+const QColor Gokmavi(166, 202, 240);
+const QColor Yesil(0, 128, 0);
+
+QVariant boya(int role, const QColor& zemin, const QColor& yazi)
+{
+    if (role == Qt::BackgroundRole)
+        return zemin;
+    if (role == Qt::ForegroundRole)
+        return yazi;
+    return {};
+}
+
+bool renkRolu(int role)
+{
+    return role == Qt::BackgroundRole || role == Qt::ForegroundRole;
+}
+
+Amount alanTutari(const Dataset& q, int row, const QString& alan)
+{
+    const int i = q.fieldIndex(alan);
+    return i < 0 ? Amount() : Amount::fromVariant(q.valueAt(row, i));
+}
+
+// "1.234,50" with every minus sign taken out, as the balance labels show it.
+QString isaretsiz(const Amount& a)
+{
+    return TurkishFormat::money(a).remove(QLatin1Char('-'));
+}
+}
+
+void Tanaekranform::bakiyePaneliniKur()
+{
+    DataBinder binder([](const QString& name) { return dm ? dm->dataset(name) : nullptr; });
+    binder.bind(ui->musteriBakiyePage);
+    // The list's sums come from the list statement, not from the designed text, so its grid is tied here.
+    ui->cariListeGrid->bind(&dm->anacariquery, {QStringLiteral("Firma_Adi|Firma Adı|"), QStringLiteral("borc|Borç|0.00"),
+                                                 QStringLiteral("alacak|Alacak|0.00"), QStringLiteral("Toplam|Toplam|0.00"),
+                                                 QStringLiteral("Tarih|Tarih|dd.MM.yyyy")});
+    ui->cariHareketBilgileriGroup->setVisible(false);
+    ui->cariPager->setVisible(false);
+    ui->cariListeGrid->setSortingEnabled(false);   // the list sorts by querying again
+    ui->cariListeGrid->horizontalHeader()->setSectionsClickable(true);
+
+    ui->cariListeGrid->datasetModel()->setCellHook([](const QModelIndex& i, int role) -> QVariant {
+        if (!renkRolu(role))
+            return {};
+        return boya(role, i.row() % 2 == 0 ? Gokmavi : QApplication::palette().color(QPalette::Highlight), Qt::black);
+    });
+    ui->cariHareketGrid->datasetModel()->setCellHook([](const QModelIndex& i, int role) -> QVariant {
+        if (!renkRolu(role))
+            return {};
+        return alanTutari(dm->anacarihareket, i.row(), QStringLiteral("borc")).isZero() ? boya(role, Yesil, Qt::white)
+                                                                                        : boya(role, Gokmavi, Qt::black);
+    });
+    ui->cariUhtGrid->datasetModel()->setCellHook([this](const QModelIndex& i, int role) -> QVariant {
+        if (!renkRolu(role))
+            return {};
+        const Dataset& q = dm->anacariuhtquery;
+        const int alan = q.fieldIndex(QStringLiteral("bitistarih"));
+        if (alan < 0)
+            return {};
+        const QDate bitis = q.valueAt(i.row(), alan).toDate();
+        const int d = gunfarki(bitis.isValid() ? TurkishFormat::shortDate(bitis) : QStringLiteral("01.01.2016"));
+        if (d <= 3)
+            return boya(role, QColor(0, 0, 255), Qt::white);
+        if (d <= 15)
+            return boya(role, Yesil, Qt::white);
+        if (d <= 30)
+            return boya(role, QColor(255, 255, 0), Qt::black);
+        return boya(role, QApplication::palette().color(QPalette::Disabled, QPalette::Text), Qt::black);
+    });
+    ui->cariTaksitlerGrid->datasetModel()->setCellHook([](const QModelIndex& i, int role) -> QVariant {
+        if (!renkRolu(role))
+            return {};
+        return alanTutari(dm->anacaritaksitlerquery, i.row(), QStringLiteral("odendi")).isZero()
+            ? boya(role, Gokmavi, Qt::black)
+            : boya(role, Yesil, Qt::white);
+    });
+
+    // The list's menu, in its order (the order matters for enabling).
+    const auto giris = [this](const QString& metin, const QKeySequence& kisayol, auto is) {
+        auto* a = new QAction(metin, this);
+        a->setShortcut(kisayol);
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        connect(a, &QAction::triggered, this, guarded(is));
+        return a;
+    };
+    const auto cari = [this] { return secilicari().value(QStringLiteral("cariid")); };
+    cariMenuGirisleri = {
+        giris(QStringLiteral("Cari Kartı"), QKeySequence(Qt::CTRL | Qt::Key_F1),
+              [this, cari] { formac(QStringLiteral("Tcarikartform"), {{QStringLiteral("cariid"), cari()}}); }),
+        giris(QStringLiteral("Cari Hareketleri"), QKeySequence(Qt::CTRL | Qt::Key_F2),
+              [this, cari] {
+                  formac(QStringLiteral("Tcarikartform"), {{QStringLiteral("cariid"), cari()}},
+                         [this](QWidget& kart) { cariHareketSayfasi(kart); });
+              }),
+        giris(QStringLiteral("Cari Faturaları"), QKeySequence(Qt::CTRL | Qt::Key_F),
+              [this, cari] {
+                  formac(QStringLiteral("Tfaturaform"), {{QStringLiteral("cariid"), cari()}, {QStringLiteral("faturatur"), 0}});
+              }),
+        giris(QStringLiteral("Satış Yap"), QKeySequence(Qt::CTRL | Qt::Key_F4),
+              [this] {
+                  QVariantMap alanlar = secilicari();
+                  alanlar.insert(QStringLiteral("faturatur"), 1);
+                  formac(QStringLiteral("Tsatisform"), alanlar);
+              }),
+        giris(QStringLiteral("Bakiye Güncelle"), QKeySequence(Qt::CTRL | Qt::Key_B),
+              [this, cari] {
+                  yuruyenbakiye(cari());
+                  Dialogs::message(QStringLiteral("Bakiye Güncelleme İşlemi Tamlanmıştır."));
+              }),
+        giris(QStringLiteral("Raporla"), QKeySequence(Qt::CTRL | Qt::Key_R),
+              [this] { Reports::raporla(*frxReport1, QStringLiteral("raporlar/caribakiyeraporu.fr3")); }),
+        giris(QStringLiteral("Toplu Bakiye Güncelle"), QKeySequence(Qt::CTRL | Qt::Key_T),
+              [this] {
+                  // The ids first: recomputing does not move the list, but a refresh by another screen could.
+                  const QStringList idler = dm->anacariquery.columnTexts(QStringLiteral("id"));
+                  for (const QString& id : idler)
+                      yuruyenbakiye(id.toLongLong());
+                  Dialogs::message(QStringLiteral("Bakiye Güncelleme İşlemi Tamlanmıştır."));
+              }),
+        onlineOdemeAction = giris(QStringLiteral("Online Ödeme Al"), QKeySequence(Qt::CTRL | Qt::Key_O), [] {}),
+        giris(QStringLiteral("Seçili Cariye Sms Gönder"), QKeySequence(Qt::CTRL | Qt::Key_S), [] {}),
+        giris(QStringLiteral("Borç Bilgilendirmesi Yap"), QKeySequence(Qt::CTRL | Qt::Key_G), [] {}),
+    };
+    auto* hizli = new QMenu(QStringLiteral("Hızlı İşlemler"), this);
+    const auto islem = [this, cari](int tip) {
+        formac(QStringLiteral("Tcariislemform"), {{QStringLiteral("cariid"), cari().toInt()}, {QStringLiteral("islemtipi"), tip}});
+        cariharekethesapla();
+    };
+    hizli->addAction(giris(QStringLiteral("Stoksuz Satışı"), QKeySequence(Qt::SHIFT | Qt::Key_F5), [islem] { islem(1); }));
+    hizli->addAction(giris(QStringLiteral("Ödeme Al"), QKeySequence(Qt::SHIFT | Qt::Key_F6), [islem] { islem(2); }));
+    cariMenuGirisleri << hizli->menuAction();
+    ui->cariListeGrid->addActions(cariMenuGirisleri);
+    ui->cariListeGrid->addActions(hizli->actions());   // their keys work on the list too
+    for (QAction* a : hizli->actions())
+        a->setEnabled(false);
+    for (QAction* a : cariMenuGirisleri)
+        a->setEnabled(false);
+
+    faturayiGosterAction = giris(QStringLiteral("FATURAYI GÖSTER"), QKeySequence(), [this] {
+        const Dataset& q = dm->anacarihareket;
+        if (!q.isOpen() || q.isEmpty())
+            return;
+        const QString evrakno = q.value(QStringLiteral("evrakno")).toString().trimmed();
+        if (!isInvoiceNumber(evrakno)) {
+            Dialogs::message(QStringLiteral("Bu hareketin evrak numarası bir fatura numarası değildir."));
+            return;
+        }
+        QVariantMap alanlar = secilicari();
+        alanlar.insert(QStringLiteral("faturatur"), 0);
+        alanlar.insert(QStringLiteral("faturaid"), evrakno.toInt());
+        formac(QStringLiteral("Tfaturaform"), alanlar);
+    });
+    taksitleriGosterAction = giris(QStringLiteral("TAKSİTLERİ GÖSTER"), QKeySequence(), [this] {
+        ui->cariPager->setTabVisible(ui->cariPager->indexOf(ui->cariTaksitPage), true);
+        ui->cariPager->setCurrentWidget(ui->cariTaksitPage);
+    });
+    ui->cariHareketGrid->addActions({faturayiGosterAction, taksitleriGosterAction});
+
+    connect(&dm->anacariquery, &Dataset::afterScroll, this, guarded([this] { cariListeDataChange(); }));
+    connect(&dm->anacariquery, &Dataset::rowsReset, this, guarded([this] { cariListeDataChange(); }));
+    connect(&dm->anacarihareket, &Dataset::afterScroll, this, guarded([this] {
+        const Dataset& q = dm->anacarihareket;
+        const QString islem = q.isOpen() && !q.isEmpty() ? q.value(QStringLiteral("islem")).toString() : QString();
+        faturayiGosterAction->setEnabled(islem == QLatin1String("FATURA") || islem == QStringLiteral("HIZLI SATIŞ"));
+        taksitleriGosterAction->setEnabled(islem == QStringLiteral("TAKSİT"));
+    }));
+    connect(&dm->anacaritaksitquery, &Dataset::afterScroll, this, guarded([] {
+        Dataset& plan = dm->anacaritaksitquery;
+        Dataset& q = dm->anacaritaksitlerquery;
+        q.close();
+        if (!plan.isOpen() || plan.isEmpty())
+            return;
+        q.clearParams();
+        q.setSql(QStringLiteral(" Select * from taksithareketler where taksitid= :tid and id is not null"));
+        q.param(QStringLiteral("tid")) = plan.value(QStringLiteral("id"));
+        q.open();
+    }));
+    connect(ui->cariListeGrid->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            guarded([this](int column) { cariListeSort(column); }));
+    connect(ui->cariListeGrid, &QAbstractItemView::doubleClicked, this, guarded([this] {
+        if (!secilicari().isEmpty())
+            cariMenuGirisleri[1]->trigger();
+    }));
+    for (QLineEdit* kutu : {ui->adiEdit, ui->soyadiEdit, ui->firmaAdiEdit})
+        connect(kutu, &QLineEdit::textEdited, this, guarded([this] { AdvGlassButton1Click(); }));
+}
+
+void Tanaekranform::cariHareketSayfasi(QWidget& kart)
+{
+    // The card fills its movement page when it comes to the front, so it is brought there once shown.
+    QTimer::singleShot(0, &kart, [&kart] {
+        auto* sayfalar = kart.findChild<QTabWidget*>(QStringLiteral("AdvOfficePager1"));
+        auto* sayfa = kart.findChild<QWidget*>(QStringLiteral("AdvOfficePager12"));
+        if (sayfalar && sayfa && sayfalar->isTabVisible(sayfalar->indexOf(sayfa)))
+            sayfalar->setCurrentWidget(sayfa);
+    });
+}
+
+void Tanaekranform::grupgetir()
+{
+    Dataset& q = dm->islemquery;
+    q.close();
+    q.clearParams();
+    q.setSql(QStringLiteral(" select * from carigruplar where id is not null"));
+    q.open();
+    ui->grupCombo->clear();
+    ui->grupCombo->addItems(q.columnTexts(QStringLiteral("grupadi")));
+    ui->grupCombo->setCurrentIndex(-1);
+    q.close();
+}
+
+void Tanaekranform::rootgetir()
+{
+    Dataset& q = dm->islemquery;
+    q.close();
+    q.clearParams();
+    q.setSql(QStringLiteral(" select * from rootgruplar where id is not null"));
+    q.open();
+    ui->rootCombo->clear();
+    ui->rootCombo->addItem(QString());
+    ui->rootCombo->addItems(q.columnTexts(QStringLiteral("rootadi")));
+    q.close();
+}
+
+void Tanaekranform::AdvGlassButton1Click()
+{
+    // "TOPLAM" is checked before anything runs: text that is not an amount never reaches the statement.
+    const QString toplamMetni = ui->toplamEdit->text().trimmed();
+    std::optional<Amount> toplam;
+    if (!toplamMetni.isEmpty()) {
+        toplam = Amount::tryParseTurkish(toplamMetni);
+        if (!toplam) {
+            Dialogs::message(QStringLiteral("TOPLAM alanına geçerli bir tutar giriniz."));
+            ui->toplamEdit->setFocus();
+            return;
+        }
+    }
+    QStringList sql{QStringLiteral(" Select c.*,  sum(alacak) as alacak,sum(borc) as borc,sum(borc-alacak) as toplam, c.sonislemtarihi as tarih "),
+                    QStringLiteral(" from carihareketler ch inner join cari c on ch.cari=c.id"), QStringLiteral(" where c.id is not null"),
+                    QStringLiteral(" and silindi=0")};
+    QVariantMap degerler;
+    const auto benzer = [&](const QString& kosul, const QString& ad, const QString& metin) {
+        if (metin.isEmpty())
+            return;
+        sql << kosul + QStringLiteral(" :") + ad;
+        degerler.insert(ad, QStringLiteral("%") + metin + QStringLiteral("%"));
+    };
+    benzer(QStringLiteral(" and cari_adi like"), QStringLiteral("adi"), ui->adiEdit->text());
+    benzer(QStringLiteral(" and cari_soyadi like"), QStringLiteral("soyadi"), ui->soyadiEdit->text());
+    benzer(QStringLiteral(" and firma_adi like"), QStringLiteral("firma"), ui->firmaAdiEdit->text());
+    const auto aralik = [&](const QString& sutun, const QString& ad, const QDate& bas, const QDate& bit) {
+        sql << QStringLiteral(" and %1>= :%2bas").arg(sutun, ad) << QStringLiteral(" and  %1<= :%2bit").arg(sutun, ad);
+        degerler.insert(ad + QStringLiteral("bas"), TarihSet(bas));
+        degerler.insert(ad + QStringLiteral("bit"), TarihSet(bit));
+    };
+    if (ui->islemTarihiCheck->isChecked())
+        aralik(QStringLiteral("ch.tarih"), QStringLiteral("tarih"), ui->islemTarihi1->date(), ui->islemTarihi2->date());
+    if (ui->vadeTarihiCheck->isChecked())
+        aralik(QStringLiteral("ch.vadetarihi"), QStringLiteral("vade"), ui->vadeTarihi1->date(), ui->vadeTarihi2->date());
+    benzer(QStringLiteral(" and  Grup like"), QStringLiteral("grup"), ui->grupCombo->currentText());
+    benzer(QStringLiteral(" and  root like"), QStringLiteral("root"), ui->rootCombo->currentText());
+    sql << QStringLiteral("  group by c.id ");
+
+    QStringList having;
+    const QString kosul = ui->toplamKosulCombo->currentText();
+    if (toplam && (kosul == QLatin1String("=") || kosul == QLatin1String(">") || kosul == QLatin1String("<"))) {
+        having << QStringLiteral("toplam %1 :toplam").arg(kosul);
+        degerler.insert(QStringLiteral("toplam"), QVariant::fromValue(*toplam));
+    }
+    const QString durum = ui->durumCombo->currentText();
+    if (durum == QStringLiteral("BORÇLULAR"))
+        having << QStringLiteral("toplam >0");
+    else if (durum == QStringLiteral("ALACAKLILAR"))
+        having << QStringLiteral("toplam <0");
+    if (!having.isEmpty())
+        sql << QStringLiteral(" having ") + having.join(QStringLiteral(" and "));
+
+    bakiyeSorgusu = sql;
+    bakiyeDegerleri = degerler;
+    bakiyeSiralama.clear();
+    Dataset& liste = dm->anacariquery;
+    liste.close();
+    liste.clearParams();
+    liste.setSql(sql + QStringList{QStringLiteral(" order by  c.sonislemtarihi asc")});
+    for (auto it = degerler.cbegin(); it != degerler.cend(); ++it)
+        liste.param(it.key()) = it.value();
+    liste.open();
+    ui->sqlMemo->setPlainText(bakiyeSorgusuMetni());
+    cariListeDataChange();
+}
+
+void Tanaekranform::cariListeSort(int column)
+{
+    Dataset& liste = dm->anacariquery;
+    if (bakiyeSorgusu.isEmpty() || !liste.isOpen())
+        return;
+    const auto* model = ui->cariListeGrid->datasetModel();
+    if (!model || column < 0 || column >= model->columns().size())
+        return;
+    bakiyeAzalan = !bakiyeAzalan;
+    // The field comes from the grid's own column list, never from the user.
+    bakiyeSiralama = QStringLiteral(" ORDER BY ") + model->columns().at(column).field + (bakiyeAzalan ? QStringLiteral("  DESC") : QString());
+    liste.close();
+    liste.clearParams();
+    liste.setSql(bakiyeSorgusu + QStringList{bakiyeSiralama});
+    for (auto it = bakiyeDegerleri.cbegin(); it != bakiyeDegerleri.cend(); ++it)
+        liste.param(it.key()) = it.value();
+    liste.open();
+}
+
+QString Tanaekranform::bakiyeSorgusuMetni() const
+{
+    // For reading only: the values are shown where they are bound, quoted as SQL would quote them.
+    QString metin = (bakiyeSorgusu + QStringList{bakiyeSiralama.isEmpty() ? QStringLiteral(" order by  c.sonislemtarihi asc") : bakiyeSiralama})
+                        .join(QLatin1Char('\n'));
+    static const QRegularExpression ad(QStringLiteral(":([A-Za-z_][A-Za-z0-9_]*)"));
+    QString sonuc;
+    qsizetype son = 0;
+    for (auto it = ad.globalMatch(metin); it.hasNext();) {
+        const auto m = it.next();
+        if (!bakiyeDegerleri.contains(m.captured(1)))
+            continue;
+        const QVariant v = bakiyeDegerleri.value(m.captured(1));
+        const QString deger = v.userType() == qMetaTypeId<Amount>()
+            ? v.value<Amount>().toSql()
+            : QLatin1Char('\'') + v.toString().replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+        sonuc += metin.mid(son, m.capturedStart() - son) + deger;
+        son = m.capturedEnd();
+    }
+    return sonuc + metin.mid(son);
+}
+
+void Tanaekranform::cariListeDataChange()
+{
+    const Dataset& liste = dm->anacariquery;
+    const bool var = liste.isOpen() && !liste.isEmpty();
+    for (QAction* a : cariMenuGirisleri) {
+        a->setEnabled(var);
+        // The quick entries keep their keys on the list: they must not open for nobody.
+        if (a->menu())
+            for (QAction* alt : a->menu()->actions())
+                alt->setEnabled(var);
+    }
+    if (onlineOdemeAction)
+        onlineOdemeAction->setEnabled(var && WorkstationSettings().read(QStringLiteral("Program"), QStringLiteral("onlineodeme")) == QLatin1String("1"));
+    if (!var) {
+        ui->cariHareketBilgileriGroup->setVisible(false);
+        ui->cariPager->setVisible(false);
+        return;
+    }
+    try {
+        ui->cariHareketBilgileriGroup->setVisible(true);
+        const QVariant cari = liste.value(QStringLiteral("id"));
+        const Amount toplam = Amount::fromVariant(liste.value(QStringLiteral("toplam")));
+        ui->cariYaziLabel->setText(AmountInWords::tutariyaziyacevir(1, 1, toplam));
+        ui->cariToplamLabel->setText(TurkishFormat::money(toplam));
+
+        Dataset& hareket = dm->anacarihareket;
+        hareket.close();
+        hareket.clearParams();
+        hareket.setSql({QStringLiteral(" Select * from carihareketler "), QStringLiteral(" where cari = :cari"),
+                        QStringLiteral(" order by id desc limit 50 ")});
+        hareket.param(QStringLiteral("cari")) = cari;
+        hareket.open();
+
+        Dataset& takip = dm->anacariuhtquery;
+        takip.close();
+        takip.clearParams();
+        takip.setSql({QStringLiteral(" Select * from urunhizmettakip "), QStringLiteral(" where cari = :cari"),
+                      QStringLiteral(" order by bitistarih desc limit 50 ")});
+        takip.param(QStringLiteral("cari")) = cari;
+        takip.open();
+
+        cariharekethesapla();
+
+        Dataset& plan = dm->anacaritaksitquery;
+        plan.close();
+        plan.clearParams();
+        plan.setSql({QStringLiteral(" Select * from taksitler where cari= :cid and id is not null"), QStringLiteral(" and kalan>0 ")});
+        plan.param(QStringLiteral("cid")) = cari;
+        plan.open();
+        ui->cariPager->setTabVisible(ui->cariPager->indexOf(ui->cariTaksitPage), !plan.isEmpty());
+        ui->cariPager->setVisible(true);
+    } catch (const std::exception&) {
+        // The details of one customer are a convenience: the list stays usable.
+    }
+}
+
+void Tanaekranform::cariharekethesapla()
+{
+    const Dataset& hareket = dm->anacarihareket;
+    const QString tl = QStringLiteral(" TL");
+    if (!hareket.isOpen() || hareket.isEmpty()) {
+        ui->cariBorcLabel->setText(QStringLiteral("0 TL"));
+        ui->cariAlacakLabel->setText(QStringLiteral("0 TL"));
+        ui->cariBakiyeLabel->setText(QStringLiteral("0 TL"));
+        ui->cariDurumLabel->setText(QStringLiteral("Cari Borç Alacaksız"));
+    } else {
+        const Dataset& liste = dm->anacariquery;
+        const QVariant cari = hareket.value(QStringLiteral("cari"));
+        if (liste.isOpen() && !liste.isEmpty())
+            ui->cariFirmaLabel->setText(liste.value(QStringLiteral("firma_adi")).toString());
+        Dataset& q = dm->islemquery;
+        const auto toplam = [&](const QString& sutun) {
+            q.close();
+            q.clearParams();
+            q.setSql({QStringLiteral("Select Sum(%1) as borctutar  from carihareketler where Id is not null").arg(sutun),
+                      QStringLiteral(" and  cari = :cari")});
+            q.param(QStringLiteral("cari")) = cari;
+            q.open();
+            const Amount a = Amount::fromVariant(q.value(QStringLiteral("borctutar")));
+            q.close();
+            return a;
+        };
+        const Amount b = toplam(QStringLiteral("borc"));
+        const Amount a = toplam(QStringLiteral("alacak"));
+        const Amount fark = b - a;
+        ui->cariBorcLabel->setText(TurkishFormat::money(b) + tl);
+        ui->cariAlacakLabel->setText(TurkishFormat::money(a) + tl);
+        ui->cariBakiyeLabel->setText(isaretsiz(fark) + tl);
+        QString durum = QStringLiteral("Cari Borçlu");
+        QColor zemin = Qt::red, yazi = Qt::white;
+        if (fark < Amount()) {
+            durum = QStringLiteral("Cari Alacaklı");
+            zemin = Qt::blue;
+            yazi = Qt::black;
+        }
+        if (fark.isZero()) {
+            durum = QStringLiteral("Cari işlemi yok");
+            zemin = Qt::green;
+            yazi = Qt::black;
+        }
+        ui->cariDurumLabel->setText(durum);
+        QPalette renk = ui->cariHareketBilgileriGroup->palette();
+        renk.setColor(QPalette::Window, zemin);
+        renk.setColor(QPalette::WindowText, yazi);
+        ui->cariHareketBilgileriGroup->setPalette(renk);
+    }
+
+    Dataset& q = dm->islemquery;
+    q.close();
+    q.clearParams();
+    q.setSql(QStringLiteral("Select Sum(alacak) as alacak,  Sum(borc) as borc, Sum(borc-alacak) as toplam   from carihareketler where Id is not null"));
+    q.open();
+    ui->toplamBorcLabel->setText(TurkishFormat::money(Amount::fromVariant(q.value(QStringLiteral("borc")))));
+    ui->toplamAlacakLabel->setText(TurkishFormat::money(Amount::fromVariant(q.value(QStringLiteral("alacak")))));
+    QString bakiye = TurkishFormat::money(Amount::fromVariant(q.value(QStringLiteral("toplam"))));
+    if (bakiye.startsWith(QLatin1Char('-')))
+        bakiye.remove(0, 1);
+    ui->toplamBakiyeLabel->setText(bakiye);
+    q.close();
+}

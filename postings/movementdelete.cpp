@@ -1,0 +1,138 @@
+#include "postings/movementdelete.h"
+
+#include "postings/ledgers.h"
+#include "postings/session.h"
+#include "postings/statements.h"
+
+#include <QRegularExpression>
+
+namespace {
+const QString Fatura = QStringLiteral("FATURA");
+const QString HizliSatis = QStringLiteral("HIZLI SATIŞ");
+const QString AlisFaturasi = QStringLiteral("Alış Faturası");
+const QString SatisFaturasi = QStringLiteral("Satış Faturası");
+
+// The invoice's stock lines given back, then the invoice row. A purchase brought its stock in, so its
+// delete takes the stock out again; every other kind (sale, quick sale, a row already gone) gives it back.
+int reverseInvoice(const Session& s, const Statements& st, const QString& evrakno, const QVariant& cari,
+                   MovementDeleteResult& result)
+{
+    const auto invoice = st.first({QStringLiteral("select fatura_turu from fatura where id= :id for update")},
+                                  {{QStringLiteral("id"), evrakno.toLongLong()}});
+    const bool purchase = invoice && invoice->text(QStringLiteral("fatura_turu")) == AlisFaturasi;
+    const StockSide side = purchase ? StockSide::Out : StockSide::In;
+
+    int reversed = 0;
+    const Records lines = st.select({QStringLiteral(" select * from faturadetay where fatura_id= :id ")},
+                                    {{QStringLiteral("id"), evrakno.toLongLong()}});
+    for (const Record& line : lines) {
+        const QString code = line.text(QStringLiteral("stok_kodu"));
+        if (code.isEmpty())
+            continue;
+        const auto card = st.first({QStringLiteral("Select *  from stokkartlar where id is not null "),
+                                    QStringLiteral(" and  stok_kodu= :kod")},
+                                   {{QStringLiteral("kod"), code}});
+        if (!card)
+            continue;
+        Ledgers::reverseStockLine(s, card->value(QStringLiteral("id")), side, line.amount(QStringLiteral("sadet")),
+                                  evrakno);
+        ++reversed;
+    }
+    result.invoiceDeleted = st.exec({QStringLiteral(" Delete from fatura where id= :id and cari_id=:cid")},
+                                    {{QStringLiteral("id"), evrakno.toLongLong()}, {QStringLiteral("cid"), cari}})
+        > 0;
+    return reversed;
+}
+}
+
+bool isInvoiceNumber(const QString& evrakno)
+{
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,18}$"));
+    const QString t = evrakno.trimmed();
+    return digits.match(t).hasMatch() && t.toLongLong() > 0;
+}
+
+QString movementGoneMessage()
+{
+    return QStringLiteral("Bu hareket başka bir kullanıcı tarafından silinmiş.");
+}
+
+MovementDeleteResult postMovementDelete(const Session& s, qint64 movementId)
+{
+    const Statements st(s);
+    const auto m = st.first({QStringLiteral("select * from carihareketler where id= :id for update")},
+                            {{QStringLiteral("id"), movementId}});
+    if (!m)
+        throw PostingRefused(movementGoneMessage());
+
+    MovementDeleteResult result;
+    if (m->integer(QStringLiteral("kasaid")) != 0)
+        result.cashRowDeleted = st.exec({QStringLiteral(" Delete from kasa where id= :id ")},
+                                        {{QStringLiteral("id"), m->value(QStringLiteral("kasaid"))}})
+            > 0;
+    if (m->integer(QStringLiteral("bankaid")) != 0)
+        result.bankRowDeleted = st.exec({QStringLiteral(" Delete from bankahareketleri where id= :id ")},
+                                        {{QStringLiteral("id"), m->value(QStringLiteral("bankaid"))}})
+            > 0;
+    const QString islem = m->text(QStringLiteral("islem"));
+    const QString evrakno = m->text(QStringLiteral("evrakno")).trimmed();
+    // A document number that is no number names no invoice: there is nothing of one to take back.
+    if (!m->amount(QStringLiteral("borc")).isZero() && (islem == Fatura || islem == HizliSatis)
+        && isInvoiceNumber(evrakno))
+        result.stockLinesReversed = reverseInvoice(s, st, evrakno, m->value(QStringLiteral("cari")), result);
+    st.exec({QStringLiteral(" Delete from carihareketler where id= :id ")}, {{QStringLiteral("id"), movementId}});
+    return result;
+}
+
+InvoicingAmounts invoicingAmounts(const Amount& total, const Amount& rate, bool vatExcluded)
+{
+    // The documented unrounded arithmetic; the line's DECIMAL(10,4) columns keep four places of it.
+    const double t = total.toDouble();
+    const double r = rate.toDouble();
+    if (vatExcluded)
+        return {total, Amount::fromDouble(t * r / 100.0)};
+    const double k = t - t / (1.0 + r / 100.0);
+    return {Amount::fromDouble(t - k), Amount::fromDouble(k)};
+}
+
+qint64 postMovementInvoicing(const Session& s, const MovementInvoicing& v)
+{
+    const Statements st(s);
+    const auto m = st.first({QStringLiteral("select * from carihareketler where id= :id for update")},
+                            {{QStringLiteral("id"), v.movementId}});
+    if (!m)
+        throw PostingRefused(movementGoneMessage());
+
+    const auto findDraft = [&] {
+        return st.first({QStringLiteral("Select *  from fatura where id is not null"),
+                         QStringLiteral(" and cari_id= :id and fatura_turu=:ft"), QStringLiteral(" and  kapat=1")},
+                        {{QStringLiteral("id"), v.customerId}, {QStringLiteral("ft"), SatisFaturasi}});
+    };
+    auto draft = findDraft();
+    if (!draft) {
+        st.exec({QStringLiteral("insert into fatura (cari_id,faturatarihi,sevktarihi,aciklama,parabirimi,"
+                                "aratoplam,kdv,geneltoplam,odemesekli,"
+                                "Fatura_Turu) Values(:cari,:ft,:st,'','TL','0','0','0','Açık Hesaptan',:tur)")},
+                {{QStringLiteral("cari"), v.customerId},
+                 {QStringLiteral("ft"), s.today()},
+                 {QStringLiteral("st"), s.today()},
+                 {QStringLiteral("tur"), SatisFaturasi}});
+        draft = findDraft();
+    }
+    const QVariant invoiceId = draft->value(QStringLiteral("id"));
+
+    const InvoicingAmounts a = invoicingAmounts(m->amount(QStringLiteral("toplam")), v.rate, v.vatExcluded);
+    st.exec({QStringLiteral("insert into faturadetay (fatura_id,Urun_kodu,urun_adi,fiyat,miktar,birim,kdv,uruntur,aratoplam, hizmetbitis,"
+                            "uhdet,iskonto,iskontotutari,Stok_Kodu,sadet,temelmiktar,kdvtutari) Values("
+                            ":fid,'',:ad,:fiyat,'1','ADET',:kdv,'',:ara,:bitis,'0','0','0','','1','1',:kdvtutari)")},
+            {{QStringLiteral("fid"), invoiceId},
+             {QStringLiteral("ad"), boundText(m->text(QStringLiteral("aciklama")))},
+             {QStringLiteral("fiyat"), bound(a.net)},
+             {QStringLiteral("kdv"), boundText(v.rateText)},
+             {QStringLiteral("ara"), bound(a.net)},
+             {QStringLiteral("bitis"), s.sqlToday()},
+             {QStringLiteral("kdvtutari"), bound(a.vat)}});
+    if (v.deleteMovement)
+        postMovementDelete(s, v.movementId);
+    return invoiceId.toLongLong();
+}
