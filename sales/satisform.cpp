@@ -16,6 +16,7 @@
 #include "postings/amountinwords.h"
 #include "postings/lineamounts.h"
 #include "postings/saleconfirmation.h"
+#include "sales/earsivfile.h"
 #include "sales/moneyforms.h"
 #include "stock/urunform.h"
 
@@ -157,6 +158,7 @@ Tsatisform::Tsatisform(QWidget* parent) : QDialog(parent), ui(std::make_unique<U
 
     connect(ui->odemeSekliCombo, &QComboBox::activated, this, guarded([this] { odemeSekliDegisti(); }));
     connect(ui->onaylaButton, &QAbstractButton::clicked, this, guarded([this] { onaylaButtonClick(); }));
+    connect(ui->eArsivCheck, &QAbstractButton::clicked, this, guarded([this] { eArsivCheckClick(); }));
     connect(ui->vazgecButton, &QAbstractButton::clicked, this, guarded([this] { sayfaGoster(ui->satisSayfasi); }));
     connect(ui->kasaEkleButton, &QAbstractButton::clicked, this, guarded([this] {
                 MoneyForms::openForm(QStringLiteral("Tkasaform"), this);
@@ -850,6 +852,24 @@ bool Tsatisform::onayGirdileriniOku(SaleConfirmation& c)
     c.parabirimi = ui->paraBirimiCombo->currentText();
     c.faturano = ui->faturaNoEdit->text();
     return true;
+}
+
+// "E-Arşiv Fatura Olarak İşle": every click writes the open document's file again; ticking says first that
+// it may take a while, and the file's company or customer faults are shown as they are met. A file that
+// cannot be written is said so, rather than passed over in silence.
+void Tsatisform::eArsivCheckClick()
+{
+    if (taslakId_ <= 0)
+        return;
+    const bool isaretli = ui->eArsivCheck->isChecked();
+    if (isaretli)
+        Dialogs::message(EArsivFile::PleaseWait);
+    const EArsivFile::Result sonuc = EArsivFile::write(taslakId_);
+    if (isaretli)
+        for (const QString& uyari : sonuc.warnings)
+            Dialogs::message(uyari);
+    if (!sonuc.ok())
+        Dialogs::error(sonuc.error);
 }
 
 void Tsatisform::onaylaButtonClick()

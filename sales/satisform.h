@@ -58,6 +58,7 @@ public:
     void pesinatCikis(bool uyar = false);   // leaving "Peşinat"
     void odemeSekliDegisti();      // "Ödeme Şekli"
     void onaylaButtonClick();      // "Satışı Onayla - Fatura Oluştur"
+    void eArsivCheckClick();       // "E-Arşiv Fatura Olarak İşle"
 
     void done(int result) override;
 

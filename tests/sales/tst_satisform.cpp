@@ -3,6 +3,8 @@
 #include "app/tdm.h"
 #include "platform/datagrid.h"
 #include "platform/dialogs.h"
+#include "platform/programfolder.h"
+#include "sales/earsivfile.h"
 #include "sales/satisform.h"
 #include "tests/support/companyfixture.h"
 #include "tests/support/formdriver.h"
@@ -10,6 +12,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -348,6 +351,30 @@ private slots:
         control<QPushButton>(*form, "kaydetButton")->click();
         QCOMPARE(shownTexts(), shown);
         QVERIFY(control<QCheckBox>(*form, "eArsivCheck")->isVisible());
+    }
+
+    // Every click of "E-Arşiv Fatura Olarak İşle", ticking or unticking, writes the open document's file in
+    // the program folder; ticking first says it may take a while.
+    void eArsivCheckWritesTheFile()
+    {
+        auto form = open(1, cari_);
+        lineEditorAdds(QStringLiteral("S-1"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1000"));
+        control<QPushButton>(*form, "ekleButton")->click();
+        control<QPushButton>(*form, "kaydetButton")->click();
+        const QString path = ProgramFolder::file(EArsivFile::fileName(form->taslakId()));
+        QFile::remove(path);
+        Dialogs::clearShown();
+        auto* box = control<QCheckBox>(*form, "eArsivCheck");
+        box->click();
+        QVERIFY(box->isChecked());
+        QCOMPARE(shownTexts(), QStringList{EArsivFile::PleaseWait});
+        QVERIFY(QFile::exists(path));
+        QFile::remove(path);
+        Dialogs::clearShown();
+        box->click();
+        QVERIFY(QFile::exists(path));
+        QVERIFY(shownTexts().isEmpty());
+        QCOMPARE(scalar(QStringLiteral("select kapat from fatura")).toInt(), 1);   // the file posts nothing
     }
 
     // A confirmation broken midway leaves the draft open and the user on the page; pressing again
