@@ -50,10 +50,8 @@ QVariant SqlBinding::bindable(const QVariant& v)
     return isAmount(v) ? QVariant(v.value<Amount>().toSql()) : v;
 }
 
-void SqlBinding::prepareAndBind(QSqlQuery& q, const QString& sql, const QVariantMap& values, const QString& owner)
+void SqlBinding::bindAll(QSqlQuery& q, const QString& sql, const QVariantMap& values, const QString& owner)
 {
-    if (!q.prepare(sql))
-        throw DbError(MysqlConnection::errorText(q.lastError()));
     QHash<QString, QVariant> byName;
     for (auto it = values.begin(); it != values.end(); ++it)
         byName.insert(it.key().toLower(), it.value());

@@ -17,9 +17,9 @@ bool isAmount(const QVariant& v);
 // What goes to the driver: an Amount as its exact SQL text, so DECIMAL columns get every digit.
 QVariant bindable(const QVariant& v);
 
-// Prepares `sql` and binds every placeholder from `values` (names without regard to case); a placeholder
+// Binds every placeholder of the prepared `sql` from `values` (names without regard to case); a placeholder
 // without a value raises DbError naming `owner`, since Qt would send NULL without a word.
-void prepareAndBind(QSqlQuery& q, const QString& sql, const QVariantMap& values, const QString& owner);
+void bindAll(QSqlQuery& q, const QString& sql, const QVariantMap& values, const QString& owner);
 
 // Qt reads the first result only and drops the rest unseen; a later statement that failed must raise.
 // Returns the rows affected by the results after the first.

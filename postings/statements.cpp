@@ -3,20 +3,33 @@
 #include "platform/dberror.h"
 #include "platform/mysqlconnection.h"
 #include "platform/sqlbinding.h"
+#include "platform/transaction.h"
 #include "postings/session.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
 
 namespace {
+// The server's words, or the Turkish notice of a lost session: the posting is rolled back with it and the
+// user presses again.
+DbError statementError(const QSqlDatabase& db, const QSqlError& e)
+{
+    if (MysqlConnection::isConnectionLost(e))
+        return DbError(MysqlConnection::connectionLostMessage(Transaction::active(db.connectionName())),
+                       MysqlConnection::errorCode(e));
+    return DbError(MysqlConnection::errorText(e), MysqlConnection::errorCode(e));
+}
+
 QSqlQuery run(const QSqlDatabase& db, const QStringList& lines, const QVariantMap& values)
 {
     const QString sql = lines.join(QLatin1Char('\n'));
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    SqlBinding::prepareAndBind(q, sql, values, QStringLiteral("İşlem"));
+    if (!q.prepare(sql))
+        throw statementError(db, q.lastError());
+    SqlBinding::bindAll(q, sql, values, QStringLiteral("İşlem"));
     if (!q.exec())
-        throw DbError(MysqlConnection::errorText(q.lastError()));
+        throw statementError(db, q.lastError());
     return q;
 }
 }
@@ -69,7 +82,7 @@ Records Statements::select(const QStringList& lines, const QVariantMap& values) 
     while (q.next())
         rows.append(Record(q.record()));
     if (q.lastError().isValid())
-        throw DbError(MysqlConnection::errorText(q.lastError()));
+        throw statementError(db_, q.lastError());
     SqlBinding::drainResults(q);
     return rows;
 }
@@ -81,7 +94,7 @@ std::optional<Record> Statements::first(const QStringList& lines, const QVariant
     if (q.next())
         row = Record(q.record());
     else if (q.lastError().isValid())
-        throw DbError(MysqlConnection::errorText(q.lastError()));
+        throw statementError(db_, q.lastError());
     q.finish();
     return row;
 }

@@ -144,7 +144,8 @@ private slots:
         for (const QString& sql : change)
             db_->exec(sql);
         db_->exec(QStringLiteral("insert into o_carihareketler select * from carihareketler"));
-        db_->exec(QStringLiteral("insert into o_cari select * from cari"));
+        // The generated code column fills itself; the fixture sets only these.
+        db_->exec(QStringLiteral("insert into o_cari (id, cari_kodu, sonislemtarihi) select id, cari_kodu, sonislemtarihi from cari"));
         db_->exec(QStringLiteral("delete from yazilan"));
 
         RecordRoutines::yuruyenbakiye(Statements(QSqlDatabase::database(QStringLiteral("posting"))), customer);
