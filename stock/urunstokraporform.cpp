@@ -626,8 +626,8 @@ void Turunstokraporform::faturaMenusuGuncelle()
         const QString islem = h.value(QStringLiteral("islem")).toString().toUpper();
         bool sayi = false;
         h.value(QStringLiteral("evrakno")).toString().toInt(&sayi);
-        var = sayi && (islem == QLatin1String("FATURA") || islem == QStringLiteral("HIZLI SATIŞ") ||
-                       h.value(QStringLiteral("islem")).toString() == QStringLiteral("Hızlı Satış"));
+        // "Hızlı Satış" upper-cases to "HIZLI SATIŞ".
+        var = sayi && (islem == QLatin1String("FATURA") || islem == QStringLiteral("HIZLI SATIŞ"));
     }
     faturaAction_->setEnabled(var);
 }

@@ -24,6 +24,17 @@
 #include <QTest>
 #include <memory>
 
+// Stands in for the invoice list, keeping what it was opened with.
+class FaturaListesi : public QDialog {
+    Q_OBJECT
+    Q_PROPERTY(int faturaid MEMBER faturaid)
+    Q_PROPERTY(int faturatur MEMBER faturatur)
+public:
+    using QDialog::QDialog;
+    int faturaid = -1;
+    int faturatur = -1;
+};
+
 namespace {
 QString sayi(const QVariant& v)
 {
@@ -428,6 +439,73 @@ private slots:
         QCOMPARE(okunan, baslik);
         QCOMPARE(satir, ilkSatir);
         QCOMPARE(kitap->cell(3, 1).toString(), QStringLiteral("STK-B"));
+    }
+
+    // A movement of a sales confirmation or a quick-sale payment shows its document from the popup.
+    void invoiceOfAMovement_data()
+    {
+        QTest::addColumn<QString>("islem");
+        QTest::addColumn<QString>("evrakno");
+        QTest::addColumn<QString>("acilan");   // "faturatur/faturaid", or empty when the item is disabled
+        QTest::newRow("sales confirmation") << "FATURA" << "12" << "0/12";
+        QTest::newRow("quick sale") << "HIZLI SATIŞ" << "7" << "0/7";
+        QTest::newRow("quick sale, as typed") << "Hızlı Satış" << "8" << "0/8";
+        QTest::newRow("count movement") << "SAYIM" << "5" << "";
+        QTest::newRow("invoice without a document number") << "FATURA" << "" << "";
+    }
+    void invoiceOfAMovement()
+    {
+        QFETCH(QString, islem);
+        QFETCH(QString, evrakno);
+        QFETCH(QString, acilan);
+        o().exec(QStringLiteral("delete from stokhareketleri where stok_id=:i"), {{"i", b_}});
+        o().hareket(b_, QStringLiteral("ÇIKIŞ"), QStringLiteral("1"), {{"islem", islem}, {"evrakno", evrakno}, {"depo", "ŞUBE"}});
+        FormRegistry& kayit = FormRegistry::instance();
+        kayit.remove(QStringLiteral("Tfaturaform"));
+        kayit.add(QStringLiteral("Tfaturaform"), [](QWidget* ust) { return new FaturaListesi(ust); });
+        QStringList acilanlar;
+        Dialogs::setModalHandler([&](QDialog& d) {
+            auto& f = static_cast<FaturaListesi&>(d);
+            acilanlar << QStringLiteral("%1/%2").arg(f.faturatur).arg(f.faturaid);
+            return int(QDialog::Accepted);
+        });
+        auto form = ac();
+        yaz(bul<QLineEdit>(*form, "stokKoduEdit"), QStringLiteral("STK-B"));
+        auto* faturaGoster = form->findChild<QAction*>(QStringLiteral("faturaAction"));
+        QCOMPARE(faturaGoster->isEnabled(), !acilan.isEmpty());
+        faturaGoster->trigger();
+        kayit.remove(QStringLiteral("Tfaturaform"));
+        QCOMPARE(acilanlar, acilan.isEmpty() ? QStringList() : QStringList{acilan});
+    }
+
+    // A cost pass that fails midway leaves the scratch rows of the run before, and says why.
+    void costPassBrokenMidwayLeavesTheRowsBefore()
+    {
+        o().exec(QStringLiteral("insert into stokalislar (stok_id, alisfiyat) values (99, 1)"));
+        o().exec(QStringLiteral("create trigger stokalislar_bozuk before insert on stokalislar for each row"
+                                " if new.stok_id = %1 then signal sqlstate '45000' set message_text = 'bozuk maliyet'; end if")
+                     .arg(b_));
+        auto form = ac();
+        filtrele(*form, 1);
+        o().exec(QStringLiteral("drop trigger stokalislar_bozuk"));
+        QCOMPARE(mesajlar().size(), 1);
+        QVERIFY2(mesajlar().first().contains(QStringLiteral("bozuk maliyet")), qPrintable(mesajlar().first()));
+        QCOMPARE(o().sutun(QStringLiteral("select concat(stok_id, '=', alisfiyat) from stokalislar")), QStringList{"99=1.0000"});
+        QCOMPARE(toplamlar(*form), (QStringList{"0 TL", "0 TL", "0 TL"}));
+    }
+
+    // Depot names reach the statement bound: quotes in a name neither break the pivot nor the filter.
+    void depotNamesWithQuotes()
+    {
+        const QVariantMap ad{{"ad", QStringLiteral("Ali'nin \"Ön\" Deposu")}};
+        o().exec(QStringLiteral("update depolar set depoadi=:ad where depoadi='MERKEZ'"), ad);
+        o().exec(QStringLiteral("update stokhareketleri set depo=:ad where depo='MERKEZ'"), ad);
+        auto form = ac();
+        bul<QComboBox>(*form, "depoCombo")->setCurrentIndex(1);
+        filtrele(*form, 0);
+        QCOMPARE(mesajlar(), QStringList());
+        QCOMPARE(stokSatirlari(), QStringList{"STK-A:10/4/6/0"});
+        QCOMPARE(aciklamalar(), (QStringList{"Alış Çay", "Satış Çay"}));
     }
 
     // The main window's "Ürün Stok Raporu" opens this form modally; closing it closes its lists.
