@@ -113,7 +113,7 @@ int kolon(const QAbstractItemModel* m, const QString& baslik)
 
 Turunstokraporform::Turunstokraporform(QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("urunstokraporform"));
+    setObjectName(QStringLiteral("Turunstokraporform"));
     setWindowTitle(QStringLiteral("Ürün Stok Raporu"));
     resize(1200, 720);
 
@@ -245,7 +245,7 @@ Turunstokraporform::Turunstokraporform(QWidget* parent) : QDialog(parent)
             const int tur = kolon(i.model(), QStringLiteral("İşlem Türü"));
             if (tur < 0)
                 return std::nullopt;
-            if (i.sibling(i.row(), tur).data().toString() == QLatin1String("GİRİŞ"))
+            if (i.sibling(i.row(), tur).data().toString() == QStringLiteral("GİRİŞ"))
                 return SatirRengi{Qt::black, QColor(0, 128, 0)};
             return SatirRengi{Qt::white, QColor(128, 0, 0)};
         },

@@ -508,6 +508,40 @@ private slots:
         QCOMPARE(aciklamalar(), (QStringList{"Alış Çay", "Satış Çay"}));
     }
 
+    // Movements in green (purchases, black text) or maroon; profit rows green when the gain passes the
+    // cost, red otherwise. Read from the painted grid, on the rows that are not selected.
+    void rowColours()
+    {
+        const int e = o().kart({{"stok_kodu", "STK-E"}, {"stok_adi", "Kazançlı"}, {"silindi", 0}});
+        o().hareket(e, QStringLiteral("GİRİŞ"), QStringLiteral("1"), {{"islemtutari", 1}, {"aciklama", "Alış"}});
+        o().hareket(e, QStringLiteral("ÇIKIŞ"), QStringLiteral("1"), {{"islemtutari", 100}, {"aciklama", "Satış"}});
+        o().hareket(e, QStringLiteral("GİRİŞ"), QStringLiteral("1"), {{"islemtutari", 1}, {"aciklama", "Alış 2"}});
+        auto form = ac();
+        form->resize(1400, 800);
+        const auto renkler = [](QTableView* g, int sutun) {
+            const QImage resim = g->viewport()->grab().toImage();
+            QStringList out;
+            for (int r = 0; r < g->model()->rowCount(); ++r) {
+                if (g->selectionModel()->isRowSelected(r, {}))
+                    continue;
+                const QRect alan = g->visualRect(g->model()->index(r, sutun));
+                const QColor c = resim.pixelColor(alan.right() - 3, alan.center().y());
+                out << g->model()->index(r, sutun).data().toString() + QLatin1Char('=') + c.name();
+            }
+            out.sort();
+            return out;
+        };
+        bul<QLineEdit>(*form, "stokKoduEdit")->setText(QStringLiteral("STK-E"));
+        QTableView* hareketler = bul<QTableView>(*form, "hareketGrid");
+        hareketler->selectionModel()->clearSelection();
+        QCOMPARE(renkler(hareketler, 1), (QStringList{"GİRİŞ=#008000", "GİRİŞ=#008000", "ÇIKIŞ=#800000"}));
+        bul<QLineEdit>(*form, "stokKoduEdit")->clear();
+        filtrele(*form, 1);
+        QTableView* kar = bul<QTableView>(*form, "karGrid");
+        kar->selectionModel()->clearSelection();
+        QCOMPARE(renkler(kar, 0), (QStringList{"STK-A=#ff0000", "STK-B=#ff0000", "STK-E=#008000"}));
+    }
+
     // The main window's "Ürün Stok Raporu" opens this form modally; closing it closes its lists.
     void openedFromTheMainWindowAndClosesItsLists()
     {
