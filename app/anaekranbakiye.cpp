@@ -479,7 +479,11 @@ void Tanaekranform::cariharekethesapla()
     Dataset& q = dm->islemquery;
     q.close();
     q.clearParams();
-    q.setSql(QStringLiteral("Select Sum(alacak) as alacak,  Sum(borc) as borc, Sum(borc-alacak) as toplam   from carihareketler where Id is not null"));
+    // Every movement's sums: the customers' totals and the movements of no customer, which the totals
+    // leave out. The same figures as summing every movement, without the pass over all of them.
+    q.setSql({QStringLiteral("Select Sum(alacak) as alacak,  Sum(borc) as borc, Sum(toplam) as toplam from ("),
+              QStringLiteral(" select ") + CariBakiye::sutunlar() + QStringLiteral(" from caribakiye b"),
+              QStringLiteral(" union all select alacak, borc, borc-alacak from carihareketler where cari is null) t")});
     q.open();
     ui->toplamBorcLabel->setText(TurkishFormat::money(Amount::fromVariant(q.value(QStringLiteral("borc")))));
     ui->toplamAlacakLabel->setText(TurkishFormat::money(Amount::fromVariant(q.value(QStringLiteral("alacak")))));

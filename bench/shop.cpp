@@ -131,10 +131,12 @@ private:
         // The customers' totals are filled once after the rows rather than by the triggers row by row:
         // the triggers are set aside and made again from the template's own text.
         QStringList triggers;
-        for (const Record& r : st_.select({QStringLiteral("select trigger_name from information_schema.triggers"
-                                                          " where trigger_schema=database() and event_object_table='carihareketler'"
-                                                          " order by action_order")})) {
-            triggers << st_.first({QStringLiteral("show create trigger ") + r.text(QStringLiteral("trigger_name"))})->at(2).toString();
+        for (const Record& r : st_.select({QStringLiteral("select trigger_name, action_timing, event_manipulation, action_statement"
+                                                          " from information_schema.triggers where trigger_schema=database()"
+                                                          " and event_object_table='carihareketler' order by action_order")})) {
+            triggers << QStringLiteral("create trigger %1 %2 %3 on carihareketler for each row %4")
+                            .arg(r.text(QStringLiteral("trigger_name")), r.text(QStringLiteral("action_timing")),
+                                 r.text(QStringLiteral("event_manipulation")), r.text(QStringLiteral("action_statement")));
             st_.exec({QStringLiteral("drop trigger ") + r.text(QStringLiteral("trigger_name"))});
         }
         // Kinds k: 0-4 a sale on account, 5-8 a collection, 9 an installment sale with a quarter paid;

@@ -1,10 +1,14 @@
 #include "customers/caribakiye.h"
 
+QString CariBakiye::sutunlar()
+{
+    return QStringLiteral("if(b.alacaksayisi>0, b.alacaktoplami, null) as alacak, if(b.borcsayisi>0, b.borctoplami, null) as borc, ")
+        + toplam() + QStringLiteral(" as toplam");
+}
+
 QString CariBakiye::secim()
 {
-    return QStringLiteral(" Select c.*, if(b.alacaksayisi>0, b.alacaktoplami, null) as alacak,"
-                          " if(b.borcsayisi>0, b.borctoplami, null) as borc, if(b.farksayisi>0, b.farktoplami, null) as toplam,"
-                          " c.sonislemtarihi as tarih ");
+    return QStringLiteral(" Select c.*, ") + sutunlar() + QStringLiteral(", c.sonislemtarihi as tarih ");
 }
 
 QString CariBakiye::kaynak()

@@ -7,6 +7,8 @@
 // is Null (no movement with that amount given), and list only customers that have a movement, as the
 // inner join with the movements does.
 namespace CariBakiye {
+// alacak, borc and toplam of the totals b.
+QString sutunlar();
 // The select list: c.*, alacak, borc, toplam and tarih, as the summing statement names them.
 QString secim();
 // The from clause joining cari c with the totals b, a customer with no movement left out.

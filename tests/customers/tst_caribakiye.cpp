@@ -1,12 +1,15 @@
 #include "app/anaekranform.h"
 #include "app/tdm.h"
 #include "customers/carikartform.h"
+#include "platform/amount.h"
 #include "platform/dialogs.h"
+#include "platform/turkishformats.h"
 #include "tests/support/companyfixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -221,6 +224,22 @@ private slots:
         compare("after it is deleted");
         c().exec(QStringLiteral("delete from carihareketler where cari=:c"), {{"c", deniz_}});
         compare("after a customer's last movement is deleted");
+    }
+
+    // The panel's overall totals are every movement's, those of no customer too.
+    void overallTotalsAreEveryMovements()
+    {
+        c().exec(QStringLiteral("update carihareketler set borc=null where cari=:c"), {{"c", ali_}});
+        panel_->cariharekethesapla();
+        QSqlQuery q(c().db().connect(c().db().name()));
+        QVERIFY(q.exec(QStringLiteral("Select Sum(alacak) as alacak,  Sum(borc) as borc, Sum(borc-alacak) as toplam"
+                                      " from carihareketler where Id is not null")));
+        QVERIFY(q.next());
+        QCOMPARE(control<QLabel>(*panel_, "toplamBorcLabel")->text(), TurkishFormat::money(Amount::fromVariant(q.value("borc"))));
+        QCOMPARE(control<QLabel>(*panel_, "toplamAlacakLabel")->text(), TurkishFormat::money(Amount::fromVariant(q.value("alacak"))));
+        QCOMPARE(control<QLabel>(*panel_, "toplamBakiyeLabel")->text(),
+                 TurkishFormat::money(Amount::fromVariant(q.value("toplam"))).remove(QLatin1Char('-')));
+        QCOMPARE(control<QLabel>(*panel_, "toplamBorcLabel")->text(), TurkishFormat::money(Amount::parseTurkish("276")));   // 9 of them with no customer
     }
 
     // The totals follow the movements in the writer's transaction: a rollback takes them back too.
