@@ -2,7 +2,8 @@
 // window's "SORGULA (F2)" by balance state, name, code, group, root and a one-month due-date range. Each
 // figure is printed beside the documented statement (every movement summed per customer on each press)
 // sent through the raw driver in the same run, and the rows each form listed are compared with that
-// statement's: id, alacak, borc and toplam of every row, in any order.
+// statement's: id, alacak, borc and toplam of every row, in any order. The card list's own statement
+// through the raw driver is printed too, for what the dataset and the grid add.
 #include "app/anaekranform.h"
 #include "app/tdm.h"
 #include "bench/shop.h"
@@ -268,6 +269,10 @@ int main(int argc, char** argv)
             cardSet(f);
             k->XiButton1Click();
             QString note = check("card list", dm->cariquery);
+            // The card list's own statement through the raw driver: what the server and the driver take of
+            // the figure, the rest being the dataset and the grid.
+            auto own = std::make_shared<Documented>(*reference);
+            own->sql = dm->cariquery.sqlText();
             if (onPanel) {
                 panelSet(f);
                 p->AdvGlassButton1Click();
@@ -276,6 +281,7 @@ int main(int argc, char** argv)
             std::vector<Figure> figures{{std::string("card_list/") + name, [=] { cardSet(f); }, [k] { k->XiButton1Click(); }}};
             if (onPanel)
                 figures.push_back({std::string("balance_panel/") + name, [=] { panelSet(f); }, [p] { p->AdvGlassButton1Click(); }});
+            figures.push_back({std::string("card_list_statement_alone/") + name, [] {}, [own] { own->run(); }});
             figures.push_back({std::string("documented_statement/") + name, [] {}, [reference] { reference->run(); }});
             all.push_back({QStringLiteral("%1 (%L2 rows by the documented statement; %3)").arg(title).arg(documentedRows).arg(note),
                            target, targetMs, figures});
@@ -334,7 +340,8 @@ int main(int argc, char** argv)
                 const double m = median(fig);
                 if (m < 0)
                     continue;
-                const bool reference = fig.name.rfind("documented_statement/", 0) == 0;
+                const bool reference = fig.name.rfind("documented_statement/", 0) == 0
+                    || fig.name.rfind("card_list_statement_alone/", 0) == 0;
                 out(QStringLiteral("  %1  %2   %3")
                         .arg(QString::fromStdString(fig.name), -36)
                         .arg(ms(m), reference ? QStringLiteral("reference")
