@@ -3,6 +3,7 @@
 #include "app/anaekranform.h"
 
 #include "app/conversions.h"
+#include "customers/caribakiye.h"
 #include "app/formregistry.h"
 #include "app/recordhelpers.h"
 #include "app/reports.h"
@@ -266,9 +267,14 @@ void Tanaekranform::AdvGlassButton1Click()
             return;
         }
     }
-    QStringList sql{QStringLiteral(" Select c.*,  sum(alacak) as alacak,sum(borc) as borc,sum(borc-alacak) as toplam, c.sonislemtarihi as tarih "),
-                    QStringLiteral(" from carihareketler ch inner join cari c on ch.cari=c.id"), QStringLiteral(" where c.id is not null"),
-                    QStringLiteral(" and silindi=0")};
+    // Without a date range the sums are every movement's, which caribakiye keeps per customer: read
+    // there they cost one row per customer instead of a pass over all movements. A range sums its own
+    // movements, found through the date's index.
+    const bool aralikli = ui->islemTarihiCheck->isChecked() || ui->vadeTarihiCheck->isChecked();
+    QStringList sql = aralikli ? QStringList{QStringLiteral(" Select c.*,  sum(alacak) as alacak,sum(borc) as borc,sum(borc-alacak) as toplam, c.sonislemtarihi as tarih "),
+                                             QStringLiteral(" from carihareketler ch inner join cari c on ch.cari=c.id")}
+                               : QStringList{CariBakiye::secim(), CariBakiye::kaynak()};
+    sql << QStringLiteral(" where c.id is not null") << QStringLiteral(" and silindi=0");
     QVariantMap degerler;
     const auto benzer = [&](const QString& kosul, const QString& ad, const QString& metin) {
         if (metin.isEmpty())
@@ -290,21 +296,23 @@ void Tanaekranform::AdvGlassButton1Click()
         aralik(QStringLiteral("ch.vadetarihi"), QStringLiteral("vade"), ui->vadeTarihi1->date(), ui->vadeTarihi2->date());
     benzer(QStringLiteral(" and  Grup like"), QStringLiteral("grup"), ui->grupCombo->currentText());
     benzer(QStringLiteral(" and  root like"), QStringLiteral("root"), ui->rootCombo->currentText());
-    sql << QStringLiteral("  group by c.id ");
+    if (aralikli)
+        sql << QStringLiteral("  group by c.id ");
 
-    QStringList having;
+    QStringList having;   // over the sum: a having clause after a group, a plain condition on the totals
+    const QString toplamIfadesi = aralikli ? QStringLiteral("toplam") : CariBakiye::toplam();
     const QString kosul = ui->toplamKosulCombo->currentText();
     if (toplam && (kosul == QLatin1String("=") || kosul == QLatin1String(">") || kosul == QLatin1String("<"))) {
-        having << QStringLiteral("toplam %1 :toplam").arg(kosul);
+        having << QStringLiteral("%1 %2 :toplam").arg(toplamIfadesi, kosul);
         degerler.insert(QStringLiteral("toplam"), QVariant::fromValue(*toplam));
     }
     const QString durum = ui->durumCombo->currentText();
     if (durum == QStringLiteral("BORÇLULAR"))
-        having << QStringLiteral("toplam >0");
+        having << toplamIfadesi + QStringLiteral(" >0");
     else if (durum == QStringLiteral("ALACAKLILAR"))
-        having << QStringLiteral("toplam <0");
+        having << toplamIfadesi + QStringLiteral(" <0");
     if (!having.isEmpty())
-        sql << QStringLiteral(" having ") + having.join(QStringLiteral(" and "));
+        sql << (aralikli ? QStringLiteral(" having ") : QStringLiteral(" and ")) + having.join(QStringLiteral(" and "));
 
     bakiyeSorgusu = sql;
     bakiyeDegerleri = degerler;
@@ -471,7 +479,11 @@ void Tanaekranform::cariharekethesapla()
     Dataset& q = dm->islemquery;
     q.close();
     q.clearParams();
-    q.setSql(QStringLiteral("Select Sum(alacak) as alacak,  Sum(borc) as borc, Sum(borc-alacak) as toplam   from carihareketler where Id is not null"));
+    // Every movement's sums: the customers' totals and the movements of no customer, which the totals
+    // leave out. The same figures as summing every movement, without the pass over all of them.
+    q.setSql({QStringLiteral("Select Sum(alacak) as alacak,  Sum(borc) as borc, Sum(toplam) as toplam from ("),
+              QStringLiteral(" select ") + CariBakiye::sutunlar() + QStringLiteral(" from caribakiye b"),
+              QStringLiteral(" union all select alacak, borc, borc-alacak from carihareketler where cari is null) t")});
     q.open();
     ui->toplamBorcLabel->setText(TurkishFormat::money(Amount::fromVariant(q.value(QStringLiteral("borc")))));
     ui->toplamAlacakLabel->setText(TurkishFormat::money(Amount::fromVariant(q.value(QStringLiteral("alacak")))));

@@ -628,6 +628,9 @@ void Tanaekranform::semaguncelle()
         case SchemaUpgrade::Step::Index:
             SchemaUpgrade::run(dm->connection(), SchemaUpgrade::indexStatement(adim), &adim);
             break;
+        case SchemaUpgrade::Step::Statement:
+            SchemaUpgrade::run(dm->connection(), QString::fromLatin1(adim.definition), &adim);
+            break;
         }
     }
     ColumnLimits::forget(dm->connection());   // the limits are read again with the changed columns

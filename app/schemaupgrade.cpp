@@ -14,6 +14,23 @@
 namespace {
 using Step = SchemaUpgrade::Step;
 
+// The customers' sums over their movements, as the template keeps them (see there): one row added by
+// a new movement and one taken away by a deleted one, an edit being both.
+#define CARIBAKIYE_EKLE                                                                                              \
+    "INSERT INTO caribakiye (cari, hareketsayisi, borctoplami, borcsayisi, alacaktoplami, alacaksayisi, farktoplami, " \
+    "farksayisi) SELECT NEW.cari, 1, IFNULL(NEW.borc, 0), NEW.borc IS NOT NULL, IFNULL(NEW.alacak, 0), "              \
+    "NEW.alacak IS NOT NULL, IFNULL(NEW.borc - NEW.alacak, 0), NEW.borc - NEW.alacak IS NOT NULL FROM DUAL "          \
+    "WHERE NEW.cari IS NOT NULL ON DUPLICATE KEY UPDATE hareketsayisi = hareketsayisi + 1, "                          \
+    "borctoplami = borctoplami + VALUES(borctoplami), borcsayisi = borcsayisi + VALUES(borcsayisi), "                 \
+    "alacaktoplami = alacaktoplami + VALUES(alacaktoplami), alacaksayisi = alacaksayisi + VALUES(alacaksayisi), "     \
+    "farktoplami = farktoplami + VALUES(farktoplami), farksayisi = farksayisi + VALUES(farksayisi)"
+#define CARIBAKIYE_CIKAR                                                                                             \
+    "UPDATE caribakiye SET hareketsayisi = hareketsayisi - 1, borctoplami = borctoplami - IFNULL(OLD.borc, 0), "      \
+    "borcsayisi = borcsayisi - (OLD.borc IS NOT NULL), alacaktoplami = alacaktoplami - IFNULL(OLD.alacak, 0), "       \
+    "alacaksayisi = alacaksayisi - (OLD.alacak IS NOT NULL), "                                                       \
+    "farktoplami = farktoplami - IFNULL(OLD.borc - OLD.alacak, 0), "                                                 \
+    "farksayisi = farksayisi - (OLD.borc - OLD.alacak IS NOT NULL) WHERE cari = OLD.cari"
+
 // In this order; definitions as they stand, double blanks included. Table names in lower case, so the
 // statements work on a server that tells table names apart by case.
 const Step List[] = {
@@ -151,7 +168,32 @@ const Step List[] = {
     {Step::Index, "fatura", "idx_fatura_cari_tur_kapat", "cari_id, fatura_turu, kapat"},
     {Step::Index, "fatura", "idx_fatura_tur_kapat_silindi", "fatura_turu, kapat, silindi"},
     {Step::Index, "faturadetay", "idx_faturadetay_fatura_id", "fatura_id, stok_kodu"},
+    // The balance lists read each customer's sums from caribakiye instead of summing two million movements
+    // on every press; triggers keep it in the movement write's own transaction whoever writes. The
+    // triggers come before the fill so that no movement written meanwhile is lost; the fill runs while
+    // the table is empty, that is once, on the first start after this upgrade.
+    {Step::Statement, "caribakiye", "caribakiye",
+     "CREATE TABLE IF NOT EXISTS caribakiye (cari INT(11) NOT NULL PRIMARY KEY, hareketsayisi INT(11) NOT NULL DEFAULT 0, "
+     "borctoplami DECIMAL(30,4) NOT NULL DEFAULT 0, borcsayisi INT(11) NOT NULL DEFAULT 0, "
+     "alacaktoplami DECIMAL(30,4) NOT NULL DEFAULT 0, alacaksayisi INT(11) NOT NULL DEFAULT 0, "
+     "farktoplami DECIMAL(30,4) NOT NULL DEFAULT 0, farksayisi INT(11) NOT NULL DEFAULT 0) "
+     "ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci"},
+    {Step::Statement, "carihareketler", "caribakiye_ekle",
+     "CREATE TRIGGER IF NOT EXISTS caribakiye_ekle AFTER INSERT ON carihareketler FOR EACH ROW " CARIBAKIYE_EKLE},
+    {Step::Statement, "carihareketler", "caribakiye_sil",
+     "CREATE TRIGGER IF NOT EXISTS caribakiye_sil AFTER DELETE ON carihareketler FOR EACH ROW " CARIBAKIYE_CIKAR},
+    {Step::Statement, "carihareketler", "caribakiye_degistir_eski",
+     "CREATE TRIGGER IF NOT EXISTS caribakiye_degistir_eski AFTER UPDATE ON carihareketler FOR EACH ROW " CARIBAKIYE_CIKAR},
+    {Step::Statement, "carihareketler", "caribakiye_degistir_yeni",
+     "CREATE TRIGGER IF NOT EXISTS caribakiye_degistir_yeni AFTER UPDATE ON carihareketler FOR EACH ROW " CARIBAKIYE_EKLE},
+    {Step::Statement, "caribakiye", "caribakiye dolumu",
+     "INSERT INTO caribakiye (cari, hareketsayisi, borctoplami, borcsayisi, alacaktoplami, alacaksayisi, farktoplami, "
+     "farksayisi) SELECT cari, COUNT(*), IFNULL(SUM(borc), 0), COUNT(borc), IFNULL(SUM(alacak), 0), COUNT(alacak), "
+     "IFNULL(SUM(borc - alacak), 0), COUNT(borc - alacak) FROM carihareketler "
+     "WHERE cari IS NOT NULL AND NOT EXISTS (SELECT 1 FROM caribakiye) GROUP BY cari"},
 };
+#undef CARIBAKIYE_EKLE
+#undef CARIBAKIYE_CIKAR
 
 // The change is there already: a column, table or key of that name.
 bool alreadyApplied(int code)

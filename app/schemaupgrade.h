@@ -9,12 +9,14 @@
 // type the server refuses), so the list is safe to run again on every workstation.
 namespace SchemaUpgrade {
 struct Step {
-    enum Kind { Add, Modify, Create, Key, Index };
+    enum Kind { Add, Modify, Create, Key, Index, Statement };
     Kind kind;
     const char* table;        // lower case
-    const char* column;       // Modify: the column; Key: the column the key covers; Index: the index's name
+    const char* column;       // Modify: the column; Key: the column the key covers; Index: the index's name;
+                              // Statement: what it makes, for the log
     const char* definition;   // Add: the column definition; Modify: the type; Key: the key definition;
-                              // Index: its columns
+                              // Index: its columns; Statement: the whole statement, which
+                              // must itself be safe to run again (IF NOT EXISTS and the like)
 };
 std::span<const Step> steps();
 

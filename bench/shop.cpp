@@ -103,10 +103,12 @@ private:
 
     void customers()
     {
-        st_.exec({QStringLiteral("insert into cari (id, cari_kodu, grup, cari_adi, cari_soyadi, firma_adi, telefon, gsm, il, ilce,"),
+        st_.exec({QStringLiteral("insert into cari (id, cari_kodu, grup, root, cari_adi, cari_soyadi, firma_adi, telefon, gsm, il, ilce,"),
                   QStringLiteral("  durum, iskonto, hcari, silindi, kayittarihi, kaydeden)"),
                   QStringLiteral("select seq, concat('C', lpad(seq, 6, '0')),"),
                   QStringLiteral("  elt(1 + crc32(concat(@seed, 'g', seq)) % 4, 'PERAKENDE', 'TOPTAN', 'KURUMSAL', 'PERSONEL'),"),
+                  QStringLiteral("  elt(1 + crc32(concat(@seed, 'r', seq)) % 8, 'MERKEZ', 'KUZEY', 'GÜNEY', 'DOĞU', 'BATI',"),
+                  QStringLiteral("      'ANADOLU', 'TRAKYA', 'EGE'),"),
                   QStringLiteral("  elt(1 + crc32(concat(@seed, 'n', seq)) % 10, 'Ayşe', 'Mehmet', 'Fatma', 'Mustafa', 'Emine',"),
                   QStringLiteral("      'Ahmet', 'Hatice', 'Ali', 'Zeynep', 'Hüseyin'),"),
                   QStringLiteral("  elt(1 + crc32(concat(@seed, 's', seq)) % 10, 'Yılmaz', 'Kaya', 'Demir', 'Şahin', 'Çelik',"),
@@ -126,6 +128,17 @@ private:
         const QString before = createTable(QStringLiteral("carihareketler"));
         st_.exec({QStringLiteral("alter table carihareketler drop key idx_carihareketler_cari,"
                                  " drop key idx_carihareketler_tarih, drop key idx_carihareketler_vadetarihi")});
+        // The customers' totals are filled once after the rows rather than by the triggers row by row:
+        // the triggers are set aside and made again from the template's own text.
+        QStringList triggers;
+        for (const Record& r : st_.select({QStringLiteral("select trigger_name, action_timing, event_manipulation, action_statement"
+                                                          " from information_schema.triggers where trigger_schema=database()"
+                                                          " and event_object_table='carihareketler' order by action_order")})) {
+            triggers << QStringLiteral("create trigger %1 %2 %3 on carihareketler for each row %4")
+                            .arg(r.text(QStringLiteral("trigger_name")), r.text(QStringLiteral("action_timing")),
+                                 r.text(QStringLiteral("event_manipulation")), r.text(QStringLiteral("action_statement")));
+            st_.exec({QStringLiteral("drop trigger ") + r.text(QStringLiteral("trigger_name"))});
+        }
         // Kinds k: 0-4 a sale on account, 5-8 a collection, 9 an installment sale with a quarter paid;
         // one movement in fifty leaves its other side Null. Only small numbers pass the window's sort.
         st_.exec({QStringLiteral("insert into carihareketler (id, cari, islem, aciklama, tarih, vadetarihi, sonislemtarihi, odemesekli,"),
@@ -158,6 +171,12 @@ private:
                                  " add key idx_carihareketler_tarih (tarih), add key idx_carihareketler_vadetarihi (vadetarihi)")});
         if (createTable(QStringLiteral("carihareketler")) != before)
             throw DbError(QStringLiteral("carihareketler does not come out as the template made it"));
+        st_.exec({QStringLiteral("insert into caribakiye (cari, hareketsayisi, borctoplami, borcsayisi, alacaktoplami, alacaksayisi,"),
+                  QStringLiteral("  farktoplami, farksayisi)"),
+                  QStringLiteral("select cari, count(*), ifnull(sum(borc), 0), count(borc), ifnull(sum(alacak), 0), count(alacak),"),
+                  QStringLiteral("  ifnull(sum(borc - alacak), 0), count(borc - alacak) from carihareketler where cari is not null group by cari")});
+        for (const QString& trigger : triggers)
+            st_.exec({trigger});
     }
 
     void stocks()

@@ -2,6 +2,7 @@
 
 #include "app/anaekranform.h"
 #include "app/conversions.h"
+#include "customers/caribakiye.h"
 #include "app/currentuser.h"
 #include "app/formkeys.h"
 #include "app/formregistry.h"
@@ -943,10 +944,16 @@ void Tcarikartform::XiButton1Click()
 {
     const QString durum = ui->suiComboBox7->currentText();
     const bool tumu = durum == QStringLiteral("TÜMÜ");
+    // Without a due-date range the sums are every movement's, which caribakiye keeps per customer:
+    // read there they cost one row per customer instead of a pass over all movements. A range sums its
+    // own movements, found through the due date's index.
+    const bool toplamlardan = !tumu && !ui->CheckBox1->isChecked();
     QStringList satirlar;
     QVariantMap parametreler;
     if (tumu) {
         satirlar << QStringLiteral(" Select * from cari c");
+    } else if (toplamlardan) {
+        satirlar << CariBakiye::secim() << CariBakiye::kaynak();
     } else {
         satirlar << QStringLiteral(" Select c.*,  sum(alacak) as alacak,sum(borc) as borc,sum(borc-alacak) as toplam, "
                                    "c.sonislemtarihi as tarih ")
@@ -972,15 +979,19 @@ void Tcarikartform::XiButton1Click()
         parametreler.insert(QStringLiteral("vade1"), ui->RzDateTimeEdit1->date());
         parametreler.insert(QStringLiteral("vade2"), ui->RzDateTimeEdit2->date());
     }
-    satirlar << QStringLiteral("  group by c.id desc ");
+    const QString bakiye = toplamlardan ? QStringLiteral(" and ") + CariBakiye::toplam() : QStringLiteral(" having toplam");
+    if (!toplamlardan)
+        satirlar << QStringLiteral("  group by c.id desc ");
     if (durum == QStringLiteral("BORÇLULAR"))
-        satirlar << QStringLiteral(" having toplam >0");
+        satirlar << bakiye + QStringLiteral(" >0");
     else if (durum == QLatin1String("ALACAKLILAR"))
-        satirlar << QStringLiteral(" having toplam <0");
+        satirlar << bakiye + QStringLiteral(" <0");
 
-    sonsorgu = satirlar.join(QLatin1Char('\n'));
+    sonsorgu = satirlar.join(QLatin1Char('\n'));   // the column sort adds its own order
     sonsorguparametreleri = parametreler;
-    ui->Memo1->setPlainText(sonsorgu);
+    if (toplamlardan)
+        satirlar << QStringLiteral("  order by c.id desc ");   // the order the grouping gives
+    ui->Memo1->setPlainText(satirlar.join(QLatin1Char('\n')));
     Dataset& liste = dm->cariquery;
     liste.close();
     liste.clearParams();

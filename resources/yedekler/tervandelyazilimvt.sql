@@ -179,6 +179,53 @@ CREATE TABLE carihareketler (
   KEY idx_carihareketler_vadetarihi (vadetarihi)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci;
 
+-- Each customer's sums over carihareketler, kept by the triggers below in the same transaction as the
+-- movement write, whoever writes it (postings, the SQL editor, imports): the balance lists read them
+-- instead of summing every movement on each press. A sum over no non-Null value is Null in SQL, so each
+-- sum has the count of the values it adds; farktoplami adds borc-alacak where both are given.
+CREATE TABLE caribakiye (
+  cari INT(11) NOT NULL PRIMARY KEY,
+  hareketsayisi INT(11) NOT NULL DEFAULT 0,
+  borctoplami DECIMAL(30,4) NOT NULL DEFAULT 0,
+  borcsayisi INT(11) NOT NULL DEFAULT 0,
+  alacaktoplami DECIMAL(30,4) NOT NULL DEFAULT 0,
+  alacaksayisi INT(11) NOT NULL DEFAULT 0,
+  farktoplami DECIMAL(30,4) NOT NULL DEFAULT 0,
+  farksayisi INT(11) NOT NULL DEFAULT 0
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci;
+
+CREATE TRIGGER caribakiye_ekle AFTER INSERT ON carihareketler FOR EACH ROW
+  INSERT INTO caribakiye (cari, hareketsayisi, borctoplami, borcsayisi, alacaktoplami, alacaksayisi, farktoplami, farksayisi)
+  SELECT NEW.cari, 1, IFNULL(NEW.borc, 0), NEW.borc IS NOT NULL, IFNULL(NEW.alacak, 0), NEW.alacak IS NOT NULL,
+         IFNULL(NEW.borc - NEW.alacak, 0), NEW.borc - NEW.alacak IS NOT NULL FROM DUAL WHERE NEW.cari IS NOT NULL
+  ON DUPLICATE KEY UPDATE hareketsayisi = hareketsayisi + 1, borctoplami = borctoplami + VALUES(borctoplami),
+    borcsayisi = borcsayisi + VALUES(borcsayisi), alacaktoplami = alacaktoplami + VALUES(alacaktoplami),
+    alacaksayisi = alacaksayisi + VALUES(alacaksayisi), farktoplami = farktoplami + VALUES(farktoplami),
+    farksayisi = farksayisi + VALUES(farksayisi);
+
+CREATE TRIGGER caribakiye_sil AFTER DELETE ON carihareketler FOR EACH ROW
+  UPDATE caribakiye SET hareketsayisi = hareketsayisi - 1, borctoplami = borctoplami - IFNULL(OLD.borc, 0),
+    borcsayisi = borcsayisi - (OLD.borc IS NOT NULL), alacaktoplami = alacaktoplami - IFNULL(OLD.alacak, 0),
+    alacaksayisi = alacaksayisi - (OLD.alacak IS NOT NULL), farktoplami = farktoplami - IFNULL(OLD.borc - OLD.alacak, 0),
+    farksayisi = farksayisi - (OLD.borc - OLD.alacak IS NOT NULL)
+  WHERE cari = OLD.cari;
+
+CREATE TRIGGER caribakiye_degistir_eski AFTER UPDATE ON carihareketler FOR EACH ROW
+  UPDATE caribakiye SET hareketsayisi = hareketsayisi - 1, borctoplami = borctoplami - IFNULL(OLD.borc, 0),
+    borcsayisi = borcsayisi - (OLD.borc IS NOT NULL), alacaktoplami = alacaktoplami - IFNULL(OLD.alacak, 0),
+    alacaksayisi = alacaksayisi - (OLD.alacak IS NOT NULL), farktoplami = farktoplami - IFNULL(OLD.borc - OLD.alacak, 0),
+    farksayisi = farksayisi - (OLD.borc - OLD.alacak IS NOT NULL)
+  WHERE cari = OLD.cari;
+
+CREATE TRIGGER caribakiye_degistir_yeni AFTER UPDATE ON carihareketler FOR EACH ROW
+  INSERT INTO caribakiye (cari, hareketsayisi, borctoplami, borcsayisi, alacaktoplami, alacaksayisi, farktoplami, farksayisi)
+  SELECT NEW.cari, 1, IFNULL(NEW.borc, 0), NEW.borc IS NOT NULL, IFNULL(NEW.alacak, 0), NEW.alacak IS NOT NULL,
+         IFNULL(NEW.borc - NEW.alacak, 0), NEW.borc - NEW.alacak IS NOT NULL FROM DUAL WHERE NEW.cari IS NOT NULL
+  ON DUPLICATE KEY UPDATE hareketsayisi = hareketsayisi + 1, borctoplami = borctoplami + VALUES(borctoplami),
+    borcsayisi = borcsayisi + VALUES(borcsayisi), alacaktoplami = alacaktoplami + VALUES(alacaktoplami),
+    alacaksayisi = alacaksayisi + VALUES(alacaksayisi), farktoplami = farktoplami + VALUES(farktoplami),
+    farksayisi = farksayisi + VALUES(farksayisi);
+
 -- Installment plans of installment sales.
 CREATE TABLE taksitler (
   id INT(11) NOT NULL AUTO_INCREMENT PRIMARY KEY,

@@ -42,6 +42,8 @@ const char* const documentedColumns[] = {
     "cari.silindi", "cari.smsbilgi", "cari.soldaimiax", "cari.soldaimicyl", "cari.soldaimisph",
     "cari.solyakax", "cari.solyakcyl", "cari.solyaksph", "cari.sonislemtarihi", "cari.telefon",
     "cari.telefonbilgi", "cari.vergidairesi", "cari.verginumarasi", "cari.websitesi",
+    "caribakiye.alacaksayisi", "caribakiye.alacaktoplami", "caribakiye.borcsayisi", "caribakiye.borctoplami",
+    "caribakiye.cari", "caribakiye.farksayisi", "caribakiye.farktoplami", "caribakiye.hareketsayisi",
     "caridosyalar.aciklama", "caridosyalar.cari", "caridosyalar.dosya", "caridosyalar.id",
     "caridosyalar.tarih",
     "carigruplar.grupadi", "carigruplar.id",
@@ -463,6 +465,73 @@ private slots:
         QVERIFY(!indexesOf(c, db.name()).contains(wanted.first()));
         QCOMPARE(upgrade(), QString());
         QCOMPARE(indexesOf(c, db.name()), all);
+    }
+
+    // The customers' totals and their triggers: the upgrade leaves the template's as they are, makes
+    // the same ones on a database without them, fills the totals of the movements already there once,
+    // and its triggers keep them after that.
+    void balanceTotalsInTemplateAndUpgrade()
+    {
+        TestDb db(QStringLiteral("tpl"));
+        QVERIFY2(db.ok(), qPrintable(db.error()));
+        QSqlDatabase c = db.connect(db.name());
+        const auto upgrade = [&] {
+            for (const SchemaUpgrade::Step& step : SchemaUpgrade::steps()) {
+                if (step.kind != SchemaUpgrade::Step::Statement)
+                    continue;
+                QSqlQuery q(c);
+                if (!q.exec(QString::fromLatin1(step.definition)))
+                    return q.lastError().text();
+            }
+            return QString();
+        };
+        const auto triggers = [&] {
+            return rows(c, QStringLiteral("select concat(trigger_name, ' ', event_manipulation, ' ', action_timing, ' ', "
+                                          "lower(regexp_replace(action_statement, '\\\\s+', ''))) "
+                                          "from information_schema.triggers where trigger_schema=:db order by 1"),
+                        db.name());
+        };
+        const auto exec = [&](const QString& sql) {
+            QSqlQuery q(c);
+            return q.exec(sql) ? QString() : q.lastError().text();
+        };
+        const auto totals = [&] {
+            return rows(c, QStringLiteral("select concat_ws('|', cari, hareketsayisi, borctoplami, borcsayisi, alacaktoplami, "
+                                          "alacaksayisi, farktoplami, farksayisi) from caribakiye where hareketsayisi>0 "
+                                          "and :db<>'' order by cari"),
+                        db.name());
+        };
+        const auto expected = [&] {
+            return rows(c, QStringLiteral("select concat_ws('|', cari, count(*), ifnull(sum(borc), 0), count(borc), "
+                                          "ifnull(sum(alacak), 0), count(alacak), ifnull(sum(borc - alacak), 0), "
+                                          "count(borc - alacak)) from carihareketler where cari is not null and :db<>'' "
+                                          "group by cari order by cari"),
+                        db.name());
+        };
+
+        const QStringList made = triggers();
+        QCOMPARE(made.size(), 4);
+        QCOMPARE(upgrade(), QString());
+        QCOMPARE(triggers(), made);
+
+        QCOMPARE(exec(QStringLiteral("insert into carihareketler (cari, borc, alacak) values (1, 10, 2), (1, null, 3), "
+                                     "(2, 5, null), (null, 1, 1)")),
+                 QString());
+        QCOMPARE(totals(), expected());
+        for (const char* name : {"caribakiye_ekle", "caribakiye_sil", "caribakiye_degistir_eski", "caribakiye_degistir_yeni"})
+            QCOMPARE(exec(QStringLiteral("drop trigger ") + QString::fromLatin1(name)), QString());
+        QCOMPARE(exec(QStringLiteral("drop table caribakiye")), QString());
+
+        QCOMPARE(upgrade(), QString());
+        QCOMPARE(triggers(), made);
+        QCOMPARE(totals(), expected());
+        QVERIFY(!totals().isEmpty());
+        QCOMPARE(upgrade(), QString());   // a later start fills nothing twice
+        QCOMPARE(totals(), expected());
+        QCOMPARE(exec(QStringLiteral("update carihareketler set cari=2, alacak=null where cari=1 and borc=10")), QString());
+        QCOMPARE(exec(QStringLiteral("delete from carihareketler where cari=1")), QString());
+        QCOMPARE(exec(QStringLiteral("insert into carihareketler (cari, borc, alacak) values (3, 4, 1)")), QString());
+        QCOMPARE(totals(), expected());
     }
 };
 

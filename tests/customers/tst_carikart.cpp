@@ -558,7 +558,7 @@ private slots:
         QStringList names = column(*card, AdiSutunu);
         names.sort();
         QCOMPARE(names, listed);
-        QCOMPARE(Tcarikartform::sonsorgu, control<QPlainTextEdit>(*card, "Memo1")->toPlainText());
+        QCOMPARE(control<QPlainTextEdit>(*card, "Memo1")->toPlainText(), dm->cariquery.sqlText());   // the statement run
         card->close();
     }
 

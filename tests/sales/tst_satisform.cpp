@@ -128,7 +128,7 @@ private slots:
     void init()
     {
         Dialogs::reset();
-        for (const char* t : {"cari", "carihareketler", "kasa", "kasalar", "bankalar", "bankahareketleri", "fatura", "faturadetay",
+        for (const char* t : {"cari", "carihareketler", "caribakiye", "kasa", "kasalar", "bankalar", "bankahareketleri", "fatura", "faturadetay",
                               "stokkartlar", "stokfiyatlar", "stokhareketleri", "urunhizmettakip"})
             db().exec(QStringLiteral("truncate table ") + QString::fromLatin1(t));
         db().exec(QStringLiteral("insert into cari (cari_kodu, cari_adi, cari_soyadi, firma_adi) values ('C1', 'Ali', 'Veli', 'Veli Ticaret'),"

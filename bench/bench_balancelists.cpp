@@ -1,0 +1,357 @@
+// The balance lists on the synthetic shop: the customer card list's "Carileri Sorgula" and the main
+// window's "SORGULA (F2)" by balance state, name, code, group, root and a one-month due-date range. Each
+// figure is printed beside the documented statement (every movement summed per customer on each press)
+// sent through the raw driver in the same run, and the rows each form listed are compared with that
+// statement's: id, alacak, borc and toplam of every row, in any order. The card list's own statement
+// through the raw driver is printed too, for what the dataset and the grid add.
+#include "app/anaekranform.h"
+#include "app/tdm.h"
+#include "bench/shop.h"
+#include "customers/carikartform.h"
+#include "platform/dataset.h"
+#include "platform/dberror.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTextStream>
+#include <benchmark/benchmark.h>
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace {
+const QString Connection = QStringLiteral("bench");
+
+void out(const QString& line)
+{
+    QTextStream(stdout) << line << Qt::endl;
+}
+
+QString number(const QVariant& v)
+{
+    return v.isNull() ? QStringLiteral("Null") : QString::number(v.toString().toDouble(), 'f', 4);
+}
+
+// A filter as both lists take it; what a list has no box for stays empty there.
+struct Filter {
+    QString durum = QStringLiteral("BORÇLULAR");
+    QString kod, adi, grup, root;
+    bool vade = false;
+    QDate vade1, vade2;
+};
+
+// The documented statement of the card list, every movement summed on each press.
+struct Documented {
+    QString sql;
+    QVariantMap params;
+
+    explicit Documented(const Filter& f)
+    {
+        QStringList s{QStringLiteral(" Select c.*,  sum(alacak) as alacak,sum(borc) as borc,sum(borc-alacak) as toplam, c.sonislemtarihi as tarih "),
+                      QStringLiteral(" from cari c inner join carihareketler ch on c.id=ch.cari"), QStringLiteral(" where c.id is not null")};
+        const auto like = [&](const QString& value, const QString& name, const QString& line) {
+            if (value.isEmpty())
+                return;
+            s << line;
+            params.insert(name, QStringLiteral("%") + value + QStringLiteral("%"));
+        };
+        like(f.kod, QStringLiteral("kod"), QStringLiteral(" and  Cari_Kodu like :kod"));
+        like(f.adi, QStringLiteral("adi"), QStringLiteral(" and  Cari_Adi like :adi"));
+        like(f.grup, QStringLiteral("grup"), QStringLiteral(" and  Grup like :grup"));
+        like(f.root, QStringLiteral("root"), QStringLiteral(" and  root like :root"));
+        s << QStringLiteral(" and c.silindi=0");
+        if (f.vade) {
+            s << QStringLiteral(" and ch.vadetarihi>=:vade1") << QStringLiteral(" and  ch.vadetarihi<=:vade2");
+            params.insert(QStringLiteral("vade1"), f.vade1);
+            params.insert(QStringLiteral("vade2"), f.vade2);
+        }
+        s << QStringLiteral("  group by c.id desc ");
+        if (f.durum == QStringLiteral("BORÇLULAR"))
+            s << QStringLiteral(" having toplam >0");
+        else if (f.durum == QStringLiteral("ALACAKLILAR"))
+            s << QStringLiteral(" having toplam <0");
+        sql = s.join(QLatin1Char('\n'));
+    }
+
+    // Every row fetched and every value read; the rows' keys for the comparison when asked.
+    int run(QStringList* keys = nullptr) const
+    {
+        QSqlQuery q(QSqlDatabase::database(Connection, false));
+        q.setForwardOnly(true);
+        q.prepare(sql);
+        for (auto it = params.cbegin(); it != params.cend(); ++it)
+            q.bindValue(QLatin1Char(':') + it.key(), it.value());
+        if (!q.exec())
+            throw DbError(q.lastError().text());
+        const QSqlRecord rec = q.record();
+        const int columns = rec.count();
+        const int id = rec.indexOf(QStringLiteral("id")), alacak = rec.indexOf(QStringLiteral("alacak")),
+                  borc = rec.indexOf(QStringLiteral("borc")), toplam = rec.indexOf(QStringLiteral("toplam"));
+        int rows = 0;
+        while (q.next()) {
+            for (int c = 0; c < columns; ++c)
+                benchmark::DoNotOptimize(q.value(c));
+            if (keys)
+                *keys << QStringLiteral("%1|%2|%3|%4").arg(q.value(id).toString(), number(q.value(alacak)), number(q.value(borc)),
+                                                          number(q.value(toplam)));
+            ++rows;
+        }
+        return rows;
+    }
+};
+
+QStringList listed(const Dataset& d)
+{
+    QStringList keys;
+    const int id = d.fieldIndex(QStringLiteral("id")), alacak = d.fieldIndex(QStringLiteral("alacak")),
+              borc = d.fieldIndex(QStringLiteral("borc")), toplam = d.fieldIndex(QStringLiteral("toplam"));
+    for (int r = 0; r < d.recordCount(); ++r)
+        keys << QStringLiteral("%1|%2|%3|%4").arg(d.valueAt(r, id).toString(), number(d.valueAt(r, alacak)),
+                                                  number(d.valueAt(r, borc)), number(d.valueAt(r, toplam)));
+    keys.sort();
+    return keys;
+}
+
+struct Figure {
+    std::string name;
+    std::function<void()> prepare, measure;
+};
+
+struct Group {
+    QString title;
+    QString target;
+    double targetMs;
+    std::vector<Figure> figures;   // the figure first, then its reference
+};
+
+void measured(benchmark::State& state, const Figure& fig)
+{
+    for (auto _ : state) {
+        try {
+            fig.prepare();
+            const auto start = std::chrono::steady_clock::now();
+            fig.measure();
+            state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        } catch (const std::exception& e) {
+            state.SkipWithError(e.what());
+            return;
+        }
+    }
+}
+
+class MedianReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> medianMs;
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& r : runs)
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median" && !r.error_occurred)
+                medianMs[r.run_name.function_name] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+QString ms(double v)
+{
+    return QStringLiteral("%1 ms").arg(v, 8, 'f', 1);
+}
+
+void usage(QTextStream& to)
+{
+    to << "usage: bench_balancelists [options] [--benchmark_filter=REGEX and Google Benchmark's other flags]\n"
+       << BenchShop::Options::usage()
+       << "  --runs N            calls measured for each figure, of which the median counts (default 15)\n";
+}
+}
+
+int main(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (qstrcmp(argv[i], "--help") == 0) {
+            QTextStream to(stdout);
+            usage(to);
+            return 0;
+        }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    if (std::none_of(args.begin(), args.end(), [](const char* a) { return qstrncmp(a, "--benchmark_enable_random_interleaving", 38) == 0; }))
+        args.insert(args.begin() + 1, interleave);
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
+    QApplication app(count, args.data());
+    QStringList rest;
+    QString error;
+    const auto options = BenchShop::Options::parse(app.arguments().mid(1), &rest, &error);
+    int runs = 15;
+    for (int i = 0; i < rest.size(); ++i) {
+        if (rest[i] == QLatin1String("--runs") && i + 1 < rest.size() && rest[i + 1].toInt() > 0)
+            runs = rest[++i].toInt();
+        else if (error.isEmpty())
+            error = QStringLiteral("unknown option ") + rest[i];
+    }
+    if (!options || !error.isEmpty()) {
+        QTextStream to(stderr);
+        to << error << "\n";
+        usage(to);
+        return 2;
+    }
+
+    int differing = 0;
+    try {
+        const BenchShop::Facts facts = BenchShop::open(Connection, *options, out);
+        Tdm tdm;
+        dm = &tdm;
+        tdm.myLogin = {options->server, QSqlDatabase::database(Connection, false).databaseName(), QStringLiteral("root"), QString()};
+        QString connectError;
+        if (!tdm.connectMysql(&connectError))
+            throw DbError(connectError);
+
+        // Both screens stay open, as the user works in them.
+        auto card = std::make_unique<Tcarikartform>();
+        card->show();
+        auto panel = std::make_unique<Tanaekranform>();
+        Tcarikartform* k = card.get();
+        Tanaekranform* p = panel.get();
+        const auto cardSet = [k](const Filter& f) {
+            auto* durum = k->findChild<QComboBox*>(QStringLiteral("suiComboBox7"));
+            durum->setCurrentIndex(durum->findText(f.durum));
+            k->findChild<QLineEdit*>(QStringLiteral("suiEdit14"))->setText(f.kod);
+            k->findChild<QLineEdit*>(QStringLiteral("suiEdit15"))->setText(f.adi);
+            k->findChild<QComboBox*>(QStringLiteral("suiComboBox3"))->setEditText(f.grup);
+            auto* root = k->findChild<QComboBox*>(QStringLiteral("suiComboBox6"));
+            root->addItem(f.root);
+            root->setCurrentText(f.root);
+            k->findChild<QCheckBox*>(QStringLiteral("CheckBox1"))->setChecked(f.vade);
+            k->findChild<QDateEdit*>(QStringLiteral("RzDateTimeEdit1"))->setDate(f.vade1);
+            k->findChild<QDateEdit*>(QStringLiteral("RzDateTimeEdit2"))->setDate(f.vade2);
+        };
+        const auto panelSet = [p](const Filter& f) {
+            auto* durum = p->findChild<QComboBox*>(QStringLiteral("durumCombo"));
+            durum->setCurrentIndex(durum->findText(f.durum));
+            p->findChild<QLineEdit*>(QStringLiteral("adiEdit"))->setText(f.adi);
+            p->findChild<QLineEdit*>(QStringLiteral("toplamEdit"))->clear();
+            p->findChild<QComboBox*>(QStringLiteral("grupCombo"))->setEditText(f.grup);
+            auto* root = p->findChild<QComboBox*>(QStringLiteral("rootCombo"));
+            root->addItem(f.root);
+            root->setCurrentText(f.root);
+            p->findChild<QCheckBox*>(QStringLiteral("islemTarihiCheck"))->setChecked(false);
+            p->findChild<QCheckBox*>(QStringLiteral("vadeTarihiCheck"))->setChecked(f.vade);
+            p->findChild<QDateEdit*>(QStringLiteral("vadeTarihi1"))->setDate(f.vade1);
+            p->findChild<QDateEdit*>(QStringLiteral("vadeTarihi2"))->setDate(f.vade2);
+        };
+
+        std::vector<Group> all;
+        const auto filter = [&](const char* name, const QString& title, const Filter& f, bool onPanel) {
+            auto reference = std::make_shared<Documented>(f);
+            QStringList expected;
+            const int documentedRows = reference->run(&expected);
+            expected.sort();
+            const double targetMs = f.vade ? 1000 : 300;
+            const QString target = f.vade ? QStringLiteral("< 1 s") : QStringLiteral("< 300 ms");
+            const auto check = [&](const char* list, const Dataset& d) {
+                const bool same = listed(d) == expected;
+                differing += same ? 0 : 1;
+                return QStringLiteral("%1: %L2 rows, %3").arg(QString::fromLatin1(list)).arg(d.recordCount())
+                    .arg(same ? QStringLiteral("the documented statement's rows and sums") : QStringLiteral("ROWS OR SUMS DIFFER"));
+            };
+            cardSet(f);
+            k->XiButton1Click();
+            QString note = check("card list", dm->cariquery);
+            // The card list's own statement through the raw driver: what the server and the driver take of
+            // the figure, the rest being the dataset and the grid.
+            auto own = std::make_shared<Documented>(*reference);
+            own->sql = dm->cariquery.sqlText();
+            if (onPanel) {
+                panelSet(f);
+                p->AdvGlassButton1Click();
+                note += QStringLiteral("; panel: ") + check("panel", dm->anacariquery).section(QStringLiteral(": "), 1);
+            }
+            std::vector<Figure> figures{{std::string("card_list/") + name, [=] { cardSet(f); }, [k] { k->XiButton1Click(); }}};
+            if (onPanel)
+                figures.push_back({std::string("balance_panel/") + name, [=] { panelSet(f); }, [p] { p->AdvGlassButton1Click(); }});
+            figures.push_back({std::string("card_list_statement_alone/") + name, [] {}, [own] { own->run(); }});
+            figures.push_back({std::string("documented_statement/") + name, [] {}, [reference] { reference->run(); }});
+            all.push_back({QStringLiteral("%1 (%L2 rows by the documented statement; %3)").arg(title).arg(documentedRows).arg(note),
+                           target, targetMs, figures});
+        };
+        Filter f;
+        filter("debtors", QStringLiteral("\"BORÇLULAR\""), f, true);
+        f.durum = QStringLiteral("ALACAKLILAR");
+        filter("creditors", QStringLiteral("\"ALACAKLILAR\""), f, true);
+        f = Filter{};
+        f.adi = QStringLiteral("Ayşe");
+        filter("name", QStringLiteral("\"BORÇLULAR\" by the name \"Ayşe\""), f, true);
+        f = Filter{};
+        f.kod = QStringLiteral("C0001");
+        filter("code", QStringLiteral("\"BORÇLULAR\" by the code \"C0001\""), f, false);
+        f = Filter{};
+        f.grup = QStringLiteral("TOPTAN");
+        filter("group", QStringLiteral("\"BORÇLULAR\" in the group \"TOPTAN\""), f, true);
+        f = Filter{};
+        f.root = QStringLiteral("KUZEY");
+        filter("root", QStringLiteral("\"BORÇLULAR\" under the root \"KUZEY\""), f, true);
+        f = Filter{};
+        f.vade = true;
+        f.vade1 = QDate(2021, 3, 1);
+        f.vade2 = QDate(2021, 3, 31);
+        filter("due_month", QStringLiteral("\"BORÇLULAR\" due 01.03.2021 - 31.03.2021"), f, true);
+
+        for (const Group& g : all)
+            for (const Figure& fig : g.figures) {
+                for (int i = 0; i < 2; ++i) {
+                    fig.prepare();
+                    fig.measure();
+                }
+                benchmark::RegisterBenchmark(fig.name.c_str(), [fig](benchmark::State& s) { measured(s, fig); })
+                    ->UseManualTime()
+                    ->Unit(benchmark::kMillisecond)
+                    ->Iterations(1)
+                    ->Repetitions(runs)
+                    ->ReportAggregatesOnly(true);
+            }
+        MedianReporter reporter;
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+        benchmark::Shutdown();
+        panel.reset();
+        card.reset();
+
+        out(QString());
+        out(QStringLiteral("Medians of %1 calls on the shop of scale %2 (%L3 customers, %L4 movements):")
+                .arg(runs).arg(options->scale).arg(facts.customers).arg(facts.movements));
+        for (const Group& g : all) {
+            const auto median = [&](const Figure& fig) {
+                const auto it = reporter.medianMs.find(fig.name);
+                return it == reporter.medianMs.end() ? -1.0 : it->second;
+            };
+            out(g.title);
+            for (const Figure& fig : g.figures) {
+                const double m = median(fig);
+                if (m < 0)
+                    continue;
+                const bool reference = fig.name.rfind("documented_statement/", 0) == 0
+                    || fig.name.rfind("card_list_statement_alone/", 0) == 0;
+                out(QStringLiteral("  %1  %2   %3")
+                        .arg(QString::fromStdString(fig.name), -36)
+                        .arg(ms(m), reference ? QStringLiteral("reference")
+                                              : QStringLiteral("target %1: %2").arg(g.target, m < g.targetMs ? QStringLiteral("met")
+                                                                                                             : QStringLiteral("MISSED"))));
+            }
+        }
+    } catch (const std::exception& e) {
+        QTextStream(stderr) << e.what() << Qt::endl;
+        return 1;
+    }
+    return differing == 0 ? 0 : 3;
+}
