@@ -122,6 +122,8 @@ private:
     void calistir(const QString& sql);
     void bakiyePaneliniKur();   // the balance list's grids, colours and menus (anaekranbakiye.cpp)
     void cariHareketSayfasi(QWidget& kart);
+    void seciliCariyeSms();      // the balance list's "Seçili Cariye Sms Gönder"
+    void borcBilgilendirmesi();  // the balance list's "Borç Bilgilendirmesi Yap"
     void servisSayfasiniKur();   // the service page's search, lists and colours (anaekranservis.cpp)
     void hizliListeGoster(QWidget* liste);
     void hizliListeAc(int row, int tur);   // a double-click on one of the three lists   // brings an opened card to its movement page

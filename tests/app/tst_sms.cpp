@@ -1,10 +1,15 @@
+#include "app/anaekranform.h"
 #include "app/services.h"
 #include "app/sms.h"
 #include "app/tdm.h"
+#include "platform/datagrid.h"
 #include "platform/dialogs.h"
 #include "tests/support/companyfixture.h"
 #include "tests/support/fakehttpserver.h"
 
+#include <QAction>
+#include <QComboBox>
+#include <QPushButton>
 #include <QTest>
 #include <QUrl>
 #include <QUrlQuery>
@@ -216,6 +221,55 @@ private slots:
         server_->setReply("/avrasyasmsapi.php", {200, "<root><a/><kayit><drm>iki</drm></kayit></root>"});
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, Sms::raporla(QStringLiteral("M1")));
         QCOMPARE(c().scalar(QStringLiteral("select durum from bilgilendirmeler")).toString(), QStringLiteral("Sms Gönderimi"));
+    }
+
+    // The balance list's debt notice: each customer who allows SMS gets their own balance without a minus
+    // sign, and each log row names that customer, job 0.
+    void debtNoticeNamesEachCustomer()
+    {
+        ayarla(QStringLiteral("2"));
+        server_->setReply("/toplusms.asp", {200, "OK", "text/html"});
+        c().clear({"cari", "carihareketler"});
+        const auto musteri = [&](const char* ad, int sms, const char* gsm, const char* borc, const char* alacak) {
+            const int id = c().insert(QStringLiteral("cari"), {{"cari_adi", ad}, {"cari_soyadi", "Öz"}, {"firma_adi", ad},
+                                                               {"smsbilgi", sms}, {"gsm", gsm}});
+            c().insert(QStringLiteral("carihareketler"), {{"cari", id}, {"borc", borc}, {"alacak", alacak}, {"tarih", "2024-01-10"}});
+            return id;
+        };
+        const int ali = musteri("Ali", 1, "5321112233", "1500", "100");
+        const int can = musteri("Can", 1, "5331112233", "100", "300");
+        musteri("Ece", 0, "5341112233", "50", "0");
+        musteri("Nur", 1, "", "50", "0");
+        Tanaekranform main;
+        main.kullaniciid = 4;
+        main.findChild<QComboBox*>(QStringLiteral("durumCombo"))->setCurrentText(QStringLiteral("TÜMÜ"));
+        QTest::mouseClick(main.findChild<QPushButton*>(QStringLiteral("AdvGlassButton1")), Qt::LeftButton);
+        QCOMPARE(dm->anacariquery.recordCount(), 4);
+        QAction* giris = nullptr;
+        for (QAction* a : main.findChild<DataGrid*>(QStringLiteral("cariListeGrid"))->actions())
+            if (a->text() == QStringLiteral("Borç Bilgilendirmesi Yap"))
+                giris = a;
+        QVERIFY(giris);
+        Dialogs::clearShown();
+        Dialogs::answerNext(QMessageBox::Yes);
+        giris->trigger();
+        QCOMPARE(shownTexts(), QStringList{QStringLiteral("Cariye Bakiye Bilgilendirmesi Yapmak İstediğinize Emin Misiniz?")});
+        QStringList gonderilen;
+        for (const FakeHttpServer::Request& r : server_->requests()) {
+            const QUrlQuery alanlar(QString::fromLatin1(r.body));
+            gonderilen << alanlar.queryItemValue(QStringLiteral("telefonlar"), QUrl::FullyDecoded) + QLatin1Char(':')
+                    + alanlar.queryItemValue(QStringLiteral("mesaj"), QUrl::FullyDecoded);
+        }
+        gonderilen.sort();
+        QCOMPARE(gonderilen, (QStringList{QStringLiteral("5321112233: SAYIN : Ali Oz, Firmamiza toplam bakiyeniz 1.400,00 dir. Bilginize."),
+                                          QStringLiteral("5331112233: SAYIN : Can Oz, Firmamiza toplam bakiyeniz 200,00 dir. Bilginize.")}));
+        QCOMPARE(c().scalar(QStringLiteral("select group_concat(concat_ws('|', cari, tservisid, gonderen, mesaj) order by cari"
+                                           " separator ';') from bilgilendirmeler"))
+                     .toString(),
+                 QStringLiteral("%1|0|4|SAYIN : Ali Öz, Firmamıza toplam bakiyeniz 1.400,00 dir. Bilginize.;"
+                                "%2|0|4|SAYIN : Can Öz, Firmamıza toplam bakiyeniz 200,00 dir. Bilginize.")
+                     .arg(ali)
+                     .arg(can));
     }
 
     void statusTexts_data()
