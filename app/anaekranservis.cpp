@@ -15,6 +15,7 @@
 
 #include "ui_anaekranform.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -130,7 +131,11 @@ void Tanaekranform::servisSayfasiniKur()
 
     connect(ui->hizliSorguTurCombo, &QComboBox::currentIndexChanged, this, guarded([this] { hizliSorguTurChange(); }));
     connect(hizliSorgulaButton, &QPushButton::clicked, this, guarded([this] { hizlisorgula(); }));
-    connect(suiEdit4, &QLineEdit::editingFinished, this, guarded([this] { hizlisorgula(); }));
+    connect(suiEdit4, &QLineEdit::editingFinished, this, guarded([this] {
+                // Leaving the box for "Sorgula" searches once, by the button (one question, not two).
+                if (QApplication::focusWidget() != hizliSorgulaButton)
+                    hizlisorgula();
+            }));
     connect(ui->anasayfalar, &QTabWidget::currentChanged, this, guarded([this] {
                 if (ui->anasayfalar->currentWidget() == ui->teknikServisPage)
                     ui->hizliSorguTurCombo->setCurrentIndex(TeknikServis);

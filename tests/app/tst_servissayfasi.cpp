@@ -141,6 +141,16 @@ private slots:
                 QVERIFY(control<DataGrid>(w(), g)->isHidden());
     }
 
+    void enterInTheBoxSearches()
+    {
+        control<QComboBox>(w(), "hizliSorguTurCombo")->setCurrentIndex(0);
+        auto* kutu = control<QLineEdit>(w(), "suiEdit4");
+        kutu->clear();
+        typeText(kutu, QStringLiteral("ışık"));
+        QTest::keyClick(kutu, Qt::Key_Return);
+        QCOMPARE(liste("hizliCariGrid"), QStringList{QStringLiteral("C2")});
+    }
+
     void emptyServiceOrStockResultSaysSoAndKeepsTheList_data()
     {
         QTest::addColumn<int>("tur");

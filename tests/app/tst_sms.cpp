@@ -272,6 +272,60 @@ private slots:
                      .arg(can));
     }
 
+    // "Seçili Cariye Sms Gönder": the permission, an empty text and the question each stop the send.
+    void smsToTheSelectedCustomer_data()
+    {
+        QTest::addColumn<int>("smsbilgi");
+        QTest::addColumn<QString>("metin");   // "-": the input is cancelled
+        QTest::addColumn<bool>("evet");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<int>("logs");
+        const QString soru = QStringLiteral("Cariye Bakiye Bilgilendirmesi Yapmak İstediğinize Emin Misiniz?");
+        QTest::newRow("not allowed") << 0 << "x" << true << QStringList{QStringLiteral("Bu cariye sms gönderim izni aktif değil")} << 0;
+        QTest::newRow("empty text")
+            << 1 << "" << true
+            << QStringList{QStringLiteral("Lütfen Sms Metni Yazınız"), QStringLiteral("Mesajınız Gönderilemedi. Lütfen Mesaj Metni Yazınız")}
+            << 0;
+        QTest::newRow("answered no") << 1 << "Merhaba" << false << QStringList{QStringLiteral("Lütfen Sms Metni Yazınız"), soru} << 0;
+        QTest::newRow("sent") << 1 << "Merhaba & hoş geldiniz" << true
+                              << QStringList{QStringLiteral("Lütfen Sms Metni Yazınız"), soru,
+                                             QStringLiteral("Sms Gönderildi. SMS-2 Panelinizden Durumu Takip Edebilirsiniz")}
+                              << 1;
+    }
+    void smsToTheSelectedCustomer()
+    {
+        QFETCH(int, smsbilgi);
+        QFETCH(QString, metin);
+        QFETCH(bool, evet);
+        QFETCH(QStringList, shown);
+        QFETCH(int, logs);
+        ayarla(QStringLiteral("2"));
+        server_->setReply("/toplusms.asp", {200, "OK", "text/html"});
+        c().clear({"cari", "carihareketler"});
+        const int id = c().insert(QStringLiteral("cari"), {{"cari_adi", "Ali"}, {"firma_adi", "Ali"}, {"smsbilgi", smsbilgi},
+                                                           {"gsm", "5321112233"}});
+        c().insert(QStringLiteral("carihareketler"), {{"cari", id}, {"borc", "10"}, {"alacak", "0"}, {"tarih", "2024-01-10"}});
+        Tanaekranform main;
+        QTest::mouseClick(main.findChild<QPushButton*>(QStringLiteral("AdvGlassButton1")), Qt::LeftButton);
+        QCOMPARE(dm->anacariquery.recordCount(), 1);
+        QAction* giris = nullptr;
+        for (QAction* a : main.findChild<DataGrid*>(QStringLiteral("cariListeGrid"))->actions())
+            if (a->text() == QStringLiteral("Seçili Cariye Sms Gönder"))
+                giris = a;
+        QVERIFY(giris);
+        Dialogs::clearShown();
+        if (smsbilgi == 1) {
+            Dialogs::answerNextInput(metin);
+            if (!metin.isEmpty())
+                Dialogs::answerNext(evet ? QMessageBox::Yes : QMessageBox::No);
+        }
+        giris->trigger();
+        QCOMPARE(shownTexts(), shown);
+        QCOMPARE(logCount(), logs);
+        if (logs)
+            QCOMPARE(logRow(), QStringLiteral("%1|0|Merhaba & hoş geldiniz|Sms Gönderimi||0|SMS").arg(id));
+    }
+
     void statusTexts_data()
     {
         QTest::addColumn<int>("drm");
