@@ -551,7 +551,8 @@ void Tanaekranform::hizlisatisClick()
 void Tanaekranform::satisfaturasiClick()
 {
     ui->hizliSorguTurCombo->setCurrentIndex(0);   // "MÜŞTERİ"
-    hizlisorgula();
+    // The sales screen opens next whatever the search finds: no new-customer pop-up in between.
+    hizliAra(false);
     QVariantMap alanlar = secilicari();
     alanlar.insert(QStringLiteral("faturatur"), 1);
     formac(QStringLiteral("Tsatisform"), alanlar);

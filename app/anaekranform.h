@@ -126,6 +126,7 @@ private:
     void borcBilgilendirmesi();  // the balance list's "Borç Bilgilendirmesi Yap"
     void servisSayfasiniKur();   // the service page's search, lists and colours (anaekranservis.cpp)
     void hizliListeGoster(QWidget* liste);
+    void hizliAra(bool yeniMusteriSor);   // the quick search; the sales opener asks no new-customer question
     void hizliListeAc(int row, int tur);   // a double-click on one of the three lists   // brings an opened card to its movement page
     QMenu* cariMenu = nullptr;
     QList<QAction*> cariMenuGirisleri;   // the eleven entries, in the menu's order

@@ -132,8 +132,9 @@ void Tanaekranform::servisSayfasiniKur()
     connect(ui->hizliSorguTurCombo, &QComboBox::currentIndexChanged, this, guarded([this] { hizliSorguTurChange(); }));
     connect(hizliSorgulaButton, &QPushButton::clicked, this, guarded([this] { hizlisorgula(); }));
     connect(suiEdit4, &QLineEdit::editingFinished, this, guarded([this] {
-                // Leaving the box for "Sorgula" searches once, by the button (one question, not two).
-                if (QApplication::focusWidget() != hizliSorgulaButton)
+                // Leaving the box for "Sorgula" searches once, by the button (one question, not two); leaving a
+                // box nobody typed in (the window losing the focus) asks nothing.
+                if ((suiEdit4->isModified() || suiEdit4->hasFocus()) && QApplication::focusWidget() != hizliSorgulaButton)
                     hizlisorgula();
             }));
     connect(ui->anasayfalar, &QTabWidget::currentChanged, this, guarded([this] {
@@ -163,6 +164,12 @@ void Tanaekranform::hizliListeGoster(QWidget* liste)
 
 void Tanaekranform::hizlisorgula()
 {
+    hizliAra(true);
+}
+
+void Tanaekranform::hizliAra(bool yeniMusteriSor)
+{
+    suiEdit4->setModified(false);
     const QString T = suiEdit4->text();
     const QString L = harfcevir(T, 0), U = harfcevir(T, 1);
     Dataset& q = dm->hizliislemquery;
@@ -185,7 +192,7 @@ void Tanaekranform::hizlisorgula()
             hizliListeGoster(hizliCariGrid);
             return;
         }
-        if (Dialogs::question(QStringLiteral("Yeni Müşteri Kaydı Yapmak İster Misiniz?"), QStringLiteral("Yeni Müşteri"))
+        if (yeniMusteriSor && Dialogs::question(QStringLiteral("Yeni Müşteri Kaydı Yapmak İster Misiniz?"), QStringLiteral("Yeni Müşteri"))
             == QMessageBox::Yes)
             hizliCariAc();
         return;

@@ -3,6 +3,7 @@
 #include "platform/datagrid.h"
 #include "platform/dialogs.h"
 #include "tests/support/companyfixture.h"
+#include "tests/support/formdriver.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -141,13 +142,16 @@ private slots:
                 QVERIFY(control<DataGrid>(w(), g)->isHidden());
     }
 
-    void enterInTheBoxSearches()
+    // Leaving the box after typing searches; leaving it untouched asks nothing.
+    void leavingTheBoxSearches()
     {
         control<QComboBox>(w(), "hizliSorguTurCombo")->setCurrentIndex(0);
         auto* kutu = control<QLineEdit>(w(), "suiEdit4");
         kutu->clear();
+        FormDriver::leave(kutu);
+        QVERIFY(shownTexts().isEmpty());
         typeText(kutu, QStringLiteral("ışık"));
-        QTest::keyClick(kutu, Qt::Key_Return);
+        FormDriver::leave(kutu);
         QCOMPARE(liste("hizliCariGrid"), QStringList{QStringLiteral("C2")});
     }
 
