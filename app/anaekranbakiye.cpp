@@ -7,6 +7,7 @@
 #include "app/formregistry.h"
 #include "app/recordhelpers.h"
 #include "app/reports.h"
+#include "app/sms.h"
 #include "app/tdm.h"
 #include "app/workstationsettings.h"
 #include "platform/amount.h"
@@ -150,8 +151,8 @@ void Tanaekranform::bakiyePaneliniKur()
                   Dialogs::message(QStringLiteral("Bakiye Güncelleme İşlemi Tamlanmıştır."));
               }),
         onlineOdemeAction = giris(QStringLiteral("Online Ödeme Al"), QKeySequence(Qt::CTRL | Qt::Key_O), [] {}),
-        giris(QStringLiteral("Seçili Cariye Sms Gönder"), QKeySequence(Qt::CTRL | Qt::Key_S), [] {}),
-        giris(QStringLiteral("Borç Bilgilendirmesi Yap"), QKeySequence(Qt::CTRL | Qt::Key_G), [] {}),
+        giris(QStringLiteral("Seçili Cariye Sms Gönder"), QKeySequence(Qt::CTRL | Qt::Key_S), [this] { seciliCariyeSms(); }),
+        giris(QStringLiteral("Borç Bilgilendirmesi Yap"), QKeySequence(Qt::CTRL | Qt::Key_G), [this] { borcBilgilendirmesi(); }),
     };
     auto* hizli = new QMenu(QStringLiteral("Hızlı İşlemler"), this);
     const auto islem = [this, cari](int tip) {
@@ -492,4 +493,58 @@ void Tanaekranform::cariharekethesapla()
         bakiye.remove(0, 1);
     ui->toplamBakiyeLabel->setText(bakiye);
     q.close();
+}
+
+// "Seçili Cariye Sms Gönder": a typed text to the listed customer's mobile, logged under that customer.
+void Tanaekranform::seciliCariyeSms()
+{
+    const Dataset& q = dm->anacariquery;
+    if (!q.isOpen() || q.isEmpty())
+        return;
+    if (q.value(QStringLiteral("smsbilgi")).toInt() != 1) {
+        Dialogs::message(QStringLiteral("Bu cariye sms gönderim izni aktif değil"));
+        return;
+    }
+    const std::optional<QString> metin =
+        Dialogs::input(QStringLiteral("Lütfen Sms Metni Yazınız"), QStringLiteral("SMS BİLGİLENDİRME"));
+    if (!metin)
+        return;
+    if (metin->isEmpty()) {
+        Dialogs::message(QStringLiteral("Mesajınız Gönderilemedi. Lütfen Mesaj Metni Yazınız"));
+        return;
+    }
+    if (Dialogs::question(QStringLiteral("Cariye Bakiye Bilgilendirmesi Yapmak İstediğinize Emin Misiniz?"),
+                          QStringLiteral("Bilgilendirme Mesajı"))
+        != QMessageBox::Yes)
+        return;
+    const QString gsm = q.value(QStringLiteral("gsm")).toString();
+    if (!gsm.isEmpty())
+        Sms::gonder(gsm, *metin, true, kullaniciid, Sms::Recipient{q.value(QStringLiteral("id")).toLongLong(), 0});
+}
+
+// "Borç Bilgilendirmesi Yap": every listed customer who allows SMS gets their balance, silently; each log
+// row names the customer messaged.
+void Tanaekranform::borcBilgilendirmesi()
+{
+    if (Dialogs::question(QStringLiteral("Cariye Bakiye Bilgilendirmesi Yapmak İstediğinize Emin Misiniz?"),
+                          QStringLiteral("Bilgilendirme Mesajı"))
+        != QMessageBox::Yes)
+        return;
+    const Dataset& q = dm->anacariquery;
+    if (!q.isOpen())
+        return;
+    const auto deger = [&q](int row, const char* ad) {
+        const int i = q.fieldIndex(QString::fromLatin1(ad));
+        return i < 0 ? QVariant() : q.valueAt(row, i);
+    };
+    for (int row = 0; row < q.recordCount(); ++row) {
+        if (deger(row, "smsbilgi").toInt() != 1)
+            continue;
+        const QString metin = QStringLiteral("SAYIN : ") + deger(row, "cari_adi").toString() + QLatin1Char(' ')
+            + deger(row, "cari_soyadi").toString() + QLatin1Char(',') + QStringLiteral(" Firmamıza toplam bakiyeniz ")
+            + isaretsiz(alanTutari(q, row, QStringLiteral("toplam"))) + QStringLiteral(" dir. Bilginize.");
+        const QString gsm = deger(row, "gsm").toString();
+        if (!gsm.isEmpty())
+            Sms::gonder(gsm, metin, false, kullaniciid, Sms::Recipient{deger(row, "id").toLongLong(), 0});
+    }
 }

@@ -8,6 +8,7 @@
 #include "app/reports.h"
 #include "app/schemaupgrade.h"
 #include "app/services.h"
+#include "app/sms.h"
 #include "app/tanimlamaform.h"
 #include "app/tdm.h"
 #include "app/workstationsettings.h"
@@ -96,6 +97,7 @@ Tanaekranform::Tanaekranform(QWidget* parent)
     menuleriKur();
     baglantilariKur();
     bakiyePaneliniKur();
+    servisSayfasiniKur();
     ui->anasayfalar->setTabVisible(sayfaBul(ui->anasayfalar, QStringLiteral("E-Fatura Portal")), false);
     ui->toplamKosulCombo->addItems({QStringLiteral("="), QStringLiteral(">"), QStringLiteral("<")});
     ui->durumCombo->addItems({QStringLiteral("BORÇLULAR"), QStringLiteral("ALACAKLILAR"), QStringLiteral("TÜMÜ")});
@@ -370,6 +372,11 @@ QString Tanaekranform::harfcevir(const QString& metin, int mod)
     return ::harfcevir(metin, mod);
 }
 
+void Tanaekranform::smsgonder(const QString& numaralar, const QString& metin, int goster)
+{
+    Sms::gonder(numaralar, metin, goster == 1, kullaniciid);
+}
+
 // --- style and clock ---
 
 void Tanaekranform::suiComboBox7Change()
@@ -544,7 +551,8 @@ void Tanaekranform::hizlisatisClick()
 void Tanaekranform::satisfaturasiClick()
 {
     ui->hizliSorguTurCombo->setCurrentIndex(0);   // "MÜŞTERİ"
-    hizlisorgula();
+    // The sales screen opens next whatever the search finds: no new-customer pop-up in between.
+    hizliAra(false);
     QVariantMap alanlar = secilicari();
     alanlar.insert(QStringLiteral("faturatur"), 1);
     formac(QStringLiteral("Tsatisform"), alanlar);
@@ -567,7 +575,6 @@ void Tanaekranform::efaturaportali()
 // --- filled by the screens that own them ---
 
 void Tanaekranform::hatirlatmakontrol() {}
-void Tanaekranform::hizlisorgula() {}
 
 // --- start-up ---
 

@@ -18,6 +18,10 @@ class QTimer;
 class QToolButton;
 class QWebEngineView;
 class ReportComponent;
+class DataGrid;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
 
 namespace Ui {
 class Tanaekranform;
@@ -52,6 +56,9 @@ public:
     void formyonlendir(const QString& mod, const QString& cariid);
     int gunfarki(const QString& tarih);
     QString harfcevir(const QString& metin, int mod);
+    // Sends an SMS through the workstation's gateway and logs it (Sms::gonder) for the logged-in user;
+    // goster 1 shows the outcome, 0 is silent.
+    void smsgonder(const QString& numaralar, const QString& metin, int goster);
 
     // --- start-up sequence ---
     void FormShow();   // runs once, on the first showing
@@ -79,6 +86,10 @@ public:
     void cariListeSort(int column);
     QString bakiyeSorgusuMetni() const;   // the last list statement with its values, for the memo
     void hizlisorgula();           // the service page's quick search
+    void hizliSorguTurChange();    // the state filters only for "TEKNİK SERVİS"
+    QString carikodolustur();      // a free quick-customer code: "2424" and six characters
+    static QString hizliCariKodParcasi(quint32 sayi);   // the six characters of a drawn number
+    void hizliCariAc();            // the quick customer pop-up, with a new code
     void guncellemepaneli();       // "Programı Güncelle"
 
     // --- frame ---
@@ -110,7 +121,13 @@ private:
     void kullanicisatiri();   // usertable stands on the logged-in user
     void calistir(const QString& sql);
     void bakiyePaneliniKur();   // the balance list's grids, colours and menus (anaekranbakiye.cpp)
-    void cariHareketSayfasi(QWidget& kart);   // brings an opened card to its movement page
+    void cariHareketSayfasi(QWidget& kart);
+    void seciliCariyeSms();      // the balance list's "Seçili Cariye Sms Gönder"
+    void borcBilgilendirmesi();  // the balance list's "Borç Bilgilendirmesi Yap"
+    void servisSayfasiniKur();   // the service page's search, lists and colours (anaekranservis.cpp)
+    void hizliListeGoster(QWidget* liste);
+    void hizliAra(bool yeniMusteriSor);   // the quick search; the sales opener asks no new-customer question
+    void hizliListeAc(int row, int tur);   // a double-click on one of the three lists   // brings an opened card to its movement page
     QMenu* cariMenu = nullptr;
     QList<QAction*> cariMenuGirisleri;   // the eleven entries, in the menu's order
     QAction* onlineOdemeAction = nullptr;
@@ -120,6 +137,13 @@ private:
     QVariantMap bakiyeDegerleri;         // its bound values
     QString bakiyeSiralama;              // the ordering of the last sort
     bool bakiyeAzalan = true;   // so the first sort of a column is ascending
+    QLineEdit* suiEdit4 = nullptr;
+    QComboBox* servisDurumCombo = nullptr;
+    QComboBox* cihazDurumCombo = nullptr;
+    QPushButton* hizliSorgulaButton = nullptr;
+    DataGrid* hizliCariGrid = nullptr;
+    DataGrid* hizliServisGrid = nullptr;
+    DataGrid* hizliStokGrid = nullptr;
 
     std::unique_ptr<Ui::Tanaekranform> ui;
     QTimer* Timer2 = nullptr;

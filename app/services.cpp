@@ -37,6 +37,29 @@ QString Services::supportServiceUrl()
     return host("destek") + QStringLiteral("/tervandel.asmx");
 }
 
+QString Services::smsGateway1Url()
+{
+    return host("sms1");
+}
+
+QString Services::smsGateway2Url()
+{
+    return host("sms2") + QStringLiteral("/toplusms.asp");
+}
+
+QString Services::smsReportUrl()
+{
+    return host("smsrapor") + QStringLiteral("/avrasyasmsapi.php");
+}
+
+Http::Options Services::smsOptions()
+{
+    Http::Options o;
+    o.connectTimeoutMs = 3000;
+    o.totalTimeoutMs = 8000;
+    return o;
+}
+
 QString Services::supportNamespace()
 {
     return QStringLiteral("http://www.tervandel.com.tr/");

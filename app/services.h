@@ -14,10 +14,15 @@ QString supportServiceUrl();   // the maker's support web service (SOAP 1.1): ho
 // The namespace of the support service's operations; an operation's SOAP action is it + the name.
 QString supportNamespace();
 
+QString smsGateway1Url();   // the first SMS gateway's host, without a path
+QString smsGateway2Url();   // the second SMS gateway's host + "/toplusms.asp"
+QString smsReportUrl();     // the delivery-report service: host + "/avrasyasmsapi.php"
+
 // Calls run on the user-interface thread: short enough that a dead host costs seconds, not minutes.
 Http::Options feedOptions();
 Http::Options onlineCheckOptions();
 Http::Options supportOptions();
+Http::Options smsOptions();   // a dead gateway ends the send in seconds
 // An update archive may take minutes on a slow line: a stalled download ends, a slow one goes on.
 Http::Options downloadOptions();
 

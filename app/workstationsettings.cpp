@@ -76,6 +76,10 @@ const Setting Settings[] = {
     // The whole address of the e-invoice provider's portal page, not only its host.
     {"Servisler", "efaturaportal", [] { return QStringLiteral("https://portal.edmbilisim.com.tr/"); }},
     {"Servisler", "destek", [] { return QStringLiteral("https://www.tervandel.com.tr"); }},
+    // The two SMS gateways and the delivery-report service.
+    {"Servisler", "sms1", [] { return QStringLiteral("https://sms.tervandel.com.tr"); }},
+    {"Servisler", "sms2", [] { return QStringLiteral("https://toplusms.tervandel.com.tr"); }},
+    {"Servisler", "smsrapor", [] { return QStringLiteral("https://smsrapor.tervandel.com.tr"); }},
 };
 
 const Setting& setting(const QString& section, const QString& key)

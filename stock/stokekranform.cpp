@@ -237,6 +237,14 @@ void Tstokekranform::FormShow()
 {
     sayfalariGoster(false);
     listeyiAc({QStringLiteral(" Select * from stokkartlar where id is not null and silindi=0 ")});
+    if (stokid > 0) {
+        // Opened on one card: that card alone, deleted or not, as the quick search listed it.
+        Dataset& stok = dm->stokquery;
+        stok.close();
+        stok.setSql({QStringLiteral(" Select * from stokkartlar where id is not null"), QStringLiteral("  and id=:sid")});
+        stok.param(QStringLiteral("sid")) = stokid;
+        stok.open();
+    }
     grupbirimgetir();
     markagetir();
     if (dm->stokquery.isEmpty())

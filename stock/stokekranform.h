@@ -21,6 +21,8 @@ class Tstokekranform : public QDialog {
     Q_OBJECT
     // For openers that create the form by its class name: the number of a Sayfa.
     Q_PROPERTY(int acilissayfasi READ acilisSayfasiNo WRITE setAcilisSayfasiNo)
+    // A card to show alone (the main window's quick search); 0: the usual first cards.
+    Q_PROPERTY(int stokid MEMBER stokid)
 public:
     explicit Tstokekranform(QWidget* parent = nullptr);
     ~Tstokekranform() override;
@@ -102,6 +104,7 @@ private:
 
     std::unique_ptr<Ui::Tstokekranform> ui;
     Sayfa acilisSayfasi_ = Sayfa::Kart;
+    int stokid = 0;
     bool duzenleniyor_ = false;
     bool azalan_ = false;    // the list's sort direction; the first header click sorts descending
     bool topluIslem_ = false;   // a bulk walk over the list: the pages do not follow each row

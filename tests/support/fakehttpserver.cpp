@@ -81,7 +81,8 @@ void FakeHttpServer::serve(QTcpSocket& socket)
     {
         QMutexLocker lock(&mutex_);
         requests_.append(request);
-        reply = replies_.value(request.path, reply);
+        // A reply set for the path alone also answers that path with any query.
+        reply = replies_.value(request.path, replies_.value(request.path.left(request.path.indexOf('?')), reply));
     }
     QElapsedTimer waited;
     waited.start();

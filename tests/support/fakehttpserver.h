@@ -33,7 +33,8 @@ public:
 
     int port() const { return port_; }
     QString baseUrl() const;   // "http://127.0.0.1:<port>"
-    void setReply(const QByteArray& path, const Reply& reply);   // unknown paths answer 404
+    void setReply(const QByteArray& path, const Reply& reply);   // unknown paths answer 404; a path without
+                                                                // a query answers it with any query too
     QList<Request> requests() const;
 
 protected:

@@ -1,0 +1,363 @@
+// The main window's service page: one quick search over customers, service jobs or stock cards, the
+// lists' colours and double-clicks, and the quick customer pop-up for a customer search that finds nobody.
+#include "app/anaekranform.h"
+
+#include "app/conversions.h"
+#include "app/formregistry.h"
+#include "app/tdm.h"
+#include "platform/columnlimits.h"
+#include "platform/datagrid.h"
+#include "platform/datasetmodel.h"
+#include "platform/dialogs.h"
+#include "platform/guarded.h"
+#include "platform/likepattern.h"
+#include "platform/turkishformats.h"
+
+#include "ui_anaekranform.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRandomGenerator>
+
+namespace {
+enum Tur { Musteri, TeknikServis, StokKarti };
+
+QVariant zemin(int role, const QColor& renk)
+{
+    return role == Qt::BackgroundRole ? QVariant(renk) : QVariant();
+}
+
+QString alan(const Dataset& q, int row, const QString& ad)
+{
+    const int i = q.fieldIndex(ad);
+    return i < 0 ? QString() : q.valueAt(row, i).toString();
+}
+}
+
+void Tanaekranform::servisSayfasiniKur()
+{
+    auto* sayfa = ui->teknikServisPage;
+    auto* duzen = ui->teknikServisPageLayout;
+    duzen->removeWidget(ui->hizliSorguTurCombo);
+    duzen->removeItem(ui->teknikServisSpacer);
+    delete ui->teknikServisSpacer;
+    ui->teknikServisSpacer = nullptr;
+
+    auto* baslik = new QLabel(QStringLiteral("HIZLI SORGULAMA"), sayfa);
+    suiEdit4 = new QLineEdit(sayfa);
+    suiEdit4->setObjectName(QStringLiteral("suiEdit4"));
+    servisDurumCombo = new QComboBox(sayfa);
+    servisDurumCombo->setObjectName(QStringLiteral("servisDurumCombo"));
+    servisDurumCombo->addItems({QStringLiteral("SERVİS DURUMU"), QStringLiteral("AÇIK"), QStringLiteral("KAPALI")});
+    cihazDurumCombo = new QComboBox(sayfa);
+    cihazDurumCombo->setObjectName(QStringLiteral("cihazDurumCombo"));
+    cihazDurumCombo->addItems({QStringLiteral("CİHAZ DURUMU"), QStringLiteral("İşleme Alındı"), QStringLiteral("Dış Servis"),
+                               QStringLiteral("Malzeme Bekleniyor"), QStringLiteral("Garantiye Gönderildi"),
+                               QStringLiteral("Servis İşlemi Bitti"), QStringLiteral("Müşteriden Yanıt Bekleniyor"),
+                               QStringLiteral("Müşteriye Ulaşılamadı"), QStringLiteral("Geri İade Edildi"),
+                               QStringLiteral("Müşteriye Teslim Edildi")});
+    hizliSorgulaButton = new QPushButton(QStringLiteral("Sorgula"), sayfa);
+    hizliSorgulaButton->setObjectName(QStringLiteral("hizliSorgulaButton"));
+
+    auto* satir = new QHBoxLayout;
+    satir->addWidget(baslik);
+    satir->addWidget(suiEdit4, 1);
+    satir->addWidget(ui->hizliSorguTurCombo);
+    satir->addWidget(servisDurumCombo);
+    satir->addWidget(cihazDurumCombo);
+    satir->addWidget(hizliSorgulaButton);
+    duzen->addLayout(satir);
+
+    Dataset* q = &dm->hizliislemquery;
+    const auto liste = [&](const char* ad, const QStringList& sutunlar) {
+        auto* g = new DataGrid(sayfa);
+        g->setObjectName(QLatin1String(ad));
+        g->bind(q, sutunlar);
+        g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        g->setSelectionBehavior(QAbstractItemView::SelectRows);
+        duzen->addWidget(g, 1);
+        return g;
+    };
+    hizliCariGrid = liste("hizliCariGrid", {QStringLiteral("cari_kodu|Cari Kodu|"), QStringLiteral("cari_adi|Cari Adı|"),
+                                            QStringLiteral("cari_soyadi|Cari Soyadı|"), QStringLiteral("grup|Grup|"),
+                                            QStringLiteral("firma_adi|Firma Adı|"), QStringLiteral("durum|Cari Durum|")});
+    hizliServisGrid = liste("hizliServisGrid",
+                            {QStringLiteral("cihazkodu|Cihaz Kodu|"), QStringLiteral("cari_adi|Cari Adı|"),
+                             QStringLiteral("cari_soyadi|Soyadı|"), QStringLiteral("cihazserino|Cihaz Seri No|"),
+                             QStringLiteral("cihazadi|Cihaz Adı|"), QStringLiteral("barkodno|Barkod No|"),
+                             QStringLiteral("cihazdurumu|Cihaz Durumu|"), QStringLiteral("teslimtarihi|Giriş Tarihi|"),
+                             QStringLiteral("sonlandirmatarihi|Teslim Tarihi|"), QStringLiteral("islemdurumu|Servis Durumu|")});
+    hizliStokGrid = liste("hizliStokGrid",
+                          {QStringLiteral("stok_kodu|Stok Kodu|"), QStringLiteral("barkodno|Barkod Kodu|"),
+                           QStringLiteral("stok_adi|Stok Adı|"), QStringLiteral("grubu|Grubu|"), QStringLiteral("birim|Birimi|"),
+                           QStringLiteral("satisfiyati|Satiş Fiyatı|0.00"), QStringLiteral("kdvorani|Kdv Oranı|"),
+                           QStringLiteral("grnt_sur|Garanti Süresi|"), QStringLiteral("adet|Stok Adeti|")});
+    hizliListeGoster(hizliCariGrid);
+
+    // Colours by the row's states; the selection is drawn over them as usual.
+    hizliServisGrid->datasetModel()->setCellHook([q](const QModelIndex& i, int role) -> QVariant {
+        if (role != Qt::BackgroundRole)
+            return {};
+        if (alan(*q, i.row(), QStringLiteral("cihazdurumu")) == QStringLiteral("Servis İşlemi Bitti"))
+            return zemin(role, QColor(0, 128, 0));   // the grid's green, as the balance panel
+        const QString durum = alan(*q, i.row(), QStringLiteral("islemdurumu"));
+        if (durum == QLatin1String("KAPALI"))
+            return zemin(role, Qt::red);
+        if (durum == QStringLiteral("AÇIK"))
+            return zemin(role, Qt::white);
+        if (durum == QStringLiteral("DIŞ SERVİS"))
+            return zemin(role, Qt::yellow);
+        return {};
+    });
+    hizliStokGrid->datasetModel()->setCellHook([q](const QModelIndex& i, int role) -> QVariant {
+        if (role != Qt::BackgroundRole)
+            return {};
+        const int adet = alan(*q, i.row(), QStringLiteral("adet")).toInt();
+        if (adet == 0)
+            return zemin(role, Qt::red);
+        if (adet < 5)
+            return zemin(role, Qt::yellow);
+        if (adet > 5)
+            return zemin(role, Qt::white);
+        return {};
+    });
+
+    connect(ui->hizliSorguTurCombo, &QComboBox::currentIndexChanged, this, guarded([this] { hizliSorguTurChange(); }));
+    connect(hizliSorgulaButton, &QPushButton::clicked, this, guarded([this] { hizlisorgula(); }));
+    connect(suiEdit4, &QLineEdit::editingFinished, this, guarded([this] {
+                // Leaving the box for "Sorgula" searches once, by the button (one question, not two); leaving a
+                // box nobody typed in (the window losing the focus) asks nothing.
+                if ((suiEdit4->isModified() || suiEdit4->hasFocus()) && QApplication::focusWidget() != hizliSorgulaButton)
+                    hizlisorgula();
+            }));
+    connect(ui->anasayfalar, &QTabWidget::currentChanged, this, guarded([this] {
+                if (ui->anasayfalar->currentWidget() == ui->teknikServisPage)
+                    ui->hizliSorguTurCombo->setCurrentIndex(TeknikServis);
+            }));
+    for (auto [grid, tur] : {std::pair{hizliCariGrid, int(Musteri)}, std::pair{hizliServisGrid, int(TeknikServis)},
+                             std::pair{hizliStokGrid, int(StokKarti)}})
+        connect(grid, &QAbstractItemView::doubleClicked, this,
+                guarded([this, tur](const QModelIndex& i) { hizliListeAc(i.row(), tur); }));
+    hizliSorguTurChange();
+}
+
+void Tanaekranform::hizliSorguTurChange()
+{
+    const bool servis = ui->hizliSorguTurCombo->currentIndex() == TeknikServis;
+    servisDurumCombo->setVisible(servis);
+    cihazDurumCombo->setVisible(servis);
+}
+
+void Tanaekranform::hizliListeGoster(QWidget* liste)
+{
+    for (QWidget* g : {static_cast<QWidget*>(hizliCariGrid), static_cast<QWidget*>(hizliServisGrid),
+                       static_cast<QWidget*>(hizliStokGrid)})
+        g->setVisible(g == liste);
+}
+
+void Tanaekranform::hizlisorgula()
+{
+    hizliAra(true);
+}
+
+void Tanaekranform::hizliAra(bool yeniMusteriSor)
+{
+    suiEdit4->setModified(false);
+    const QString T = suiEdit4->text();
+    const QString L = harfcevir(T, 0), U = harfcevir(T, 1);
+    Dataset& q = dm->hizliislemquery;
+    q.close();
+    q.clearParams();
+    // Every typed text is bound; the lower- and upper-case variants find "ŞAHİN" from "şahin".
+    const auto desen = [&q](const QString& ad, const QString& metin) { q.param(ad) = LikePattern::contains(metin); };
+    desen(QStringLiteral("t"), T);
+    desen(QStringLiteral("l"), L);
+    desen(QStringLiteral("u"), U);
+    const int tur = ui->hizliSorguTurCombo->currentIndex();
+    if (tur == Musteri) {
+        // Deleted customers are listed too; an empty text lists everyone.
+        q.setSql({QStringLiteral("Select *  from cari where id is not null"), QStringLiteral("  and (cari_kodu like :t"),
+                  QStringLiteral("  or cari_adi like :t or cari_adi like :l or cari_adi like :u"),
+                  QStringLiteral("  or cari_soyadi like :t or cari_soyadi like :l or cari_soyadi like :u)"),
+                  QStringLiteral(" Order by id desc")});
+        q.open();
+        if (!q.isEmpty()) {
+            hizliListeGoster(hizliCariGrid);
+            return;
+        }
+        if (yeniMusteriSor && Dialogs::question(QStringLiteral("Yeni Müşteri Kaydı Yapmak İster Misiniz?"), QStringLiteral("Yeni Müşteri"))
+            == QMessageBox::Yes)
+            hizliCariAc();
+        return;
+    }
+    if (tur == TeknikServis) {
+        // The job's own columns and only the customer's names, so that "id" is the job's id.
+        QStringList sql{QStringLiteral("Select t.*, c.cari_kodu, c.cari_adi, c.cari_soyadi  from teknikservis t  INNER JOIN cari "
+                                       "as c ON t.ckodu = c.Id where t.id is not null")};
+        if (!T.isEmpty())
+            sql << QStringLiteral("  and (t.cihazkodu like :t  or t.cihazadi like :t  or t.barkodno like :t"
+                                  "  or t.serviskodu like :t  or t.sikayet like :t  or t.yapilacakislemler like :t"
+                                  "  or c.cari_adi like :t or c.cari_adi like :l or c.cari_adi like :u"
+                                  "  or c.cari_soyadi like :t or c.cari_soyadi like :l or c.cari_soyadi like :u"
+                                  " or t.cihazserino like :t or t.cihazserino like :l or t.cihazserino like :u)");
+        if (cihazDurumCombo->currentIndex() > 0) {
+            sql << QStringLiteral("  and t.cihazdurumu like :cihazdurumu");
+            desen(QStringLiteral("cihazdurumu"), cihazDurumCombo->currentText());
+        }
+        if (servisDurumCombo->currentIndex() > 0) {
+            sql << QStringLiteral("  and t.islemdurumu like :islemdurumu");
+            desen(QStringLiteral("islemdurumu"), servisDurumCombo->currentText());
+        }
+        sql << QStringLiteral(" Order by t.id desc");
+        q.setSql(sql);
+    } else {
+        q.setSql({QStringLiteral("Select *  from stokkartlar where id is not null"),
+                  QStringLiteral("  and (barkodno like :t  or stok_kodu like :t  or stok_adi like :t  or grubu like :t)"),
+                  QStringLiteral(" Order by id desc")});
+    }
+    q.open();
+    if (q.isEmpty()) {
+        Dialogs::message(QStringLiteral("Sorgulama sonucu boş döndü"));
+        return;
+    }
+    hizliListeGoster(tur == TeknikServis ? static_cast<QWidget*>(hizliServisGrid) : hizliStokGrid);
+}
+
+void Tanaekranform::hizliListeAc(int row, int tur)
+{
+    const Dataset& q = dm->hizliislemquery;
+    if (row < 0 || row >= q.recordCount())
+        return;
+    const int id = alan(q, row, QStringLiteral("id")).toInt();
+    if (tur == Musteri) {
+        formac(QStringLiteral("Tcarikartform"), {{QStringLiteral("cariid"), id}});
+    } else if (tur == TeknikServis) {
+        // The job's customer by id, preset explicitly: the form never stands on customer 0 for a closing.
+        const int cari = alan(q, row, QStringLiteral("ckodu")).toInt();
+        if (cari <= 0) {
+            Dialogs::message(QStringLiteral("Bu servis kaydının carisi bulunamadı."));
+            return;
+        }
+        formac(QStringLiteral("Ttservisform"), {{QStringLiteral("ckodu"), cari}, {QStringLiteral("servisid"), id}});
+    } else {
+        formac(QStringLiteral("Tstokekranform"), {{QStringLiteral("stokid"), id}});
+    }
+}
+
+QString Tanaekranform::hizliCariKodParcasi(quint32 sayi)
+{
+    QString s = QString::number(sayi);
+    if (s.size() < 6)
+        s += QString(6 - s.size(), QLatin1Char('4'));
+    return s.left(6);
+}
+
+QString Tanaekranform::carikodolustur()
+{
+    Dataset& q = dm->islemquery;
+    for (;;) {
+        const quint32 sayi = QRandomGenerator::global()->bounded(999999999u);
+        if (sayi == 0)
+            continue;
+        const QString kod = QStringLiteral("2424") + hizliCariKodParcasi(sayi);
+        q.close();
+        q.clearParams();
+        q.setSql({QStringLiteral("Select *  from cari where Id is not null"), QStringLiteral(" and  cari_kodu = :kod")});
+        q.param(QStringLiteral("kod")) = kod;
+        q.open();
+        const bool var = !q.isEmpty();
+        q.close();
+        if (!var)
+            return kod;
+    }
+}
+
+void Tanaekranform::hizliCariAc()
+{
+    const QString kod = carikodolustur();
+    QDialog panel(this);
+    panel.setObjectName(QStringLiteral("hizliCariPanel"));
+    panel.setWindowTitle(QStringLiteral("Yeni Müşteri"));
+    panel.resize(600, 300);
+    auto* form = new QFormLayout(&panel);
+    const auto kutu = [&](const char* ad, const QString& etiket) {
+        auto* e = new QLineEdit(&panel);
+        e->setObjectName(QLatin1String(ad));
+        form->addRow(etiket, e);
+        return e;
+    };
+    QLineEdit* adi = kutu("hcAdiEdit", QStringLiteral("Adı"));
+    QLineEdit* soyadi = kutu("hcSoyadiEdit", QStringLiteral("Soyadı"));
+    QLineEdit* gsm = kutu("hcGsmEdit", QStringLiteral("Gsm Numarası"));
+    gsm->setInputMask(QStringLiteral("9999999999;_"));
+    QLineEdit* sehir = kutu("hcSehirEdit", QStringLiteral("Şehir"));
+    QLineEdit* ilce = kutu("hcIlceEdit", QStringLiteral("İlçe"));
+    auto* kodLabel = new QLabel(kod, &panel);
+    kodLabel->setObjectName(QStringLiteral("hcKodLabel"));
+    form->addRow(QStringLiteral("Cari Kodu"), kodLabel);
+    auto* secimler = new QHBoxLayout;
+    const auto secim = [&](const char* ad, const QString& metin) {
+        auto* c = new QCheckBox(metin, &panel);
+        c->setObjectName(QLatin1String(ad));
+        secimler->addWidget(c);
+        return c;
+    };
+    QCheckBox* sms = secim("hcSmsCheck", QStringLiteral("SMS "));
+    QCheckBox* mail = secim("hcMailCheck", QStringLiteral("MAİL"));
+    QCheckBox* telefon = secim("hcTelefonCheck", QStringLiteral("TELEFON"));
+    form->addRow(secimler);
+    auto* kaydet = new QPushButton(QStringLiteral("KAYDET"), &panel);
+    kaydet->setObjectName(QStringLiteral("hcKaydetButton"));
+    auto* vazgec = new QPushButton(QStringLiteral("VAZGEÇ"), &panel);
+    vazgec->setObjectName(QStringLiteral("hcVazgecButton"));
+    auto* dugmeler = new QHBoxLayout;
+    dugmeler->addWidget(kaydet);
+    dugmeler->addWidget(vazgec);
+    form->addRow(dugmeler);
+
+    connect(vazgec, &QPushButton::clicked, &panel, &QDialog::reject);
+    connect(kaydet, &QPushButton::clicked, &panel, guarded([&] {
+                const QString ad = adi->text().trimmed(), soyad = soyadi->text().trimmed();
+                if (ad.isEmpty() || soyad.isEmpty()) {
+                    Dialogs::message(QStringLiteral("Lütfen Tüm Alanları Doldurunuz"));
+                    return;
+                }
+                const QString firma = ad + QLatin1Char(' ') + soyad;
+                const QSqlDatabase db = dm->connection();
+                ColumnLimits::checkText(db, QStringLiteral("cari"), QStringLiteral("cari_adi"), ad, QStringLiteral("Adı"));
+                ColumnLimits::checkText(db, QStringLiteral("cari"), QStringLiteral("cari_soyadi"), soyad, QStringLiteral("Soyadı"));
+                ColumnLimits::checkText(db, QStringLiteral("cari"), QStringLiteral("il"), sehir->text(), QStringLiteral("Şehir"));
+                ColumnLimits::checkText(db, QStringLiteral("cari"), QStringLiteral("ilce"), ilce->text(), QStringLiteral("İlçe"));
+                const auto bayrak = [](const QCheckBox* c) { return c->isChecked() ? QStringLiteral("1") : QStringLiteral("0"); };
+                Dataset& q = dm->islemquery;
+                q.close();
+                q.clearParams();
+                q.setSql({QStringLiteral("insert into cari (cari_kodu,grup,cari_adi,cari_soyadi,firma_adi,gsm,"),
+                          QStringLiteral(" il, ilce , durum, smsbilgi, emailbilgi, telefonbilgi, kayittarihi,kaydeden) Values("
+                                         ":kod,:grup,:adi,:soyadi,:firma,:gsm,:il,:ilce,'1',:sms,:mail,:tel,:tarih,:kaydeden)")});
+                q.param(QStringLiteral("kod")) = kod;
+                q.param(QStringLiteral("grup")) = QStringLiteral("MÜŞTERİ");
+                q.param(QStringLiteral("adi")) = ad;
+                q.param(QStringLiteral("soyadi")) = soyad;
+                q.param(QStringLiteral("firma")) = firma;
+                q.param(QStringLiteral("gsm")) = gsm->text().remove(QLatin1Char('_')).trimmed();
+                q.param(QStringLiteral("il")) = sehir->text();
+                q.param(QStringLiteral("ilce")) = ilce->text();
+                q.param(QStringLiteral("sms")) = bayrak(sms);
+                q.param(QStringLiteral("mail")) = bayrak(mail);
+                q.param(QStringLiteral("tel")) = bayrak(telefon);
+                q.param(QStringLiteral("tarih")) = TurkishFormat::shortDate(QDate::currentDate());
+                q.param(QStringLiteral("kaydeden")) = kullaniciid;
+                q.exec();
+                Dialogs::message(QStringLiteral("İşlem Başarı İle Gerçekleşmiştir"));
+                panel.accept();
+            }));
+    Dialogs::execModal(panel);
+}
