@@ -2,11 +2,10 @@
 #include "platform/transaction.h"
 #include "postings/accountoperation.h"
 #include "postings/session.h"
+#include "tests/support/postingfixture.h"
 #include "tests/support/testdb.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTest>
 #include <atomic>
 #include <barrier>
@@ -14,32 +13,10 @@
 #include <mutex>
 #include <thread>
 
+using namespace PostingFixture;
+
 namespace {
-const QString Conn = QStringLiteral("posting");
-const QDateTime Now(QDate(2024, 3, 5), QTime(23, 59, 58));
-const QString Stamp = QStringLiteral("05.03.2024 23:59:58");
-const QString Null = QStringLiteral("NULL");
 
-Amount a(const QString& turkish)
-{
-    return Amount::parseTurkish(turkish);
-}
-
-// Rows of a statement as texts, Null as "NULL".
-QList<QStringList> rowsOf(QSqlDatabase db, const QString& sql)
-{
-    QSqlQuery q(db);
-    if (!q.exec(sql))
-        qFatal("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
-    QList<QStringList> out;
-    while (q.next()) {
-        QStringList row;
-        for (int i = 0; i < q.record().count(); ++i)
-            row << (q.isNull(i) ? Null : q.value(i).toString());
-        out << row;
-    }
-    return out;
-}
 }
 
 // The account operation posted without a window: every column of every row it writes, the installment

@@ -2,18 +2,15 @@
 #include "platform/transaction.h"
 #include "postings/depottransfer.h"
 #include "postings/session.h"
+#include "tests/support/postingfixture.h"
 #include "tests/support/testdb.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTest>
 #include <memory>
 
+using namespace PostingFixture;
+
 namespace {
-const QString Conn = QStringLiteral("posting");
-const QDateTime Now(QDate(2024, 3, 5), QTime(23, 59, 58));
-const QString Null = QStringLiteral("NULL");
 
 using Rows = QList<QStringList>;
 
@@ -33,20 +30,7 @@ class DepotTransferTest : public QObject {
     Session session_;
     qint64 a_ = 0, b_ = 0;
 
-    Rows rows(const QString& sql)
-    {
-        QSqlQuery q(QSqlDatabase::database(Conn));
-        if (!q.exec(sql))
-            qFatal("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
-        Rows out;
-        while (q.next()) {
-            QStringList row;
-            for (int i = 0; i < q.record().count(); ++i)
-                row << (q.isNull(i) ? Null : q.value(i).toString());
-            out << row;
-        }
-        return out;
-    }
+    Rows rows(const QString& sql) { return rowsOf(QSqlDatabase::database(Conn), sql); }
     Rows movements()
     {
         return rows(QStringLiteral("select stok_id, aciklama, evrakno, islemturu, miktar, miktarbirim, temelmiktar, stokadet,"

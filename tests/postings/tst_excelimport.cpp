@@ -2,35 +2,21 @@
 #include "postings/excelimport.h"
 #include "postings/refusal.h"
 #include "postings/session.h"
+#include "tests/support/postingfixture.h"
 #include "tests/support/testdb.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTest>
 #include <memory>
 
 using namespace ExcelImport;
 
+using PostingFixture::faultTrigger;
+using PostingFixture::Null;
+using PostingFixture::rowsOf;
+
 namespace {
 const QString Conn = QStringLiteral("excelimport");
 const QDateTime Now(QDate(2024, 3, 5), QTime(10, 0, 0));
-const QString Null = QStringLiteral("NULL");
-
-QList<QStringList> rowsOf(QSqlDatabase db, const QString& sql)
-{
-    QSqlQuery q(db);
-    if (!q.exec(sql))
-        qFatal("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
-    QList<QStringList> out;
-    while (q.next()) {
-        QStringList row;
-        for (int i = 0; i < q.record().count(); ++i)
-            row << (q.isNull(i) ? Null : q.value(i).toString());
-        out << row;
-    }
-    return out;
-}
 
 Row row(int number, std::initializer_list<std::pair<const char*, QVariant>> cells)
 {

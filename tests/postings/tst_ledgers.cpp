@@ -3,26 +3,24 @@
 #include "postings/ledgers.h"
 #include "postings/manualstockmovement.h"
 #include "postings/session.h"
+#include "tests/support/postingfixture.h"
 #include "tests/support/testdb.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTest>
 #include <barrier>
 #include <memory>
 #include <mutex>
 #include <thread>
 
-namespace {
-const QString Conn = QStringLiteral("posting");
-const QDateTime Now(QDate(2024, 3, 5), QTime(9, 5, 7));
-const QString Null = QStringLiteral("NULL");
+using PostingFixture::a;
+using PostingFixture::Conn;
+using PostingFixture::faultTrigger;
+using PostingFixture::Null;
+using PostingFixture::raceOnTwoConnections;
+using PostingFixture::rowsOf;
 
-Amount a(const QString& turkish)
-{
-    return Amount::parseTurkish(turkish);
-}
+namespace {
+const QDateTime Now(QDate(2024, 3, 5), QTime(9, 5, 7));
 }
 
 // The shared ledgers and the manual stock movement on the real server, without a window.
@@ -32,20 +30,7 @@ class LedgersTest : public QObject {
     Session session_;
     qint64 stok_ = 0;
 
-    QList<QStringList> rows(const QString& sql)
-    {
-        QSqlQuery q(QSqlDatabase::database(Conn));
-        if (!q.exec(sql))
-            qFatal("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
-        QList<QStringList> out;
-        while (q.next()) {
-            QStringList row;
-            for (int i = 0; i < q.record().count(); ++i)
-                row << (q.isNull(i) ? Null : q.value(i).toString());
-            out << row;
-        }
-        return out;
-    }
+    QList<QStringList> rows(const QString& sql) { return rowsOf(QSqlDatabase::database(Conn), sql); }
     int adet() { return db_->scalar(QStringLiteral("select adet from stokkartlar where id=:id"), {{"id", stok_}}).toInt(); }
 
     StockMovement movement(StockSide side, const QString& islem)

@@ -2,34 +2,16 @@
 #include "platform/transaction.h"
 #include "postings/saleconfirmation.h"
 #include "postings/session.h"
+#include "tests/support/postingfixture.h"
 #include "tests/support/testdb.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTest>
 #include <memory>
 
-namespace {
-const QString Conn = QStringLiteral("posting");
-const QDateTime Now(QDate(2024, 3, 5), QTime(23, 59, 58));
-const QString Stamp = QStringLiteral("05.03.2024 23:59:58");
-const QString Null = QStringLiteral("NULL");
+using namespace PostingFixture;
 
-QList<QStringList> rowsOf(QSqlDatabase db, const QString& sql)
-{
-    QSqlQuery q(db);
-    if (!q.exec(sql))
-        qFatal("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
-    QList<QStringList> out;
-    while (q.next()) {
-        QStringList row;
-        for (int i = 0; i < q.record().count(); ++i)
-            row << (q.isNull(i) ? Null : q.value(i).toString());
-        out << row;
-    }
-    return out;
-}
+namespace {
+
 }
 
 // The sale confirmation posted without a window: each documented kind and way of paying with every
