@@ -306,14 +306,11 @@ private slots:
         QTest::addColumn<QString>("odeme");
         QTest::addColumn<QString>("trigger");
         QTest::newRow("second installment") << 4 << "Nakit"
-                                            << "create trigger ariza before insert on taksithareketler for each row"
-                                               " if new.aciklama = '2. Taksit' then signal sqlstate '45000' set message_text='ariza'; end if";
+                                            << faultTrigger(QStringLiteral("before insert on taksithareketler"), QStringLiteral("new.aciklama = '2. Taksit'"));
         QTest::newRow("bank row") << 1 << "Havale"
-                                  << "create trigger ariza before insert on bankahareketleri for each row"
-                                     " signal sqlstate '45000' set message_text='ariza'";
+                                  << faultTrigger(QStringLiteral("before insert on bankahareketleri"));
         QTest::newRow("running balance") << 4 << "Nakit"
-                                         << "create trigger ariza before update on cari for each row"
-                                            " signal sqlstate '45000' set message_text='ariza'";
+                                         << faultTrigger(QStringLiteral("before update on cari"));
     }
     void faultMidwayLeavesNothing()
     {

@@ -105,9 +105,8 @@ private slots:
     // The entry of the second line refused: the first line's rows and the second's exit go too.
     void faultMidwayLeavesNothing()
     {
-        db_->exec(QStringLiteral("create trigger ariza before insert on stokhareketleri for each row"
-                                 " if new.stok_id = 2 and new.islemturu = 'GİRİŞ' then"
-                                 " signal sqlstate '45000' set message_text='ariza'; end if"));
+        db_->exec(faultTrigger(QStringLiteral("before insert on stokhareketleri"),
+                               QStringLiteral("new.stok_id = 2 and new.islemturu = 'GİRİŞ'")));
         try {
             post(DepotTransfer{{line(1, "3", "ADET", "MERKEZ", "ŞUBE"), line(2, "1", "ADET", "MERKEZ", "ŞUBE")}});
             QFAIL("posted");

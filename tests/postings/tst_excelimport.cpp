@@ -282,8 +282,7 @@ private slots:
     // A server fault on the third row: the first two are gone too, and the rows sent together are named.
     void faultMidwayLeavesNothing()
     {
-        db_->exec(QStringLiteral("create trigger ariza before insert on cari for each row"
-                                 " begin if new.cari_kodu = 'K3' then signal sqlstate '45000' set message_text = 'ariza'; end if; end"));
+        db_->exec(faultTrigger(QStringLiteral("before insert on cari"), QStringLiteral("new.cari_kodu = 'K3'")));
         try {
             import(Kind::Customers, {row(2, {{"Cari Kodu", "K1"}}), row(3, {{"Cari Kodu", "K2"}}), row(4, {{"Cari Kodu", "K3"}})});
             QFAIL("the fault was not raised");

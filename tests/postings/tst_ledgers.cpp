@@ -294,7 +294,7 @@ private slots:
     void manualMovementFaultLeavesNothing()
     {
         db_->exec(QStringLiteral("drop trigger sira"));
-        db_->exec(QStringLiteral("create trigger ariza before update on stokkartlar for each row signal sqlstate '45000' set message_text='ariza'"));
+        db_->exec(faultTrigger(QStringLiteral("before update on stokkartlar")));
         try {
             Transaction t(Conn);
             postManualStockMovement(session_, manual(StockSide::Out, 3));

@@ -110,7 +110,7 @@ private slots:
     void failingStampLeavesNothing()
     {
         QFETCH(QString, table);
-        db_->exec(QStringLiteral("create trigger ariza before update on %1 for each row signal sqlstate '45000' set message_text='ariza'").arg(table));
+        db_->exec(faultTrigger(QStringLiteral("before update on ") + table));
         try {
             Transaction t(Conn);
             if (table == QLatin1String("kasa"))

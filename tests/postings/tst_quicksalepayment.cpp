@@ -218,12 +218,9 @@ private slots:
     void faultMidwayLeavesNothing_data()
     {
         QTest::addColumn<QString>("trigger");
-        QTest::newRow("bank row") << "create trigger ariza before insert on bankahareketleri for each row"
-                                     " signal sqlstate '45000' set message_text='ariza'";
-        QTest::newRow("stock movement") << "create trigger ariza before insert on stokhareketleri for each row"
-                                           " signal sqlstate '45000' set message_text='ariza'";
-        QTest::newRow("closing the header") << "create trigger ariza before update on fatura for each row"
-                                               " signal sqlstate '45000' set message_text='ariza'";
+        QTest::newRow("bank row") << faultTrigger(QStringLiteral("before insert on bankahareketleri"));
+        QTest::newRow("stock movement") << faultTrigger(QStringLiteral("before insert on stokhareketleri"));
+        QTest::newRow("closing the header") << faultTrigger(QStringLiteral("before update on fatura"));
     }
     void faultMidwayLeavesNothing()
     {

@@ -225,12 +225,11 @@ private slots:
     void faultMidwayLeavesNothing_data()
     {
         QTest::addColumn<QString>("trigger");
-        QTest::newRow("cash row") << "create trigger ariza before insert on kasa for each row signal sqlstate '45000' set message_text='ariza'";
+        QTest::newRow("cash row") << faultTrigger(QStringLiteral("before insert on kasa"));
         QTest::newRow("stock movement")
-            << "create trigger ariza before insert on stokhareketleri for each row signal sqlstate '45000' set message_text='ariza'";
-        QTest::newRow("second follow-up") << "create trigger ariza before insert on urunhizmettakip for each row"
-                                             " if new.urunhizmetadi = 'Bakım' then signal sqlstate '45000' set message_text='ariza'; end if";
-        QTest::newRow("header") << "create trigger ariza before update on fatura for each row signal sqlstate '45000' set message_text='ariza'";
+            << faultTrigger(QStringLiteral("before insert on stokhareketleri"));
+        QTest::newRow("second follow-up") << faultTrigger(QStringLiteral("before insert on urunhizmettakip"), QStringLiteral("new.urunhizmetadi = 'Bakım'"));
+        QTest::newRow("header") << faultTrigger(QStringLiteral("before update on fatura"));
     }
     void faultMidwayLeavesNothing()
     {

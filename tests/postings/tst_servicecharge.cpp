@@ -192,17 +192,13 @@ private slots:
         QTest::addColumn<QString>("odeme");
         QTest::addColumn<QString>("trigger");
         QTest::newRow("movement") << "Açık Hesaptan"
-                                  << "create trigger ariza before insert on carihareketler for each row"
-                                     " signal sqlstate '45000' set message_text='ariza'";
+                                  << faultTrigger(QStringLiteral("before insert on carihareketler"));
         QTest::newRow("cash row") << "Nakit"
-                                  << "create trigger ariza before insert on kasa for each row"
-                                     " signal sqlstate '45000' set message_text='ariza'";
+                                  << faultTrigger(QStringLiteral("before insert on kasa"));
         QTest::newRow("bank row") << "Kredi Kartı"
-                                  << "create trigger ariza before insert on bankahareketleri for each row"
-                                     " signal sqlstate '45000' set message_text='ariza'";
+                                  << faultTrigger(QStringLiteral("before insert on bankahareketleri"));
         QTest::newRow("stamp and link") << "Havale"
-                                        << "create trigger ariza before update on carihareketler for each row"
-                                           " signal sqlstate '45000' set message_text='ariza'";
+                                        << faultTrigger(QStringLiteral("before update on carihareketler"));
     }
     // The closing is part of the charge: broken anywhere, the job stays open and nothing is posted.
     void faultMidwayLeavesNothing()

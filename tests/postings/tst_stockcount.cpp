@@ -142,12 +142,9 @@ private slots:
     {
         QTest::addColumn<QString>("trigger");
         QTest::newRow("second difference row")
-            << "create trigger ariza before insert on stokhareketleri for each row"
-               " if new.islem = 'SAYIM' and new.stok_id = 2 then signal sqlstate '45000' set message_text='ariza'; end if";
-        QTest::newRow("zeroing row") << "create trigger ariza before insert on stokhareketleri for each row"
-                                        " if new.islem = 'SAYIM' and new.stok_id = 3 then signal sqlstate '45000' set message_text='ariza'; end if";
-        QTest::newRow("clean-up") << "create trigger ariza before delete on stoksayim for each row"
-                                     " signal sqlstate '45000' set message_text='ariza'";
+            << faultTrigger(QStringLiteral("before insert on stokhareketleri"), QStringLiteral("new.islem = 'SAYIM' and new.stok_id = 2"));
+        QTest::newRow("zeroing row") << faultTrigger(QStringLiteral("before insert on stokhareketleri"), QStringLiteral("new.islem = 'SAYIM' and new.stok_id = 3"));
+        QTest::newRow("clean-up") << faultTrigger(QStringLiteral("before delete on stoksayim"));
     }
     void faultMidwayLeavesNothing()
     {
