@@ -7,11 +7,7 @@
 
 #include <QSqlQuery>
 #include <QTest>
-#include <atomic>
-#include <barrier>
 #include <memory>
-#include <mutex>
-#include <thread>
 
 using namespace PostingFixture;
 
@@ -355,48 +351,15 @@ private slots:
         for (int r = 0; r < rounds; ++r)
             targets << plan({100, 100}).first();
 
-        std::barrier sync(2);
-        std::atomic<int> collected{0}, refused{0}, failed{0};
-        QStringList errors;
-        std::mutex errorsLock;
-        const MysqlLogin login = db_->rootLogin();
-        const auto workstation = [&](int n) {
-            const QString name = QStringLiteral("ws%1").arg(n);
-            {
-                QString error;
-                if (!MysqlConnection::open(name, login, &error))
-                    qFatal("%s", qPrintable(error));
-                QSqlDatabase db = QSqlDatabase::database(name, false);
-                const Session s = Session::at(name, n, Now);
-                for (const qint64 target : targets) {
-                    AccountOperation op = operation(6, QStringLiteral("Nakit"), QStringLiteral("100"));
-                    op.installmentId = target;
-                    sync.arrive_and_wait();
-                    db.transaction();
-                    try {
-                        postAccountOperation(s, op);
-                        db.commit();
-                        ++collected;
-                    } catch (const PostingRefused&) {
-                        db.rollback();
-                        ++refused;
-                    } catch (const std::exception& e) {
-                        db.rollback();
-                        ++failed;
-                        std::lock_guard g(errorsLock);
-                        errors << QString::fromUtf8(e.what());
-                    }
-                }
-                db.close();
-            }
-            QSqlDatabase::removeDatabase(name);
-        };
-        std::thread first(workstation, 1), second(workstation, 2);
-        first.join();
-        second.join();
-        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
-        QCOMPARE(collected.load(), rounds);
-        QCOMPARE(refused.load(), rounds);
+        const RaceOutcome race = raceOnTwoConnections<PostingRefused>(db_->rootLogin(), QStringLiteral("ws"), rounds,
+                                                                      [&](const QString& name, int n, int round) {
+            AccountOperation op = operation(6, QStringLiteral("Nakit"), QStringLiteral("100"));
+            op.installmentId = targets[round];
+            postAccountOperation(Session::at(name, n, Now), op);
+        });
+        QVERIFY2(race.errors.isEmpty(), qPrintable(race.errors.join(QLatin1Char('\n'))));
+        QCOMPARE(race.posted, rounds);
+        QCOMPARE(race.refused, rounds);
         QCOMPARE(db_->scalar(QStringLiteral("select count(*) from carihareketler where islem='TAHSİLAT'")).toInt(), rounds);
         QCOMPARE(db_->scalar(QStringLiteral("select count(*) from kasa")).toInt(), rounds);
         QCOMPARE(db_->scalar(QStringLiteral("select sum(odendi) from taksithareketler")).toInt(), rounds);

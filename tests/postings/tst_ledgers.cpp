@@ -7,15 +7,14 @@
 #include "tests/support/testdb.h"
 
 #include <QTest>
-#include <barrier>
 #include <memory>
-#include <mutex>
-#include <thread>
 
 using PostingFixture::a;
 using PostingFixture::Conn;
 using PostingFixture::faultTrigger;
 using PostingFixture::Null;
+using PostingFixture::RaceOutcome;
+using PostingFixture::RaceStep;
 using PostingFixture::raceOnTwoConnections;
 using PostingFixture::rowsOf;
 
@@ -312,38 +311,12 @@ private slots:
     {
         db_->exec(QStringLiteral("drop trigger sira"));
         const int exits = 20;
-        std::barrier sync(2);
-        QStringList errors;
-        std::mutex errorsLock;
-        const MysqlLogin login = db_->rootLogin();
-        const auto workstation = [&](int n) {
-            const QString name = QStringLiteral("ws%1").arg(n);
-            {
-                QString error;
-                if (!MysqlConnection::open(name, login, &error))
-                    qFatal("%s", qPrintable(error));
-                QSqlDatabase db = QSqlDatabase::database(name, false);
-                const Session s = Session::at(name, n, Now);
-                for (int i = 0; i < exits; ++i) {
-                    sync.arrive_and_wait();
-                    db.transaction();
-                    try {
-                        postManualStockMovement(s, manual(StockSide::Out, 1));
-                        db.commit();
-                    } catch (const std::exception& e) {
-                        db.rollback();
-                        std::lock_guard g(errorsLock);
-                        errors << QString::fromUtf8(e.what());
-                    }
-                }
-                db.close();
-            }
-            QSqlDatabase::removeDatabase(name);
-        };
-        std::thread first(workstation, 1), second(workstation, 2);
-        first.join();
-        second.join();
-        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
+        const RaceOutcome race = raceOnTwoConnections(db_->rootLogin(), QStringLiteral("ws"), exits,
+                                                      [&](const QString& name, int n, int) {
+            postManualStockMovement(Session::at(name, n, Now), manual(StockSide::Out, 1));
+            return RaceStep::Posted;
+        });
+        QVERIFY2(race.errors.isEmpty(), qPrintable(race.errors.join(QLatin1Char('\n'))));
         QCOMPARE(adet(), 100 - 2 * exits);
         QCOMPARE(db_->scalar(QStringLiteral("select count(*) from stokhareketleri")).toInt(), 2 * exits);
     }

@@ -6,11 +6,7 @@
 #include "tests/support/testdb.h"
 
 #include <QTest>
-#include <atomic>
-#include <barrier>
 #include <memory>
-#include <mutex>
-#include <thread>
 
 using namespace PostingFixture;
 
@@ -285,48 +281,16 @@ private slots:
         QList<qint64> drafts;
         for (int r = 0; r < rounds; ++r)
             drafts << newDraft();
-        std::barrier sync(2);
-        std::atomic<int> posted{0}, refused{0};
-        QStringList errors;
-        std::mutex errorsLock;
-        const MysqlLogin login = db_->rootLogin();
-        const auto till = [&](int n) {
-            const QString name = QStringLiteral("till%1").arg(n);
-            {
-                QString error;
-                if (!MysqlConnection::open(name, login, &error))
-                    qFatal("%s", qPrintable(error));
-                QSqlDatabase db = QSqlDatabase::database(name, false);
-                const Session s = Session::at(name, n, Now);
-                for (const qint64 f : drafts) {
-                    QuickSaleSettlement p = settlement(f, QStringLiteral("90"));
-                    p.cashGiven = true;
-                    p.cash = a(QStringLiteral("90"));
-                    sync.arrive_and_wait();
-                    db.transaction();
-                    try {
-                        postQuickSalePayment(s, p);
-                        db.commit();
-                        ++posted;
-                    } catch (const PostingRefused&) {
-                        db.rollback();
-                        ++refused;
-                    } catch (const std::exception& e) {
-                        db.rollback();
-                        std::lock_guard g(errorsLock);
-                        errors << QString::fromUtf8(e.what());
-                    }
-                }
-                db.close();
-            }
-            QSqlDatabase::removeDatabase(name);
-        };
-        std::thread first(till, 1), second(till, 2);
-        first.join();
-        second.join();
-        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
-        QCOMPARE(posted.load(), rounds);
-        QCOMPARE(refused.load(), rounds);
+        const RaceOutcome race = raceOnTwoConnections<PostingRefused>(db_->rootLogin(), QStringLiteral("till"), rounds,
+                                                                      [&](const QString& name, int n, int round) {
+            QuickSaleSettlement p = settlement(drafts[round], QStringLiteral("90"));
+            p.cashGiven = true;
+            p.cash = a(QStringLiteral("90"));
+            postQuickSalePayment(Session::at(name, n, Now), p);
+        });
+        QVERIFY2(race.errors.isEmpty(), qPrintable(race.errors.join(QLatin1Char('\n'))));
+        QCOMPARE(race.posted, rounds);
+        QCOMPARE(race.refused, rounds);
         QCOMPARE(count(QStringLiteral("carihareketler")), 2 * rounds);
         QCOMPARE(count(QStringLiteral("kasa")), rounds);
         QCOMPARE(db_->scalar(QStringLiteral("select adet from stokkartlar where stok_kodu='S1'")).toInt(), 100 - 24 * rounds);
