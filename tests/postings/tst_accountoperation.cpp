@@ -2,44 +2,17 @@
 #include "platform/transaction.h"
 #include "postings/accountoperation.h"
 #include "postings/session.h"
+#include "tests/support/postingfixture.h"
 #include "tests/support/testdb.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTest>
-#include <atomic>
-#include <barrier>
 #include <memory>
-#include <mutex>
-#include <thread>
+
+using namespace PostingFixture;
 
 namespace {
-const QString Conn = QStringLiteral("posting");
-const QDateTime Now(QDate(2024, 3, 5), QTime(23, 59, 58));
-const QString Stamp = QStringLiteral("05.03.2024 23:59:58");
-const QString Null = QStringLiteral("NULL");
 
-Amount a(const QString& turkish)
-{
-    return Amount::parseTurkish(turkish);
-}
-
-// Rows of a statement as texts, Null as "NULL".
-QList<QStringList> rowsOf(QSqlDatabase db, const QString& sql)
-{
-    QSqlQuery q(db);
-    if (!q.exec(sql))
-        qFatal("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
-    QList<QStringList> out;
-    while (q.next()) {
-        QStringList row;
-        for (int i = 0; i < q.record().count(); ++i)
-            row << (q.isNull(i) ? Null : q.value(i).toString());
-        out << row;
-    }
-    return out;
-}
 }
 
 // The account operation posted without a window: every column of every row it writes, the installment
@@ -329,14 +302,11 @@ private slots:
         QTest::addColumn<QString>("odeme");
         QTest::addColumn<QString>("trigger");
         QTest::newRow("second installment") << 4 << "Nakit"
-                                            << "create trigger ariza before insert on taksithareketler for each row"
-                                               " if new.aciklama = '2. Taksit' then signal sqlstate '45000' set message_text='ariza'; end if";
+                                            << faultTrigger(QStringLiteral("before insert on taksithareketler"), QStringLiteral("new.aciklama = '2. Taksit'"));
         QTest::newRow("bank row") << 1 << "Havale"
-                                  << "create trigger ariza before insert on bankahareketleri for each row"
-                                     " signal sqlstate '45000' set message_text='ariza'";
+                                  << faultTrigger(QStringLiteral("before insert on bankahareketleri"));
         QTest::newRow("running balance") << 4 << "Nakit"
-                                         << "create trigger ariza before update on cari for each row"
-                                            " signal sqlstate '45000' set message_text='ariza'";
+                                         << faultTrigger(QStringLiteral("before update on cari"));
     }
     void faultMidwayLeavesNothing()
     {
@@ -381,48 +351,15 @@ private slots:
         for (int r = 0; r < rounds; ++r)
             targets << plan({100, 100}).first();
 
-        std::barrier sync(2);
-        std::atomic<int> collected{0}, refused{0}, failed{0};
-        QStringList errors;
-        std::mutex errorsLock;
-        const MysqlLogin login = db_->rootLogin();
-        const auto workstation = [&](int n) {
-            const QString name = QStringLiteral("ws%1").arg(n);
-            {
-                QString error;
-                if (!MysqlConnection::open(name, login, &error))
-                    qFatal("%s", qPrintable(error));
-                QSqlDatabase db = QSqlDatabase::database(name, false);
-                const Session s = Session::at(name, n, Now);
-                for (const qint64 target : targets) {
-                    AccountOperation op = operation(6, QStringLiteral("Nakit"), QStringLiteral("100"));
-                    op.installmentId = target;
-                    sync.arrive_and_wait();
-                    db.transaction();
-                    try {
-                        postAccountOperation(s, op);
-                        db.commit();
-                        ++collected;
-                    } catch (const PostingRefused&) {
-                        db.rollback();
-                        ++refused;
-                    } catch (const std::exception& e) {
-                        db.rollback();
-                        ++failed;
-                        std::lock_guard g(errorsLock);
-                        errors << QString::fromUtf8(e.what());
-                    }
-                }
-                db.close();
-            }
-            QSqlDatabase::removeDatabase(name);
-        };
-        std::thread first(workstation, 1), second(workstation, 2);
-        first.join();
-        second.join();
-        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
-        QCOMPARE(collected.load(), rounds);
-        QCOMPARE(refused.load(), rounds);
+        const RaceOutcome race = raceOnTwoConnections<PostingRefused>(db_->rootLogin(), QStringLiteral("ws"), rounds,
+                                                                      [&](const QString& name, int n, int round) {
+            AccountOperation op = operation(6, QStringLiteral("Nakit"), QStringLiteral("100"));
+            op.installmentId = targets[round];
+            postAccountOperation(Session::at(name, n, Now), op);
+        });
+        QVERIFY2(race.errors.isEmpty(), qPrintable(race.errors.join(QLatin1Char('\n'))));
+        QCOMPARE(race.posted, rounds);
+        QCOMPARE(race.refused, rounds);
         QCOMPARE(db_->scalar(QStringLiteral("select count(*) from carihareketler where islem='TAHSİLAT'")).toInt(), rounds);
         QCOMPARE(db_->scalar(QStringLiteral("select count(*) from kasa")).toInt(), rounds);
         QCOMPARE(db_->scalar(QStringLiteral("select sum(odendi) from taksithareketler")).toInt(), rounds);

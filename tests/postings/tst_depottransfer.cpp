@@ -2,18 +2,15 @@
 #include "platform/transaction.h"
 #include "postings/depottransfer.h"
 #include "postings/session.h"
+#include "tests/support/postingfixture.h"
 #include "tests/support/testdb.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTest>
 #include <memory>
 
+using namespace PostingFixture;
+
 namespace {
-const QString Conn = QStringLiteral("posting");
-const QDateTime Now(QDate(2024, 3, 5), QTime(23, 59, 58));
-const QString Null = QStringLiteral("NULL");
 
 using Rows = QList<QStringList>;
 
@@ -33,20 +30,7 @@ class DepotTransferTest : public QObject {
     Session session_;
     qint64 a_ = 0, b_ = 0;
 
-    Rows rows(const QString& sql)
-    {
-        QSqlQuery q(QSqlDatabase::database(Conn));
-        if (!q.exec(sql))
-            qFatal("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
-        Rows out;
-        while (q.next()) {
-            QStringList row;
-            for (int i = 0; i < q.record().count(); ++i)
-                row << (q.isNull(i) ? Null : q.value(i).toString());
-            out << row;
-        }
-        return out;
-    }
+    Rows rows(const QString& sql) { return rowsOf(QSqlDatabase::database(Conn), sql); }
     Rows movements()
     {
         return rows(QStringLiteral("select stok_id, aciklama, evrakno, islemturu, miktar, miktarbirim, temelmiktar, stokadet,"
@@ -121,9 +105,8 @@ private slots:
     // The entry of the second line refused: the first line's rows and the second's exit go too.
     void faultMidwayLeavesNothing()
     {
-        db_->exec(QStringLiteral("create trigger ariza before insert on stokhareketleri for each row"
-                                 " if new.stok_id = 2 and new.islemturu = 'GİRİŞ' then"
-                                 " signal sqlstate '45000' set message_text='ariza'; end if"));
+        db_->exec(faultTrigger(QStringLiteral("before insert on stokhareketleri"),
+                               QStringLiteral("new.stok_id = 2 and new.islemturu = 'GİRİŞ'")));
         try {
             post(DepotTransfer{{line(1, "3", "ADET", "MERKEZ", "ŞUBE"), line(2, "1", "ADET", "MERKEZ", "ŞUBE")}});
             QFAIL("posted");

@@ -2,35 +2,21 @@
 #include "postings/excelimport.h"
 #include "postings/refusal.h"
 #include "postings/session.h"
+#include "tests/support/postingfixture.h"
 #include "tests/support/testdb.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTest>
 #include <memory>
 
 using namespace ExcelImport;
 
+using PostingFixture::faultTrigger;
+using PostingFixture::Null;
+using PostingFixture::rowsOf;
+
 namespace {
 const QString Conn = QStringLiteral("excelimport");
 const QDateTime Now(QDate(2024, 3, 5), QTime(10, 0, 0));
-const QString Null = QStringLiteral("NULL");
-
-QList<QStringList> rowsOf(QSqlDatabase db, const QString& sql)
-{
-    QSqlQuery q(db);
-    if (!q.exec(sql))
-        qFatal("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
-    QList<QStringList> out;
-    while (q.next()) {
-        QStringList row;
-        for (int i = 0; i < q.record().count(); ++i)
-            row << (q.isNull(i) ? Null : q.value(i).toString());
-        out << row;
-    }
-    return out;
-}
 
 Row row(int number, std::initializer_list<std::pair<const char*, QVariant>> cells)
 {
@@ -296,8 +282,7 @@ private slots:
     // A server fault on the third row: the first two are gone too, and the rows sent together are named.
     void faultMidwayLeavesNothing()
     {
-        db_->exec(QStringLiteral("create trigger ariza before insert on cari for each row"
-                                 " begin if new.cari_kodu = 'K3' then signal sqlstate '45000' set message_text = 'ariza'; end if; end"));
+        db_->exec(faultTrigger(QStringLiteral("before insert on cari"), QStringLiteral("new.cari_kodu = 'K3'")));
         try {
             import(Kind::Customers, {row(2, {{"Cari Kodu", "K1"}}), row(3, {{"Cari Kodu", "K2"}}), row(4, {{"Cari Kodu", "K3"}})});
             QFAIL("the fault was not raised");

@@ -3,26 +3,23 @@
 #include "postings/ledgers.h"
 #include "postings/manualstockmovement.h"
 #include "postings/session.h"
+#include "tests/support/postingfixture.h"
 #include "tests/support/testdb.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTest>
-#include <barrier>
 #include <memory>
-#include <mutex>
-#include <thread>
+
+using PostingFixture::a;
+using PostingFixture::Conn;
+using PostingFixture::faultTrigger;
+using PostingFixture::Null;
+using PostingFixture::RaceOutcome;
+using PostingFixture::RaceStep;
+using PostingFixture::raceOnTwoConnections;
+using PostingFixture::rowsOf;
 
 namespace {
-const QString Conn = QStringLiteral("posting");
 const QDateTime Now(QDate(2024, 3, 5), QTime(9, 5, 7));
-const QString Null = QStringLiteral("NULL");
-
-Amount a(const QString& turkish)
-{
-    return Amount::parseTurkish(turkish);
-}
 }
 
 // The shared ledgers and the manual stock movement on the real server, without a window.
@@ -32,20 +29,7 @@ class LedgersTest : public QObject {
     Session session_;
     qint64 stok_ = 0;
 
-    QList<QStringList> rows(const QString& sql)
-    {
-        QSqlQuery q(QSqlDatabase::database(Conn));
-        if (!q.exec(sql))
-            qFatal("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
-        QList<QStringList> out;
-        while (q.next()) {
-            QStringList row;
-            for (int i = 0; i < q.record().count(); ++i)
-                row << (q.isNull(i) ? Null : q.value(i).toString());
-            out << row;
-        }
-        return out;
-    }
+    QList<QStringList> rows(const QString& sql) { return rowsOf(QSqlDatabase::database(Conn), sql); }
     int adet() { return db_->scalar(QStringLiteral("select adet from stokkartlar where id=:id"), {{"id", stok_}}).toInt(); }
 
     StockMovement movement(StockSide side, const QString& islem)
@@ -309,7 +293,7 @@ private slots:
     void manualMovementFaultLeavesNothing()
     {
         db_->exec(QStringLiteral("drop trigger sira"));
-        db_->exec(QStringLiteral("create trigger ariza before update on stokkartlar for each row signal sqlstate '45000' set message_text='ariza'"));
+        db_->exec(faultTrigger(QStringLiteral("before update on stokkartlar")));
         try {
             Transaction t(Conn);
             postManualStockMovement(session_, manual(StockSide::Out, 3));
@@ -327,38 +311,12 @@ private slots:
     {
         db_->exec(QStringLiteral("drop trigger sira"));
         const int exits = 20;
-        std::barrier sync(2);
-        QStringList errors;
-        std::mutex errorsLock;
-        const MysqlLogin login = db_->rootLogin();
-        const auto workstation = [&](int n) {
-            const QString name = QStringLiteral("ws%1").arg(n);
-            {
-                QString error;
-                if (!MysqlConnection::open(name, login, &error))
-                    qFatal("%s", qPrintable(error));
-                QSqlDatabase db = QSqlDatabase::database(name, false);
-                const Session s = Session::at(name, n, Now);
-                for (int i = 0; i < exits; ++i) {
-                    sync.arrive_and_wait();
-                    db.transaction();
-                    try {
-                        postManualStockMovement(s, manual(StockSide::Out, 1));
-                        db.commit();
-                    } catch (const std::exception& e) {
-                        db.rollback();
-                        std::lock_guard g(errorsLock);
-                        errors << QString::fromUtf8(e.what());
-                    }
-                }
-                db.close();
-            }
-            QSqlDatabase::removeDatabase(name);
-        };
-        std::thread first(workstation, 1), second(workstation, 2);
-        first.join();
-        second.join();
-        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
+        const RaceOutcome race = raceOnTwoConnections(db_->rootLogin(), QStringLiteral("ws"), exits,
+                                                      [&](const QString& name, int n, int) {
+            postManualStockMovement(Session::at(name, n, Now), manual(StockSide::Out, 1));
+            return RaceStep::Posted;
+        });
+        QVERIFY2(race.errors.isEmpty(), qPrintable(race.errors.join(QLatin1Char('\n'))));
         QCOMPARE(adet(), 100 - 2 * exits);
         QCOMPARE(db_->scalar(QStringLiteral("select count(*) from stokhareketleri")).toInt(), 2 * exits);
     }

@@ -2,17 +2,18 @@
 #include "platform/transaction.h"
 #include "postings/moneyentries.h"
 #include "postings/session.h"
+#include "tests/support/postingfixture.h"
 #include "tests/support/testdb.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTest>
 #include <memory>
 
+using PostingFixture::Conn;
+using PostingFixture::faultTrigger;
+using PostingFixture::Null;
+using PostingFixture::rowsOf;
+
 namespace {
-const QString Conn = QStringLiteral("posting");
-const QString Null = QStringLiteral("NULL");
 const QString Stamp = QStringLiteral("05.03.2024 09:05:07");
 
 MoneyEntry entry(const QString& direction, const QString& amount)
@@ -29,20 +30,7 @@ class MoneyEntriesTest : public QObject {
     std::unique_ptr<TestDb> db_;
     Session session_;
 
-    QList<QStringList> rows(const QString& sql)
-    {
-        QSqlQuery q(QSqlDatabase::database(Conn));
-        if (!q.exec(sql))
-            qFatal("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
-        QList<QStringList> out;
-        while (q.next()) {
-            QStringList row;
-            for (int i = 0; i < q.record().count(); ++i)
-                row << (q.isNull(i) ? Null : q.value(i).toString());
-            out << row;
-        }
-        return out;
-    }
+    QList<QStringList> rows(const QString& sql) { return rowsOf(QSqlDatabase::database(Conn), sql); }
 
 private slots:
     void initTestCase()
@@ -122,7 +110,7 @@ private slots:
     void failingStampLeavesNothing()
     {
         QFETCH(QString, table);
-        db_->exec(QStringLiteral("create trigger ariza before update on %1 for each row signal sqlstate '45000' set message_text='ariza'").arg(table));
+        db_->exec(faultTrigger(QStringLiteral("before update on ") + table));
         try {
             Transaction t(Conn);
             if (table == QLatin1String("kasa"))

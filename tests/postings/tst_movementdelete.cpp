@@ -2,33 +2,16 @@
 #include "platform/transaction.h"
 #include "postings/movementdelete.h"
 #include "postings/session.h"
+#include "tests/support/postingfixture.h"
 #include "tests/support/testdb.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTest>
 #include <memory>
 
-namespace {
-const QString Conn = QStringLiteral("posting");
-const QDateTime Now(QDate(2024, 3, 5), QTime(23, 59, 58));
-const QString Null = QStringLiteral("NULL");
+using namespace PostingFixture;
 
-QList<QStringList> rowsOf(QSqlDatabase db, const QString& sql)
-{
-    QSqlQuery q(db);
-    if (!q.exec(sql))
-        qFatal("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
-    QList<QStringList> out;
-    while (q.next()) {
-        QStringList row;
-        for (int i = 0; i < q.record().count(); ++i)
-            row << (q.isNull(i) ? Null : q.value(i).toString());
-        out << row;
-    }
-    return out;
-}
+namespace {
+
 }
 
 // The delete of a customer movement with its cash, bank, stock and invoice rows, and the invoicing of a
@@ -189,14 +172,10 @@ private slots:
     void faultMidwayLeavesNothing_data()
     {
         QTest::addColumn<QString>("trigger");
-        QTest::newRow("second stock card") << "create trigger ariza before update on stokkartlar for each row"
-                                              " if new.stok_kodu = 'B' then signal sqlstate '45000' set message_text='ariza'; end if";
-        QTest::newRow("stock movements") << "create trigger ariza before delete on stokhareketleri for each row"
-                                            " signal sqlstate '45000' set message_text='ariza'";
-        QTest::newRow("invoice row") << "create trigger ariza before delete on fatura for each row"
-                                        " signal sqlstate '45000' set message_text='ariza'";
-        QTest::newRow("the movement") << "create trigger ariza before delete on carihareketler for each row"
-                                         " signal sqlstate '45000' set message_text='ariza'";
+        QTest::newRow("second stock card") << faultTrigger(QStringLiteral("before update on stokkartlar"), QStringLiteral("new.stok_kodu = 'B'"));
+        QTest::newRow("stock movements") << faultTrigger(QStringLiteral("before delete on stokhareketleri"));
+        QTest::newRow("invoice row") << faultTrigger(QStringLiteral("before delete on fatura"));
+        QTest::newRow("the movement") << faultTrigger(QStringLiteral("before delete on carihareketler"));
     }
     void faultMidwayLeavesNothing()
     {
@@ -325,7 +304,7 @@ private slots:
     void invoicingFaultLeavesNothing()
     {
         const qint64 id = movement(QStringLiteral("CARİ İSLEM"), QStringLiteral("118"), QString(), true, false);
-        db_->exec(QStringLiteral("create trigger ariza before delete on carihareketler for each row signal sqlstate '45000' set message_text='ariza'"));
+        db_->exec(faultTrigger(QStringLiteral("before delete on carihareketler")));
         MovementInvoicing v;
         v.movementId = id;
         v.customerId = cari_;

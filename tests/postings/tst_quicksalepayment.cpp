@@ -2,43 +2,15 @@
 #include "platform/transaction.h"
 #include "postings/quicksalepayment.h"
 #include "postings/session.h"
+#include "tests/support/postingfixture.h"
 #include "tests/support/testdb.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTest>
-#include <atomic>
-#include <barrier>
 #include <memory>
-#include <mutex>
-#include <thread>
+
+using namespace PostingFixture;
 
 namespace {
-const QString Conn = QStringLiteral("posting");
-const QDateTime Now(QDate(2024, 3, 5), QTime(23, 59, 58));
-const QString Stamp = QStringLiteral("05.03.2024 23:59:58");
-const QString Null = QStringLiteral("NULL");
-
-Amount a(const QString& turkish)
-{
-    return Amount::parseTurkish(turkish);
-}
-
-QList<QStringList> rowsOf(QSqlDatabase db, const QString& sql)
-{
-    QSqlQuery q(db);
-    if (!q.exec(sql))
-        qFatal("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
-    QList<QStringList> out;
-    while (q.next()) {
-        QStringList row;
-        for (int i = 0; i < q.record().count(); ++i)
-            row << (q.isNull(i) ? Null : q.value(i).toString());
-        out << row;
-    }
-    return out;
-}
 
 QuickSaleLine line(const QString& kod, const QString& miktar, const QString& sadet, const QString& fiyat,
                    const std::optional<QString>& birim = QStringLiteral("Adet"))
@@ -242,12 +214,9 @@ private slots:
     void faultMidwayLeavesNothing_data()
     {
         QTest::addColumn<QString>("trigger");
-        QTest::newRow("bank row") << "create trigger ariza before insert on bankahareketleri for each row"
-                                     " signal sqlstate '45000' set message_text='ariza'";
-        QTest::newRow("stock movement") << "create trigger ariza before insert on stokhareketleri for each row"
-                                           " signal sqlstate '45000' set message_text='ariza'";
-        QTest::newRow("closing the header") << "create trigger ariza before update on fatura for each row"
-                                               " signal sqlstate '45000' set message_text='ariza'";
+        QTest::newRow("bank row") << faultTrigger(QStringLiteral("before insert on bankahareketleri"));
+        QTest::newRow("stock movement") << faultTrigger(QStringLiteral("before insert on stokhareketleri"));
+        QTest::newRow("closing the header") << faultTrigger(QStringLiteral("before update on fatura"));
     }
     void faultMidwayLeavesNothing()
     {
@@ -312,48 +281,16 @@ private slots:
         QList<qint64> drafts;
         for (int r = 0; r < rounds; ++r)
             drafts << newDraft();
-        std::barrier sync(2);
-        std::atomic<int> posted{0}, refused{0};
-        QStringList errors;
-        std::mutex errorsLock;
-        const MysqlLogin login = db_->rootLogin();
-        const auto till = [&](int n) {
-            const QString name = QStringLiteral("till%1").arg(n);
-            {
-                QString error;
-                if (!MysqlConnection::open(name, login, &error))
-                    qFatal("%s", qPrintable(error));
-                QSqlDatabase db = QSqlDatabase::database(name, false);
-                const Session s = Session::at(name, n, Now);
-                for (const qint64 f : drafts) {
-                    QuickSaleSettlement p = settlement(f, QStringLiteral("90"));
-                    p.cashGiven = true;
-                    p.cash = a(QStringLiteral("90"));
-                    sync.arrive_and_wait();
-                    db.transaction();
-                    try {
-                        postQuickSalePayment(s, p);
-                        db.commit();
-                        ++posted;
-                    } catch (const PostingRefused&) {
-                        db.rollback();
-                        ++refused;
-                    } catch (const std::exception& e) {
-                        db.rollback();
-                        std::lock_guard g(errorsLock);
-                        errors << QString::fromUtf8(e.what());
-                    }
-                }
-                db.close();
-            }
-            QSqlDatabase::removeDatabase(name);
-        };
-        std::thread first(till, 1), second(till, 2);
-        first.join();
-        second.join();
-        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
-        QCOMPARE(posted.load(), rounds);
-        QCOMPARE(refused.load(), rounds);
+        const RaceOutcome race = raceOnTwoConnections<PostingRefused>(db_->rootLogin(), QStringLiteral("till"), rounds,
+                                                                      [&](const QString& name, int n, int round) {
+            QuickSaleSettlement p = settlement(drafts[round], QStringLiteral("90"));
+            p.cashGiven = true;
+            p.cash = a(QStringLiteral("90"));
+            postQuickSalePayment(Session::at(name, n, Now), p);
+        });
+        QVERIFY2(race.errors.isEmpty(), qPrintable(race.errors.join(QLatin1Char('\n'))));
+        QCOMPARE(race.posted, rounds);
+        QCOMPARE(race.refused, rounds);
         QCOMPARE(count(QStringLiteral("carihareketler")), 2 * rounds);
         QCOMPARE(count(QStringLiteral("kasa")), rounds);
         QCOMPARE(db_->scalar(QStringLiteral("select adet from stokkartlar where stok_kodu='S1'")).toInt(), 100 - 24 * rounds);

@@ -2,34 +2,16 @@
 #include "platform/transaction.h"
 #include "postings/saleconfirmation.h"
 #include "postings/session.h"
+#include "tests/support/postingfixture.h"
 #include "tests/support/testdb.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTest>
 #include <memory>
 
-namespace {
-const QString Conn = QStringLiteral("posting");
-const QDateTime Now(QDate(2024, 3, 5), QTime(23, 59, 58));
-const QString Stamp = QStringLiteral("05.03.2024 23:59:58");
-const QString Null = QStringLiteral("NULL");
+using namespace PostingFixture;
 
-QList<QStringList> rowsOf(QSqlDatabase db, const QString& sql)
-{
-    QSqlQuery q(db);
-    if (!q.exec(sql))
-        qFatal("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
-    QList<QStringList> out;
-    while (q.next()) {
-        QStringList row;
-        for (int i = 0; i < q.record().count(); ++i)
-            row << (q.isNull(i) ? Null : q.value(i).toString());
-        out << row;
-    }
-    return out;
-}
+namespace {
+
 }
 
 // The sale confirmation posted without a window: each documented kind and way of paying with every
@@ -243,12 +225,11 @@ private slots:
     void faultMidwayLeavesNothing_data()
     {
         QTest::addColumn<QString>("trigger");
-        QTest::newRow("cash row") << "create trigger ariza before insert on kasa for each row signal sqlstate '45000' set message_text='ariza'";
+        QTest::newRow("cash row") << faultTrigger(QStringLiteral("before insert on kasa"));
         QTest::newRow("stock movement")
-            << "create trigger ariza before insert on stokhareketleri for each row signal sqlstate '45000' set message_text='ariza'";
-        QTest::newRow("second follow-up") << "create trigger ariza before insert on urunhizmettakip for each row"
-                                             " if new.urunhizmetadi = 'Bakım' then signal sqlstate '45000' set message_text='ariza'; end if";
-        QTest::newRow("header") << "create trigger ariza before update on fatura for each row signal sqlstate '45000' set message_text='ariza'";
+            << faultTrigger(QStringLiteral("before insert on stokhareketleri"));
+        QTest::newRow("second follow-up") << faultTrigger(QStringLiteral("before insert on urunhizmettakip"), QStringLiteral("new.urunhizmetadi = 'Bakım'"));
+        QTest::newRow("header") << faultTrigger(QStringLiteral("before update on fatura"));
     }
     void faultMidwayLeavesNothing()
     {

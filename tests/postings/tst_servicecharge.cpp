@@ -2,34 +2,16 @@
 #include "platform/transaction.h"
 #include "postings/servicecharge.h"
 #include "postings/session.h"
+#include "tests/support/postingfixture.h"
 #include "tests/support/testdb.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTest>
 #include <memory>
 
-namespace {
-const QString Conn = QStringLiteral("posting");
-const QDateTime Now(QDate(2024, 3, 5), QTime(23, 59, 58));
-const QString Stamp = QStringLiteral("05.03.2024 23:59:58");
-const QString Null = QStringLiteral("NULL");
+using namespace PostingFixture;
 
-QList<QStringList> rowsOf(QSqlDatabase db, const QString& sql)
-{
-    QSqlQuery q(db);
-    if (!q.exec(sql))
-        qFatal("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
-    QList<QStringList> out;
-    while (q.next()) {
-        QStringList row;
-        for (int i = 0; i < q.record().count(); ++i)
-            row << (q.isNull(i) ? Null : q.value(i).toString());
-        out << row;
-    }
-    return out;
-}
+namespace {
+
 }
 
 // A service job closed and charged without a window: the job, the movement, the cash or bank row and
@@ -210,17 +192,13 @@ private slots:
         QTest::addColumn<QString>("odeme");
         QTest::addColumn<QString>("trigger");
         QTest::newRow("movement") << "Açık Hesaptan"
-                                  << "create trigger ariza before insert on carihareketler for each row"
-                                     " signal sqlstate '45000' set message_text='ariza'";
+                                  << faultTrigger(QStringLiteral("before insert on carihareketler"));
         QTest::newRow("cash row") << "Nakit"
-                                  << "create trigger ariza before insert on kasa for each row"
-                                     " signal sqlstate '45000' set message_text='ariza'";
+                                  << faultTrigger(QStringLiteral("before insert on kasa"));
         QTest::newRow("bank row") << "Kredi Kartı"
-                                  << "create trigger ariza before insert on bankahareketleri for each row"
-                                     " signal sqlstate '45000' set message_text='ariza'";
+                                  << faultTrigger(QStringLiteral("before insert on bankahareketleri"));
         QTest::newRow("stamp and link") << "Havale"
-                                        << "create trigger ariza before update on carihareketler for each row"
-                                           " signal sqlstate '45000' set message_text='ariza'";
+                                        << faultTrigger(QStringLiteral("before update on carihareketler"));
     }
     // The closing is part of the charge: broken anywhere, the job stays open and nothing is posted.
     void faultMidwayLeavesNothing()

@@ -2,18 +2,15 @@
 #include "platform/transaction.h"
 #include "postings/session.h"
 #include "postings/stockcount.h"
+#include "tests/support/postingfixture.h"
 #include "tests/support/testdb.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTest>
 #include <memory>
 
+using namespace PostingFixture;
+
 namespace {
-const QString Conn = QStringLiteral("posting");
-const QDateTime Now(QDate(2024, 3, 5), QTime(23, 59, 58));
-const QString Null = QStringLiteral("NULL");
 const int User = 7;
 
 using Rows = QList<QStringList>;
@@ -27,20 +24,7 @@ class StockCountTest : public QObject {
     std::unique_ptr<TestDb> db_;
     Session session_;
 
-    Rows rows(const QString& sql)
-    {
-        QSqlQuery q(QSqlDatabase::database(Conn));
-        if (!q.exec(sql))
-            qFatal("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
-        Rows out;
-        while (q.next()) {
-            QStringList row;
-            for (int i = 0; i < q.record().count(); ++i)
-                row << (q.isNull(i) ? Null : q.value(i).toString());
-            out << row;
-        }
-        return out;
-    }
+    Rows rows(const QString& sql) { return rowsOf(QSqlDatabase::database(Conn), sql); }
     int count(const QString& table) { return db_->scalar(QStringLiteral("select count(*) from ") + table).toInt(); }
 
     // A card with movements that leave it `kalan` (a text, "2.5" allowed), entries and exits both.
@@ -158,12 +142,9 @@ private slots:
     {
         QTest::addColumn<QString>("trigger");
         QTest::newRow("second difference row")
-            << "create trigger ariza before insert on stokhareketleri for each row"
-               " if new.islem = 'SAYIM' and new.stok_id = 2 then signal sqlstate '45000' set message_text='ariza'; end if";
-        QTest::newRow("zeroing row") << "create trigger ariza before insert on stokhareketleri for each row"
-                                        " if new.islem = 'SAYIM' and new.stok_id = 3 then signal sqlstate '45000' set message_text='ariza'; end if";
-        QTest::newRow("clean-up") << "create trigger ariza before delete on stoksayim for each row"
-                                     " signal sqlstate '45000' set message_text='ariza'";
+            << faultTrigger(QStringLiteral("before insert on stokhareketleri"), QStringLiteral("new.islem = 'SAYIM' and new.stok_id = 2"));
+        QTest::newRow("zeroing row") << faultTrigger(QStringLiteral("before insert on stokhareketleri"), QStringLiteral("new.islem = 'SAYIM' and new.stok_id = 3"));
+        QTest::newRow("clean-up") << faultTrigger(QStringLiteral("before delete on stoksayim"));
     }
     void faultMidwayLeavesNothing()
     {

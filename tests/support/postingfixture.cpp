@@ -1,0 +1,76 @@
+#include "tests/support/postingfixture.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <atomic>
+#include <barrier>
+#include <exception>
+#include <mutex>
+#include <thread>
+
+namespace PostingFixture {
+
+QList<QStringList> rowsOf(QSqlDatabase db, const QString& sql)
+{
+    QSqlQuery q(db);
+    if (!q.exec(sql))
+        qFatal("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+    QList<QStringList> out;
+    while (q.next()) {
+        QStringList row;
+        for (int i = 0; i < q.record().count(); ++i)
+            row << (q.isNull(i) ? Null : q.value(i).toString());
+        out << row;
+    }
+    return out;
+}
+
+QString faultTrigger(const QString& event, const QString& condition)
+{
+    const QString signal = QStringLiteral("signal sqlstate '45000' set message_text='ariza'");
+    const QString body = condition.isEmpty() ? signal : QStringLiteral("if %1 then %2; end if").arg(condition, signal);
+    return QStringLiteral("create trigger ariza %1 for each row %2").arg(event, body);
+}
+
+RaceOutcome raceOnTwoConnections(const MysqlLogin& login, const QString& prefix, int rounds,
+                                 const std::function<RaceStep(const QString&, int, int)>& step)
+{
+    std::barrier sync(2);
+    std::atomic<int> posted{0}, refused{0};
+    QStringList errors;
+    std::mutex errorsLock;
+    const auto workstation = [&](int n) {
+        const QString name = prefix + QString::number(n);
+        {
+            QString error;
+            if (!MysqlConnection::open(name, login, &error))
+                qFatal("%s", qPrintable(error));
+            QSqlDatabase db = QSqlDatabase::database(name, false);
+            for (int round = 0; round < rounds; ++round) {
+                sync.arrive_and_wait();
+                db.transaction();
+                try {
+                    if (step(name, n, round) == RaceStep::Posted) {
+                        db.commit();
+                        ++posted;
+                    } else {
+                        db.rollback();
+                        ++refused;
+                    }
+                } catch (const std::exception& e) {
+                    db.rollback();
+                    std::lock_guard g(errorsLock);
+                    errors << QString::fromUtf8(e.what());
+                }
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    };
+    std::thread first(workstation, 1), second(workstation, 2);
+    first.join();
+    second.join();
+    return {posted.load(), refused.load(), errors};
+}
+}
