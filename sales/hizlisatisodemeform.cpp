@@ -176,9 +176,7 @@ void Thizlisatisodemeform::Timer1Timer()
 
 void Thizlisatisodemeform::kasagetir()
 {
-    Dataset& q = sorgula({QStringLiteral("Select *  from kasalar where id is not null"), QStringLiteral(" order by id asc")});
-    const QStringList adlar = q.columnTexts(QStringLiteral("kasaadi"));
-    q.close();
+    const QStringList adlar = MoneyForms::cashBoxNames();
     ui->kasaCombo->clear();
     ui->kasaCombo->addItems(adlar);
     const QString aktif = WorkstationSettings().read(QStringLiteral("Program"), QStringLiteral("aktifkasa"));
@@ -188,9 +186,7 @@ void Thizlisatisodemeform::kasagetir()
 
 void Thizlisatisodemeform::bankagetir()
 {
-    Dataset& q = sorgula({QStringLiteral("Select *  from bankalar where id is not null"), QStringLiteral(" order by id asc")});
-    const QStringList adlar = q.columnTexts(QStringLiteral("bankaadi"));
-    q.close();
+    const QStringList adlar = MoneyForms::bankNames();
     ui->bankaCombo->clear();
     ui->bankaCombo->addItems(adlar);
     const QString aktif = WorkstationSettings().read(QStringLiteral("Program"), QStringLiteral("aktifbanka"));
@@ -327,30 +323,20 @@ bool Thizlisatisodemeform::islemYap(bool acikHesap)
             if (!a)
                 return false;
             p.cash = *a;
-            Dataset& q = sorgula({QStringLiteral(" select * from kasalar where id is not null "), QStringLiteral(" and kasaadi= :kasa")},
-                                 {{QStringLiteral("kasa"), ui->kasaCombo->currentText()}});
-            if (q.isEmpty()) {
-                q.close();
-                Dialogs::message(QStringLiteral("Lütfen Kasa Kaydı Yapınız"));
+            const auto id = MoneyForms::cashBoxIdOrRefuse(ui->kasaCombo->currentText());
+            if (!id)
                 return false;
-            }
-            p.cashBoxId = q.value(QStringLiteral("id"));
-            q.close();
+            p.cashBoxId = *id;
         }
         if (p.cardGiven) {
             const auto a = MoneyForms::amountOrRefuse(kart, QStringLiteral("Kredi Kartı"));
             if (!a)
                 return false;
             p.card = *a;
-            Dataset& q = sorgula({QStringLiteral(" select * from bankalar where id is not null "), QStringLiteral(" and bankaadi= :banka")},
-                                 {{QStringLiteral("banka"), ui->bankaCombo->currentText()}});
-            if (q.isEmpty()) {
-                q.close();
-                Dialogs::message(QStringLiteral("Lütfen Banka Kaydı Yapınız"));
+            const auto id = MoneyForms::bankIdOrRefuse(ui->bankaCombo->currentText());
+            if (!id)
                 return false;
-            }
-            p.bankId = q.value(QStringLiteral("id"));
-            q.close();
+            p.bankId = *id;
         }
         try {
             ColumnLimits::checkAmount(db, QStringLiteral("kasa"), QStringLiteral("tutar"), p.cash, QStringLiteral("Nakit"));

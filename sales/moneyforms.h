@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStyledItemDelegate>
+#include <QVariant>
 #include <QVariantMap>
 #include <optional>
 
@@ -46,6 +47,15 @@ QString panelText(const Amount& amount);
 // The first column of the first row of a sum over islemquery; 0 when it is Null or the statement
 // fails, as the statistics panels show it.
 Amount sumOrZero(const QStringList& sql, const QVariantMap& params = {});
+
+// The cash box (bank) names in the order they were made, as the payment lists offer them.
+QStringList cashBoxNames();
+QStringList bankNames();
+
+// The id of the cash box (bank) chosen by name for a posting, or nothing after "Lütfen Kasa Kaydı
+// Yapınız" ("Lütfen Banka Kaydı Yapınız") when no such record is there.
+std::optional<QVariant> cashBoxIdOrRefuse(const QString& name);
+std::optional<QVariant> bankIdOrRefuse(const QString& name);
 
 // The income and expense type names in stored order.
 QStringList typeNames();

@@ -598,24 +598,20 @@ void Tsatisform::stokekle(const QString& stokKodu, const QVariant& miktar, const
 
 void Tsatisform::kasagetir()
 {
-    Dataset& q = sorgula(dm->islemquery, {QStringLiteral("Select *  from kasalar where id is not null"), QStringLiteral(" order by id asc")});
     // A refill (leaving "Peşinat" refills the cash list) keeps the one the user chose.
     const QString secili = ui->kasaCombo->currentText();
     ui->kasaCombo->clear();
-    ui->kasaCombo->addItems(q.columnTexts(QStringLiteral("kasaadi")));
-    q.close();
+    ui->kasaCombo->addItems(MoneyForms::cashBoxNames());
     const int i = ui->kasaCombo->findText(secili);
     ui->kasaCombo->setCurrentIndex(i >= 0 ? i : ui->kasaCombo->count() > 0 ? 0 : -1);
 }
 
 void Tsatisform::bankagetir()
 {
-    Dataset& q = sorgula(dm->islemquery, {QStringLiteral("Select *  from bankalar where id is not null"), QStringLiteral(" order by id asc")});
     // A refill (leaving "Peşinat" refills the cash list) keeps the one the user chose.
     const QString secili = ui->bankaCombo->currentText();
     ui->bankaCombo->clear();
-    ui->bankaCombo->addItems(q.columnTexts(QStringLiteral("bankaadi")));
-    q.close();
+    ui->bankaCombo->addItems(MoneyForms::bankNames());
     const int i = ui->bankaCombo->findText(secili);
     ui->bankaCombo->setCurrentIndex(i >= 0 ? i : ui->bankaCombo->count() > 0 ? 0 : -1);
 }
@@ -822,25 +818,15 @@ bool Tsatisform::onayGirdileriniOku(SaleConfirmation& c)
     c.downPayment = *dp;
     c.downPaymentTextIsZero = pesinat == QLatin1String("0");
     if (c.paymentKind == Nakit) {
-        Dataset& q = sorgula(dm->islemquery, {QStringLiteral(" select * from kasalar where id is not null "), QStringLiteral(" and kasaadi= :kasa")},
-                             {{QStringLiteral("kasa"), ui->kasaCombo->currentText()}});
-        if (q.isEmpty()) {
-            q.close();
-            Dialogs::message(QStringLiteral("Lütfen Kasa Kaydı Yapınız"));
+        const auto id = MoneyForms::cashBoxIdOrRefuse(ui->kasaCombo->currentText());
+        if (!id)
             return false;
-        }
-        c.cashBoxId = q.value(QStringLiteral("id"));
-        q.close();
+        c.cashBoxId = *id;
     } else if (c.paymentKind == Havale || c.paymentKind == KrediKarti) {
-        Dataset& q = sorgula(dm->islemquery, {QStringLiteral(" select * from bankalar where id is not null "), QStringLiteral(" and bankaadi= :banka")},
-                             {{QStringLiteral("banka"), ui->bankaCombo->currentText()}});
-        if (q.isEmpty()) {
-            q.close();
-            Dialogs::message(QStringLiteral("Lütfen Banka Kaydı Yapınız"));
+        const auto id = MoneyForms::bankIdOrRefuse(ui->bankaCombo->currentText());
+        if (!id)
             return false;
-        }
-        c.bankId = q.value(QStringLiteral("id"));
-        q.close();
+        c.bankId = *id;
     }
     c.kind = faturatur;
     c.documentId = taslakId_;
