@@ -10,6 +10,7 @@
 #include "platform/dialogs.h"
 #include "platform/turkishformats.h"
 #include "platform/workbook.h"
+#include "postings/moneyentries.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -215,6 +216,27 @@ void deleteMovement(Dataset& movements, const QString& table, const QString& que
     q.exec();
     Dialogs::message(QStringLiteral("Kayıt Başarıyla Silindi."));
     movements.refresh();
+}
+
+bool EntryFields::fit(const QString& table, const QString& amountColumn, const Amount& amount) const
+{
+    return fitsColumn(table, amountColumn, amount, QStringLiteral("Tutar"))
+        && fitsColumnText(table, QStringLiteral("aciklama"), description->toPlainText(), QStringLiteral("Açıklama"))
+        && fitsColumnText(table, QStringLiteral("evrakno"), documentNo->text(), QStringLiteral("Evrak No"))
+        && fitsColumnText(table, QStringLiteral("ggtur"), type->currentText(), QStringLiteral("Gelir Gider Türü"));
+}
+
+MoneyEntry EntryFields::entry(const QVariant& account, const QString& direction, const Amount& amount) const
+{
+    MoneyEntry e;
+    e.accountId = account;
+    e.description = description->toPlainText();
+    e.documentNo = documentNo->text();
+    e.amount = amount;
+    e.date = date->date();
+    e.type = type->currentText();
+    e.direction = direction;
+    return e;
 }
 
 void EntryGroup::open(bool editing) const

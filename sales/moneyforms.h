@@ -18,6 +18,9 @@ class QChartView;
 class QComboBox;
 class QDateEdit;
 class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+struct MoneyEntry;
 class QWidget;
 
 // What the cash form, the bank form and the account operations share: reading typed amounts, showing
@@ -79,6 +82,20 @@ struct EntryGroup {
     QComboBox* choice;
 
     void open(bool editing) const;
+};
+
+// The typed boxes of that entry group, as a cash or bank movement is written from them.
+struct EntryFields {
+    QPlainTextEdit* description;
+    QLineEdit* documentNo;
+    QDateEdit* date;
+    QComboBox* type;
+
+    // Every value fits its column of `table`, the amount that of `amountColumn`; otherwise the refusal
+    // naming the box is shown.
+    bool fit(const QString& table, const QString& amountColumn, const Amount& amount) const;
+    // The movement of the cash box or bank `account` the boxes describe.
+    MoneyEntry entry(const QVariant& account, const QString& direction, const Amount& amount) const;
 };
 
 // Creates a registered form, presets its fields, shows it modally and frees it (FormRegistry::open).
