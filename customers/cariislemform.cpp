@@ -51,17 +51,6 @@ int periyotGun(const QString& periyot)
     return 0;
 }
 
-Dataset& sorgula(const QStringList& sql, const QVariantMap& params)
-{
-    Dataset& q = dm->islemquery;
-    q.close();
-    q.clearParams();
-    q.setSql(sql);
-    for (auto it = params.begin(); it != params.end(); ++it)
-        q.param(it.key()) = it.value();
-    q.open();
-    return q;
-}
 }
 
 Tcariislemform::Tcariislemform(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::Tcariislemform>())
@@ -119,14 +108,14 @@ void Tcariislemform::FormShow()
         w->setVisible(taksitli);
 
     if (islemtipi == 6) {
-        Dataset& q = sorgula({QStringLiteral("select * from taksithareketler where id is not null "),
+        Dataset& q = MoneyForms::reopen(dm->islemquery, {QStringLiteral("select * from taksithareketler where id is not null "),
                               QStringLiteral(" and id = :id")},
                              {{QStringLiteral("id"), taksithareketid}});
         taksitBulundu = !q.isEmpty();
         if (taksitBulundu) {
             ui->tutarEdit->setText(MoneyForms::plainText(q.field(QStringLiteral("tutar")).asAmount()));
             const QVariant plan = q.value(QStringLiteral("taksitid"));
-            Dataset& kalan = sorgula({QStringLiteral(" Select count(*) as kalan, sum(tutar) as katutar from taksithareketler where id is not null "),
+            Dataset& kalan = MoneyForms::reopen(dm->islemquery, {QStringLiteral(" Select count(*) as kalan, sum(tutar) as katutar from taksithareketler where id is not null "),
                                       QStringLiteral(" and odendi=0  and taksitid=:tid")},
                                      {{QStringLiteral("tid"), plan}});
             kalantaksit = kalan.field(QStringLiteral("katutar")).asAmount();

@@ -25,17 +25,6 @@
 PELMORA_REGISTER_FORM(Thizlisatisodemeform);
 
 namespace {
-Dataset& sorgula(const QStringList& sql, const QVariantMap& params = {})
-{
-    Dataset& q = dm->islemquery;
-    q.close();
-    q.clearParams();
-    q.setSql(sql);
-    for (auto it = params.begin(); it != params.end(); ++it)
-        q.param(it.key()) = it.value();
-    q.open();
-    return q;
-}
 
 // A box's text without thousands points, as the posting reads it.
 QString kutuMetni(const QLineEdit* e)
@@ -130,7 +119,7 @@ void Thizlisatisodemeform::FormShow()
     ui->nakitEdit->setFocus();
     hedef = ui->nakitEdit;
 
-    Dataset& c = sorgula({QStringLiteral("Select * from cari where id=:id")}, {{QStringLiteral("id"), cariid}});
+    Dataset& c = MoneyForms::reopen(dm->islemquery, {QStringLiteral("Select * from cari where id=:id")}, {{QStringLiteral("id"), cariid}});
     if (!c.isEmpty()) {
         const QVariant firma = c.value(QStringLiteral("firma_adi"));
         ui->musteriLabel->setText(c.value(QStringLiteral("cari_adi")).toString() + QLatin1Char(' ') + c.value(QStringLiteral("cari_soyadi")).toString()
@@ -308,7 +297,7 @@ bool Thizlisatisodemeform::islemYap(bool acikHesap)
     p.onAccount = acikHesap;
     p.changeToAccount = ui->paraUstuCheck->isChecked();
 
-    Dataset& c = sorgula({QStringLiteral("Select cari_adi, cari_soyadi from cari where id=:id")}, {{QStringLiteral("id"), p.customerId}});
+    Dataset& c = MoneyForms::reopen(dm->islemquery, {QStringLiteral("Select cari_adi, cari_soyadi from cari where id=:id")}, {{QStringLiteral("id"), p.customerId}});
     p.customerName = c.value(QStringLiteral("cari_adi")).toString() + QLatin1Char(' ') + c.value(QStringLiteral("cari_soyadi")).toString();
     c.close();
 

@@ -92,16 +92,22 @@ QString panelText(const Amount& amount)
     return TurkishFormat::money(amount) + QStringLiteral(" TL");
 }
 
+Dataset& reopen(Dataset& q, const QStringList& sql, const QVariantMap& params)
+{
+    q.close();
+    q.clearParams();
+    q.setSql(sql);
+    for (auto it = params.begin(); it != params.end(); ++it)
+        q.param(it.key()) = it.value();
+    q.open();
+    return q;
+}
+
 Amount sumOrZero(const QStringList& sql, const QVariantMap& params)
 {
     Dataset& q = dm->islemquery;
     try {
-        q.close();
-        q.clearParams();
-        q.setSql(sql);
-        for (auto it = params.begin(); it != params.end(); ++it)
-            q.param(it.key()) = it.value();
-        q.open();
+        reopen(q, sql, params);
         const Amount sum = q.isEmpty() ? Amount() : q.field(q.fieldNames().first()).asAmount();
         q.close();
         return sum;
@@ -112,21 +118,9 @@ Amount sumOrZero(const QStringList& sql, const QVariantMap& params)
 }
 
 namespace {
-Dataset& openOnIslemquery(const QStringList& sql, const QVariantMap& params = {})
-{
-    Dataset& q = dm->islemquery;
-    q.close();
-    q.clearParams();
-    q.setSql(sql);
-    for (auto it = params.begin(); it != params.end(); ++it)
-        q.param(it.key()) = it.value();
-    q.open();
-    return q;
-}
-
 QStringList names(const QString& table, const QString& column)
 {
-    Dataset& q = openOnIslemquery({QStringLiteral("Select *  from ") + table + QStringLiteral(" where id is not null"),
+    Dataset& q = reopen(dm->islemquery, {QStringLiteral("Select *  from ") + table + QStringLiteral(" where id is not null"),
                                    QStringLiteral(" order by id asc")});
     const QStringList list = q.columnTexts(column);
     q.close();
@@ -135,7 +129,7 @@ QStringList names(const QString& table, const QString& column)
 
 std::optional<QVariant> idOrRefuse(const QString& table, const QString& column, const QString& name, const QString& refusal)
 {
-    Dataset& q = openOnIslemquery({QStringLiteral(" select * from ") + table + QStringLiteral(" where id is not null "),
+    Dataset& q = reopen(dm->islemquery, {QStringLiteral(" select * from ") + table + QStringLiteral(" where id is not null "),
                                    QStringLiteral(" and ") + column + QStringLiteral("= :ad")},
                                   {{QStringLiteral("ad"), name}});
     const QVariant id = q.isEmpty() ? QVariant() : q.value(QStringLiteral("id"));
