@@ -3,13 +3,14 @@
 #include "app/anaekranform.h"
 
 #include "app/conversions.h"
-#include "customers/caribakiye.h"
+#include "app/customerbalance.h"
 #include "app/formregistry.h"
 #include "app/recordhelpers.h"
 #include "app/reports.h"
 #include "app/sms.h"
 #include "app/tdm.h"
 #include "app/workstationsettings.h"
+#include "customers/caribakiye.h"
 #include "platform/amount.h"
 #include "platform/databinder.h"
 #include "platform/datagrid.h"
@@ -50,12 +51,6 @@ Amount alanTutari(const Dataset& q, int row, const QString& alan)
 {
     const int i = q.fieldIndex(alan);
     return i < 0 ? Amount() : Amount::fromVariant(q.valueAt(row, i));
-}
-
-// "1.234,50" with every minus sign taken out, as the balance labels show it.
-QString isaretsiz(const Amount& a)
-{
-    return TurkishFormat::money(a).remove(QLatin1Char('-'));
 }
 }
 
@@ -457,20 +452,17 @@ void Tanaekranform::cariharekethesapla()
         const Amount fark = b - a;
         ui->cariBorcLabel->setText(TurkishFormat::money(b) + tl);
         ui->cariAlacakLabel->setText(TurkishFormat::money(a) + tl);
-        ui->cariBakiyeLabel->setText(isaretsiz(fark) + tl);
-        QString durum = QStringLiteral("Cari Borçlu");
+        ui->cariBakiyeLabel->setText(CustomerBalance::amountText(fark));
+        ui->cariDurumLabel->setText(CustomerBalance::status(fark));
+        // Owing red on white, in credit blue, settled green.
         QColor zemin = Qt::red, yazi = Qt::white;
         if (fark < Amount()) {
-            durum = QStringLiteral("Cari Alacaklı");
             zemin = Qt::blue;
             yazi = Qt::black;
-        }
-        if (fark.isZero()) {
-            durum = QStringLiteral("Cari işlemi yok");
+        } else if (fark.isZero()) {
             zemin = Qt::green;
             yazi = Qt::black;
         }
-        ui->cariDurumLabel->setText(durum);
         QPalette renk = ui->cariHareketBilgileriGroup->palette();
         renk.setColor(QPalette::Window, zemin);
         renk.setColor(QPalette::WindowText, yazi);

@@ -51,17 +51,6 @@ int periyotGun(const QString& periyot)
     return 0;
 }
 
-Dataset& sorgula(const QStringList& sql, const QVariantMap& params)
-{
-    Dataset& q = dm->islemquery;
-    q.close();
-    q.clearParams();
-    q.setSql(sql);
-    for (auto it = params.begin(); it != params.end(); ++it)
-        q.param(it.key()) = it.value();
-    q.open();
-    return q;
-}
 }
 
 Tcariislemform::Tcariislemform(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::Tcariislemform>())
@@ -119,14 +108,14 @@ void Tcariislemform::FormShow()
         w->setVisible(taksitli);
 
     if (islemtipi == 6) {
-        Dataset& q = sorgula({QStringLiteral("select * from taksithareketler where id is not null "),
+        Dataset& q = MoneyForms::reopen(dm->islemquery, {QStringLiteral("select * from taksithareketler where id is not null "),
                               QStringLiteral(" and id = :id")},
                              {{QStringLiteral("id"), taksithareketid}});
         taksitBulundu = !q.isEmpty();
         if (taksitBulundu) {
             ui->tutarEdit->setText(MoneyForms::plainText(q.field(QStringLiteral("tutar")).asAmount()));
             const QVariant plan = q.value(QStringLiteral("taksitid"));
-            Dataset& kalan = sorgula({QStringLiteral(" Select count(*) as kalan, sum(tutar) as katutar from taksithareketler where id is not null "),
+            Dataset& kalan = MoneyForms::reopen(dm->islemquery, {QStringLiteral(" Select count(*) as kalan, sum(tutar) as katutar from taksithareketler where id is not null "),
                                       QStringLiteral(" and odendi=0  and taksitid=:tid")},
                                      {{QStringLiteral("tid"), plan}});
             kalantaksit = kalan.field(QStringLiteral("katutar")).asAmount();
@@ -138,14 +127,10 @@ void Tcariislemform::FormShow()
     odemeSekliComboChange();
 }
 
-void Tcariislemform::listeDoldur(QComboBox* liste, const QString& tablo, const QString& alan)
+void Tcariislemform::listeDoldur(QComboBox* liste, const QStringList& adlar)
 {
-    Dataset& q = sorgula({QStringLiteral("Select *  from ") + tablo + QStringLiteral(" where id is not null"),
-                          QStringLiteral(" order by id asc")},
-                         {});
     liste->clear();
-    liste->addItems(q.columnTexts(alan));
-    q.close();
+    liste->addItems(adlar);
     liste->setCurrentIndex(liste->count() > 0 ? 0 : -1);
 }
 
@@ -163,11 +148,11 @@ void Tcariislemform::odemeSekliComboChange()
     if (odeme == Nakit) {
         ui->kasaGroup->show();
         ui->bankaGroup->hide();
-        listeDoldur(ui->kasaCombo, QStringLiteral("kasalar"), QStringLiteral("kasaadi"));
+        listeDoldur(ui->kasaCombo, MoneyForms::cashBoxNames());
     } else if (odeme == Havale || odeme == KrediKarti) {
         ui->bankaGroup->show();
         ui->kasaGroup->hide();
-        listeDoldur(ui->bankaCombo, QStringLiteral("bankalar"), QStringLiteral("bankaadi"));
+        listeDoldur(ui->bankaCombo, MoneyForms::bankNames());
     } else if (odeme != AcikHesap) {   // "Çek", "Senet"
         ui->kasaGroup->hide();
         ui->bankaGroup->hide();
@@ -281,25 +266,15 @@ bool Tcariislemform::girdileriOku(AccountOperation& g)
     }
     g.paymentKind = ui->odemeSekliCombo->currentText();
     if (g.paymentKind == Nakit) {
-        Dataset& q = sorgula({QStringLiteral(" select * from kasalar where id is not null "), QStringLiteral(" and kasaadi= :kasa")},
-                             {{QStringLiteral("kasa"), ui->kasaCombo->currentText()}});
-        if (q.isEmpty()) {
-            q.close();
-            Dialogs::message(QStringLiteral("Lütfen Kasa Kaydı Yapınız"));
+        const auto id = MoneyForms::cashBoxIdOrRefuse(ui->kasaCombo->currentText());
+        if (!id)
             return false;
-        }
-        g.cashBoxId = q.value(QStringLiteral("id"));
-        q.close();
+        g.cashBoxId = *id;
     } else if (g.paymentKind == Havale || g.paymentKind == KrediKarti) {
-        Dataset& q = sorgula({QStringLiteral(" select * from bankalar where id is not null "), QStringLiteral(" and bankaadi= :banka")},
-                             {{QStringLiteral("banka"), ui->bankaCombo->currentText()}});
-        if (q.isEmpty()) {
-            q.close();
-            Dialogs::message(QStringLiteral("Lütfen Banka Kaydı Yapınız"));
+        const auto id = MoneyForms::bankIdOrRefuse(ui->bankaCombo->currentText());
+        if (!id)
             return false;
-        }
-        g.bankId = q.value(QStringLiteral("id"));
-        q.close();
+        g.bankId = *id;
     }
     return true;
 }

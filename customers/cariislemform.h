@@ -45,7 +45,7 @@ protected:
 private:
     bool girdileriOku(AccountOperation& g);
     QString limitMesaji() const;
-    void listeDoldur(QComboBox* liste, const QString& tablo, const QString& alan);
+    void listeDoldur(QComboBox* liste, const QStringList& adlar);
 
     std::unique_ptr<Ui::Tcariislemform> ui;
     bool islendi = false;   // posted: a second press writes nothing

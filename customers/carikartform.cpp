@@ -4,6 +4,7 @@
 #include "app/conversions.h"
 #include "customers/caribakiye.h"
 #include "app/currentuser.h"
+#include "app/customerbalance.h"
 #include "app/formkeys.h"
 #include "app/formregistry.h"
 #include "app/postingsession.h"
@@ -1209,10 +1210,8 @@ void Tcarikartform::cariharekethesapla()
         const QString tl = QStringLiteral(" TL");
         ui->Label49->setText(TurkishFormat::money(borc) + tl);
         ui->Label51->setText(TurkishFormat::money(alacak) + tl);
-        ui->Label53->setText(TurkishFormat::money(bakiye).remove(QLatin1Char('-')) + tl);
-        ui->Label55->setText(bakiye > Amount() ? QStringLiteral("Cari Borçlu")
-                             : bakiye < Amount() ? QStringLiteral("Cari Alacaklı")
-                                                 : QStringLiteral("Cari işlemi yok"));
+        ui->Label53->setText(CustomerBalance::amountText(bakiye));
+        ui->Label55->setText(CustomerBalance::status(bakiye));
     } catch (const std::exception&) {
         // The balance group keeps what it showed.
     }

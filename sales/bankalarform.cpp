@@ -305,25 +305,18 @@ void Tbankalarform::giderEkleButtonClick()
 // Every value of the entry group fits its column; otherwise the refusal naming the box is shown.
 bool Tbankalarform::girisSigar(const Amount& tutar) const
 {
-    const QString t = QStringLiteral("bankahareketleri");
-    return MoneyForms::fitsColumn(t, QStringLiteral("borc"), tutar, QStringLiteral("Tutar"))
-        && MoneyForms::fitsColumnText(t, QStringLiteral("aciklama"), ui->aciklamaMemo->toPlainText(), QStringLiteral("Açıklama"))
-        && MoneyForms::fitsColumnText(t, QStringLiteral("evrakno"), ui->evrakNoEdit->text(), QStringLiteral("Evrak No"))
-        && MoneyForms::fitsColumnText(t, QStringLiteral("ggtur"), ui->ggturCombo->currentText(), QStringLiteral("Gelir Gider Türü"));
+    return girisKutulari().fit(QStringLiteral("bankahareketleri"), QStringLiteral("borc"), tutar);
 }
 
 // The entry group's values, with the amount as read and checked.
 MoneyEntry Tbankalarform::girilen(const QVariant& banka, const QString& yon, const Amount& tutar) const
 {
-    MoneyEntry e;
-    e.accountId = banka;
-    e.description = ui->aciklamaMemo->toPlainText();
-    e.documentNo = ui->evrakNoEdit->text();
-    e.amount = tutar;
-    e.date = ui->islemTarihiEdit->date();
-    e.type = ui->ggturCombo->currentText();
-    e.direction = yon;
-    return e;
+    return girisKutulari().entry(banka, yon, tutar);
+}
+
+MoneyForms::EntryFields Tbankalarform::girisKutulari() const
+{
+    return {ui->aciklamaMemo, ui->evrakNoEdit, ui->islemTarihiEdit, ui->ggturCombo};
 }
 
 void Tbankalarform::kaydetButtonClick()

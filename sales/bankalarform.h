@@ -7,6 +7,7 @@
 
 namespace MoneyForms {
 struct EntryGroup;
+struct EntryFields;
 }
 
 class Amount;
@@ -59,6 +60,7 @@ protected:
 
 private:
     MoneyForms::EntryGroup girisGrubu() const;
+    MoneyForms::EntryFields girisKutulari() const;
     void girisAc(const QString& yon, int tur);
     void kilitle(bool kilitli);   // the page control and the toolbar while the entry group is open
     void kartDugmeleri(bool duzenleniyor);

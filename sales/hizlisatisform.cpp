@@ -41,17 +41,6 @@ PELMORA_REGISTER_FORM(Thizlisatisform);
 namespace {
 const QString HizliSatis = QStringLiteral("Hızlı Satış");
 
-Dataset& sorgula(Dataset& q, const QStringList& sql, const QVariantMap& params = {})
-{
-    q.close();
-    q.clearParams();
-    q.setSql(sql);
-    for (auto it = params.begin(); it != params.end(); ++it)
-        q.param(it.key()) = it.value();
-    q.open();
-    return q;
-}
-
 // "#,##0.00" followed directly by "TL", as the totals show.
 QString toplamMetni(const Amount& a)
 {
@@ -153,7 +142,7 @@ void Thizlisatisform::FormShow()
 {
     hizlibutonlar();
     tusHedefiMiktar = false;
-    Dataset& q = sorgula(dm->islemquery, {QStringLiteral("select * from cari where hcari=1")});
+    Dataset& q = MoneyForms::reopen(dm->islemquery, {QStringLiteral("select * from cari where hcari=1")});
     if (q.isEmpty()) {
         q.close();
         Dialogs::message(QStringLiteral("Lütfen 1 Cariyi Hızlı Satış Carisi Olarak Belirleyiniz."));
@@ -180,7 +169,7 @@ void Thizlisatisform::saatTimer()
 
 void Thizlisatisform::hizlicari(const QString& id)
 {
-    Dataset& h = sorgula(dm->hcari, {QStringLiteral("Select * from cari where id=:id")}, {{QStringLiteral("id"), id}});
+    Dataset& h = MoneyForms::reopen(dm->hcari, {QStringLiteral("Select * from cari where id=:id")}, {{QStringLiteral("id"), id}});
     if (h.isEmpty()) {
         Dialogs::message(QStringLiteral("Lütfen İşlem Yapacağınız Cariyi Seçiniz."));
         return;
@@ -197,7 +186,7 @@ void Thizlisatisform::kontrol()
     // The draft just inserted is found on the second look; should it not be (a `kapat` without its
     // default), the search stops instead of inserting drafts without end.
     for (int deneme = 0; deneme < 2; ++deneme) {
-        sorgula(f,
+        MoneyForms::reopen(f,
                 {QStringLiteral("Select *  from fatura where id is not null"), QStringLiteral(" and cari_id= :id"),
                  QStringLiteral(" and  kapat=1"), QStringLiteral(" and  Fatura_turu= :ft")},
                 {{QStringLiteral("id"), cariid}, {QStringLiteral("ft"), HizliSatis}});
@@ -236,14 +225,14 @@ void Thizlisatisform::kontrol()
 
 void Thizlisatisform::satirlariYukle()
 {
-    sorgula(dm->hizlisatis,
+    MoneyForms::reopen(dm->hizlisatis,
             {QStringLiteral("Select *  from faturadetay where id is not null"), QStringLiteral(" and  fatura_id=:fid")},
             {{QStringLiteral("fid"), acikfaturaid}});
 }
 
 QString Thizlisatisform::fiyatcek(const QVariant& stokId)
 {
-    Dataset& q = sorgula(dm->islemquery,
+    Dataset& q = MoneyForms::reopen(dm->islemquery,
                          {QStringLiteral("select * from stokfiyatlar where stokid= :id and tur=2 order by id asc limit 1")},
                          {{QStringLiteral("id"), stokId}});
     const QString fiyat = q.isEmpty() ? QStringLiteral("0") : q.field(QStringLiteral("fiyat")).asAmount().toSql();
@@ -254,7 +243,7 @@ QString Thizlisatisform::fiyatcek(const QVariant& stokId)
 void Thizlisatisform::urunekle(int stokId)
 {
     runGuarded([&] {
-        Dataset& kart = sorgula(dm->sqlcalistir, {QStringLiteral("select * from stokkartlar where id= :id")}, {{QStringLiteral("id"), stokId}});
+        Dataset& kart = MoneyForms::reopen(dm->sqlcalistir, {QStringLiteral("select * from stokkartlar where id= :id")}, {{QStringLiteral("id"), stokId}});
         if (kart.isEmpty()) {
             Dialogs::message(QStringLiteral("Bu ürüne ait stok kodu bulunamamıştır. Hızlı Satış Ekranında Stok için Stok Kodu Şarttır."));
             return;
@@ -262,7 +251,7 @@ void Thizlisatisform::urunekle(int stokId)
         const QString miktarMetni = ui->miktarEdit->text();
         const int q = tamSayi(miktarMetni);
         const QString stokKodu = kart.value(QStringLiteral("stok_kodu")).toString();
-        Dataset& mevcut = sorgula(dm->hizliislemquery,
+        Dataset& mevcut = MoneyForms::reopen(dm->hizliislemquery,
                                   {QStringLiteral("select * from faturadetay where fatura_id= :fid and stok_kodu= :stkod")},
                                   {{QStringLiteral("fid"), acikfaturaid}, {QStringLiteral("stkod"), stokKodu}});
         const bool yeni = mevcut.isEmpty();
@@ -273,7 +262,7 @@ void Thizlisatisform::urunekle(int stokId)
         QString birim = kart.value(QStringLiteral("birim")).toString();
         const QString anabirim = kart.value(QStringLiteral("anabirim")).isNull() ? QStringLiteral("0") : kart.value(QStringLiteral("anabirim")).toString();
         if (anabirim != QLatin1String("0")) {
-            Dataset& b = sorgula(dm->islemquery, {QStringLiteral("Select * from stokbirimler where id=:id")}, {{QStringLiteral("id"), anabirim}});
+            Dataset& b = MoneyForms::reopen(dm->islemquery, {QStringLiteral("Select * from stokbirimler where id=:id")}, {{QStringLiteral("id"), anabirim}});
             if (!b.isEmpty()) {
                 carpan = b.value(QStringLiteral("carpan")).isNull() ? 1 : b.field(QStringLiteral("carpan")).asInteger();
                 u = std::llround(double(carpan) * q);
@@ -359,7 +348,7 @@ void Thizlisatisform::barkodOku()
     aramada = true;
     const auto bitti = qScopeGuard([this] { aramada = false; });
     // One indexed look-up per column; only the first card is wanted.
-    Dataset& q = sorgula(dm->islemquery,
+    Dataset& q = MoneyForms::reopen(dm->islemquery,
                          {QStringLiteral("select id from stokkartlar where barkodno= :bno or barkodno2= :bno or barkodno3= :bno"
                                          " or barkodno4= :bno or barkodno5= :bno limit 1")},
                          {{QStringLiteral("bno"), bno}});
@@ -441,7 +430,7 @@ void Thizlisatisform::hizlibutonlar()
     urunButonSayisi = 0;
     for (QPushButton* b : ui->gruplarSayfasi->findChildren<QPushButton*>())
         delete b;
-    Dataset& q = sorgula(dm->islemquery, {QStringLiteral("Select * from gruplar  where ustgrup=0 order by id desc limit 40")});
+    Dataset& q = MoneyForms::reopen(dm->islemquery, {QStringLiteral("Select * from gruplar  where ustgrup=0 order by id desc limit 40")});
     int sol = 10, ust = 10, n = 0;
     for (q.first(); !q.eof() && n < 40; q.next()) {
         ++n;
@@ -469,7 +458,7 @@ void Thizlisatisform::TusClick(QPushButton* grup)
     urunButonlari.clear();
     ui->butonSayfalari->setTabVisible(1, true);
     ui->butonSayfalari->setCurrentIndex(1);
-    Dataset& q = sorgula(dm->islemquery,
+    Dataset& q = MoneyForms::reopen(dm->islemquery,
                          {QStringLiteral("Select * from stokkartlar where grubu=:grup and silindi=0 and hizliurun=1 order by id desc limit 40")},
                          {{QStringLiteral("grup"), grup->text()}});
     int sol = 10, ust = 10, n = 0;
@@ -574,7 +563,7 @@ void Thizlisatisform::cariharekethesapla()
         ui->durumLabel->setText(QStringLiteral("Cari Borç Alacaksız"));
         return;
     }
-    Dataset& q = sorgula(dm->islemquery,
+    Dataset& q = MoneyForms::reopen(dm->islemquery,
                          {QStringLiteral("Select Sum(borc) as borctutar, Sum(alacak) as alacaktutar  from carihareketler where Id is not null"),
                           QStringLiteral(" and  cari =:cari")},
                          {{QStringLiteral("cari"), dm->hcari.value(QStringLiteral("id"))}});
@@ -623,9 +612,9 @@ void Thizlisatisform::siparisFisi()
 {
     if (!dm->hizlisatis.isOpen() || dm->hizlisatis.isEmpty())
         return;
-    sorgula(dm->cariquery, {QStringLiteral(" Select * from cari where id= :hid")}, {{QStringLiteral("hid"), cariid}});
+    MoneyForms::reopen(dm->cariquery, {QStringLiteral(" Select * from cari where id= :hid")}, {{QStringLiteral("hid"), cariid}});
     const QVariant faturaId = dm->hizlisatis.value(QStringLiteral("fatura_id"));
-    sorgula(dm->faturaquery, {QStringLiteral(" Select * from fatura where cari_id= :cid and id=:id")},
+    MoneyForms::reopen(dm->faturaquery, {QStringLiteral(" Select * from fatura where cari_id= :cid and id=:id")},
             {{QStringLiteral("cid"), cariid}, {QStringLiteral("id"), faturaId}});
     if (anaekranform && anaekranform->frxReport1)
         Reports::raporla(*anaekranform->frxReport1, QStringLiteral("raporlar/siparisfisi.fr3"));
@@ -644,7 +633,7 @@ void Thizlisatisform::donustur(int tur)
     if (Dialogs::question(QString::fromUtf8(sorular[tur - 1]), buton[tur - 1]->text()) != QMessageBox::Yes)
         return;
     const QString k = QString::fromUtf8(turler[tur - 1]);
-    Dataset& q = sorgula(dm->islemquery, {QStringLiteral(" Select * from fatura where kapat=1 and fatura_turu=:tur and cari_id=:id")},
+    Dataset& q = MoneyForms::reopen(dm->islemquery, {QStringLiteral(" Select * from fatura where kapat=1 and fatura_turu=:tur and cari_id=:id")},
                          {{QStringLiteral("tur"), k}, {QStringLiteral("id"), cariid}});
     const bool var = !q.isEmpty();
     q.close();

@@ -25,17 +25,6 @@
 PELMORA_REGISTER_FORM(Thizlisatisodemeform);
 
 namespace {
-Dataset& sorgula(const QStringList& sql, const QVariantMap& params = {})
-{
-    Dataset& q = dm->islemquery;
-    q.close();
-    q.clearParams();
-    q.setSql(sql);
-    for (auto it = params.begin(); it != params.end(); ++it)
-        q.param(it.key()) = it.value();
-    q.open();
-    return q;
-}
 
 // A box's text without thousands points, as the posting reads it.
 QString kutuMetni(const QLineEdit* e)
@@ -130,7 +119,7 @@ void Thizlisatisodemeform::FormShow()
     ui->nakitEdit->setFocus();
     hedef = ui->nakitEdit;
 
-    Dataset& c = sorgula({QStringLiteral("Select * from cari where id=:id")}, {{QStringLiteral("id"), cariid}});
+    Dataset& c = MoneyForms::reopen(dm->islemquery, {QStringLiteral("Select * from cari where id=:id")}, {{QStringLiteral("id"), cariid}});
     if (!c.isEmpty()) {
         const QVariant firma = c.value(QStringLiteral("firma_adi"));
         ui->musteriLabel->setText(c.value(QStringLiteral("cari_adi")).toString() + QLatin1Char(' ') + c.value(QStringLiteral("cari_soyadi")).toString()
@@ -176,9 +165,7 @@ void Thizlisatisodemeform::Timer1Timer()
 
 void Thizlisatisodemeform::kasagetir()
 {
-    Dataset& q = sorgula({QStringLiteral("Select *  from kasalar where id is not null"), QStringLiteral(" order by id asc")});
-    const QStringList adlar = q.columnTexts(QStringLiteral("kasaadi"));
-    q.close();
+    const QStringList adlar = MoneyForms::cashBoxNames();
     ui->kasaCombo->clear();
     ui->kasaCombo->addItems(adlar);
     const QString aktif = WorkstationSettings().read(QStringLiteral("Program"), QStringLiteral("aktifkasa"));
@@ -188,9 +175,7 @@ void Thizlisatisodemeform::kasagetir()
 
 void Thizlisatisodemeform::bankagetir()
 {
-    Dataset& q = sorgula({QStringLiteral("Select *  from bankalar where id is not null"), QStringLiteral(" order by id asc")});
-    const QStringList adlar = q.columnTexts(QStringLiteral("bankaadi"));
-    q.close();
+    const QStringList adlar = MoneyForms::bankNames();
     ui->bankaCombo->clear();
     ui->bankaCombo->addItems(adlar);
     const QString aktif = WorkstationSettings().read(QStringLiteral("Program"), QStringLiteral("aktifbanka"));
@@ -312,7 +297,7 @@ bool Thizlisatisodemeform::islemYap(bool acikHesap)
     p.onAccount = acikHesap;
     p.changeToAccount = ui->paraUstuCheck->isChecked();
 
-    Dataset& c = sorgula({QStringLiteral("Select cari_adi, cari_soyadi from cari where id=:id")}, {{QStringLiteral("id"), p.customerId}});
+    Dataset& c = MoneyForms::reopen(dm->islemquery, {QStringLiteral("Select cari_adi, cari_soyadi from cari where id=:id")}, {{QStringLiteral("id"), p.customerId}});
     p.customerName = c.value(QStringLiteral("cari_adi")).toString() + QLatin1Char(' ') + c.value(QStringLiteral("cari_soyadi")).toString();
     c.close();
 
@@ -327,30 +312,20 @@ bool Thizlisatisodemeform::islemYap(bool acikHesap)
             if (!a)
                 return false;
             p.cash = *a;
-            Dataset& q = sorgula({QStringLiteral(" select * from kasalar where id is not null "), QStringLiteral(" and kasaadi= :kasa")},
-                                 {{QStringLiteral("kasa"), ui->kasaCombo->currentText()}});
-            if (q.isEmpty()) {
-                q.close();
-                Dialogs::message(QStringLiteral("Lütfen Kasa Kaydı Yapınız"));
+            const auto id = MoneyForms::cashBoxIdOrRefuse(ui->kasaCombo->currentText());
+            if (!id)
                 return false;
-            }
-            p.cashBoxId = q.value(QStringLiteral("id"));
-            q.close();
+            p.cashBoxId = *id;
         }
         if (p.cardGiven) {
             const auto a = MoneyForms::amountOrRefuse(kart, QStringLiteral("Kredi Kartı"));
             if (!a)
                 return false;
             p.card = *a;
-            Dataset& q = sorgula({QStringLiteral(" select * from bankalar where id is not null "), QStringLiteral(" and bankaadi= :banka")},
-                                 {{QStringLiteral("banka"), ui->bankaCombo->currentText()}});
-            if (q.isEmpty()) {
-                q.close();
-                Dialogs::message(QStringLiteral("Lütfen Banka Kaydı Yapınız"));
+            const auto id = MoneyForms::bankIdOrRefuse(ui->bankaCombo->currentText());
+            if (!id)
                 return false;
-            }
-            p.bankId = q.value(QStringLiteral("id"));
-            q.close();
+            p.bankId = *id;
         }
         try {
             ColumnLimits::checkAmount(db, QStringLiteral("kasa"), QStringLiteral("tutar"), p.cash, QStringLiteral("Nakit"));

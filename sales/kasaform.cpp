@@ -259,25 +259,18 @@ void Tkasaform::kasaCikisButtonClick()
 // Every value of the entry group fits its column; otherwise the refusal naming the box is shown.
 bool Tkasaform::girisSigar(const Amount& tutar) const
 {
-    const QString t = QStringLiteral("kasa");
-    return MoneyForms::fitsColumn(t, QStringLiteral("tutar"), tutar, QStringLiteral("Tutar"))
-        && MoneyForms::fitsColumnText(t, QStringLiteral("aciklama"), ui->aciklamaMemo->toPlainText(), QStringLiteral("Açıklama"))
-        && MoneyForms::fitsColumnText(t, QStringLiteral("evrakno"), ui->evrakNoEdit->text(), QStringLiteral("Evrak No"))
-        && MoneyForms::fitsColumnText(t, QStringLiteral("ggtur"), ui->ggturCombo->currentText(), QStringLiteral("Gelir Gider Türü"));
+    return girisKutulari().fit(QStringLiteral("kasa"), QStringLiteral("tutar"), tutar);
 }
 
 // The entry group's values, with the amount as read and checked.
 MoneyEntry Tkasaform::girilen(const QVariant& kasa, const QString& yon, const Amount& tutar) const
 {
-    MoneyEntry e;
-    e.accountId = kasa;
-    e.description = ui->aciklamaMemo->toPlainText();
-    e.documentNo = ui->evrakNoEdit->text();
-    e.amount = tutar;
-    e.date = ui->islemTarihiEdit->date();
-    e.type = ui->ggturCombo->currentText();
-    e.direction = yon;
-    return e;
+    return girisKutulari().entry(kasa, yon, tutar);
+}
+
+MoneyForms::EntryFields Tkasaform::girisKutulari() const
+{
+    return {ui->aciklamaMemo, ui->evrakNoEdit, ui->islemTarihiEdit, ui->ggturCombo};
 }
 
 void Tkasaform::kaydetButtonClick()

@@ -6,6 +6,7 @@
 
 namespace MoneyForms {
 struct EntryGroup;
+struct EntryFields;
 }
 
 class QChartView;
@@ -52,6 +53,7 @@ protected:
 private:
     void hareketSorgusu(bool turKosulu, const char* siralama);
     MoneyForms::EntryGroup girisGrubu() const;
+    MoneyForms::EntryFields girisKutulari() const;
     void girisAc(const QString& yon);
     void sekmeKurali();
     void grafik();

@@ -10,6 +10,7 @@
 #include "platform/dialogs.h"
 #include "platform/turkishformats.h"
 #include "platform/workbook.h"
+#include "postings/moneyentries.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -91,16 +92,22 @@ QString panelText(const Amount& amount)
     return TurkishFormat::money(amount) + QStringLiteral(" TL");
 }
 
+Dataset& reopen(Dataset& q, const QStringList& sql, const QVariantMap& params)
+{
+    q.close();
+    q.clearParams();
+    q.setSql(sql);
+    for (auto it = params.begin(); it != params.end(); ++it)
+        q.param(it.key()) = it.value();
+    q.open();
+    return q;
+}
+
 Amount sumOrZero(const QStringList& sql, const QVariantMap& params)
 {
     Dataset& q = dm->islemquery;
     try {
-        q.close();
-        q.clearParams();
-        q.setSql(sql);
-        for (auto it = params.begin(); it != params.end(); ++it)
-            q.param(it.key()) = it.value();
-        q.open();
+        reopen(q, sql, params);
         const Amount sum = q.isEmpty() ? Amount() : q.field(q.fieldNames().first()).asAmount();
         q.close();
         return sum;
@@ -108,6 +115,51 @@ Amount sumOrZero(const QStringList& sql, const QVariantMap& params)
         q.close();
         return Amount();
     }
+}
+
+namespace {
+QStringList names(const QString& table, const QString& column)
+{
+    Dataset& q = reopen(dm->islemquery, {QStringLiteral("Select *  from ") + table + QStringLiteral(" where id is not null"),
+                                   QStringLiteral(" order by id asc")});
+    const QStringList list = q.columnTexts(column);
+    q.close();
+    return list;
+}
+
+std::optional<QVariant> idOrRefuse(const QString& table, const QString& column, const QString& name, const QString& refusal)
+{
+    Dataset& q = reopen(dm->islemquery, {QStringLiteral(" select * from ") + table + QStringLiteral(" where id is not null "),
+                                   QStringLiteral(" and ") + column + QStringLiteral("= :ad")},
+                                  {{QStringLiteral("ad"), name}});
+    const QVariant id = q.isEmpty() ? QVariant() : q.value(QStringLiteral("id"));
+    q.close();
+    if (id.isNull()) {
+        Dialogs::message(refusal);
+        return std::nullopt;
+    }
+    return id;
+}
+}
+
+QStringList cashBoxNames()
+{
+    return names(QStringLiteral("kasalar"), QStringLiteral("kasaadi"));
+}
+
+QStringList bankNames()
+{
+    return names(QStringLiteral("bankalar"), QStringLiteral("bankaadi"));
+}
+
+std::optional<QVariant> cashBoxIdOrRefuse(const QString& name)
+{
+    return idOrRefuse(QStringLiteral("kasalar"), QStringLiteral("kasaadi"), name, QStringLiteral("Lütfen Kasa Kaydı Yapınız"));
+}
+
+std::optional<QVariant> bankIdOrRefuse(const QString& name)
+{
+    return idOrRefuse(QStringLiteral("bankalar"), QStringLiteral("bankaadi"), name, QStringLiteral("Lütfen Banka Kaydı Yapınız"));
 }
 
 QStringList typeNames()
@@ -158,6 +210,27 @@ void deleteMovement(Dataset& movements, const QString& table, const QString& que
     q.exec();
     Dialogs::message(QStringLiteral("Kayıt Başarıyla Silindi."));
     movements.refresh();
+}
+
+bool EntryFields::fit(const QString& table, const QString& amountColumn, const Amount& amount) const
+{
+    return fitsColumn(table, amountColumn, amount, QStringLiteral("Tutar"))
+        && fitsColumnText(table, QStringLiteral("aciklama"), description->toPlainText(), QStringLiteral("Açıklama"))
+        && fitsColumnText(table, QStringLiteral("evrakno"), documentNo->text(), QStringLiteral("Evrak No"))
+        && fitsColumnText(table, QStringLiteral("ggtur"), type->currentText(), QStringLiteral("Gelir Gider Türü"));
+}
+
+MoneyEntry EntryFields::entry(const QVariant& account, const QString& direction, const Amount& amount) const
+{
+    MoneyEntry e;
+    e.accountId = account;
+    e.description = description->toPlainText();
+    e.documentNo = documentNo->text();
+    e.amount = amount;
+    e.date = date->date();
+    e.type = type->currentText();
+    e.direction = direction;
+    return e;
 }
 
 void EntryGroup::open(bool editing) const

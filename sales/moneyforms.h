@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStyledItemDelegate>
+#include <QVariant>
 #include <QVariantMap>
 #include <optional>
 
@@ -17,6 +18,9 @@ class QChartView;
 class QComboBox;
 class QDateEdit;
 class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+struct MoneyEntry;
 class QWidget;
 
 // What the cash form, the bank form and the account operations share: reading typed amounts, showing
@@ -43,9 +47,21 @@ QString plainText(const Amount& amount);
 // "1.500,50 TL", as the statistics panels show a total.
 QString panelText(const Amount& amount);
 
+// Reopens `q` on these lines with these values bound, as the forms read one thing at a time.
+Dataset& reopen(Dataset& q, const QStringList& sql, const QVariantMap& params = {});
+
 // The first column of the first row of a sum over islemquery; 0 when it is Null or the statement
 // fails, as the statistics panels show it.
 Amount sumOrZero(const QStringList& sql, const QVariantMap& params = {});
+
+// The cash box (bank) names in the order they were made, as the payment lists offer them.
+QStringList cashBoxNames();
+QStringList bankNames();
+
+// The id of the cash box (bank) chosen by name for a posting, or nothing after "Lütfen Kasa Kaydı
+// Yapınız" ("Lütfen Banka Kaydı Yapınız") when no such record is there.
+std::optional<QVariant> cashBoxIdOrRefuse(const QString& name);
+std::optional<QVariant> bankIdOrRefuse(const QString& name);
 
 // The income and expense type names in stored order.
 QStringList typeNames();
@@ -69,6 +85,20 @@ struct EntryGroup {
     QComboBox* choice;
 
     void open(bool editing) const;
+};
+
+// The typed boxes of that entry group, as a cash or bank movement is written from them.
+struct EntryFields {
+    QPlainTextEdit* description;
+    QLineEdit* documentNo;
+    QDateEdit* date;
+    QComboBox* type;
+
+    // Every value fits its column of `table`, the amount that of `amountColumn`; otherwise the refusal
+    // naming the box is shown.
+    bool fit(const QString& table, const QString& amountColumn, const Amount& amount) const;
+    // The movement of the cash box or bank `account` the boxes describe.
+    MoneyEntry entry(const QVariant& account, const QString& direction, const Amount& amount) const;
 };
 
 // Creates a registered form, presets its fields, shows it modally and frees it (FormRegistry::open).

@@ -41,17 +41,6 @@ const QString AcikHesap = QStringLiteral("Açık Hesaptan");
 const QString KrediKarti = QStringLiteral("Kredi Kartı");
 const QString Havale = QStringLiteral("Havale");
 
-Dataset& sorgula(Dataset& q, const QStringList& sql, const QVariantMap& params = {})
-{
-    q.close();
-    q.clearParams();
-    q.setSql(sql);
-    for (auto it = params.begin(); it != params.end(); ++it)
-        q.param(it.key()) = it.value();
-    q.open();
-    return q;
-}
-
 int calistir(const QStringList& sql, const QVariantMap& params)
 {
     Dataset& q = dm->islemquery;
@@ -294,7 +283,7 @@ void Tsatisform::FormShow()
 
 void Tsatisform::cariYukle(qint64 id)
 {
-    sorgula(dm->cariquery, {QStringLiteral("select * from cari where id is not null"), QStringLiteral(" and id= :id"),
+    MoneyForms::reopen(dm->cariquery, {QStringLiteral("select * from cari where id is not null"), QStringLiteral(" and id= :id"),
                             QStringLiteral(" and  silindi=0")},
             {{QStringLiteral("id"), id}});
     cariId_ = dm->cariquery.isEmpty() ? 0 : dm->cariquery.value(QStringLiteral("id")).toLongLong();
@@ -326,7 +315,7 @@ void Tsatisform::kontrol()
     }
     sql << QStringLiteral(" and  Fatura_turu=:ft") << QStringLiteral(" and  kapat=1");
     params.insert(QStringLiteral("ft"), saleKindCaption(faturatur));
-    Dataset& fatura = sorgula(dm->faturaquery, sql, params);
+    Dataset& fatura = MoneyForms::reopen(dm->faturaquery, sql, params);
 
     if (fatura.isEmpty()) {
         taslakId_ = 0;
@@ -373,7 +362,7 @@ void Tsatisform::satirlariYukle()
         sifirla();
         return;
     }
-    sorgula(satis, {QStringLiteral("Select *  from faturadetay where id is not null"), QStringLiteral(" and  fatura_id=:fid"),
+    MoneyForms::reopen(satis, {QStringLiteral("Select *  from faturadetay where id is not null"), QStringLiteral(" and  fatura_id=:fid"),
                     QStringLiteral(" order by id desc")},
             {{QStringLiteral("fid"), taslakId_}});
     hesapla();
@@ -387,7 +376,7 @@ void Tsatisform::bilgidoldur()
     }
     ui->ekleButton->setEnabled(true);
     yukleniyor_ = true;
-    Dataset& q = sorgula(dm->islemquery, {QStringLiteral("Select *  from cari where id is not null"), QStringLiteral(" and  Id =:id"),
+    Dataset& q = MoneyForms::reopen(dm->islemquery, {QStringLiteral("Select *  from cari where id is not null"), QStringLiteral(" and  Id =:id"),
                                           QStringLiteral(" and  silindi=0")},
                          {{QStringLiteral("id"), cariId_}});
     if (q.isEmpty()) {
@@ -430,7 +419,7 @@ void Tsatisform::tevkifatyukle()
     const QString simdiki = ui->tevkifatCombo->currentText();
     ui->tevkifatCombo->clear();
     ui->tevkifatCombo->addItem(!simdiki.isEmpty() && simdiki != QLatin1String("Tevkifat Yok") ? simdiki : QStringLiteral("Tevkifat Yok"));
-    Dataset& q = sorgula(dm->islemquery, {QStringLiteral("Select *  from tevkifat where id is not null"), QStringLiteral(" order by id asc")});
+    Dataset& q = MoneyForms::reopen(dm->islemquery, {QStringLiteral("Select *  from tevkifat where id is not null"), QStringLiteral(" order by id asc")});
     for (int i = 0; i < q.recordCount(); ++i) {
         q.moveTo(i);
         ui->tevkifatCombo->addItem(q.field(QStringLiteral("kodu")).asString() + QStringLiteral(" - ") + q.field(QStringLiteral("aciklama")).asString());
@@ -446,7 +435,7 @@ void Tsatisform::tevkifatSecildi()
         ui->oranLabel->clear();
         return;
     }
-    Dataset& q = sorgula(dm->islemquery, {QStringLiteral("select * from tevkifat where id is not null"), QStringLiteral(" and kodu= :kod")},
+    Dataset& q = MoneyForms::reopen(dm->islemquery, {QStringLiteral("select * from tevkifat where id is not null"), QStringLiteral(" and kodu= :kod")},
                          {{QStringLiteral("kod"), kod}});
     if (q.isEmpty() || taslakId_ == 0) {
         q.close();
@@ -488,7 +477,7 @@ void Tsatisform::hesapla()
         ui->yaziLabel->setText(QStringLiteral("Yalnız : ") + AmountInWords::tutariyaziyacevir(1, 1, toplamlar_.genelToplam));
 
         // The VAT breakdown, written only when the lines have more than one rate.
-        Dataset& q = sorgula(dm->islemquery, {QStringLiteral("Select KDV,sum(KDVtutari) as kdvtutarim  from faturadetay where fatura_id=:fid"),
+        Dataset& q = MoneyForms::reopen(dm->islemquery, {QStringLiteral("Select KDV,sum(KDVtutari) as kdvtutarim  from faturadetay where fatura_id=:fid"),
                                               QStringLiteral(" group by kdv")},
                              {{QStringLiteral("fid"), taslakId_}});
         if (q.recordCount() > 1) {
@@ -518,7 +507,7 @@ void Tsatisform::stokekle(const QString& stokKodu, const QVariant& miktar, const
         if (!yazilanSatir.isNull())
             calistir({QStringLiteral("delete from faturadetay where id=:id and fatura_id is null")}, {{QStringLiteral("id"), yazilanSatir}});
     };
-    Dataset& stok = sorgula(dm->sqlcalistir, {QStringLiteral("select * from stokkartlar where stok_kodu= :id")}, {{QStringLiteral("id"), stokKodu}});
+    Dataset& stok = MoneyForms::reopen(dm->sqlcalistir, {QStringLiteral("select * from stokkartlar where stok_kodu= :id")}, {{QStringLiteral("id"), stokKodu}});
     if (stok.isEmpty() || taslakId_ == 0) {
         stok.close();
         yazilaniSil();
@@ -534,7 +523,7 @@ void Tsatisform::stokekle(const QString& stokKodu, const QVariant& miktar, const
     const QString kdvdurum = stok.field(QStringLiteral("kdvdurum")).asString();
     stok.close();
 
-    Dataset& mevcut = sorgula(dm->hizliislemquery, {QStringLiteral("select * from faturadetay where fatura_id= :fid and stok_kodu= :stkod")},
+    Dataset& mevcut = MoneyForms::reopen(dm->hizliislemquery, {QStringLiteral("select * from faturadetay where fatura_id= :fid and stok_kodu= :stkod")},
                               {{QStringLiteral("fid"), taslakId_}, {QStringLiteral("stkod"), stokKodu}});
     const bool var = !mevcut.isEmpty();
     const QVariant satirId = var ? mevcut.value(QStringLiteral("id")) : QVariant();
@@ -542,7 +531,7 @@ void Tsatisform::stokekle(const QString& stokKodu, const QVariant& miktar, const
     const double carpan = var && !mevcut.field(QStringLiteral("temelmiktar")).isNull() ? mevcut.field(QStringLiteral("temelmiktar")).asFloat() : 1;
     mevcut.close();
 
-    Dataset& fiyatlar = sorgula(dm->islemquery, {QStringLiteral("select * from stokfiyatlar where stokid= :id and tur=2 order by id asc")},
+    Dataset& fiyatlar = MoneyForms::reopen(dm->islemquery, {QStringLiteral("select * from stokfiyatlar where stokid= :id and tur=2 order by id asc")},
                                 {{QStringLiteral("id"), stokId}});
     const Amount p = fiyatlar.isEmpty() ? Amount() : fiyatlar.field(QStringLiteral("fiyat")).asAmount();
     fiyatlar.close();
@@ -598,24 +587,20 @@ void Tsatisform::stokekle(const QString& stokKodu, const QVariant& miktar, const
 
 void Tsatisform::kasagetir()
 {
-    Dataset& q = sorgula(dm->islemquery, {QStringLiteral("Select *  from kasalar where id is not null"), QStringLiteral(" order by id asc")});
     // A refill (leaving "Peşinat" refills the cash list) keeps the one the user chose.
     const QString secili = ui->kasaCombo->currentText();
     ui->kasaCombo->clear();
-    ui->kasaCombo->addItems(q.columnTexts(QStringLiteral("kasaadi")));
-    q.close();
+    ui->kasaCombo->addItems(MoneyForms::cashBoxNames());
     const int i = ui->kasaCombo->findText(secili);
     ui->kasaCombo->setCurrentIndex(i >= 0 ? i : ui->kasaCombo->count() > 0 ? 0 : -1);
 }
 
 void Tsatisform::bankagetir()
 {
-    Dataset& q = sorgula(dm->islemquery, {QStringLiteral("Select *  from bankalar where id is not null"), QStringLiteral(" order by id asc")});
     // A refill (leaving "Peşinat" refills the cash list) keeps the one the user chose.
     const QString secili = ui->bankaCombo->currentText();
     ui->bankaCombo->clear();
-    ui->bankaCombo->addItems(q.columnTexts(QStringLiteral("bankaadi")));
-    q.close();
+    ui->bankaCombo->addItems(MoneyForms::bankNames());
     const int i = ui->bankaCombo->findText(secili);
     ui->bankaCombo->setCurrentIndex(i >= 0 ? i : ui->bankaCombo->count() > 0 ? 0 : -1);
 }
@@ -670,7 +655,7 @@ void Tsatisform::ara()
         params.insert(p, QLatin1Char('%') + edit->text() + QLatin1Char('%'));
     }
     sql << QStringLiteral(" and  silindi=0");
-    sorgula(dm->cariquery, sql, params);
+    MoneyForms::reopen(dm->cariquery, sql, params);
 }
 
 void Tsatisform::cariOnaylaClick()
@@ -822,25 +807,15 @@ bool Tsatisform::onayGirdileriniOku(SaleConfirmation& c)
     c.downPayment = *dp;
     c.downPaymentTextIsZero = pesinat == QLatin1String("0");
     if (c.paymentKind == Nakit) {
-        Dataset& q = sorgula(dm->islemquery, {QStringLiteral(" select * from kasalar where id is not null "), QStringLiteral(" and kasaadi= :kasa")},
-                             {{QStringLiteral("kasa"), ui->kasaCombo->currentText()}});
-        if (q.isEmpty()) {
-            q.close();
-            Dialogs::message(QStringLiteral("Lütfen Kasa Kaydı Yapınız"));
+        const auto id = MoneyForms::cashBoxIdOrRefuse(ui->kasaCombo->currentText());
+        if (!id)
             return false;
-        }
-        c.cashBoxId = q.value(QStringLiteral("id"));
-        q.close();
+        c.cashBoxId = *id;
     } else if (c.paymentKind == Havale || c.paymentKind == KrediKarti) {
-        Dataset& q = sorgula(dm->islemquery, {QStringLiteral(" select * from bankalar where id is not null "), QStringLiteral(" and bankaadi= :banka")},
-                             {{QStringLiteral("banka"), ui->bankaCombo->currentText()}});
-        if (q.isEmpty()) {
-            q.close();
-            Dialogs::message(QStringLiteral("Lütfen Banka Kaydı Yapınız"));
+        const auto id = MoneyForms::bankIdOrRefuse(ui->bankaCombo->currentText());
+        if (!id)
             return false;
-        }
-        c.bankId = q.value(QStringLiteral("id"));
-        q.close();
+        c.bankId = *id;
     }
     c.kind = faturatur;
     c.documentId = taslakId_;

@@ -6,6 +6,7 @@
 #include "app/formregistry.h"
 #include "app/tdm.h"
 #include "app/workstationsettings.h"
+#include "sales/moneyforms.h"
 #include "platform/likepattern.h"
 #include "platform/columnlimits.h"
 #include "platform/databinder.h"
@@ -1019,10 +1020,7 @@ void Ttservisform::reject()
 
 void Ttservisform::kasagetir()
 {
-    Dataset& q = calistir({QStringLiteral("Select *  from kasalar where id is not null"), QStringLiteral(" order by id asc")},
-                          {}, true);
-    const QStringList adlar = q.columnTexts(QStringLiteral("kasaadi"));
-    q.close();
+    const QStringList adlar = MoneyForms::cashBoxNames();
     ui->kasaCombo->clear();
     ui->kasaCombo->addItems(adlar);
     ui->kasaCombo->setCurrentIndex(adlar.isEmpty() ? -1 : 0);
@@ -1030,10 +1028,7 @@ void Ttservisform::kasagetir()
 
 void Ttservisform::bankagetir()
 {
-    Dataset& q = calistir({QStringLiteral("Select *  from bankalar where id is not null"), QStringLiteral(" order by id asc")},
-                          {}, true);
-    const QStringList adlar = q.columnTexts(QStringLiteral("bankaadi"));
-    q.close();
+    const QStringList adlar = MoneyForms::bankNames();
     ui->bankaCombo->clear();
     ui->bankaCombo->addItems(adlar);
     ui->bankaCombo->setCurrentIndex(adlar.isEmpty() ? -1 : 0);
@@ -1086,25 +1081,15 @@ bool Ttservisform::odemeHesabi()
     const QString odeme = ui->odemeTuruCombo->currentText();
     kasaId_ = bankaId_ = QVariant();
     if (odeme == QLatin1String("Nakit")) {
-        Dataset& q = calistir({QStringLiteral(" select * from kasalar where id is not null "), QStringLiteral(" and kasaadi= :kasa")},
-                              {{QStringLiteral("kasa"), ui->kasaCombo->currentText()}}, true);
-        if (!q.isEmpty())
-            kasaId_ = q.value(QStringLiteral("id"));
-        q.close();
-        if (kasaId_.isNull()) {
-            Dialogs::message(QStringLiteral("Lütfen Kasa Kaydı Yapınız"));
+        const auto id = MoneyForms::cashBoxIdOrRefuse(ui->kasaCombo->currentText());
+        if (!id)
             return false;
-        }
+        kasaId_ = *id;
     } else if (odeme == QLatin1String("Havale") || odeme == QStringLiteral("Kredi Kartı")) {
-        Dataset& q = calistir({QStringLiteral(" select * from bankalar where id is not null "), QStringLiteral(" and bankaadi= :banka")},
-                              {{QStringLiteral("banka"), ui->bankaCombo->currentText()}}, true);
-        if (!q.isEmpty())
-            bankaId_ = q.value(QStringLiteral("id"));
-        q.close();
-        if (bankaId_.isNull()) {
-            Dialogs::message(QStringLiteral("Lütfen Banka Kaydı Yapınız"));
+        const auto id = MoneyForms::bankIdOrRefuse(ui->bankaCombo->currentText());
+        if (!id)
             return false;
-        }
+        bankaId_ = *id;
     }
     return true;
 }
