@@ -534,7 +534,7 @@ void Tanaekranform::borcBilgilendirmesi()
             continue;
         const QString metin = QStringLiteral("SAYIN : ") + deger(row, "cari_adi").toString() + QLatin1Char(' ')
             + deger(row, "cari_soyadi").toString() + QLatin1Char(',') + QStringLiteral(" Firmamıza toplam bakiyeniz ")
-            + isaretsiz(alanTutari(q, row, QStringLiteral("toplam"))) + QStringLiteral(" dir. Bilginize.");
+            + CustomerBalance::unsignedText(alanTutari(q, row, QStringLiteral("toplam"))) + QStringLiteral(" dir. Bilginize.");
         const QString gsm = deger(row, "gsm").toString();
         if (!gsm.isEmpty())
             Sms::gonder(gsm, metin, false, kullaniciid, Sms::Recipient{deger(row, "id").toLongLong(), 0});

@@ -5,9 +5,14 @@
 
 namespace CustomerBalance {
 
+QString unsignedText(const Amount& balance)
+{
+    return TurkishFormat::money(balance).remove(QLatin1Char('-'));
+}
+
 QString amountText(const Amount& balance)
 {
-    return TurkishFormat::money(balance).remove(QLatin1Char('-')) + QStringLiteral(" TL");
+    return unsignedText(balance) + QStringLiteral(" TL");
 }
 
 QString status(const Amount& balance)
