@@ -17,10 +17,12 @@
 namespace EArsivFile {
 namespace {
 
-const QString InvoiceNs = QStringLiteral("urn:oasis:names:specification:ubl:schema:xsd:Invoice-2");
-const QString Cbc = QStringLiteral("urn:oasis:names:specification:ubl:schema:xsd:CommonBasicComponents-2");
-const QString Cac = QStringLiteral("urn:oasis:names:specification:ubl:schema:xsd:CommonAggregateComponents-2");
-const QString Ext = QStringLiteral("urn:oasis:names:specification:ubl:schema:xsd:CommonExtensionComponents-2");
+// UBL 2.1's own namespace names, which the schemas require as they stand; they share one stem.
+const QString UblStem = QStringLiteral("urn:oasis:names:specification:ubl:schema:xsd:");
+const QString InvoiceNs = UblStem + QStringLiteral("Invoice-2");
+const QString Cbc = UblStem + QStringLiteral("CommonBasicComponents-2");
+const QString Cac = UblStem + QStringLiteral("CommonAggregateComponents-2");
+const QString Ext = UblStem + QStringLiteral("CommonExtensionComponents-2");
 const QString Xades = QStringLiteral("http://uri.etsi.org/01903/v1.3.2#");
 const QString Xsi = QStringLiteral("http://www.w3.org/2001/XMLSchema-instance");
 const QString Ds = QStringLiteral("http://www.w3.org/2000/09/xmldsig#");
@@ -238,7 +240,7 @@ QByteArray build(const QSqlDatabase& db, qint64 faturaId, const QDateTime& now, 
     w.writeNamespace(Ds, QStringLiteral("ds"));
     w.writeStartElement(InvoiceNs, QStringLiteral("Invoice"));
     w.writeAttribute(Xsi, QStringLiteral("schemaLocation"),
-                     QStringLiteral("urn:oasis:names:specification:ubl:schema:xsd:Invoice-2 UBL-Invoice-2.1.xsd"));
+                     InvoiceNs + QStringLiteral(" UBL-Invoice-2.1.xsd"));
 
     x.leaf(Cbc, QStringLiteral("UBLVersionID"), QStringLiteral("2.1"), same);
     x.leaf(Cbc, QStringLiteral("CustomizationID"), QStringLiteral("TR1.2"), same);
