@@ -1,0 +1,54 @@
+#include "app/customermail.h"
+
+#include "app/reportmail.h"
+#include "app/tdm.h"
+#include "app/workstationsettings.h"
+#include "platform/turkishformats.h"
+
+#include <QDate>
+#include <QTime>
+
+Smtp::Result CustomerMail::send(const Mail& mail)
+{
+    Dataset& ayarlar = dm->ayarlarquery;
+    if (!ayarlar.isOpen())
+        ayarlar.open();
+    if (ayarlar.isEmpty())
+        return {QStringLiteral("Mail gönderilemedi. Kayıtlı Şirket Bulunamadı.")};
+    const Smtp::Server server = ReportMail::companyServer();
+    if (server.host.isEmpty() || server.user.isEmpty())
+        return {QStringLiteral("E-posta gönderebilmek için Tanımlamalar ekranında Mail Server ve Mail Adresi "
+                               "bilgilerini giriniz.")};
+    Smtp::Message message;
+    message.fromAddress = server.user;
+    message.fromName = CompanySettings::text(QStringLiteral("firmaismi")).trimmed();
+    message.to = QStringList{mail.address.trimmed()};
+    message.subject = mail.subject;
+    message.body = mail.body;
+    message.html = mail.html;
+    message.attachments = mail.attachments;
+    const QString refusal = Smtp::check(server, message);
+    if (!refusal.isEmpty())
+        return {refusal};
+    return Smtp::send(server, message);
+}
+
+void CustomerMail::logSent(qint64 cari, qint64 tservisid, const QString& text, int userId)
+{
+    const QDate bugun = QDate::currentDate();
+    const QString gun = QStringLiteral("%1-%2-%3").arg(bugun.year()).arg(bugun.month()).arg(bugun.day());
+    const QString saat = TurkishFormat::longTime(QTime::currentTime());
+    Dataset& q = dm->islemquery;
+    q.close();
+    q.clearParams();
+    q.setSql({QStringLiteral("insert into bilgilendirmeler (cari, tservisid, mesaj, tarih,"),
+              QStringLiteral(" durum, mesajid, gonderen, mesajsekli ) Values(:cari,:is,:mesaj,:tarih,'Gönderildi',"
+                             ":mesajid,:gonderen,'EMAIL')")});
+    q.param(QStringLiteral("cari")) = cari;
+    q.param(QStringLiteral("is")) = tservisid;
+    q.param(QStringLiteral("mesaj")) = text;
+    q.param(QStringLiteral("tarih")) = gun + QLatin1Char(' ') + saat;
+    q.param(QStringLiteral("mesajid")) = gun + saat;
+    q.param(QStringLiteral("gonderen")) = userId;
+    q.exec();
+}
