@@ -22,7 +22,8 @@ Smtp::Result CustomerMail::send(const Mail& mail)
     Smtp::Message message;
     message.fromAddress = server.user;
     message.fromName = CompanySettings::text(QStringLiteral("firmaismi")).trimmed();
-    message.to = QStringList{mail.address.trimmed()};
+    if (!mail.address.trimmed().isEmpty())
+        message.to = QStringList{mail.address.trimmed()};
     message.subject = mail.subject;
     message.body = mail.body;
     message.html = mail.html;
