@@ -177,13 +177,13 @@ Ttservisform::Ttservisform(QWidget* parent) : QDialog(parent), ui(std::make_uniq
 
     tikla(ui->mesajGonderButton, [this] { mesajGonderButtonClick(); });
     tikla(ui->mesajTemizleButton, [this] { mesajTemizleButtonClick(); });
-    connect(ui->AdvMemo1, &QPlainTextEdit::textChanged, this, [this] {
-        ui->mesajKarakteriLabel->setText(QString::number(ui->AdvMemo1->toPlainText().size()));
-    });
-    connect(ui->mesajGrid, &QAbstractItemView::clicked, this, [this] {
-        const Dataset& q = dm->bilgilendirmequery;
-        ui->mesajGrid->setToolTip(q.isOpen() && !q.isEmpty() ? q.value(QStringLiteral("mesaj")).toString() : QString());
-    });
+    connect(ui->AdvMemo1, &QPlainTextEdit::textChanged, this, guarded([this] {
+                ui->mesajKarakteriLabel->setText(QString::number(ui->AdvMemo1->toPlainText().size()));
+            }));
+    connect(ui->mesajGrid, &QAbstractItemView::clicked, this, guarded([this] {
+                const Dataset& q = dm->bilgilendirmequery;
+                ui->mesajGrid->setToolTip(q.isOpen() && !q.isEmpty() ? q.value(QStringLiteral("mesaj")).toString() : QString());
+            }));
     auto* smsRaporla = new QAction(QStringLiteral("Sms Raporla"), ui->mesajGrid);
     smsRaporla->setObjectName(QStringLiteral("smsRaporlaAction"));
     ui->mesajGrid->addAction(smsRaporla);
