@@ -23,6 +23,7 @@
 
 #include "ui_tservisform.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
@@ -128,6 +129,8 @@ Ttservisform::Ttservisform(QWidget* parent) : QDialog(parent), ui(std::make_uniq
     connect(ui->cxPageControl1, &QTabWidget::currentChanged, this, guarded([this](int index) {
                 if (ui->cxPageControl1->widget(index) == ui->servisSayfasi)
                     servisSayfasiGosterildi();
+                else if (ui->cxPageControl1->widget(index) == ui->mesajSayfasi)
+                    sqlcalistir(4);
             }));
     connect(ui->islemTuruCombo, &QComboBox::activated, this,
             guarded([this] { servisislemgetir(ui->islemTuruCombo->currentText()); }));
@@ -171,6 +174,20 @@ Ttservisform::Ttservisform(QWidget* parent) : QDialog(parent), ui(std::make_uniq
     NumericKeyFilter::install(ui->iskontoTutariEdit, true);
     NumericKeyFilter::install(ui->toplamServisTutariEdit, true);
     connect(ui->iskontoTutariEdit, &QLineEdit::textChanged, this, guarded([this] { iskontoTutariChange(); }));
+
+    tikla(ui->mesajGonderButton, [this] { mesajGonderButtonClick(); });
+    tikla(ui->mesajTemizleButton, [this] { mesajTemizleButtonClick(); });
+    connect(ui->AdvMemo1, &QPlainTextEdit::textChanged, this, guarded([this] {
+                ui->mesajKarakteriLabel->setText(QString::number(ui->AdvMemo1->toPlainText().size()));
+            }));
+    connect(ui->mesajGrid, &QAbstractItemView::clicked, this, guarded([this] {
+                const Dataset& q = dm->bilgilendirmequery;
+                ui->mesajGrid->setToolTip(q.isOpen() && !q.isEmpty() ? q.value(QStringLiteral("mesaj")).toString() : QString());
+            }));
+    auto* smsRaporla = new QAction(QStringLiteral("Sms Raporla"), ui->mesajGrid);
+    smsRaporla->setObjectName(QStringLiteral("smsRaporlaAction"));
+    ui->mesajGrid->addAction(smsRaporla);
+    connect(smsRaporla, &QAction::triggered, this, guarded([this] { smsRaporlaClick(); }));
 
     ui->bugunLabel->setText(QStringLiteral("Bugün : ") + TurkishFormat::shortDate(QDate::currentDate()));
     ui->kBugunLabel->setText(ui->bugunLabel->text());
@@ -273,7 +290,7 @@ void Ttservisform::kilitle()
     ui->garantiBitisEdit->setDate(QDate::currentDate());
     cihazturugetir();
     servisislemgetir(ui->islemTuruCombo->currentText());
-    ui->cxPageControl1->setTabVisible(ui->cxPageControl1->indexOf(ui->musteriSayfasi), false);
+    yanSayfalar(false);
 }
 
 // The data groups of the job page follow the editing state.
@@ -311,7 +328,7 @@ void Ttservisform::islemler(const QString& gecis)
         else if (gecis == Kaydet && kayitmodu == Duzenle)
             sqlcalistir(6);
         sayfalar->setTabEnabled(musteri, true);
-        sayfalar->setTabVisible(musteri, true);
+        yanSayfalar(true);
         sayfalar->setCurrentIndex(musteri);
         Aktifet();
         ui->islemlerYanPanel->setEnabled(false);
@@ -390,7 +407,7 @@ void Ttservisform::duzenleButtonClick()
         Dialogs::message(QStringLiteral("Durumu Kapatılmış olan bir servis kaydını düzenleyemezsiniz."));
         return;
     }
-    ui->cxPageControl1->setTabVisible(ui->cxPageControl1->indexOf(ui->musteriSayfasi), false);
+    yanSayfalar(false);
     kayitmodu = Duzenle;
     islemler(Duzenle);
     ui->islemlerYanPanel->setEnabled(false);   // operations are added on intake only
@@ -547,6 +564,11 @@ void Ttservisform::sqlcalistir(int mode)
         cari.open();
         break;
     }
+    case 4:
+        // The messages of the current customer; the job list is not touched, so it is not reopened either
+        // (that would move the current job to the first one under the user's hands).
+        ServisMesajlari::listele(cariYok() ? 0 : cari.value(QStringLiteral("id")).toString().toLongLong());
+        return;
     case 5:
         isEkle();
         break;
@@ -776,9 +798,15 @@ void Ttservisform::cariDegisti()
         dm->tservisquery.close();
         dm->bilgilendirmequery.close();
         bilgidoldur();
+        ui->musteriAdiLabel->clear();
+        ui->telefonNumarasiLabel->clear();
         return;
     }
     sqlcalistir(2);
+    sqlcalistir(4);
+    ui->musteriAdiLabel->setText(c.value(QStringLiteral("cari_adi")).toString() + QLatin1Char(' ')
+                                 + c.value(QStringLiteral("cari_soyadi")).toString());
+    ui->telefonNumarasiLabel->setText(c.value(QStringLiteral("gsm")).toString());
 }
 
 void Ttservisform::isGridDblClick()
@@ -977,6 +1005,10 @@ bool Ttservisform::eventFilter(QObject* watched, QEvent* event)
     }
     if (w->window() != this)
         return false;
+    if (w == ui->AdvMemo1 && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        ui->AdvMemo1->insertPlainText(QStringLiteral("\n"));   // a line of the message, not a step to the next control
+        return true;
+    }
     static const QList<std::pair<int, int>> tuslar{
         {Qt::Key_F1, 0}, {Qt::Key_F2, 3}, {Qt::Key_F3, 1}, {Qt::Key_F4, 2}, {Qt::Key_F5, 4}};
     for (const auto& [tus, item] : tuslar)
@@ -1053,7 +1085,7 @@ void Ttservisform::servisIslemleButtonClick()
     islemturugetir();
     servisislemgetir(IslemTuruSeciniz);
     ui->kapatmaPaneli->show();
-    ui->cxPageControl1->setTabVisible(ui->cxPageControl1->indexOf(ui->musteriSayfasi), false);
+    yanSayfalar(false);
     // A kind the key holds but the box does not offer ("Çek", "Senet") is shown as it is.
     const QString odeme = WorkstationSettings().read(QStringLiteral("Program"), QStringLiteral("odemeturu"));
     if (ui->odemeTuruCombo->findText(odeme) < 0)
@@ -1146,7 +1178,14 @@ Amount Ttservisform::kapanisTutari(QLineEdit* kutu, const QString& ad) const
 void Ttservisform::paneliKapat()
 {
     ui->kapatmaPaneli->hide();
-    ui->cxPageControl1->setTabVisible(ui->cxPageControl1->indexOf(ui->musteriSayfasi), true);
+    yanSayfalar(true);
+}
+
+void Ttservisform::yanSayfalar(bool gorunur)
+{
+    QTabWidget* sayfalar = ui->cxPageControl1;
+    sayfalar->setTabVisible(sayfalar->indexOf(ui->musteriSayfasi), gorunur);
+    sayfalar->setTabVisible(sayfalar->indexOf(ui->mesajSayfasi), gorunur);
 }
 
 void Ttservisform::servisiKapatButtonClick()
@@ -1229,6 +1268,10 @@ void Ttservisform::servisiKapatButtonClick()
     }
     t.close();
     t.open();
+    // Only a job that really closed is announced; a failure to tell the customer leaves the form as it was.
+    runGuarded([&c] {
+        ServisMesajlari::kapanisSmsi(c.customerId.toLongLong(), c.jobId, c.deviceState, currentUserId());
+    });
     islemler(Kaydet);
     kayitmodu.clear();
     paneliKapat();
@@ -1279,4 +1322,58 @@ void Ttservisform::servisiAcikBirakButtonClick()
 void Ttservisform::islemdenVazgecButtonClick()
 {
     paneliKapat();
+}
+
+// --- the messages page ---
+
+ServisMesajlari::Alici Ttservisform::mesajAlicisi() const
+{
+    ServisMesajlari::Alici a;
+    if (cariYok())
+        return a;
+    const Dataset& c = dm->cariquery;
+    a.cari = c.value(QStringLiteral("id")).toString().toLongLong();
+    a.gsm = c.value(QStringLiteral("gsm")).toString();
+    a.email = c.value(QStringLiteral("email")).toString();
+    // The job shown, when it is this customer's; a message about no job names job 0.
+    const Dataset& t = dm->tservisquery;
+    if (t.isOpen() && !t.isEmpty() && t.value(QStringLiteral("ckodu")).toLongLong() == a.cari)
+        a.tservisid = t.value(QStringLiteral("id")).toLongLong();
+    return a;
+}
+
+void Ttservisform::emailgonder(const QString& metin)
+{
+    ServisMesajlari::emailgonder(mesajAlicisi(), metin, currentUserId());
+    sqlcalistir(4);
+}
+
+void Ttservisform::telefonkaydet(const QString& metin)
+{
+    ServisMesajlari::telefonkaydet(mesajAlicisi(), metin, currentUserId());
+    sqlcalistir(4);
+}
+
+void Ttservisform::mesajGonderButtonClick()
+{
+    const QString metin = ui->AdvMemo1->toPlainText().trimmed();
+    const QString sekil = ui->mesajSekliCombo->currentText();
+    if (sekil == QLatin1String("SMS")) {
+        ServisMesajlari::smsGonder(mesajAlicisi(), metin, currentUserId());
+        sqlcalistir(4);
+    } else if (sekil == QLatin1String("E-MAIL")) {
+        emailgonder(metin);
+    } else if (sekil == QLatin1String("TELEFON")) {
+        telefonkaydet(metin);
+    }
+}
+
+void Ttservisform::mesajTemizleButtonClick()
+{
+    ui->AdvMemo1->clear();
+}
+
+void Ttservisform::smsRaporlaClick()
+{
+    ServisMesajlari::smsRaporla(mesajAlicisi().cari);
 }

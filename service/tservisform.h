@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/amount.h"
+#include "service/servismesajlari.h"
 
 #include <QDialog>
 #include <QString>
@@ -19,7 +20,8 @@ class Ttservisform;
 
 // "Teknik Servis": devices customers bring in for repair. The customer page picks the customer and lists
 // their jobs; the job page receives a new job (with its six-digit service code and the operations priced
-// from the price list), edits, deletes and prints it. Jobs are written by `sqlcalistir`.
+// from the price list), edits, deletes and prints it; the closing panel charges it; the messages page
+// notifies the customer. Jobs are written by `sqlcalistir`.
 class Ttservisform : public QDialog {
     Q_OBJECT
     // Set by an opener that positions the form on a customer (and one of their jobs) before it shows.
@@ -61,6 +63,10 @@ public:
     void kasagetir();
     void bankagetir();
 
+    // The messages page: to the current customer, about the job they stand on.
+    void emailgonder(const QString& metin);
+    void telefonkaydet(const QString& metin);
+
     // --- handlers, named after their controls ---
     void yeniServisButtonClick();    // "Yeni Servis Girişi - F1"
     void duzenleButtonClick();       // "Servisi Düzenle  - F3"
@@ -82,6 +88,9 @@ public:
     void servisiKapatButtonClick();       // "Servisi Kapat"
     void servisiAcikBirakButtonClick();   // "Servisi Açık Bırak"
     void islemdenVazgecButtonClick();     // "İşlemden Vazgeç"
+    void mesajGonderButtonClick();        // "Mesajı Gönder"
+    void mesajTemizleButtonClick();       // "Mesajı Temizle"
+    void smsRaporlaClick();               // "Sms Raporla" of the message grid
 
     static const QString IslemTuruSeciniz;   // "SERVİS İŞLEM TÜRÜ SEÇİNİZ"
 
@@ -110,6 +119,8 @@ private:
     void paneliKapat();
     void toplamServisTutariHesapla();
     Amount kapanisTutari(QLineEdit* kutu, const QString& ad) const;   // raises std::invalid_argument
+    void yanSayfalar(bool gorunur);   // the customer and messages tabs, hidden while a job is typed or closed
+    ServisMesajlari::Alici mesajAlicisi() const;
 
     std::unique_ptr<Ui::Ttservisform> ui;
     QMenu* popup_ = nullptr;
