@@ -776,8 +776,7 @@ void Tanaekranform::FormShow()
     yetkiyukle();
 
     // 15.-17. The start-up's level is the top level the timer's later passes wait for.
-    hatirlatma_->setUstDuzey(guardDepth());
-    hatirlatmakontrol();
+    hatirlatma_->baslangictaCalistir();
     cariharekethesapla();
     Timer2->start();
 

@@ -74,6 +74,15 @@ void HatirlatmaKontrol::hatirlatmakontrol()
     calistir();
 }
 
+void HatirlatmaKontrol::baslangictaCalistir()
+{
+    ustDuzey_ = guardDepth();
+    if (calisiyor_)
+        return;
+    ertelendi_ = false;
+    calistir();
+}
+
 void HatirlatmaKontrol::calistir()
 {
     calisiyor_ = true;

@@ -38,6 +38,9 @@ public:
     // Runs the pass now, or later when the program is busy (ertelendi() is then true).
     void hatirlatmakontrol();
     bool ertelendi() const { return ertelendi_; }
+    // The start-up's pass: the start-up is the top level by definition, even while the window that
+    // opened the host still counts as the modal one.
+    void baslangictaCalistir();
 
     // The id of the customer with that code, 0 when there is none.
     qint64 cariidbul(const QString& kod);
