@@ -4,7 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScreen>
-#include <QToolButton>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 AlertWindow::AlertWindow(QWidget* parent) : QFrame(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
@@ -21,16 +21,21 @@ AlertWindow::AlertWindow(QWidget* parent) : QFrame(parent, Qt::Tool | Qt::Framel
     text_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     position_ = new QLabel(this);
     position_->setObjectName(QStringLiteral("alertPosition"));
-    prior_ = new QToolButton(this);
+    prior_ = new QPushButton(this);
     prior_->setObjectName(QStringLiteral("alertPrior"));
-    prior_->setArrowType(Qt::LeftArrow);
-    next_ = new QToolButton(this);
+    prior_->setText(QStringLiteral("◀"));
+    prior_->setFlat(true);
+    prior_->setFixedWidth(28);
+    next_ = new QPushButton(this);
     next_->setObjectName(QStringLiteral("alertNext"));
-    next_->setArrowType(Qt::RightArrow);
-    auto* close = new QToolButton(this);
+    next_->setText(QStringLiteral("▶"));
+    next_->setFlat(true);
+    next_->setFixedWidth(28);
+    auto* close = new QPushButton(this);
     close->setObjectName(QStringLiteral("alertClose"));
     close->setText(QStringLiteral("×"));
-    close->setAutoRaise(true);
+    close->setFlat(true);
+    close->setFixedWidth(24);
 
     auto* bar = new QHBoxLayout;
     bar->addWidget(prior_);
@@ -42,9 +47,9 @@ AlertWindow::AlertWindow(QWidget* parent) : QFrame(parent, Qt::Tool | Qt::Framel
     layout->addLayout(bar);
     layout->addWidget(text_, 1);
 
-    connect(prior_, &QToolButton::clicked, this, &AlertWindow::prior);
-    connect(next_, &QToolButton::clicked, this, &AlertWindow::next);
-    connect(close, &QToolButton::clicked, this, &QWidget::hide);
+    connect(prior_, &QPushButton::clicked, this, &AlertWindow::prior);
+    connect(next_, &QPushButton::clicked, this, &AlertWindow::next);
+    connect(close, &QPushButton::clicked, this, &QWidget::hide);
 
     hideTimer_.setSingleShot(true);
     hideTimer_.setInterval(30000);

@@ -5,7 +5,7 @@
 #include <QTimer>
 
 class QLabel;
-class QToolButton;
+class QPushButton;
 
 // The small frameless window at the bottom right of the screen that collects alert messages. Messages
 // are added one by one and kept for the whole run; the window shows one at a time with its position
@@ -39,8 +39,8 @@ private:
 
     QLabel* text_ = nullptr;
     QLabel* position_ = nullptr;
-    QToolButton* prior_ = nullptr;
-    QToolButton* next_ = nullptr;
+    QPushButton* prior_ = nullptr;
+    QPushButton* next_ = nullptr;
     QStringList messages_;
     int current_ = -1;
     QTimer hideTimer_;

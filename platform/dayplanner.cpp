@@ -4,7 +4,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QTableWidget>
-#include <QToolButton>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -21,12 +21,16 @@ DayPlanner::DayPlanner(QWidget* parent, int dayCount) : QWidget(parent), dayCoun
     QFont bold = title_->font();
     bold.setBold(true);
     title_->setFont(bold);
-    prior_ = new QToolButton(this);
+    prior_ = new QPushButton(this);
     prior_->setObjectName(QStringLiteral("plannerPrior"));
-    prior_->setArrowType(Qt::LeftArrow);
-    next_ = new QToolButton(this);
+    prior_->setText(QStringLiteral("◀"));
+    prior_->setFlat(true);
+    prior_->setFixedWidth(28);
+    next_ = new QPushButton(this);
     next_->setObjectName(QStringLiteral("plannerNext"));
-    next_->setArrowType(Qt::RightArrow);
+    next_->setText(QStringLiteral("▶"));
+    next_->setFlat(true);
+    next_->setFixedWidth(28);
     grid_ = new QTableWidget(Hours, dayCount_, this);
     grid_->setObjectName(QStringLiteral("plannerGrid"));
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -47,8 +51,8 @@ DayPlanner::DayPlanner(QWidget* parent, int dayCount) : QWidget(parent), dayCoun
     layout->addLayout(bar);
     layout->addWidget(grid_, 1);
 
-    connect(prior_, &QToolButton::clicked, this, &DayPlanner::prior);
-    connect(next_, &QToolButton::clicked, this, &DayPlanner::next);
+    connect(prior_, &QPushButton::clicked, this, &DayPlanner::prior);
+    connect(next_, &QPushButton::clicked, this, &DayPlanner::next);
     connect(grid_, &QTableWidget::cellClicked, this, &DayPlanner::clickItem);
     firstDay_ = QDate::currentDate();
     fill();

@@ -10,7 +10,7 @@
 
 class QLabel;
 class QTableWidget;
-class QToolButton;
+class QPushButton;
 
 // One appointment of the planner.
 struct PlannerItem {
@@ -59,8 +59,8 @@ private:
 
     QLabel* title_ = nullptr;
     QTableWidget* grid_ = nullptr;
-    QToolButton* prior_ = nullptr;
-    QToolButton* next_ = nullptr;
+    QPushButton* prior_ = nullptr;
+    QPushButton* next_ = nullptr;
     QDate firstDay_;
     int dayCount_;
     int activeFrom_ = 8;

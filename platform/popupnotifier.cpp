@@ -4,7 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScreen>
-#include <QToolButton>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 PopupNotifier::PopupNotifier(QWidget* parent) : QFrame(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
@@ -26,10 +26,11 @@ PopupNotifier::PopupNotifier(QWidget* parent) : QFrame(parent, Qt::Tool | Qt::Fr
     linkLabel_->setObjectName(QStringLiteral("popupLink"));
     linkLabel_->setTextFormat(Qt::RichText);
     linkLabel_->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
-    auto* close = new QToolButton(this);
+    auto* close = new QPushButton(this);
     close->setObjectName(QStringLiteral("popupClose"));
     close->setText(QStringLiteral("×"));
-    close->setAutoRaise(true);
+    close->setFlat(true);
+    close->setFixedWidth(24);
 
     auto* top = new QHBoxLayout;
     top->addWidget(title_, 1);
@@ -39,7 +40,7 @@ PopupNotifier::PopupNotifier(QWidget* parent) : QFrame(parent, Qt::Tool | Qt::Fr
     layout->addWidget(text_, 1);
     layout->addWidget(linkLabel_);
 
-    connect(close, &QToolButton::clicked, this, &QWidget::hide);
+    connect(close, &QPushButton::clicked, this, &QWidget::hide);
     connect(linkLabel_, &QLabel::linkActivated, this, [this] { clickLink(); });
     setGradient(Qt::green, QColor(Qt::gray));
 }

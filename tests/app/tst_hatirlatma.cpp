@@ -25,6 +25,7 @@
 #include <QTest>
 #include <QTimeEdit>
 #include <QTimer>
+#include <QPushButton>
 #include <QToolButton>
 #include <memory>
 
@@ -303,7 +304,7 @@ private slots:
 
         pass.hatirlatmakontrol();
         QVERIFY(pencere->isVisible());
-        QTest::mouseClick(control<QToolButton>(*pencere, "alertClose"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(*pencere, "alertClose"), Qt::LeftButton);
         QVERIFY(!pencere->isVisible());
     }
 
