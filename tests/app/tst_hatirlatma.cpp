@@ -439,6 +439,9 @@ private slots:
         nav->press(DataNavigator::Post);
         QCOMPARE(c().scalar("select concat_ws('|', baslik, baslangic, bitis, hatirlatma) from hatirlatmalar").toString(),
                  QStringLiteral("Ödeme günü|2024-03-05 09:30:15|2024-03-05 10:00:00|0"));
+
+        QTest::keyClick(control<QLineEdit>(form, "baslikEdit"), Qt::Key_Escape);
+        QVERIFY(!form.isVisible());
     }
 
     // Five days from the first day, hours of the items; next, previous and the calendar move the days.
