@@ -1,9 +1,12 @@
 #include "app/anaekranform.h"
 
+#include "app/ajandasayfasi.h"
 #include "app/backupfile.h"
 #include "app/conversions.h"
 #include "app/formregistry.h"
 #include "app/guncellemepaneli.h"
+#include "app/hatirlatmakontrol.h"
+#include "app/istatistiksayfasi.h"
 #include "app/recordhelpers.h"
 #include "app/reports.h"
 #include "app/schemaupgrade.h"
@@ -94,6 +97,9 @@ Tanaekranform::Tanaekranform(QWidget* parent)
     frxReport1->setObjectName(QStringLiteral("frxReport1"));
     Reports::setUp(*frxReport1);   // the report datasets over dm and the e-mail export
 
+    hatirlatma_ = new HatirlatmaKontrol(this);
+    istatistik_ = new IstatistikSayfasi(ui->istatistiklerPage);
+    ajanda_ = new AjandaSayfasi(ui->ajandaPage, ui->ajandaTakvim);
     menuleriKur();
     baglantilariKur();
     bakiyePaneliniKur();
@@ -307,6 +313,12 @@ void Tanaekranform::baglantilariKur()
     connect(ui->suiComboBox7, &QComboBox::activated, this, guarded([this] { suiComboBox7Change(); }));
     connect(Timer3, &QTimer::timeout, this, guarded([this] { Timer3Timer(); }));
     connect(Timer2, &QTimer::timeout, this, guarded([this] { hatirlatmakontrol(); }));
+    connect(ui->anasayfalar, &QTabWidget::currentChanged, this, guarded([this] {
+                if (ui->anasayfalar->currentWidget() == ui->istatistiklerPage)
+                    istatistik_->doldur();
+                else if (ui->anasayfalar->currentWidget() == ui->ajandaPage)
+                    ajanda_->goster();
+            }));
 }
 
 // Creates the form of that class, presets its fields, shows it modally and frees it (FormRegistry::open).
@@ -574,7 +586,10 @@ void Tanaekranform::efaturaportali()
 
 // --- filled by the screens that own them ---
 
-void Tanaekranform::hatirlatmakontrol() {}
+void Tanaekranform::hatirlatmakontrol()
+{
+    hatirlatma_->hatirlatmakontrol();
+}
 
 // --- start-up ---
 
@@ -760,8 +775,8 @@ void Tanaekranform::FormShow()
     // 14.
     yetkiyukle();
 
-    // 15.-17.
-    hatirlatmakontrol();
+    // 15.-17. The start-up's level is the top level the timer's later passes wait for.
+    hatirlatma_->baslangictaCalistir();
     cariharekethesapla();
     Timer2->start();
 

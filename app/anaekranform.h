@@ -9,8 +9,11 @@
 #include <functional>
 #include <memory>
 
+class AjandaSayfasi;
 class Dataset;
 class Guncellemepaneli;
+class HatirlatmaKontrol;
+class IstatistikSayfasi;
 class QAction;
 class QMenu;
 class QSystemTrayIcon;
@@ -101,6 +104,11 @@ public:
     void satisfaturasiClick();     // "Satış Faturası Oluştur (F4)"
     void efaturaportali();         // "E-Fatura Portalı"
 
+    // The alert pass and the statistics and agenda pages, each in a class of its own.
+    HatirlatmaKontrol* hatirlatma() const { return hatirlatma_; }
+    IstatistikSayfasi* istatistikler() const { return istatistik_; }
+    AjandaSayfasi* ajanda() const { return ajanda_; }
+
     void reject() override;
 
 protected:
@@ -151,6 +159,9 @@ private:
     QSystemTrayIcon* trayIcon = nullptr;
     QWebEngineView* WebBrowser1 = nullptr;   // the portal page's browser, made when first asked for
     Guncellemepaneli* guncelleme_ = nullptr;   // made at the first "Programı Güncelle"
+    HatirlatmaKontrol* hatirlatma_ = nullptr;
+    IstatistikSayfasi* istatistik_ = nullptr;
+    AjandaSayfasi* ajanda_ = nullptr;
     bool gosterildi_ = false;
 };
 

@@ -69,7 +69,12 @@ int gunfarki(const QString& shortDate)
     const QDate date = TurkishFormat::parseShortDate(shortDate);
     if (!date.isValid())
         throw std::invalid_argument(QStringLiteral("Geçersiz tarih: \"%1\"").arg(shortDate).toStdString());
-    return int(std::abs(QDate::currentDate().daysTo(date)));
+    return gunfarki(date, QDate::currentDate());
+}
+
+int gunfarki(const QDate& date, const QDate& today)
+{
+    return int(std::abs(today.daysTo(date)));
 }
 
 QString uTurkceHarfYokEt(const QString& text)

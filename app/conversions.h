@@ -30,6 +30,8 @@ int kalangun(const QDate& a, const QDate& b);
 // Whole days between today and a short date text ("dd.MM.yyyy"), whichever is later, so never
 // negative; std::invalid_argument for text that is not a date.
 int gunfarki(const QString& shortDate);
+// The same against a given today.
+int gunfarki(const QDate& date, const QDate& today);
 
 // The twelve Turkish letters folded to ASCII.
 QString uTurkceHarfYokEt(const QString& text);

@@ -5,10 +5,25 @@
 
 #include <exception>
 
+namespace {
+int depth = 0;
+
+struct DepthStep {
+    DepthStep() { ++depth; }
+    ~DepthStep() { --depth; }
+};
+}
+
+int guardDepth()
+{
+    return depth;
+}
+
 bool runGuarded(const std::function<void()>& action)
 {
     QString message;
     try {
+        const DepthStep step;
         action();
         return true;
     } catch (const DbError& e) {

@@ -15,6 +15,10 @@
 // Runs the action inside the boundary; false when it caught something.
 bool runGuarded(const std::function<void()>& action);
 
+// How many guarded actions are running now, one inside the other: a handler that finds more than its
+// own level knows it was reached from inside another handler (a modal form, a processEvents call).
+int guardDepth();
+
 template <typename Handler>
 class Guarded {
 public:
