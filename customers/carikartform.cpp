@@ -440,6 +440,8 @@ void Tcarikartform::bilgidoldur()
         sayfagoster(sayfa, true);
     for (QWidget* sayfa : {ui->AdvOfficePage4, ui->AdvOfficePage5})
         sayfagoster(sayfa, saglikmodulu());
+    for (QAction* a : {ui->Sozlesme1, ui->UygulamaTakipFormu1})
+        a->setVisible(saglikmodulu());
     for (QWidget* w : {ui->AdvGlowButton17, ui->AdvGlowButton18, ui->AdvGlowButton19})
         w->setEnabled(true);
     carihareketgetir();
