@@ -241,6 +241,8 @@ Tcarikartform::Tcarikartform(QWidget* parent) : QDialog(parent), ui(std::make_un
     // The company settings as they are now.
     dm->ayarlarquery.setSql(QStringLiteral("Select * from ayarlar"));
     dm->ayarlarquery.open();
+    for (QAction* a : {ui->Sozlesme1, ui->UygulamaTakipFormu1})
+        a->setVisible(saglikmodulu());
 }
 
 Tcarikartform::~Tcarikartform()

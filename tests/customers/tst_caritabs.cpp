@@ -4,6 +4,7 @@
 #include "customers/caritabs.h"
 #include "platform/datagrid.h"
 #include "platform/datanavigator.h"
+#include "platform/datasetmodel.h"
 #include "platform/dialogs.h"
 #include "platform/programfolder.h"
 #include "tests/support/companyfixture.h"
@@ -205,6 +206,13 @@ private slots:
             QCOMPARE(tabs->isTabVisible(tabs->indexOf(control<QWidget>(*card, page))), saglik == 1);
         for (const char* item : {"Sozlesme1", "UygulamaTakipFormu1"})
             QCOMPARE(control<QAction>(*card, item)->isVisible(), saglik == 1);
+        if (saglik != 1)
+            return;
+        // Every column the tabs show is a column of their tables.
+        for (const char* page : {"AdvOfficePage3", "AdvOfficePage4", "AdvOfficePage5"})
+            showPage(*card, page);
+        for (const char* grid : {"DBAdvGrid3", "DBAdvGrid4", "DBAdvGrid5", "DBAdvGrid6"})
+            QCOMPARE(control<DataGrid>(*card, grid)->datasetModel()->missingFields(), QStringList());
     }
 
     // "DOSYA YÜKLE" copies the picked file into the files folder and names it on the selected row.
