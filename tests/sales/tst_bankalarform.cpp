@@ -4,9 +4,11 @@
 #include "platform/report/renderedreport.h"
 #include "platform/report/reportcomponent.h"
 #include "sales/bankalarform.h"
+#include "tests/support/reportfixtures.h"
 #include "tests/support/companyfixture.h"
 #include "tests/support/formdriver.h"
 
+#include <optional>
 #include <QLineEdit>
 #include <QBarSeries>
 #include <QBarSet>
@@ -427,23 +429,18 @@ private slots:
 
         // The shipped template prints the list, oldest first.
         Dialogs::clearShown();
-        QDir().mkpath(ProgramFolder::file(QStringLiteral("raporlar")));
-        QVERIFY(QFile::copy(QStringLiteral(PELMORA_BUILT_PROGRAM_DIR "/raporlar/bankahareketraporu.fr3"),
-                            ProgramFolder::file(QStringLiteral("raporlar/bankahareketraporu.fr3"))));
+        std::optional<ShippedTemplate> sablon(std::in_place, QStringLiteral("bankahareketraporu.fr3"));
+        QVERIFY(sablon->ok());
         QStringList shown;
         Dialogs::setModalHandler([&](QDialog& d) {
             shown << d.objectName();
             return int(QDialog::Accepted);
         });
         QTest::keyClick(control<QTableView>(*form, "bankaHareketGrid"), Qt::Key_F6);
-        QFile::remove(ProgramFolder::file(QStringLiteral("raporlar/bankahareketraporu.fr3")));
+        sablon.reset();
         QCOMPARE(shownTexts(), QStringList());
         QCOMPARE(shown, QStringList{"ReportPreview"});
-        QStringList printed;
-        for (const RenderedPage& page : ana_->frxReport1->prepareReport())
-            for (const RenderedItem& item : page.items)
-                if (item.kind == RenderedItem::Kind::Text)
-                    printed << item.text;
+        const QStringList printed = printedTexts(*ana_->frxReport1);
         QVERIFY2(printed.join(QLatin1Char('|')).contains(QStringLiteral("Ziraat")), qPrintable(printed.join(QLatin1Char('|'))));
         const int birinci = printed.indexOf(QStringLiteral("birinci"));
         QVERIFY(birinci >= 0);

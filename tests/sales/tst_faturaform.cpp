@@ -7,9 +7,11 @@
 #include "platform/report/reportcomponent.h"
 #include "sales/faturaform.h"
 #include "sales/moneyforms.h"
+#include "tests/support/reportfixtures.h"
 #include "tests/support/companyfixture.h"
 #include "tests/support/formdriver.h"
 
+#include <optional>
 #include <QAction>
 #include <QCheckBox>
 #include <QDateEdit>
@@ -488,10 +490,8 @@ private slots:
         QFETCH(QStringList, printed);
         db().exec(QStringLiteral("insert into faturadetay (fatura_id, urun_adi, kdv, kdvtutari, aratoplam) values (:a, 'Çivi', '18', 36, 200)"),
                   {{"a", belgeler_["A1"]}});
-        QDir().mkpath(ProgramFolder::file(QStringLiteral("raporlar")));
-        const QString sablon = ProgramFolder::file(QStringLiteral("raporlar/") + templateName);
-        QFile::remove(sablon);
-        QVERIFY(QFile::copy(QStringLiteral(PELMORA_BUILT_PROGRAM_DIR "/raporlar/") + templateName, sablon));
+        std::optional<ShippedTemplate> sablon(std::in_place, templateName);
+        QVERIFY(sablon->ok());
         QStringList shown;
         Dialogs::setModalHandler([&](QDialog& d) {
             shown << d.objectName();
@@ -500,15 +500,10 @@ private slots:
         auto form = open();
         selectRow(*form, 2, QItemSelectionModel::ClearAndSelect);   // A1
         control<QPushButton>(*form, button.toLatin1().constData())->click();
-        QFile::remove(sablon);
+        sablon.reset();
         QCOMPARE(shownTexts(), QStringList());
         QCOMPARE(shown, QStringList{"ReportPreview"});
-        QStringList texts;
-        for (const RenderedPage& page : ana_->frxReport1->prepareReport())
-            for (const RenderedItem& item : page.items)
-                if (item.kind == RenderedItem::Kind::Text)
-                    texts << item.text;
-        const QString all = texts.join(QLatin1Char('|'));
+        const QString all = printedTexts(*ana_->frxReport1).join(QLatin1Char('|'));
         for (const QString& p : printed)
             QVERIFY2(all.contains(p), qPrintable(p + " not in " + all));
     }

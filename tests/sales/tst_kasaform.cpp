@@ -5,9 +5,11 @@
 #include "platform/report/renderedreport.h"
 #include "platform/report/reportcomponent.h"
 #include "sales/kasaform.h"
+#include "tests/support/reportfixtures.h"
 #include "tests/support/companyfixture.h"
 #include "tests/support/formdriver.h"
 
+#include <optional>
 #include <QLineEdit>
 #include <QAction>
 #include <QBarSeries>
@@ -387,23 +389,18 @@ private slots:
 
         // The shipped template prints the list, oldest first.
         Dialogs::clearShown();
-        QDir().mkpath(ProgramFolder::file(QStringLiteral("raporlar")));
-        QVERIFY(QFile::copy(QStringLiteral(PELMORA_BUILT_PROGRAM_DIR "/raporlar/kasahareketraporu.fr3"),
-                            ProgramFolder::file(QStringLiteral("raporlar/kasahareketraporu.fr3"))));
+        std::optional<ShippedTemplate> sablon(std::in_place, QStringLiteral("kasahareketraporu.fr3"));
+        QVERIFY(sablon->ok());
         QStringList shown;
         Dialogs::setModalHandler([&](QDialog& d) {
             shown << d.objectName();
             return int(QDialog::Accepted);
         });
         QTest::keyClick(control<QTableView>(*form, "kasaHareketGrid"), Qt::Key_F6);
-        QFile::remove(ProgramFolder::file(QStringLiteral("raporlar/kasahareketraporu.fr3")));
+        sablon.reset();
         QCOMPARE(shownTexts(), QStringList());
         QCOMPARE(shown, QStringList{"ReportPreview"});
-        QStringList printed;
-        for (const RenderedPage& page : ana_->frxReport1->prepareReport())
-            for (const RenderedItem& item : page.items)
-                if (item.kind == RenderedItem::Kind::Text)
-                    printed << item.text;
+        const QStringList printed = printedTexts(*ana_->frxReport1);
         QVERIFY2(printed.join(QLatin1Char('|')).contains(QStringLiteral("Kasa: Merkez")), qPrintable(printed.join(QLatin1Char('|'))));
         const int birinci = printed.indexOf(QStringLiteral("birinci"));
         QVERIFY(birinci >= 0);

@@ -6,8 +6,10 @@
 #include "platform/report/renderedreport.h"
 #include "platform/report/reportcomponent.h"
 #include "stock/sfiyatguncelleform.h"
+#include "tests/support/reportfixtures.h"
 #include "tests/support/stokortami.h"
 
+#include <optional>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -340,10 +342,8 @@ private slots:
     void reportPreviewsTheListWithItsPrices()
     {
         stok(QStringLiteral("STK-RAPOR"), {{"stok_adi", "Raporlanan"}}, {{"SATIŞ FİYATI 1", 20, 2}});
-        QVERIFY(QDir().mkpath(ProgramFolder::file(QStringLiteral("raporlar"))));
-        QVERIFY(QFile::copy(QStringLiteral(PELMORA_BUILT_PROGRAM_DIR "/raporlar/stokfiyatlar.fr3"),
-                            ProgramFolder::file(QStringLiteral("raporlar/stokfiyatlar.fr3"))) ||
-                QFile::exists(ProgramFolder::file(QStringLiteral("raporlar/stokfiyatlar.fr3"))));
+        ShippedTemplate sablon(QStringLiteral("stokfiyatlar.fr3"));
+        QVERIFY(sablon.ok());
         Tanaekranform ana;
         auto form = ac();
         QStringList gosterilen;
@@ -358,10 +358,7 @@ private slots:
         QTest::mouseClick(bul<QPushButton>(*form, "raporlaButton"), Qt::LeftButton);
         Dialogs::setModalHandler({});
         QCOMPARE(gosterilen, QStringList{"ReportPreview"});
-        QStringList metinler;
-        for (const RenderedPage& sayfa : ana.frxReport1->prepareReport())
-            for (const RenderedItem& oge : sayfa.items)
-                metinler << oge.text;
+        const QStringList metinler = printedTexts(*ana.frxReport1);
         QVERIFY2(metinler.contains(QStringLiteral("STK-RAPOR")), qPrintable(metinler.join(',')));
         QVERIFY2(metinler.contains(QStringLiteral("SATIŞ FİYATI 1")), qPrintable(metinler.join(',')));
     }

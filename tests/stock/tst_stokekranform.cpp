@@ -8,8 +8,10 @@
 #include "platform/report/reportxml.h"
 #include "stock/stokekranform.h"
 #include "stock/stoklisterengi.h"
+#include "tests/support/reportfixtures.h"
 #include "tests/support/stokortami.h"
 
+#include <optional>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
@@ -646,10 +648,7 @@ private slots:
         Dialogs::setModalHandler({});
         QCOMPARE(mesajlar(), QStringList{"Bu rapor sadece seçili stok için çıkacaktır."});
         QCOMPARE(gosterilen, QStringList{"ReportPreview"});
-        QStringList metinler;
-        for (const RenderedPage& sayfa : ana.frxReport1->prepareReport())
-            for (const RenderedItem& oge : sayfa.items)
-                metinler << oge.text;
+        const QStringList metinler = printedTexts(*ana.frxReport1);
         QVERIFY2(metinler.contains(QStringLiteral("birinci kartın")), qPrintable(metinler.join(',')));
         QVERIFY(!metinler.contains(QStringLiteral("ikinci kartın")));
 

@@ -1,5 +1,11 @@
 #include "tests/support/reportfixtures.h"
 
+#include "platform/programfolder.h"
+#include "platform/report/reportcomponent.h"
+
+#include <QDir>
+#include <QFile>
+
 #include <QProcess>
 #include <QTest>
 
@@ -16,4 +22,27 @@ QStringList pdfPages(const QString& pdfPath)
     if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
         pages.removeLast();   // pdftotext ends every page with a form feed
     return pages;
+}
+
+QStringList printedTexts(ReportComponent& report)
+{
+    QStringList texts;
+    for (const RenderedPage& page : report.prepareReport())
+        for (const RenderedItem& item : page.items)
+            if (item.kind == RenderedItem::Kind::Text)
+                texts << item.text;
+    return texts;
+}
+
+ShippedTemplate::ShippedTemplate(const QString& name)
+    : path_(ProgramFolder::file(QStringLiteral("raporlar/") + name))
+{
+    QDir().mkpath(ProgramFolder::file(QStringLiteral("raporlar")));
+    QFile::remove(path_);
+    ok_ = QFile::copy(QStringLiteral(PELMORA_BUILT_PROGRAM_DIR "/raporlar/") + name, path_);
+}
+
+ShippedTemplate::~ShippedTemplate()
+{
+    QFile::remove(path_);
 }

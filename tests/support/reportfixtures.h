@@ -2,9 +2,13 @@
 
 #include "platform/report/reportdatasource.h"
 
+#include <QString>
+
 #include <QStringList>
 #include <QVariantList>
 #include <QVector>
+
+class ReportComponent;
 
 // Rows held in memory and read as a report dataset, with a row the "screen" positioned.
 class ReportTable : public RowReportSource {
@@ -35,3 +39,21 @@ private:
 
 // The pages of a PDF as pdftotext lays them out (-layout keeps a row's texts on one line).
 QStringList pdfPages(const QString& pdfPath);
+
+// The texts a report prints, page after page, in the order they stand.
+QStringList printedTexts(ReportComponent& report);
+
+// A template the build ships, copied into the program folder the test runs in and removed again when
+// the object goes; `ok()` says whether the copy is there.
+class ShippedTemplate {
+public:
+    explicit ShippedTemplate(const QString& name);
+    ~ShippedTemplate();
+    ShippedTemplate(const ShippedTemplate&) = delete;
+    ShippedTemplate& operator=(const ShippedTemplate&) = delete;
+    bool ok() const { return ok_; }
+
+private:
+    QString path_;
+    bool ok_ = false;
+};
