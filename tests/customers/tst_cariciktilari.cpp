@@ -7,6 +7,7 @@
 #include "platform/workbookreader.h"
 #include "tests/support/companyfixture.h"
 #include "tests/support/fakehttpserver.h"
+#include "tests/support/reportfixtures.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -18,6 +19,7 @@
 #include <QTest>
 #include <QUrlQuery>
 #include <memory>
+#include <vector>
 
 namespace {
 const int Kullanici = 7;
@@ -33,6 +35,7 @@ class CariCiktilariTest : public QObject {
     std::unique_ptr<CompanyFixture> company_;
     std::unique_ptr<Tanaekranform> main_;
     std::unique_ptr<FakeHttpServer> gateway_;
+    std::vector<std::unique_ptr<ShippedTemplate>> templates_;
     QStringList previews_;
 
     CompanyFixture& c() { return *company_; }
@@ -70,13 +73,7 @@ class CariCiktilariTest : public QObject {
         return card;
     }
 
-    QString printed()
-    {
-        const QString path = ProgramFolder::file(QStringLiteral("rapor.txt"));
-        main_->frxReport1->exportText(path);
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-    }
+    QString printed() { return printedTexts(*main_->frxReport1).join(QLatin1Char('\n')); }
 
     void trigger(Tcarikartform& card, const char* name)
     {
@@ -98,11 +95,10 @@ private slots:
         QVERIFY2(c().ok(), qPrintable(c().error()));
         main_ = std::make_unique<Tanaekranform>();
         main_->kullaniciid = Kullanici;
-        QVERIFY(QDir(ProgramFolder::path()).mkpath(QStringLiteral("raporlar")));
         for (const char* name : {"carilistesi", "caritelefondefteri", "carihareketmakbuzu", "sozlesme", "uygulamatakip",
                                  "carihareketraporu"}) {
-            const QString file = QStringLiteral("raporlar/%1.fr3").arg(QString::fromLatin1(name));
-            QVERIFY2(QFile::copy(QStringLiteral(PELMORA_SOURCE_DIR "/resources/") + file, ProgramFolder::file(file)), name);
+            templates_.push_back(std::make_unique<ShippedTemplate>(QString::fromLatin1(name) + QStringLiteral(".fr3")));
+            QVERIFY2(templates_.back()->ok(), name);
         }
     }
 
@@ -132,6 +128,7 @@ private slots:
     void cleanupTestCase()
     {
         gateway_.reset();
+        templates_.clear();
         main_.reset();
         company_.reset();
     }
