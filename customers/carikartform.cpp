@@ -12,6 +12,7 @@
 #include "app/tdm.h"
 #include "app/workstationsettings.h"
 #include "customers/carigrupform.h"
+#include "customers/caridosyalar.h"
 #include "customers/customercode.h"
 #include "customers/rootgruplarform.h"
 #include "platform/amount.h"
@@ -50,7 +51,6 @@ namespace {
 const QString YeniKayit = QStringLiteral("Yeni Kayıt");
 const QString Duzenle = QStringLiteral("Düzenle");
 const QString Aktif = QStringLiteral("AKTİF");
-const QString Program = QStringLiteral("Program");
 
 QString bugun()
 {
@@ -197,9 +197,9 @@ Tcarikartform::Tcarikartform(QWidget* parent) : QDialog(parent), ui(std::make_un
         return renk(!Amount::fromVariant(q.valueAt(i.row(), borc)).isZero(), role);
     });
     // The installments come from the plan joined to its rows, not from the designed text of `taksitquery`.
-    ui->DBAdvGrid3->bind(&dm->taksitquery, {QStringLiteral("aciklama|Açıklama|"), QStringLiteral("tutar|Tutar|#,##0.00"),
+    ui->DBAdvGrid7->bind(&dm->taksitquery, {QStringLiteral("aciklama|Açıklama|"), QStringLiteral("tutar|Tutar|#,##0.00"),
                                             QStringLiteral("tarih|Tarih|dd.MM.yyyy"), QStringLiteral("odendi|Ödenme|")});
-    ui->DBAdvGrid3->datasetModel()->setCellHook([renk](const QModelIndex& i, int role) -> QVariant {
+    ui->DBAdvGrid7->datasetModel()->setCellHook([renk](const QModelIndex& i, int role) -> QVariant {
         if (role != Qt::BackgroundRole && role != Qt::ForegroundRole)
             return {};
         const Dataset& q = dm->taksitquery;
@@ -210,7 +210,7 @@ Tcarikartform::Tcarikartform(QWidget* parent) : QDialog(parent), ui(std::make_un
     });
     ui->DBAdvGrid2->setSortingEnabled(false);
     ui->DBAdvGrid2->addActions({ui->Faturalandir1, ui->FaturayiGoster1});
-    ui->DBAdvGrid3->addAction(ui->TaksitOde1);
+    ui->DBAdvGrid7->addAction(ui->TaksitOde1);
     ui->AdvGroupBox5->setVisible(false);
     bagla(ui->XiButton6, &Tcarikartform::XiButton6Click);
     bagla(ui->XiButton9, &Tcarikartform::XiButton9Click);
@@ -235,9 +235,14 @@ Tcarikartform::Tcarikartform(QWidget* parent) : QDialog(parent), ui(std::make_un
             AdvOfficePager12Show();
     }));
 
+    yantablarikur();
+    ciktilarikur();
+
     // The company settings as they are now.
     dm->ayarlarquery.setSql(QStringLiteral("Select * from ayarlar"));
     dm->ayarlarquery.open();
+    for (QAction* a : {ui->Sozlesme1, ui->UygulamaTakipFormu1})
+        a->setVisible(saglikmodulu());
 }
 
 Tcarikartform::~Tcarikartform()
@@ -394,6 +399,9 @@ void Tcarikartform::bilgidoldur()
         for (QAction* a : {ui->Duzenle1, ui->Sil1, ui->CariyeSmsGonder1})
             a->setEnabled(false);
         sayfagoster(ui->AdvOfficePager12, false);
+        // Rows of the side tabs take the list's customer when posted: with none, nothing may be posted.
+        for (Dataset* ds : {&dm->Dosyalarquery, &dm->hastaquery, &dm->Uygulamatakipquery})
+            ds->close();
         for (QWidget* w : {ui->AdvGlowButton17, ui->AdvGlowButton18, ui->AdvGlowButton19, ui->AdvGlowButton2,
                            ui->AdvGlowButton3})
             w->setEnabled(false);
@@ -434,10 +442,16 @@ void Tcarikartform::bilgidoldur()
         sayfagoster(sayfa, true);
     for (QWidget* sayfa : {ui->AdvOfficePage4, ui->AdvOfficePage5})
         sayfagoster(sayfa, saglikmodulu());
+    for (QAction* a : {ui->Sozlesme1, ui->UygulamaTakipFormu1})
+        a->setVisible(saglikmodulu());
     for (QWidget* w : {ui->AdvGlowButton17, ui->AdvGlowButton18, ui->AdvGlowButton19})
         w->setEnabled(true);
     carihareketgetir();
     uygulamagetir();
+    hastagetir();
+    // A files list left on another customer would give its rows to this one when posted.
+    if (dm->Dosyalarquery.isOpen())
+        dosyagetir();
     cariharekethesapla();
 }
 
@@ -1074,14 +1088,7 @@ void Tcarikartform::XiButton5Click()
 
 void Tcarikartform::AdvOfficePager11Show()
 {
-    WorkstationSettings ayar;
-    const QString klasor = ayar.read(Program, QStringLiteral("dosyalar"));
-    if (!klasor.isEmpty()) {
-        dosyaklasoru = klasor;
-    } else {
-        dosyaklasoru = uygulamayolu() + QStringLiteral("dosyalar/");
-        ayar.write(Program, QStringLiteral("dosyalar"), dosyaklasoru);
-    }
+    dosyaklasoru = CariDosyalar::klasor();
     islembitir();
 }
 
@@ -1420,8 +1427,6 @@ void Tcarikartform::Faturalandir1Click()
     }
     hareketlerisonrasi();
 }
-
-void Tcarikartform::uygulamagetir() {}
 
 // --- keys and leaving boxes ---
 

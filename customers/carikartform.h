@@ -14,8 +14,8 @@ class Tcarikartform;
 
 // "CARİ KART": the customer list of `cariquery` with its filters, and the current customer on the
 // information page in plain controls, created, edited and soft-deleted through bound statements.
-// The movement tab, the side tabs and the balance group are pages and groups of this window that
-// their own screens fill; the methods they provide are called here already.
+// The movement tab and the balance group are filled here too; the side tabs live in caritabs.cpp and
+// caridosyalar.cpp, the printed reports, the Excel export and the SMS in cariciktilari.cpp.
 class Tcarikartform : public QDialog {
     Q_OBJECT
     Q_PROPERTY(int cariid MEMBER cariid)
@@ -90,8 +90,33 @@ public:
     void FaturayiGoster1Click();
     void TaksitOde1Click();
 
-    // Provided by the side tabs; until they are part of the card it does nothing.
-    void uygulamagetir();
+    // --- the side tabs (caritabs.cpp, caridosyalar.cpp) ---
+    void uygulamagetir();        // the application list of the current customer
+    void hastagetir();           // the health rows of the current customer
+    void dosyagetir();           // the file rows of the current customer
+    void AdvOfficePage3Show();   // files
+    void AdvOfficePage4Show();   // health
+    void AdvOfficePage5Show();   // application
+    void DataSource7DataChange(const QString& field);   // a field of the application row changed
+    void suiListBox1DblClick();  // "EPİLASYON"
+    void suiListBox2DblClick();  // "ZAYIFLAMA"
+    void XiButton20Click();      // "DOSYA YÜKLE"
+    void XiButton22Click();      // "Mail Gönder"
+
+    // --- the outputs (cariciktilari.cpp) ---
+    void XiButton15Click();      // "Cari Liste Raporu" of the report group
+    void XiButton16Click();      // "Müşteri Listesi"
+    void XiButton17Click();      // "Personel Listesi"
+    void CariHareketRaporuClick();   // "Cari Hareket Raporu", the report group's and the print menu's
+    void TelefonDefteriClick();      // "Telefon Defteri" / "Telefon Defteri Listesi"
+    void XiButton13Click();      // "Tahsilat - Ödeme Makbuzu"
+    void XiButton14Click();      // "Hareket Raporu Gönder"
+    void CariListeRaporu1Click();
+    void TahsilatTediyeMakbuzu1Click();
+    void Sozlesme1Click();
+    void UygulamaTakipFormu1Click();
+    void ExceleAktar1Click();
+    void CariyeSmsGonder1Click();
 
     void done(int result) override;
 
@@ -120,6 +145,14 @@ private:
     void hareketfiltresiekle(QStringList& sql, QVariantMap& degerler) const;
     void hareketlerisonrasi();                     // balance group and list again after a posting
     QVariant secilihareket() const;                // id of the selected movement; Null when none
+    void yantablarikur();                          // the side tabs' grids, navigators and handlers
+    void ciktilarikur();                           // the print menu, the report group, the SMS item
+    void cariListesi(const QString& grup);         // "Müşteri Listesi" / "Personel Listesi"
+    void raporla(const QString& sablon, const QStringList& konumlu = {});   // preview of raporlar/<sablon>.fr3
+    bool raporlanacak(bool dolu);                  // false, with the message, when there is nothing to report
+    // The SMS of the card: the customer's consent, the text (typed, or the balance), the question, then
+    // the text to the customer's mobile.
+    void cariyeSms(bool bakiyeBilgisi);
 
     std::unique_ptr<Ui::Tcarikartform> ui;
     QString duzenlenen;           // id of the customer in edit mode, kept while the list may be closed

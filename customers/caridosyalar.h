@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+// The customer-files folder and the copies kept in it. A chosen file is copied under a name that is
+// safe as a single file name and that no file in the folder holds yet, so nothing is overwritten.
+namespace CariDosyalar {
+
+// The workstation setting "Program"/`dosyalar` when it is set; otherwise the program folder's
+// "dosyalar/", which is then written back to the setting.
+QString klasor();
+
+// The chosen file's name with every quote, path separator and control character made "_"; empty when
+// nothing usable is left ("", ".", "..").
+QString guvenliAd(const QString& fileName);
+
+// The path in the folder for the name that no file holds yet: "a.pdf", else "a (2).pdf", "a (3).pdf", ...
+QString bosYol(const QString& folder, const QString& name);
+
+// Copies the file into the folder (created when missing) under a safe, free name and returns that
+// name; empty when the copy did not succeed.
+QString kopyala(const QString& source, const QString& folder);
+
+}
