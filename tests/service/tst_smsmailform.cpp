@@ -147,6 +147,19 @@ private slots:
         QCOMPARE(memo->textCursor().position(), memo->toPlainText().size());
     }
 
+    // Enter steps to the next control, Esc closes the form.
+    void keys()
+    {
+        auto form = open();
+        QApplication::setActiveWindow(form.get());
+        auto* adi = control<QLineEdit>(*form, "adiEdit");
+        adi->setFocus();
+        QTest::keyClick(adi, Qt::Key_Return);
+        QVERIFY(control<QLineEdit>(*form, "soyadiEdit")->hasFocus());
+        QTest::keyClick(control<QPlainTextEdit>(*form, "smsmesaj"), Qt::Key_Escape);
+        QVERIFY(!form->isVisible());
+    }
+
     // Typed filters are bound LIKE values: quotes and SQL find what they spell; deleted customers never show.
     void filters_data()
     {
