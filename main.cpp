@@ -1,5 +1,6 @@
 #include "app/qtturkish.h"
 #include "app/tdm.h"
+#include "app/webengine.h"
 #include "platform/guarded.h"
 
 #include <QApplication>
@@ -7,6 +8,7 @@
 
 int main(int argc, char* argv[])
 {
+    prepareWebEngine();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pelmora Müşteri Takip - Tervandel Yazılım"));
     if (!useTurkishForQt(app))

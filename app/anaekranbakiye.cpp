@@ -11,6 +11,8 @@
 #include "app/tdm.h"
 #include "app/workstationsettings.h"
 #include "customers/caribakiye.h"
+#include "service/paypalform.h"
+#include "service/smsmailform.h"
 #include "platform/amount.h"
 #include "platform/databinder.h"
 #include "platform/datagrid.h"
@@ -145,7 +147,7 @@ void Tanaekranform::bakiyePaneliniKur()
                       yuruyenbakiye(id.toLongLong());
                   Dialogs::message(QStringLiteral("Bakiye Güncelleme İşlemi Tamlanmıştır."));
               }),
-        onlineOdemeAction = giris(QStringLiteral("Online Ödeme Al"), QKeySequence(Qt::CTRL | Qt::Key_O), [] {}),
+        onlineOdemeAction = giris(QStringLiteral("Online Ödeme Al"), QKeySequence(Qt::CTRL | Qt::Key_O), [this] { onlineOdemeAl(); }),
         giris(QStringLiteral("Seçili Cariye Sms Gönder"), QKeySequence(Qt::CTRL | Qt::Key_S), [this] { seciliCariyeSms(); }),
         giris(QStringLiteral("Borç Bilgilendirmesi Yap"), QKeySequence(Qt::CTRL | Qt::Key_G), [this] { borcBilgilendirmesi(); }),
     };
@@ -539,4 +541,29 @@ void Tanaekranform::borcBilgilendirmesi()
         if (!gsm.isEmpty())
             Sms::gonder(gsm, metin, false, kullaniciid, Sms::Recipient{deger(row, "id").toLongLong(), 0});
     }
+}
+
+// "Online Ödeme Al": the company's payment page for the listed customer's debt.
+void Tanaekranform::onlineOdemeAl()
+{
+    const Dataset& q = dm->anacariquery;
+    if (!q.isOpen() || q.isEmpty()) {
+        Dialogs::message(QStringLiteral("Lütfen önce bir cari seçiniz."));
+        return;
+    }
+    if (!dm->ayarlarquery.isOpen())
+        dm->ayarlarquery.open();
+    const QString sayfa = CompanySettings::text(QStringLiteral("onlineodeme1")).trimmed();
+    if (sayfa.isEmpty()) {
+        Dialogs::message(QStringLiteral("Online ödeme sayfasının adresi şirket ayarlarında tanımlı değil."));
+        return;
+    }
+    formac(QStringLiteral("Tpaypalform"),
+           {{QStringLiteral("odemeadresi"), Tpaypalform::adres(sayfa, q.value(QStringLiteral("cari_adi")).toString(),
+                                                               q.value(QStringLiteral("cari_soyadi")).toString())}});
+}
+
+QString Tanaekranform::mailgonder(const QString& konu, const QString& adres, const QString& metin, qint64 cari)
+{
+    return ::mailgonder(konu, adres, metin, cari, kullaniciid);
 }

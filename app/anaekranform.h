@@ -62,6 +62,7 @@ public:
     // Sends an SMS through the workstation's gateway and logs it (Sms::gonder) for the logged-in user;
     // goster 1 shows the outcome, 0 is silent.
     void smsgonder(const QString& numaralar, const QString& metin, int goster);
+    QString mailgonder(const QString& konu, const QString& adres, const QString& metin = {}, qint64 cari = 0);   // see ::mailgonder
 
     // --- start-up sequence ---
     void FormShow();   // runs once, on the first showing
@@ -132,6 +133,7 @@ private:
     void cariHareketSayfasi(QWidget& kart);
     void seciliCariyeSms();      // the balance list's "Seçili Cariye Sms Gönder"
     void borcBilgilendirmesi();  // the balance list's "Borç Bilgilendirmesi Yap"
+    void onlineOdemeAl();        // the balance list's "Online Ödeme Al"
     void servisSayfasiniKur();   // the service page's search, lists and colours (anaekranservis.cpp)
     void hizliListeGoster(QWidget* liste);
     void hizliAra(bool yeniMusteriSor);   // the quick search; the sales opener asks no new-customer question

@@ -82,6 +82,15 @@ QString uTurkceHarfYokEt(const QString& text)
     return TurkishFormat::foldToAscii(text);
 }
 
+QString linkduzelt(const QString& text)
+{
+    QString out = text;
+    for (QChar& c : out)
+        if (c == QLatin1Char(' ') || c == QLatin1Char('*') || c == QLatin1Char('?'))
+            c = QLatin1Char('-');
+    return out;
+}
+
 QString harfcevir(const QString& text, int mode)
 {
     // Position by position the same letter; Q, W and X take no part.

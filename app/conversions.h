@@ -36,6 +36,9 @@ int gunfarki(const QDate& date, const QDate& today);
 // The twelve Turkish letters folded to ASCII.
 QString uTurkceHarfYokEt(const QString& text);
 
+// The online payment description: every blank, "*" and "?" becomes "-".
+QString linkduzelt(const QString& text);
+
 // Turkish-aware case over the 29 letters of the Turkish alphabet (Q, W, X and everything else stay):
 // 0 lower, 1 upper, 2 first letter of the text upper, 3 first letter and every letter after a blank
 // or a full stop upper; the rest lower. Other modes leave the text as it is.

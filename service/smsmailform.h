@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QDialog>
+#include <QList>
+#include <QString>
+#include <memory>
+
+namespace Ui {
+class Tsmsmailform;
+}
+class QShowEvent;
+
+// One mail to one customer from the company's address, as plain text, logged under that customer (no
+// job) when the server took it. Empty when the mail went; otherwise the reason, in Turkish. Shows nothing:
+// the caller says what happened, once.
+QString mailgonder(const QString& konu, const QString& adres, const QString& metin, qint64 cari, int userId);
+
+// "Sms & Mail Ekranı": bulk SMS and e-mail to the customers a query finds and the user ticks, with
+// placeholders for the name and the amounts of the customer's movement.
+class Tsmsmailform : public QDialog {
+    Q_OBJECT
+public:
+    explicit Tsmsmailform(QWidget* parent = nullptr);
+    ~Tsmsmailform() override;
+
+    // The memo's text for one customer: "[adsoyad]", "[alacak]", "[borc]" and "[toplamborc]" from the name
+    // and the first movement the database returns (Null as empty), carriage returns as blanks. A customer
+    // without movements gets the text as written.
+    static QString mesajMetni(const QString& sablon, qint64 cari, const QString& adi, const QString& soyadi);
+
+    // --- handlers, named after their controls ---
+    void sorgulaButtonClick();       // "SORGULA"
+    void topluSmsButtonClick();      // "Toplu Sms Gönderimi"
+    void topluMailButtonClick();     // "Toplu Mail Gönderimi"
+    void hepsiniIsaretle(bool on);   // "Tümü Seç" / "Tümünü Kaldır"
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    struct Cari {
+        qint64 id = 0;
+        QString adi, soyadi, telefon, gsm, email;
+    };
+    void yerTutucu(const QString& etiket);
+    bool isaretli(int row) const;
+    void isaretle(int row, bool on);
+
+    std::unique_ptr<Ui::Tsmsmailform> ui;
+    QList<Cari> cariler_;   // the rows of the last query, in the grid's order
+};
