@@ -83,6 +83,7 @@ Ttaksitform::Ttaksitform(QWidget* parent) : QDialog(parent), ui(std::make_unique
     connect(ui->XiButton1, &QPushButton::clicked, this, guarded([this] { XiButton1Click(); }));
     connect(ui->AdvGlowButton1, &QPushButton::clicked, this, guarded([this] { AdvGlowButton1Click(); }));
     connect(ui->AdvGlowButton2, &QPushButton::clicked, this, guarded([this] { AdvGlowButton2Click(); }));
+    connect(ui->taksitOdeButton, &QPushButton::clicked, this, guarded([this] { taksitOdeButtonClick(); }));
 }
 
 Ttaksitform::~Ttaksitform() = default;
@@ -283,4 +284,31 @@ void Ttaksitform::AdvGlowButton2Click()
     kitap.close();
     if (!Dialogs::testMode())
         QDesktopServices::openUrl(QUrl::fromLocalFile(yol));
+}
+
+// The view itself writes nothing: the installment the shown page stands on is collected by the account
+// operations (kind 6), as on the customer card, and the list is read again afterwards.
+void Ttaksitform::taksitOdeButtonClick()
+{
+    const bool tumu = tumTaksitlerSayfasi();
+    Dataset& q = tumu ? dm->hizliislemquery : dm->taksitlerquery;
+    if (!q.isOpen() || q.isEmpty()) {
+        Dialogs::message(QStringLiteral("Lütfen önce bir taksit seçiniz."));
+        return;
+    }
+    if (odendiMi(q.value(QStringLiteral("odendi")))) {
+        Dialogs::message(QStringLiteral("Bu taksit daha önce tahsil edilmiştir."));
+        return;
+    }
+    // The first "id" of either statement is the installment's own; the customer is the plan's.
+    const int taksit = q.value(QStringLiteral("id")).toInt();
+    const int cari = (tumu ? q.value(QStringLiteral("cari")) : dm->taksitquery.value(QStringLiteral("cari"))).toInt();
+    if (Dialogs::question(QStringLiteral("Bu Taksiti Tahsil Etmek İstediğinize Emin Misiniz? "), QStringLiteral("Tahsilat"))
+        != QMessageBox::Yes)
+        return;
+    FormRegistry::instance().open(QStringLiteral("Tcariislemform"), this,
+                                  {{QStringLiteral("cariid"), cari},
+                                   {QStringLiteral("taksithareketid"), taksit},
+                                   {QStringLiteral("islemtipi"), 6}});
+    q.refresh();
 }

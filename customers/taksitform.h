@@ -24,6 +24,7 @@ public:
     void XiButton1Click();        // "SORGULA"
     void AdvGlowButton1Click();   // "Yazdır"
     void AdvGlowButton2Click();   // "Excele Aktar"
+    void taksitOdeButtonClick();  // "Taksit Öde"
 
     // "Kalan Gün" of a due date given as the grid shows it ("05.03.2024"): the days left counting both
     // ends, 0 once past; nothing for text that is not a date.

@@ -424,6 +424,64 @@ private slots:
         QCOMPARE(okunanTutar, amounts);
     }
 
+    // "Taksit Öde" collects the installment the shown page stands on through the account operations,
+    // for the plan's customer; a paid one or a No opens nothing.
+    void paysTheSelectedInstallment_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("installment");
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("plan page") << 0 << "B1" << true << "";
+        QTest::newRow("all installments") << 1 << "B1" << true << "";
+        QTest::newRow("answered No") << 1 << "B2" << false << "";
+        QTest::newRow("already paid") << 0 << "B3" << true << "Bu taksit daha önce tahsil edilmiştir.";
+    }
+    void paysTheSelectedInstallment()
+    {
+        QFETCH(int, page);
+        QFETCH(QString, installment);
+        QFETCH(bool, yes);
+        QFETCH(QString, said);
+        c().clear({"kasa", "kasalar", "carihareketler"});
+        c().insert("kasalar", {{"kasaadi", "Merkez Kasa"}});
+        const int taksit = c().scalar(QStringLiteral("select id from taksithareketler where aciklama=:a"), {{"a", installment}}).toInt();
+        const int ayse = c().scalar(QStringLiteral("select id from cari where cari_adi='Ayşe'")).toInt();
+        auto form = ac();
+        const char* grid = page == 0 ? "DBAdvGrid2" : "DBAdvGrid3";
+        if (page == 0)
+            planSec(*form, QStringLiteral("Kaya AŞ"));
+        else
+            sayfa(*form, 1);
+        const int r = satir(*form, grid, QStringLiteral("Açıklama"), installment);
+        QVERIFY(r >= 0);
+        control<DataGrid>(*form, grid)->selectRow(r);
+
+        QStringList opened;
+        Dialogs::setModalHandler([&](QDialog& d) {
+            opened << QString::fromLatin1(d.metaObject()->className()) << d.property("cariid").toString()
+                   << d.property("islemtipi").toString() << d.property("taksithareketid").toString();
+            control<QPushButton>(d, "onaylaButton")->click();
+            return d.result();
+        });
+        if (said.isEmpty())
+            Dialogs::answerNext(yes ? QMessageBox::Yes : QMessageBox::No);
+        QTest::mouseClick(control<QPushButton>(*form, "taksitOdeButton"), Qt::LeftButton);
+        Dialogs::setModalHandler({});
+
+        const bool pays = said.isEmpty() && yes;
+        QCOMPARE(opened, pays ? QStringList{"Tcariislemform", QString::number(ayse), "6", QString::number(taksit)} : QStringList());
+        if (!said.isEmpty())
+            QCOMPARE(shownTexts().value(0), said);
+        QCOMPARE(c().scalar(QStringLiteral("select count(*) from carihareketler")).toInt(), pays ? 1 : 0);
+        QCOMPARE(c().scalar(QStringLiteral("select odendi from taksithareketler where id=:id"), {{"id", taksit}}).toInt(),
+                 pays || installment == QLatin1String("B3") ? 1 : 0);
+        // The list is read again: the collected installment shows paid.
+        const int sonra = satir(*form, grid, QStringLiteral("Açıklama"), installment);
+        QCOMPARE(sutunMetni(*form, grid, QStringLiteral("Ödeme Durumu")).value(sonra),
+                 pays || installment == QLatin1String("B3") ? QStringLiteral("1") : QStringLiteral("0"));
+    }
+
     void escClosesAndClosingClosesTheDatasets()
     {
         auto form = ac();
