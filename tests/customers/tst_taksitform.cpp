@@ -470,7 +470,8 @@ private slots:
         Dialogs::setModalHandler({});
 
         const bool pays = said.isEmpty() && yes;
-        QCOMPARE(opened, pays ? QStringList{"Tcariislemform", QString::number(ayse), "6", QString::number(taksit)} : QStringList());
+        const QStringList expected{"Tcariislemform", QString::number(ayse), "6", QString::number(taksit)};
+        QCOMPARE(opened, pays ? expected : QStringList());
         if (!said.isEmpty())
             QCOMPARE(shownTexts().value(0), said);
         QCOMPARE(c().scalar(QStringLiteral("select count(*) from carihareketler")).toInt(), pays ? 1 : 0);
