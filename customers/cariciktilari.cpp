@@ -8,18 +8,15 @@
 #include "app/sms.h"
 #include "app/tdm.h"
 #include "customers/carikartform.h"
+#include "platform/datasetexport.h"
 #include "platform/dialogs.h"
 #include "platform/guarded.h"
 #include "platform/report/reportcomponent.h"
-#include "platform/workbook.h"
 #include "postings/statements.h"
 
 #include "ui_carikartform.h"
 
-#include <QDesktopServices>
-#include <QDir>
 #include <QMenu>
-#include <QUrl>
 
 QString CariCiktilari::bosRapor()
 {
@@ -197,21 +194,8 @@ void Tcarikartform::ExceleAktar1Click()
     const Dataset& q = dm->cariquery;
     if (!q.isOpen())
         return;
-    const QString yol = Dialogs::saveFile(QStringLiteral("Excele Aktar"), QDir::home().filePath(QStringLiteral("cariler.xlsx")),
-                                          QStringLiteral("Excel Dosyası (*.xlsx)"));
-    if (yol.isEmpty())
-        return;
-    WorkbookWriter kitap(yol);
-    const int sayfa = kitap.addSheet(QStringLiteral("Sayfa1"));
-    const QStringList alanlar = q.fieldNames();
-    for (int c = 0; c < alanlar.size(); ++c)
-        kitap.write(sayfa, 0, c, q.fieldCaption(alanlar[c]));
-    for (int r = 0; r < q.recordCount(); ++r)
-        for (int c = 0; c < alanlar.size(); ++c)
-            kitap.write(sayfa, r + 1, c, q.valueAt(r, c));
-    kitap.close();
-    if (!Dialogs::testMode())
-        QDesktopServices::openUrl(QUrl::fromLocalFile(yol));
+    DatasetExport::toWorkbook(q, {.pickerTitle = QStringLiteral("Excele Aktar"), .defaultName = QStringLiteral("cariler.xlsx"),
+                                  .header = DatasetExport::Header::Captions});
 }
 
 void Tcarikartform::CariyeSmsGonder1Click()

@@ -4,21 +4,18 @@
 #include "app/formkeys.h"
 #include "app/formregistry.h"
 #include "app/tdm.h"
+#include "platform/datasetexport.h"
 #include "platform/amount.h"
 #include "platform/databinder.h"
 #include "platform/datagrid.h"
 #include "platform/datasetmodel.h"
 #include "platform/dialogs.h"
 #include "platform/guarded.h"
-#include "platform/workbook.h"
 
 #include "ui_carihareketraporform.h"
 
 #include <QDate>
-#include <QDesktopServices>
-#include <QDir>
 #include <QShowEvent>
-#include <QUrl>
 
 PELMORA_REGISTER_FORM(TCarihareketraporform);
 
@@ -121,25 +118,5 @@ void TCarihareketraporform::XiButton2Click()
     Dataset& q = dm->cariquery;
     if (!q.isOpen())
         return;
-    const QString yol = Dialogs::saveFile(QStringLiteral("Excel Aktarım"), QDir::home().filePath(QStringLiteral("carihareketleri.xlsx")),
-                                          QStringLiteral("Excel Dosyası (*.xlsx)"));
-    if (yol.isEmpty())
-        return;
-    const QSet<QString> tutarlar{QStringLiteral("borc"), QStringLiteral("alacak"), QStringLiteral("toplam"), QStringLiteral("bakiye")};
-    WorkbookWriter kitap(yol);
-    const int sayfa = kitap.addSheet(QStringLiteral("Sayfa1"));
-    const QStringList alanlar = q.fieldNames();
-    for (int c = 0; c < alanlar.size(); ++c)
-        kitap.write(sayfa, 0, c, alanlar[c]);
-    for (int r = 0; r < q.recordCount(); ++r) {
-        for (int c = 0; c < alanlar.size(); ++c) {
-            QVariant v = q.valueAt(r, c);
-            if (!v.isNull() && tutarlar.contains(alanlar[c].toLower()))
-                v = QVariant::fromValue(Amount::fromVariant(v));
-            kitap.write(sayfa, r + 1, c, v);
-        }
-    }
-    kitap.close();
-    if (!Dialogs::testMode())
-        QDesktopServices::openUrl(QUrl::fromLocalFile(yol));
+    DatasetExport::toWorkbook(q, {.defaultName = QStringLiteral("carihareketleri.xlsx")});
 }

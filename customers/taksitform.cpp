@@ -6,6 +6,7 @@
 #include "app/formregistry.h"
 #include "app/reports.h"
 #include "app/tdm.h"
+#include "platform/datasetexport.h"
 #include "platform/amount.h"
 #include "platform/databinder.h"
 #include "platform/datagrid.h"
@@ -14,15 +15,11 @@
 #include "platform/guarded.h"
 #include "platform/likepattern.h"
 #include "platform/turkishformats.h"
-#include "platform/workbook.h"
 #include "sales/moneyforms.h"
 
 #include "ui_taksitform.h"
 
-#include <QDesktopServices>
-#include <QDir>
 #include <QShowEvent>
-#include <QUrl>
 #include <tuple>
 
 PELMORA_REGISTER_FORM(Ttaksitform);
@@ -260,30 +257,7 @@ void Ttaksitform::AdvGlowButton2Click()
     const Dataset& q = tumu ? dm->hizliislemquery : dm->taksitquery;
     if (!q.isOpen())
         return;
-    const QString ad = tumu ? QStringLiteral("taksithareketleri.xlsx") : QStringLiteral("taksitler.xlsx");
-    const QString yol = Dialogs::saveFile(QStringLiteral("Excel Aktarım"), QDir::home().filePath(ad),
-                                          QStringLiteral("Excel Dosyası (*.xlsx)"));
-    if (yol.isEmpty())
-        return;
-    WorkbookWriter kitap(yol);
-    const int sayfa = kitap.addSheet(QStringLiteral("Sayfa1"));
-    const QStringList alanlar = q.fieldNames();
-    QVector<bool> tutarMi(alanlar.size());
-    for (int c = 0; c < alanlar.size(); ++c) {
-        kitap.write(sayfa, 0, c, alanlar[c]);
-        tutarMi[c] = q.fieldType(c).id() == QMetaType::Double;   // DECIMAL columns: written exactly
-    }
-    for (int r = 0; r < q.recordCount(); ++r) {
-        for (int c = 0; c < alanlar.size(); ++c) {
-            QVariant v = q.valueAt(r, c);
-            if (!v.isNull() && tutarMi[c])
-                v = QVariant::fromValue(Amount::fromVariant(v));
-            kitap.write(sayfa, r + 1, c, v);
-        }
-    }
-    kitap.close();
-    if (!Dialogs::testMode())
-        QDesktopServices::openUrl(QUrl::fromLocalFile(yol));
+    DatasetExport::toWorkbook(q, {.defaultName = tumu ? QStringLiteral("taksithareketleri.xlsx") : QStringLiteral("taksitler.xlsx")});
 }
 
 // The view itself writes nothing: the installment the shown page stands on is collected by the account

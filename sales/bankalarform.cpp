@@ -454,9 +454,7 @@ void Tbankalarform::yazdirButtonClick()
 void Tbankalarform::excelButtonClick()
 {
     if (dm->bankahareketquery.isOpen())
-        MoneyForms::exportToExcel(dm->bankahareketquery,
-                                  {QStringLiteral("borc"), QStringLiteral("alacak"), QStringLiteral("toplam"), QStringLiteral("bakiye")},
-                                  QStringLiteral("bankahareketleri.xlsx"));
+        MoneyForms::exportToExcel(dm->bankahareketquery, QStringLiteral("bankahareketleri.xlsx"));
 }
 
 void Tbankalarform::excelIceriButtonClick()

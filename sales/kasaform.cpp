@@ -385,7 +385,7 @@ void Tkasaform::yazdirButtonClick()
 void Tkasaform::excelButtonClick()
 {
     if (dm->kasaquery.isOpen())
-        MoneyForms::exportToExcel(dm->kasaquery, {QStringLiteral("tutar")}, QStringLiteral("kasahareketleri.xlsx"));
+        MoneyForms::exportToExcel(dm->kasaquery, QStringLiteral("kasahareketleri.xlsx"));
 }
 
 void Tkasaform::turEkleButtonClick()

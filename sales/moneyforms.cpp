@@ -5,11 +5,11 @@
 #include "app/formregistry.h"
 #include "app/reports.h"
 #include "app/tdm.h"
+#include "platform/datasetexport.h"
 #include "platform/columnlimits.h"
 #include "platform/dataset.h"
 #include "platform/dialogs.h"
 #include "platform/turkishformats.h"
-#include "platform/workbook.h"
 #include "postings/moneyentries.h"
 
 #include <QAbstractButton>
@@ -22,14 +22,11 @@
 #include <QChart>
 #include <QChartView>
 #include <QDateEdit>
-#include <QDesktopServices>
-#include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
-#include <QUrl>
 #include <QValueAxis>
 
 namespace MoneyForms {
@@ -253,30 +250,9 @@ void preview(const QString& templateName)
         Reports::raporla(*anaekranform->frxReport1, templateName);
 }
 
-void exportToExcel(Dataset& rows, const QSet<QString>& amounts, const QString& defaultName)
+void exportToExcel(const Dataset& rows, const QString& defaultName)
 {
-    const QString path = Dialogs::saveFile(QStringLiteral("Excel Aktarım"), QDir::home().filePath(defaultName),
-                                           QStringLiteral("Excel Dosyası (*.xlsx)"));
-    if (path.isEmpty())
-        return;
-    WorkbookWriter book(path);
-    const int sheet = book.addSheet(QStringLiteral("Sayfa1"));
-    const QStringList fields = rows.fieldNames();
-    QSet<QString> amountFields;
-    for (const QString& f : amounts)
-        amountFields.insert(f.toLower());
-    for (int c = 0; c < fields.size(); ++c)
-        book.write(sheet, 0, c, fields[c]);
-    for (int r = 0; r < rows.recordCount(); ++r) {
-        for (int c = 0; c < fields.size(); ++c) {
-            QVariant v = rows.valueAt(r, c);
-            if (!v.isNull() && amountFields.contains(fields[c].toLower()))
-                v = QVariant::fromValue(Amount::fromVariant(v));
-            book.write(sheet, r + 1, c, v);
-        }
-    }
-    book.close();
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    DatasetExport::toWorkbook(rows, {.defaultName = defaultName});
 }
 
 bool fillTypeChart(QChartView& view, Dataset& sumsByType)

@@ -111,7 +111,7 @@ void preview(const QString& templateName);
 // Writes every row of the dataset into a new workbook: the field names in row 1, one row per record
 // from row 2. Fields named in `amounts` are written as numbers. Asks where to save; nothing happens
 // when the user cancels. The written file is then opened with the desktop's program for it.
-void exportToExcel(Dataset& rows, const QSet<QString>& amounts, const QString& defaultName);
+void exportToExcel(const Dataset& rows, const QString& defaultName);
 
 // One bar per row of `sumsByType` (fields `ggtur` and `toplam`), labelled with the type and painted in
 // a random colour. False when there is no row.

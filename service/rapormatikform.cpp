@@ -3,18 +3,17 @@
 #include "app/formkeys.h"
 #include "app/formregistry.h"
 #include "app/tdm.h"
+#include "platform/datasetexport.h"
 #include "platform/dataset.h"
 #include "platform/dberror.h"
 #include "platform/dialogs.h"
 #include "platform/guarded.h"
 #include "platform/turkishformats.h"
-#include "platform/workbook.h"
 
 #include "ui_rapormatikform.h"
 
 #include <QAbstractTableModel>
 #include <QDialogButtonBox>
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -258,21 +257,11 @@ void Trapormatikform::excelAktarButtonClick()
         Dialogs::message(QStringLiteral("Aktarılacak bir sonuç yok. Önce satır döndüren bir sorgu çalıştırınız."));
         return;
     }
-    const QString yol = Dialogs::saveFile(QStringLiteral("Excell Aktar"), QDir::home().filePath(QStringLiteral("sqlsonuc.xlsx")),
-                                          QStringLiteral("Excel Dosyası (*.xlsx)"));
-    if (yol.isEmpty())
-        return;
     ui->sonucGrid->setEnabled(false);
     const auto etkin = qScopeGuard([this] { ui->sonucGrid->setEnabled(true); });
-    WorkbookWriter kitap(yol);
-    const int sayfa = kitap.addSheet(QStringLiteral("Sayfa1"));
-    const QStringList alanlar = s.fieldNames();
-    for (int c = 0; c < alanlar.size(); ++c)
-        kitap.write(sayfa, 0, c, alanlar.at(c));
-    for (int r = 0; r < s.recordCount(); ++r)
-        for (int c = 0; c < alanlar.size(); ++c)
-            kitap.write(sayfa, r + 1, c, hucre(s, r, c));
-    kitap.close();
+    // Ad hoc statements may hold decimals finer than an amount: their cells keep the driver's reading.
+    DatasetExport::toWorkbook(s, {.pickerTitle = QStringLiteral("Excell Aktar"), .defaultName = QStringLiteral("sqlsonuc.xlsx"),
+                                  .openAfterwards = false, .cell = hucre});
 }
 
 QString Trapormatikform::baslikSor()

@@ -200,7 +200,7 @@ void Turunhizmetform::AdvGlowButton2Click()
         return;
     Dataset& q = dm->uhtakipquery;
     if (q.isOpen())
-        MoneyForms::exportToExcel(q, {QStringLiteral("miktar")}, QStringLiteral("urunhizmettakip.xlsx"));
+        MoneyForms::exportToExcel(q, QStringLiteral("urunhizmettakip.xlsx"));
 }
 
 bool Turunhizmetform::satirVar() const
