@@ -1,12 +1,14 @@
 #include "app/qtturkish.h"
 #include "app/tdm.h"
 #include "platform/guarded.h"
+#include "platform/localtimezone.h"
 
 #include <QApplication>
 #include <memory>
 
 int main(int argc, char* argv[])
 {
+    pinLocalTimeZone();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pelmora Müşteri Takip - Tervandel Yazılım"));
     if (!useTurkishForQt(app))

@@ -10,6 +10,7 @@
 #include "customers/carikartform.h"
 #include "platform/dataset.h"
 #include "platform/dberror.h"
+#include "platform/localtimezone.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -182,6 +183,7 @@ int main(int argc, char** argv)
             usage(to);
             return 0;
         }
+    pinLocalTimeZone();   // as the program does
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     std::vector<char*> args(argv, argv + argc);
