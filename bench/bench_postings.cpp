@@ -300,7 +300,6 @@ void rawConfirmation(const SaleConfirmation& c, const Session& s, Draft& d)
                  {"temelmiktar", Amount::fromVariant(line.value(QStringLiteral("temelmiktar"))).toSql()}, {"stokadet", sadet.toSql()},
                  {"urunfiyati", fiyat.toSql()}, {"islemtutari", tutar.toSql()}, {"tarih", s.sqlToday()},
                  {"depo", line.value(QStringLiteral("depo")).toString()}, {"islem", QStringLiteral("FATURA")}});
-            rawIdentity();
         }
 
         raw(QStringLiteral("Update fatura set \n  cari_id=:cari_id,\n  faturatarihi=:faturatarihi,\n  sevktarihi=:sevktarihi,\n"
