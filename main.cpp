@@ -2,12 +2,14 @@
 #include "app/tdm.h"
 #include "app/webengine.h"
 #include "platform/guarded.h"
+#include "platform/localtimezone.h"
 
 #include <QApplication>
 #include <memory>
 
 int main(int argc, char* argv[])
 {
+    pinLocalTimeZone();
     prepareWebEngine();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pelmora Müşteri Takip - Tervandel Yazılım"));

@@ -321,9 +321,8 @@ void Tanaekranform::AdvGlassButton1Click()
     liste.setSql(sql + QStringList{QStringLiteral(" order by  c.sonislemtarihi asc")});
     for (auto it = degerler.cbegin(); it != degerler.cend(); ++it)
         liste.param(it.key()) = it.value();
-    liste.open();
+    liste.open();   // its afterScroll fills the current customer's details, once
     ui->sqlMemo->setPlainText(bakiyeSorgusuMetni());
-    cariListeDataChange();
 }
 
 void Tanaekranform::cariListeSort(int column)

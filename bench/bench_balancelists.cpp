@@ -6,6 +6,7 @@
 // through the raw driver is printed too, for what the dataset and the grid add.
 #include "app/anaekranform.h"
 #include "app/tdm.h"
+#include "bench/harness.h"
 #include "bench/shop.h"
 #include "customers/carikartform.h"
 #include "platform/dataset.h"
@@ -22,19 +23,10 @@
 #include <QSqlRecord>
 #include <QTextStream>
 #include <benchmark/benchmark.h>
-#include <algorithm>
-#include <chrono>
-#include <functional>
-#include <map>
 #include <memory>
 
 namespace {
 const QString Connection = QStringLiteral("bench");
-
-void out(const QString& line)
-{
-    QTextStream(stdout) << line << Qt::endl;
-}
 
 QString number(const QVariant& v)
 {
@@ -121,96 +113,23 @@ QStringList listed(const Dataset& d)
     return keys;
 }
 
-struct Figure {
-    std::string name;
-    std::function<void()> prepare, measure;
-};
-
-struct Group {
-    QString title;
-    QString target;
-    double targetMs;
-    std::vector<Figure> figures;   // the figure first, then its reference
-};
-
-void measured(benchmark::State& state, const Figure& fig)
-{
-    for (auto _ : state) {
-        try {
-            fig.prepare();
-            const auto start = std::chrono::steady_clock::now();
-            fig.measure();
-            state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        } catch (const std::exception& e) {
-            state.SkipWithError(e.what());
-            return;
-        }
-    }
-}
-
-class MedianReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> medianMs;
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median" && !r.error_occurred)
-                medianMs[r.run_name.function_name] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
-QString ms(double v)
-{
-    return QStringLiteral("%1 ms").arg(v, 8, 'f', 1);
-}
-
-void usage(QTextStream& to)
-{
-    to << "usage: bench_balancelists [options] [--benchmark_filter=REGEX and Google Benchmark's other flags]\n"
-       << BenchShop::Options::usage()
-       << "  --runs N            calls measured for each figure, of which the median counts (default 15)\n";
-}
 }
 
 int main(int argc, char** argv)
 {
-    for (int i = 1; i < argc; ++i)
-        if (qstrcmp(argv[i], "--help") == 0) {
-            QTextStream to(stdout);
-            usage(to);
-            return 0;
-        }
+    Bench::CommandLine line(argc, argv, "bench_balancelists");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    std::vector<char*> args(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    if (std::none_of(args.begin(), args.end(), [](const char* a) { return qstrncmp(a, "--benchmark_enable_random_interleaving", 38) == 0; }))
-        args.insert(args.begin() + 1, interleave);
-    int count = int(args.size());
-    benchmark::Initialize(&count, args.data());
-    QApplication app(count, args.data());
-    QStringList rest;
-    QString error;
-    const auto options = BenchShop::Options::parse(app.arguments().mid(1), &rest, &error);
-    int runs = 15;
-    for (int i = 0; i < rest.size(); ++i) {
-        if (rest[i] == QLatin1String("--runs") && i + 1 < rest.size() && rest[i + 1].toInt() > 0)
-            runs = rest[++i].toInt();
-        else if (error.isEmpty())
-            error = QStringLiteral("unknown option ") + rest[i];
-    }
-    if (!options || !error.isEmpty()) {
-        QTextStream to(stderr);
-        to << error << "\n";
-        usage(to);
+    QApplication app(line.argc(), line.argv());
+    const auto settings = Bench::settings(app.arguments().mid(1), "bench_balancelists", 15, true);
+    if (!settings)
         return 2;
-    }
+    const BenchShop::Options* options = &settings->shop;
+    const int runs = settings->runs;
 
     int differing = 0;
     try {
-        const BenchShop::Facts facts = BenchShop::open(Connection, *options, out);
+        const BenchShop::Facts facts = BenchShop::open(Connection, *options, Bench::out);
         Tdm tdm;
         dm = &tdm;
         tdm.myLogin = {options->server, QSqlDatabase::database(Connection, false).databaseName(), QStringLiteral("root"), QString()};
@@ -252,7 +171,7 @@ int main(int argc, char** argv)
             p->findChild<QDateEdit*>(QStringLiteral("vadeTarihi2"))->setDate(f.vade2);
         };
 
-        std::vector<Group> all;
+        std::vector<Bench::Group> all;
         const auto filter = [&](const char* name, const QString& title, const Filter& f, bool onPanel) {
             auto reference = std::make_shared<Documented>(f);
             QStringList expected;
@@ -278,11 +197,12 @@ int main(int argc, char** argv)
                 p->AdvGlassButton1Click();
                 note += QStringLiteral("; panel: ") + check("panel", dm->anacariquery).section(QStringLiteral(": "), 1);
             }
-            std::vector<Figure> figures{{std::string("card_list/") + name, [=] { cardSet(f); }, [k] { k->XiButton1Click(); }}};
+            std::vector<Bench::Figure> figures{
+                {std::string("card_list/") + name, Bench::timed([=] { cardSet(f); }, [k] { k->XiButton1Click(); })}};
             if (onPanel)
-                figures.push_back({std::string("balance_panel/") + name, [=] { panelSet(f); }, [p] { p->AdvGlassButton1Click(); }});
-            figures.push_back({std::string("card_list_statement_alone/") + name, [] {}, [own] { own->run(); }});
-            figures.push_back({std::string("documented_statement/") + name, [] {}, [reference] { reference->run(); }});
+                figures.push_back({std::string("balance_panel/") + name, Bench::timed([=] { panelSet(f); }, [p] { p->AdvGlassButton1Click(); })});
+            figures.push_back({std::string("card_list_statement_alone/") + name, Bench::timed([] {}, [own] { own->run(); }), true});
+            figures.push_back({std::string("documented_statement/") + name, Bench::timed([] {}, [reference] { reference->run(); }), true});
             all.push_back({QStringLiteral("%1 (%L2 rows by the documented statement; %3)").arg(title).arg(documentedRows).arg(note),
                            target, targetMs, figures});
         };
@@ -308,47 +228,11 @@ int main(int argc, char** argv)
         f.vade2 = QDate(2021, 3, 31);
         filter("due_month", QStringLiteral("\"BORÇLULAR\" due 01.03.2021 - 31.03.2021"), f, true);
 
-        for (const Group& g : all)
-            for (const Figure& fig : g.figures) {
-                for (int i = 0; i < 2; ++i) {
-                    fig.prepare();
-                    fig.measure();
-                }
-                benchmark::RegisterBenchmark(fig.name.c_str(), [fig](benchmark::State& s) { measured(s, fig); })
-                    ->UseManualTime()
-                    ->Unit(benchmark::kMillisecond)
-                    ->Iterations(1)
-                    ->Repetitions(runs)
-                    ->ReportAggregatesOnly(true);
-            }
-        MedianReporter reporter;
-        benchmark::RunSpecifiedBenchmarks(&reporter);
-        benchmark::Shutdown();
+        Bench::run(all, runs,
+                   QStringLiteral("Medians of %1 calls on the shop of scale %2 (%L3 customers, %L4 movements):")
+                       .arg(runs).arg(options->scale).arg(facts.customers).arg(facts.movements));
         panel.reset();
         card.reset();
-
-        out(QString());
-        out(QStringLiteral("Medians of %1 calls on the shop of scale %2 (%L3 customers, %L4 movements):")
-                .arg(runs).arg(options->scale).arg(facts.customers).arg(facts.movements));
-        for (const Group& g : all) {
-            const auto median = [&](const Figure& fig) {
-                const auto it = reporter.medianMs.find(fig.name);
-                return it == reporter.medianMs.end() ? -1.0 : it->second;
-            };
-            out(g.title);
-            for (const Figure& fig : g.figures) {
-                const double m = median(fig);
-                if (m < 0)
-                    continue;
-                const bool reference = fig.name.rfind("documented_statement/", 0) == 0
-                    || fig.name.rfind("card_list_statement_alone/", 0) == 0;
-                out(QStringLiteral("  %1  %2   %3")
-                        .arg(QString::fromStdString(fig.name), -36)
-                        .arg(ms(m), reference ? QStringLiteral("reference")
-                                              : QStringLiteral("target %1: %2").arg(g.target, m < g.targetMs ? QStringLiteral("met")
-                                                                                                             : QStringLiteral("MISSED"))));
-            }
-        }
     } catch (const std::exception& e) {
         QTextStream(stderr) << e.what() << Qt::endl;
         return 1;

@@ -1,6 +1,7 @@
 // The workbook import of 10,000 new customers from one .xlsx on the synthetic shop: read and posted in
 // one transaction, printed beside the same rows written as the import used to, one key lookup and one
 // insert statement each. Every run is rolled back untimed, so the shop stays as generated.
+#include "bench/harness.h"
 #include "bench/shop.h"
 #include "platform/dberror.h"
 #include "platform/transaction.h"
@@ -23,11 +24,6 @@
 namespace {
 const QString Connection = QStringLiteral("bench");
 constexpr int Rows = 10000;
-
-void out(const QString& line)
-{
-    QTextStream(stdout) << line << Qt::endl;
-}
 
 // Codes the shop does not hold, so every row is a new card.
 QString makeWorkbook(const QString& path)
@@ -121,30 +117,21 @@ double medianMs(const std::function<void()>& work, int runs, bool autocommit)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QStringList rest;
-    QString error;
-    const auto options = BenchShop::Options::parse(app.arguments().mid(1), &rest, &error);
-    int runs = 5;
-    for (int i = 0; i < rest.size(); ++i) {
-        if (rest[i] == QLatin1String("--runs") && i + 1 < rest.size() && rest[i + 1].toInt() > 0)
-            runs = rest[++i].toInt();
-        else if (error.isEmpty())
-            error = QStringLiteral("unknown option ") + rest[i];
-    }
-    if (!options || !error.isEmpty()) {
-        QTextStream(stderr) << error << "\nusage: bench_import [options] [--runs N]\n" << BenchShop::Options::usage();
+    const auto settings = Bench::settings(app.arguments().mid(1), "bench_import", 5, false);
+    if (!settings)
         return 2;
-    }
+    const BenchShop::Options* options = &settings->shop;
+    const int runs = settings->runs;
     try {
-        BenchShop::open(Connection, *options, out);
+        BenchShop::open(Connection, *options, Bench::out);
         QTemporaryDir dir;
         const QString path = makeWorkbook(dir.filePath(QStringLiteral("cariler.xlsx")));
         const double figure = medianMs([&] { importFile(path); }, runs, false);
         const double reference = medianMs([&] { oneStatementAtATime(path); }, runs, true);
-        out(QStringLiteral("Import of %L1 customers from one .xlsx (median of %2 runs, shop scale %3):").arg(Rows).arg(runs).arg(options->scale));
-        out(QStringLiteral("  import/customers_xlsx                 %1 ms   target < 10000 ms  %2")
+        Bench::out(QStringLiteral("Import of %L1 customers from one .xlsx (median of %2 runs, shop scale %3):").arg(Rows).arg(runs).arg(options->scale));
+        Bench::out(QStringLiteral("  import/customers_xlsx                 %1 ms   target < 10000 ms  %2")
                 .arg(figure, 9, 'f', 1).arg(figure < 10000 ? QStringLiteral("met") : QStringLiteral("MISSED")));
-        out(QStringLiteral("  import/one_statement_at_a_time_before %1 ms").arg(reference, 9, 'f', 1));
+        Bench::out(QStringLiteral("  import/one_statement_at_a_time_before %1 ms").arg(reference, 9, 'f', 1));
     } catch (const std::exception& e) {
         QTextStream(stderr) << e.what() << "\n";
         return 1;

@@ -2,6 +2,7 @@
 // each figure printed beside its reference measured in the same run. Every measured call runs in a
 // transaction that is rolled back untimed, or, where the commit is part of the figure, is undone
 // untimed afterwards, so the shop stays as generated and runs repeat.
+#include "bench/harness.h"
 #include "bench/shop.h"
 #include "platform/dberror.h"
 #include "platform/mysqlconnection.h"
@@ -24,11 +25,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTextStream>
-#include <benchmark/benchmark.h>
-#include <algorithm>
 #include <chrono>
 #include <functional>
-#include <map>
 #include <memory>
 
 namespace {
@@ -37,11 +35,6 @@ const QString Connection = QStringLiteral("bench");
 Statements statements()
 {
     return Statements(QSqlDatabase::database(Connection, false));
-}
-
-void out(const QString& line)
-{
-    QTextStream(stdout) << line << Qt::endl;
 }
 
 // A movement as a posting writes it, before its balance.
@@ -307,7 +300,6 @@ void rawConfirmation(const SaleConfirmation& c, const Session& s, Draft& d)
                  {"temelmiktar", Amount::fromVariant(line.value(QStringLiteral("temelmiktar"))).toSql()}, {"stokadet", sadet.toSql()},
                  {"urunfiyati", fiyat.toSql()}, {"islemtutari", tutar.toSql()}, {"tarih", s.sqlToday()},
                  {"depo", line.value(QStringLiteral("depo")).toString()}, {"islem", QStringLiteral("FATURA")}});
-            rawIdentity();
         }
 
         raw(QStringLiteral("Update fatura set \n  cari_id=:cari_id,\n  faturatarihi=:faturatarihi,\n  sevktarihi=:sevktarihi,\n"
@@ -328,16 +320,15 @@ void rawConfirmation(const SaleConfirmation& c, const Session& s, Draft& d)
     }
 }
 
-struct Figure {
-    const char* name;
+struct Posting {
     Step prepare, measure;
     // Set where the commit is part of the figure: `prepare` is committed first, `measure` opens and
     // commits its own transaction, and `undo` takes back what both wrote, all but `measure` untimed.
     Step undo = {};
 };
 
-// One call of the figure; the seconds it took.
-double once(const Figure& fig)
+// One call of the posting; the seconds it took.
+double once(const Posting& fig)
 {
     const Statements st = statements();
     if (!fig.undo) {
@@ -369,27 +360,18 @@ double once(const Figure& fig)
     return seconds;
 }
 
-// One call per iteration, timed as `once` says.
-void measured(benchmark::State& state, const Figure& fig)
+Bench::Figure figure(const char* name, Step prepare, Step measure, Step undo = {}, bool reference = false)
 {
-    for (auto _ : state) {
-        try {
-            state.SetIterationTime(once(fig));
-        } catch (const DbError& e) {
-            state.SkipWithError(e.text().toStdString().c_str());
-            return;
-        }
-    }
+    const Posting p{std::move(prepare), std::move(measure), std::move(undo)};
+    return {name, [p] { return once(p); }, reference};
 }
 
-struct Group {
-    QString title;
-    QString target;
-    double targetMs = 0;   // 0: compared with the first reference instead
-    std::vector<Figure> figures;   // the figure first, then its references
-};
+Bench::Figure reference(const char* name, Step prepare, Step measure, Step undo = {})
+{
+    return figure(name, std::move(prepare), std::move(measure), std::move(undo), true);
+}
 
-std::vector<Group> groups(const BenchShop::Facts& f)
+std::vector<Bench::Group> groups(const BenchShop::Facts& f)
 {
     const int large = f.largeCustomer;
     const qint64 firstOfLarge = statements()
@@ -422,137 +404,48 @@ std::vector<Group> groups(const BenchShop::Facts& f)
     return {
         {QStringLiteral("Running balance after one appended movement (customer %1, %L2 movements)").arg(large).arg(f.largeMovements + 1),
          QStringLiteral("< 50 ms"), 50,
-         {{"balance/append/incremental", append, incremental},
-          {"balance/append/plain_update_of_the_same_rows", append, [=](const Statements& st) { plainUpdate(st, large); }},
-          {"balance/append/full_rewrite_as_before", append, rewrite}}},
+         {figure("balance/append/incremental", append, incremental),
+          reference("balance/append/plain_update_of_the_same_rows", append, [=](const Statements& st) { plainUpdate(st, large); }),
+          reference("balance/append/full_rewrite_as_before", append, rewrite)}},
         {QStringLiteral("Running balance after a change to the customer's first movement"),
          QStringLiteral("no slower than the full rewrite"), 0,
-         {{"balance/early_change/incremental", editFirst, incremental},
-          {"balance/early_change/full_rewrite_as_before", editFirst, rewrite}}},
+         {figure("balance/early_change/incremental", editFirst, incremental),
+          reference("balance/early_change/full_rewrite_as_before", editFirst, rewrite)}},
         {QStringLiteral("Account operation: a collection in cash from customer %1 (%L2 movements); the posting is %3")
              .arg(medium).arg(f.mediumMovements).arg(posting),
          QStringLiteral("< 60 ms"), 60,
-         {{"posting/account_operation", nothing, [=](const Statements&) { collection(session, medium, cashBox); }},
-          {"posting/account_operation_as_before", nothing,
-           [=](const Statements&) { composedCollection(session, medium, cashBox, true); }}}},
+         {figure("posting/account_operation", nothing, [=](const Statements&) { collection(session, medium, cashBox); }),
+          reference("posting/account_operation_as_before", nothing,
+                    [=](const Statements&) { composedCollection(session, medium, cashBox, true); })}},
         {QStringLiteral("Sale confirmation: a %1-line invoice of customer %2, %3 down in cash, commit included")
              .arg(ConfirmationLines).arg(buyer).arg(confirmationOf({}, buyer, cashBox).downPayment.toTurkish()),
          QStringLiteral("≤ 50 ms"), 50,
-         {{"posting/sale_confirmation", seed,
-           [=](const Statements&) {
-               Transaction t(Connection);
-               draft->movementId = postSaleConfirmation(session, confirmationOf(*draft, buyer, cashBox)).movementId;
-               t.commit();
-           },
-           undo},
-          {"posting/sale_confirmation_raw_driver", seed,
-           [=](const Statements&) { rawConfirmation(confirmationOf(*draft, buyer, cashBox), session, *draft); }, undo}}},
+         {figure("posting/sale_confirmation", seed,
+                 [=](const Statements&) {
+                     Transaction t(Connection);
+                     draft->movementId = postSaleConfirmation(session, confirmationOf(*draft, buyer, cashBox)).movementId;
+                     t.commit();
+                 },
+                 undo),
+          reference("posting/sale_confirmation_raw_driver", seed,
+                    [=](const Statements&) { rawConfirmation(confirmationOf(*draft, buyer, cashBox), session, *draft); }, undo)}},
     };
 }
 
-// Keeps the median of every benchmark for the summary, and prints the usual table meanwhile.
-class MedianReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> medianMs;
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median" && !r.error_occurred)
-                medianMs[r.run_name.function_name] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
-QString ms(double v)
-{
-    return QStringLiteral("%1 ms").arg(v, 8, 'f', 1);
-}
-
-void usage(QTextStream& to)
-{
-    to << "usage: bench_postings [options] [--benchmark_filter=REGEX and Google Benchmark's other flags]\n"
-       << BenchShop::Options::usage()
-       << "  --runs N            calls measured for each figure, of which the median counts (default 15)\n";
-}
 }
 
 int main(int argc, char** argv)
 {
-    for (int i = 1; i < argc; ++i)
-        if (qstrcmp(argv[i], "--help") == 0) {
-            QTextStream to(stdout);
-            usage(to);
-            return 0;
-        }
-    // The figures and their references take turns, so a busy moment of the machine does not fall on
-    // one of them alone.
-    std::vector<char*> args(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    if (std::none_of(args.begin(), args.end(), [](const char* a) { return qstrncmp(a, "--benchmark_enable_random_interleaving", 38) == 0; }))
-        args.insert(args.begin() + 1, interleave);
-    int count = int(args.size());
-    benchmark::Initialize(&count, args.data());
-    QCoreApplication app(count, args.data());
-    QStringList rest;
-    QString error;
-    const auto options = BenchShop::Options::parse(app.arguments().mid(1), &rest, &error);
-    int runs = 15;
-    for (int i = 0; i < rest.size(); ++i) {
-        if (rest[i] == QLatin1String("--runs") && i + 1 < rest.size() && rest[i + 1].toInt() > 0)
-            runs = rest[++i].toInt();
-        else if (error.isEmpty())
-            error = QStringLiteral("unknown option ") + rest[i];
-    }
-    if (!options || !error.isEmpty()) {
-        QTextStream to(stderr);
-        to << error << "\n";
-        usage(to);
+    Bench::CommandLine line(argc, argv, "bench_postings");
+    QCoreApplication app(line.argc(), line.argv());
+    const auto settings = Bench::settings(app.arguments().mid(1), "bench_postings", 15, true);
+    if (!settings)
         return 2;
-    }
 
     try {
-        const BenchShop::Facts facts = BenchShop::open(Connection, *options, out);
-        const std::vector<Group> all = groups(facts);
-        for (const Group& g : all) {
-            for (const Figure& fig : g.figures) {
-                // Two calls first, untimed, so every figure starts from pages in memory.
-                for (int i = 0; i < 2; ++i)
-                    once(fig);
-                benchmark::RegisterBenchmark(fig.name, [fig](benchmark::State& s) { measured(s, fig); })
-                    ->UseManualTime()
-                    ->Unit(benchmark::kMillisecond)
-                    ->Iterations(1)
-                    ->Repetitions(runs)
-                    ->ReportAggregatesOnly(true);
-            }
-        }
-        MedianReporter reporter;
-        benchmark::RunSpecifiedBenchmarks(&reporter);
-        benchmark::Shutdown();
-
-        out(QString());
-        out(QStringLiteral("Medians of %1 calls on the shop of scale %2:").arg(runs).arg(options->scale));
-        for (const Group& g : all) {
-            const auto median = [&](const Figure& fig) {
-                const auto it = reporter.medianMs.find(fig.name);
-                return it == reporter.medianMs.end() ? -1.0 : it->second;
-            };
-            const double figure = median(g.figures.front());
-            if (figure < 0)
-                continue;   // filtered out
-            out(g.title);
-            QString verdict;
-            if (g.targetMs > 0) {
-                verdict = figure < g.targetMs ? QStringLiteral("met") : QStringLiteral("MISSED");
-            } else if (g.figures.size() > 1 && median(g.figures[1]) > 0) {
-                verdict = QStringLiteral("%1 × the reference").arg(figure / median(g.figures[1]), 0, 'f', 2);
-            }
-            out(QStringLiteral("  %1  %2   target %3: %4").arg(QString::fromLatin1(g.figures.front().name), -48).arg(ms(figure), g.target, verdict));
-            for (size_t i = 1; i < g.figures.size(); ++i)
-                if (median(g.figures[i]) >= 0)
-                    out(QStringLiteral("  %1  %2   reference").arg(QString::fromLatin1(g.figures[i].name), -48).arg(ms(median(g.figures[i]))));
-        }
+        const BenchShop::Facts facts = BenchShop::open(Connection, settings->shop, Bench::out);
+        Bench::run(groups(facts), settings->runs,
+                   QStringLiteral("Medians of %1 calls on the shop of scale %2:").arg(settings->runs).arg(settings->shop.scale));
     } catch (const DbError& e) {
         QTextStream(stderr) << e.text() << Qt::endl;
         return 1;

@@ -18,6 +18,7 @@
 #include <QSqlField>
 #include <QSqlRecord>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -57,16 +58,67 @@ bool isText(const QVariant& v)
     return id == QMetaType::QString || id == QMetaType::QByteArray || id == QMetaType::QChar;
 }
 
+// "2024-03-05", "10:00:00" or both, digits written by hand: a format string is parsed again on every
+// call, which a list of thousands of rows pays for. Years outside 1-9999 and invalid values take Qt's way.
+std::optional<QString> isoText(const QDate& date, const QTime& time, bool withDate, bool withTime)
+{
+    int y = 0, m = 0, d = 0;
+    if (withDate) {
+        if (!date.isValid())
+            return std::nullopt;
+        date.getDate(&y, &m, &d);
+        if (y < 1 || y > 9999)
+            return std::nullopt;
+    }
+    if (withTime && !time.isValid())
+        return std::nullopt;
+    char text[19];
+    char* p = text;
+    const auto put = [&p](int value, int width) {
+        for (int i = width - 1; i >= 0; --i, value /= 10)
+            p[i] = char('0' + value % 10);
+        p += width;
+    };
+    if (withDate) {
+        put(y, 4);
+        *p++ = '-';
+        put(m, 2);
+        *p++ = '-';
+        put(d, 2);
+    }
+    if (withDate && withTime)
+        *p++ = ' ';
+    if (withTime) {
+        put(time.hour(), 2);
+        *p++ = ':';
+        put(time.minute(), 2);
+        *p++ = ':';
+        put(time.second(), 2);
+    }
+    return QString::fromLatin1(text, p - text);
+}
+
 // Machine text as the server writes these values (not QVariant's "2024-03-05T10:00:00").
 QString machineText(const QVariant& v)
 {
     switch (v.metaType().id()) {
-    case QMetaType::QDate:
-        return v.toDate().toString(Qt::ISODate);
-    case QMetaType::QDateTime:
-        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    case QMetaType::QTime:
-        return v.toTime().toString(QStringLiteral("HH:mm:ss"));
+    case QMetaType::QString:
+        return v.toString();
+    case QMetaType::QDate: {
+        const QDate d = v.toDate();
+        return isoText(d, {}, true, false).value_or(d.toString(Qt::ISODate));
+    }
+    case QMetaType::QDateTime: {
+        const QDateTime dt = v.toDateTime();
+        if (dt.isValid())
+            if (auto t = isoText(dt.date(), dt.time(), true, true))
+                return *t;
+        return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    }
+    case QMetaType::QTime: {
+        const QTime t = v.toTime();
+        return isoText({}, t, false, true).value_or(t.toString(QStringLiteral("HH:mm:ss")));
+    }
     default:
         break;
     }
@@ -407,14 +459,20 @@ void Dataset::fetch(QSqlQuery& q)
         if (!byName.contains(names.last().toLower()))   // joins: the first of two same names wins
             byName.insert(names.last().toLower(), i);
     }
+    // The driver never gives an Amount, so only an all-text dataset has anything to convert; text and
+    // Null (which keeps its type) stay as they came.
     QVector<Row> rows;
     if (q.size() > 0)
         rows.reserve(q.size());
     while (q.next()) {
         Row r;
-        r.values.resize(n);
-        for (int i = 0; i < n; ++i)
-            r.values[i] = convertValue(q.value(i));
+        r.values.reserve(n);
+        for (int i = 0; i < n; ++i) {
+            QVariant v = q.value(i);
+            if (allText_ && !v.isNull() && v.metaType().id() != QMetaType::QString)
+                v = QVariant(machineText(v));
+            r.values.append(std::move(v));
+        }
         rows.append(std::move(r));
     }
     if (q.lastError().isValid())

@@ -10,9 +10,15 @@
 namespace {
 using Columns = QList<std::pair<QString, QVariant>>;
 
+// A date or datetime as a bound value: a strict session takes no '' there, so a row without one has Null.
+QVariant dateOrNull(const QString& text)
+{
+    return text.isEmpty() ? QVariant() : QVariant(text);
+}
+
 // "insert into <table> (<first line>" + "<second line>) Values(...)" over a fixed list of columns, for
 // the rows whose writers leave some columns out.
-qint64 insertRow(const Statements& st, const QString& table, const Columns& columns)
+void insertRow(const Statements& st, const QString& table, const Columns& columns)
 {
     QStringList names, params;
     QVariantMap values;
@@ -25,7 +31,6 @@ qint64 insertRow(const Statements& st, const QString& table, const Columns& colu
     st.exec({QStringLiteral("insert into ") + table + QStringLiteral(" (") + names.join(QLatin1Char(',')) + QLatin1Char(')'),
              QStringLiteral(" Values(") + params.join(QLatin1Char(',')) + QLatin1Char(')')},
             values);
-    return RecordRoutines::sonkayitid(st);
 }
 }
 
@@ -44,8 +49,7 @@ qint64 Ledgers::insertCustomerMovement(const Session& s, const CustomerMovement&
              {QStringLiteral("aciklama"), boundText(m.aciklama)},
              {QStringLiteral("tarih"), boundText(m.tarih)},
              {QStringLiteral("vadetarihi"), boundText(m.vadetarihi)},
-             // A DATETIME takes no '': writers that keep no last-operation time leave it Null.
-             {QStringLiteral("sonislemtarihi"), m.sonislemtarihi.isEmpty() ? QVariant() : QVariant(m.sonislemtarihi)},
+             {QStringLiteral("sonislemtarihi"), dateOrNull(m.sonislemtarihi)},
              {QStringLiteral("odemesekli"), boundText(m.odemesekli)},
              {QStringLiteral("evrakno"), boundText(m.evrakno)},
              {QStringLiteral("borc"), bound(m.borc)},
@@ -104,7 +108,9 @@ qint64 Ledgers::insertBankRow(const Session& s, const BankRow& row)
     c.append({QStringLiteral("ggtur"), boundText(row.ggtur)});
     c.append({QStringLiteral("evrakno"), boundText(row.evrakno)});
     c.append({QStringLiteral("islemturu"), boundText(row.islemturu)});
-    return insertRow(Statements(s), QStringLiteral("bankahareketleri"), c);
+    const Statements st(s);
+    insertRow(st, QStringLiteral("bankahareketleri"), c);
+    return RecordRoutines::sonkayitid(st);
 }
 
 void Ledgers::linkCashRow(const Session& s, qint64 movementId, const QVariant& cashRowId)
@@ -139,7 +145,7 @@ void Ledgers::changeStockQuantity(const Session& s, const QVariant& stokId, Stoc
                        {{QStringLiteral("adet"), bound(quantity)}, {QStringLiteral("sid"), stokId}});
 }
 
-qint64 Ledgers::insertStockMovement(const Session& s, const StockMovement& m)
+void Ledgers::insertStockMovement(const Session& s, const StockMovement& m)
 {
     Columns c{{QStringLiteral("stok_id"), m.stokId}, {QStringLiteral("aciklama"), boundText(m.aciklama)}};
     if (m.evrakno)
@@ -151,8 +157,7 @@ qint64 Ledgers::insertStockMovement(const Session& s, const StockMovement& m)
     c.append({QStringLiteral("stokadet"), bound(m.stokadet)});
     c.append({QStringLiteral("urunfiyati"), bound(m.urunfiyati)});
     c.append({QStringLiteral("islemtutari"), bound(m.islemtutari)});
-    // A date column takes no empty text under the strict session: an imported row without one has Null.
-    c.append({QStringLiteral("tarih"), m.tarih.isEmpty() ? QVariant() : QVariant(m.tarih)});
+    c.append({QStringLiteral("tarih"), dateOrNull(m.tarih)});
     if (m.depo)
         c.append({QStringLiteral("depo"), boundText(*m.depo)});
     c.append({QStringLiteral("islem"), boundText(m.islem)});
@@ -160,18 +165,16 @@ qint64 Ledgers::insertStockMovement(const Session& s, const StockMovement& m)
         c.append({QStringLiteral("kaydeden"), *m.kaydeden});
     if (m.kayittarihi)
         c.append({QStringLiteral("kayittarihi"), *m.kayittarihi});
-    return insertRow(Statements(s), QStringLiteral("stokhareketleri"), c);
+    insertRow(Statements(s), QStringLiteral("stokhareketleri"), c);
 }
 
-qint64 Ledgers::postStockLine(const Session& s, const StockMovement& m, const Amount& baseQuantity, StockOrder order)
+void Ledgers::postStockLine(const Session& s, const StockMovement& m, const Amount& baseQuantity, StockOrder order)
 {
-    if (order == StockOrder::QuantityThenMovement) {
+    if (order == StockOrder::QuantityThenMovement)
         changeStockQuantity(s, m.stokId, m.side, baseQuantity);
-        return insertStockMovement(s, m);
-    }
-    const qint64 id = insertStockMovement(s, m);
-    changeStockQuantity(s, m.stokId, m.side, baseQuantity);
-    return id;
+    insertStockMovement(s, m);
+    if (order == StockOrder::MovementThenQuantity)
+        changeStockQuantity(s, m.stokId, m.side, baseQuantity);
 }
 
 void Ledgers::reverseStockLine(const Session& s, const QVariant& stokId, StockSide side, const Amount& quantity,
@@ -191,8 +194,7 @@ qint64 Ledgers::insertFollowUp(const Session& s, const FollowUp& f)
              {QStringLiteral("urunhizmetadi"), boundText(f.urunhizmetadi)},
              {QStringLiteral("uruntur"), boundText(f.uruntur)},
              {QStringLiteral("islemtarih"), boundText(f.islemtarih)},
-             // A line without an end date has none: '' is no date to a strict session.
-             {QStringLiteral("bitistarih"), f.bitistarih.isEmpty() ? QVariant() : QVariant(f.bitistarih)},
+             {QStringLiteral("bitistarih"), dateOrNull(f.bitistarih)},
              {QStringLiteral("birim"), boundText(f.birim)},
              {QStringLiteral("miktar"), bound(f.miktar)}});
     return RecordRoutines::sonkayitid(st);

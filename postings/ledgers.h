@@ -121,10 +121,11 @@ qint64 postCashRow(const Session& s, qint64 movementId, const CashRow& row);   /
 qint64 postBankRow(const Session& s, qint64 movementId, const BankRow& row);
 
 // The stock line: one relative change of adet (never read and written back, so two workstations never
-// lose each other's change) and one movement row, in the caller's order. Returns the movement's id.
+// lose each other's change) and one movement row, in the caller's order. No caller needs the movement's
+// id, so it is not read back: that would be one more round trip per line of a document.
 void changeStockQuantity(const Session& s, const QVariant& stokId, StockSide side, const Amount& quantity);
-qint64 insertStockMovement(const Session& s, const StockMovement& m);   // movement only: adet stays
-qint64 postStockLine(const Session& s, const StockMovement& m, const Amount& baseQuantity, StockOrder order);
+void insertStockMovement(const Session& s, const StockMovement& m);   // movement only: adet stays
+void postStockLine(const Session& s, const StockMovement& m, const Amount& baseQuantity, StockOrder order);
 // Its reverse, for a document's movement being deleted: adet changes back by `quantity` on `side`, and
 // the document's movements of that stock are deleted.
 void reverseStockLine(const Session& s, const QVariant& stokId, StockSide side, const Amount& quantity,

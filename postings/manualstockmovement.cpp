@@ -14,7 +14,7 @@ Amount whole(qint64 n)
 }
 }
 
-qint64 postManualStockMovement(const Session& s, const ManualStockMovement& m)
+void postManualStockMovement(const Session& s, const ManualStockMovement& m)
 {
     StockMovement row;
     row.stokId = m.stockId;
@@ -29,5 +29,5 @@ qint64 postManualStockMovement(const Session& s, const ManualStockMovement& m)
     row.tarih = TurkishFormat::yearMonthDay(m.date);
     row.depo = m.depot;
     row.islem = QStringLiteral("MANUEL");
-    return Ledgers::postStockLine(s, row, row.stokadet, StockOrder::MovementThenQuantity);
+    Ledgers::postStockLine(s, row, row.stokadet, StockOrder::MovementThenQuantity);
 }

@@ -24,5 +24,5 @@ struct ManualStockMovement {
 };
 
 // The "MANUEL" movement, then the card's quantity changed by the base quantity in one relative statement,
-// inside the caller's transaction; returns the movement's id.
-qint64 postManualStockMovement(const Session& s, const ManualStockMovement& m);
+// inside the caller's transaction.
+void postManualStockMovement(const Session& s, const ManualStockMovement& m);

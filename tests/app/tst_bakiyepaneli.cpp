@@ -1,8 +1,10 @@
 #include "app/anaekranform.h"
 #include "app/tdm.h"
 #include "customers/caribakiye.h"
+#include "platform/amount.h"
 #include "platform/datagrid.h"
 #include "platform/dialogs.h"
+#include "platform/turkishformats.h"
 #include "tests/support/companyfixture.h"
 
 #include <QAction>
@@ -169,6 +171,24 @@ private slots:
         QTest::mouseClick(control<QPushButton>(w(), "AdvGlassButton1"), Qt::LeftButton);
         QCOMPARE(shownTexts(), QStringList{QStringLiteral("TOPLAM alanına geçerli bir tutar giriniz.")});
         QVERIFY(!dm->anacariquery.isOpen());
+    }
+
+    // The press alone shows the first listed customer's details: nothing needs to move in the list first.
+    void aPressShowsTheFirstCustomersDetails()
+    {
+        control<QComboBox>(w(), "durumCombo")->setCurrentText(QStringLiteral("TÜMÜ"));
+        dm->anacarihareket.close();
+        for (const char* ad : {"cariFirmaLabel", "cariToplamLabel"})
+            control<QLabel>(w(), ad)->clear();
+        QTest::mouseClick(control<QPushButton>(w(), "AdvGlassButton1"), Qt::LeftButton);
+        const Dataset& liste = dm->anacariquery;
+        QVERIFY(liste.recordCount() > 1);
+        QCOMPARE(liste.recNo(), 0);
+        QVERIFY(!control<QGroupBox>(w(), "cariHareketBilgileriGroup")->isHidden());
+        QCOMPARE(label("cariFirmaLabel"), liste.value(QStringLiteral("firma_adi")).toString());
+        QCOMPARE(label("cariToplamLabel"), TurkishFormat::money(Amount::fromVariant(liste.value(QStringLiteral("toplam")))));
+        QVERIFY(dm->anacarihareket.isOpen());
+        QCOMPARE(dm->anacarihareket.value(QStringLiteral("cari")).toInt(), liste.value(QStringLiteral("id")).toInt());
     }
 
     // The selected customer's balance, its state and colour, and the totals over every customer.

@@ -519,6 +519,9 @@ private slots:
         QTest::newRow("decimal") << u"tutar"_s << QVariant(u"12.5000"_s);
         QTest::newRow("date") << u"tarih"_s << QVariant(u"2024-03-05"_s);
         QTest::newRow("datetime") << u"zaman"_s << QVariant(u"2024-03-05 14:30:00"_s);
+        QTest::newRow("datetime at midnight, fraction dropped") << u"gece"_s << QVariant(u"0987-12-31 00:00:09"_s);
+        QTest::newRow("early date") << u"eski"_s << QVariant(u"0099-01-02"_s);
+        QTest::newRow("time") << u"saat"_s << QVariant(u"07:05:09"_s);
         QTest::newRow("varchar") << u"ad"_s << QVariant(u"Şule"_s);
         QTest::newRow("null stays null") << u"bos"_s << QVariant();
     }
@@ -528,8 +531,10 @@ private slots:
         QFETCH(QVariant, text);
         Fixture f(u"mariadb"_s);
         QVERIFY2(f.ok(), qPrintable(f.error));
-        f.exec(u"create table deger (sayi int, tutar decimal(15,4), tarih date, zaman datetime, ad varchar(20), bos int)"_s);
-        f.exec(u"insert into deger values (42, 12.5, '2024-03-05', '2024-03-05 14:30:00', 'Şule', null)"_s);
+        f.exec(u"create table deger (sayi int, tutar decimal(15,4), tarih date, zaman datetime, ad varchar(20), bos int, "
+               "gece datetime(3), eski date, saat time)"_s);
+        f.exec(u"insert into deger values (42, 12.5, '2024-03-05', '2024-03-05 14:30:00', 'Şule', null, "
+               "'0987-12-31 00:00:09.250', '0099-01-02', '07:05:09')"_s);
         Dataset ds(u"cariquery"_s);
         ds.setConnectionName(f.conn);
         ds.setAllFieldsAsText(true);

@@ -175,14 +175,15 @@ private slots:
         QFETCH(int, adet);
         QFETCH(QStringList, seen);
         const StockMovement m = movement(StockSide(side), QStringLiteral("FATURA"));
-        const qint64 id = order == 2 ? Ledgers::insertStockMovement(session_, m)
-                                     : Ledgers::postStockLine(session_, m, m.stokadet,
-                                                              order == 0 ? StockOrder::MovementThenQuantity : StockOrder::QuantityThenMovement);
+        if (order == 2)
+            Ledgers::insertStockMovement(session_, m);
+        else
+            Ledgers::postStockLine(session_, m, m.stokadet, order == 0 ? StockOrder::MovementThenQuantity : StockOrder::QuantityThenMovement);
         QCOMPARE(this->adet(), adet);
         QCOMPARE(rows(QStringLiteral("select hareket from gorulen")).value(0, {}), seen.isEmpty() ? QStringList{} : seen);
-        QCOMPARE(rows(QStringLiteral("select id, stok_id, aciklama, evrakno, islemturu, miktar, miktarbirim, temelmiktar, stokadet, urunfiyati,"
+        QCOMPARE(rows(QStringLiteral("select stok_id, aciklama, evrakno, islemturu, miktar, miktarbirim, temelmiktar, stokadet, urunfiyati,"
                                      " islemtutari, tarih, depo, islem, faturano, kaydeden, kayittarihi from stokhareketleri")),
-                 (QList<QStringList>{{QString::number(id), QString::number(stok_), "7 Nolu Faturalı Satış", "7",
+                 (QList<QStringList>{{QString::number(stok_), "7 Nolu Faturalı Satış", "7",
                                       side == int(StockSide::In) ? "GİRİŞ" : "ÇIKIŞ", "2.000", "KOLİ", "12.000", "24.000", "1.500",
                                       "3.0000", "2024-03-05", "MERKEZ", "FATURA", Null, Null, Null}}));
     }
@@ -279,12 +280,12 @@ private slots:
         QFETCH(int, side);
         QFETCH(int, quantity);
         QFETCH(int, adet);
-        const qint64 id = postManualStockMovement(session_, manual(StockSide(side), quantity));
+        postManualStockMovement(session_, manual(StockSide(side), quantity));
         QCOMPARE(this->adet(), adet);
         QCOMPARE(rows(QStringLiteral("select hareket from gorulen")), (QList<QStringList>{{"1"}}));
         const QString q = QString::number(quantity) + QStringLiteral(".000");
         QCOMPARE(rows(QStringLiteral("select stok_id, aciklama, evrakno, islemturu, miktar, miktarbirim, temelmiktar, stokadet, urunfiyati,"
-                                     " islemtutari, tarih, depo, islem, kaydeden from stokhareketleri where id=%1").arg(id)),
+                                     " islemtutari, tarih, depo, islem, kaydeden from stokhareketleri")),
                  (QList<QStringList>{{QString::number(stok_), "Sayım farkı", Null, side == int(StockSide::In) ? "GİRİŞ" : "ÇIKIŞ", q, "ADET",
                                       "1.000", q, "1500.500", (a("1.500,5").mul(quantity)).toSql(), "2024-03-05", "MERKEZ", "MANUEL", Null}}));
     }
