@@ -40,6 +40,8 @@ bool FormKeyHandler::eventFilter(QObject* watched, QEvent* event)
     if (keys_ == Keys::EnterAndEsc && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
         if (qobject_cast<QPushButton*>(widget))
             return false;   // a focused button takes Enter as a press, not as a step past it
+        if (enterMoves_ && !enterMoves_(widget))
+            return false;
         focusNextControl(form_);
         return true;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <functional>
 
 class QLineEdit;
 class QWidget;
@@ -18,6 +19,9 @@ public:
     };
     // Lives as long as the form (it becomes the filter's parent).
     explicit FormKeyHandler(QWidget* form, Keys keys = Keys::EnterAndEsc);
+    // With EnterAndEsc: whether Enter steps on from this focused control; where it does not, the control
+    // takes the key itself (a memo's new line). Unset: everywhere.
+    void setEnterMoves(std::function<bool(QWidget* focused)> rule) { enterMoves_ = std::move(rule); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -25,6 +29,7 @@ protected:
 private:
     QWidget* form_;
     Keys keys_;
+    std::function<bool(QWidget*)> enterMoves_;
 };
 
 // The numeric key filter of amount and count edits: Backspace, "," and the digits 0 to 9 pass; any

@@ -191,7 +191,9 @@ Ttservisform::Ttservisform(QWidget* parent) : QDialog(parent), ui(std::make_uniq
 
     ui->bugunLabel->setText(QStringLiteral("Bugün : ") + TurkishFormat::shortDate(QDate::currentDate()));
     ui->kBugunLabel->setText(ui->bugunLabel->text());
-    new FormKeyHandler(this, FormKeyHandler::Keys::EnterAndEsc);
+    // Enter steps through the job page, but the closing panel and the message memo take it as typed.
+    auto* formTuslari = new FormKeyHandler(this, FormKeyHandler::Keys::EnterAndEsc);
+    formTuslari->setEnterMoves([this](QWidget* odak) { return ui->kapatmaPaneli->isHidden() && odak != ui->AdvMemo1; });
     qApp->installEventFilter(this);
 
     runGuarded([this] { FormCreate(); });
@@ -1005,10 +1007,6 @@ bool Ttservisform::eventFilter(QObject* watched, QEvent* event)
     }
     if (w->window() != this)
         return false;
-    if (w == ui->AdvMemo1 && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
-        ui->AdvMemo1->insertPlainText(QStringLiteral("\n"));   // a line of the message, not a step to the next control
-        return true;
-    }
     static const QList<std::pair<int, int>> tuslar{
         {Qt::Key_F1, 0}, {Qt::Key_F2, 3}, {Qt::Key_F3, 1}, {Qt::Key_F4, 2}, {Qt::Key_F5, 4}};
     for (const auto& [tus, item] : tuslar)

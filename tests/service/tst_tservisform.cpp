@@ -700,6 +700,29 @@ private slots:
         tikla(f, "servisiKapatButton");
     }
 
+    // While the closing panel is shown Enter stays with the control (a new line in "Yapılan İşlemler", no
+    // step past the discount); once it is gone Enter steps through the job page again.
+    void enterStaysInTheClosingPanel()
+    {
+        is({{"cihazadi", "Laptop"}});
+        auto f = ac();
+        tikla(*f, "servisIslemleButton");
+        auto* memo = control<QPlainTextEdit>(*f, "kYapilanIslemlerMemo");
+        memo->setFocus();
+        memo->moveCursor(QTextCursor::End);
+        const QString once = memo->toPlainText();
+        QTest::keyClick(memo, Qt::Key_Return);
+        QCOMPARE(memo->toPlainText(), once + QLatin1Char('\n'));
+        QCOMPARE(f->focusWidget(), memo);
+        auto* iskonto = control<QLineEdit>(*f, "iskontoTutariEdit");
+        iskonto->setFocus();
+        QTest::keyClick(iskonto, Qt::Key_Return);
+        QCOMPARE(f->focusWidget(), iskonto);
+        tikla(*f, "islemdenVazgecButton");
+        QVERIFY(!control<QWidget>(*f, "kapatmaPaneli")->isVisible());
+        QCOMPARE(satir(QStringLiteral("select yapilanlar from teknikservis")), QStringList{once});   // nothing written
+    }
+
     void closesAndCharges_data()
     {
         QTest::addColumn<QString>("odeme");
