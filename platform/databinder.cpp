@@ -312,8 +312,8 @@ struct DataBinder::Declared {
         if (!grid)
             return {field};
         QStringList fs;
-        for (const QString& spec : columns) {
-            const QString f = GridColumn::fromSpec(spec).field;
+        for (const QString& columnText : columns) {
+            const QString f = GridColumn::fromText(columnText).field;
             if (!formFields.contains(f, Qt::CaseInsensitive))
                 fs << f;
         }
@@ -352,10 +352,10 @@ void DataBinder::bindOne(const Declared& d)
     if (d.grid) {
         if (d.columns.isEmpty())
             report(QStringLiteral("%1: no \"columns\" property").arg(d.name));
-        for (const QString& spec : d.columns)
-            checkFormat(d, GridColumn::fromSpec(spec));
+        for (const QString& columnText : d.columns)
+            checkFormat(d, GridColumn::fromText(columnText));
         checkFields(d, *ds);
-        for (const GridColumn& column : GridColumn::fromSpecs(d.columns))
+        for (const GridColumn& column : GridColumn::fromTexts(d.columns))
             if (!column.title.isEmpty() && ds->fieldCaption(column.field) == column.field)
                 ds->setFieldCaption(column.field, column.title);
         if (auto* grid = qobject_cast<DataGrid*>(d.grid))

@@ -11,10 +11,10 @@
 #include <QTimer>
 #include <algorithm>
 
-GridLink* GridLink::attach(QTableView* view, Dataset* dataset, const QStringList& columnSpecs)
+GridLink* GridLink::attach(QTableView* view, Dataset* dataset, const QStringList& columnTexts)
 {
     GridLink* previous = of(view);
-    auto* link = new GridLink(view, dataset, columnSpecs);
+    auto* link = new GridLink(view, dataset, columnTexts);
     delete previous;
     return link;
 }
@@ -25,8 +25,8 @@ GridLink* GridLink::of(const QTableView* view)
     return links.isEmpty() ? nullptr : links.last();
 }
 
-GridLink::GridLink(QTableView* view, Dataset* dataset, const QStringList& columnSpecs)
-    : QObject(view), view_(view), model_(new DatasetModel(dataset, columnSpecs, this))
+GridLink::GridLink(QTableView* view, Dataset* dataset, const QStringList& columnTexts)
+    : QObject(view), view_(view), model_(new DatasetModel(dataset, columnTexts, this))
 {
     QItemSelectionModel* oldSelection = view->selectionModel();
     view->setModel(model_);
@@ -148,9 +148,9 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
 }
 
-void DataGrid::bind(Dataset* dataset, const QStringList& columnSpecs)
+void DataGrid::bind(Dataset* dataset, const QStringList& columnTexts)
 {
-    link_ = GridLink::attach(this, dataset, columnSpecs);
+    link_ = GridLink::attach(this, dataset, columnTexts);
 }
 
 Dataset* DataGrid::dataset() const

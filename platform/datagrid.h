@@ -17,7 +17,7 @@ class GridLink : public QObject {
     Q_OBJECT
 public:
     // Replaces the view's model; the link lives as long as the view.
-    static GridLink* attach(QTableView* view, Dataset* dataset, const QStringList& columnSpecs);
+    static GridLink* attach(QTableView* view, Dataset* dataset, const QStringList& columnTexts);
     static GridLink* of(const QTableView* view);
 
     DatasetModel* model() const { return model_; }
@@ -28,7 +28,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    GridLink(QTableView* view, Dataset* dataset, const QStringList& columnSpecs);
+    GridLink(QTableView* view, Dataset* dataset, const QStringList& columnTexts);
     void userMovedTo(const QModelIndex& current);
     void selectDatasetRow();
     void editorClosed(QWidget* editor, QAbstractItemDelegate::EndEditHint hint);
@@ -46,7 +46,7 @@ class DataGrid : public QTableView {
 public:
     explicit DataGrid(QWidget* parent = nullptr);
 
-    void bind(Dataset* dataset, const QStringList& columnSpecs);
+    void bind(Dataset* dataset, const QStringList& columnTexts);
     Dataset* dataset() const;
     DatasetModel* datasetModel() const;
     bool postPendingEdit();

@@ -85,9 +85,9 @@ QString displayDate(const QVariant& v, const QString& format)
 }
 }
 
-GridColumn GridColumn::fromSpec(const QString& spec)
+GridColumn GridColumn::fromText(const QString& columnText)
 {
-    const QStringList parts = spec.split(QLatin1Char('|'));
+    const QStringList parts = columnText.split(QLatin1Char('|'));
     GridColumn c;
     c.field = parts.value(0).trimmed();
     c.title = parts.size() > 1 ? parts.at(1) : c.field;
@@ -95,11 +95,11 @@ GridColumn GridColumn::fromSpec(const QString& spec)
     return c;
 }
 
-QVector<GridColumn> GridColumn::fromSpecs(const QStringList& specs)
+QVector<GridColumn> GridColumn::fromTexts(const QStringList& texts)
 {
     QVector<GridColumn> columns;
-    for (const QString& spec : specs)
-        columns.append(fromSpec(spec));
+    for (const QString& columnText : texts)
+        columns.append(fromText(columnText));
     return columns;
 }
 
@@ -140,8 +140,8 @@ QVariant GridColumn::valueFromText(const QString& text) const
     return hasTime(format) ? QVariant(dt) : QVariant(dt.date());
 }
 
-DatasetModel::DatasetModel(Dataset* dataset, const QStringList& columnSpecs, QObject* parent)
-    : QAbstractTableModel(parent), dataset_(dataset), columns_(GridColumn::fromSpecs(columnSpecs))
+DatasetModel::DatasetModel(Dataset* dataset, const QStringList& columnTexts, QObject* parent)
+    : QAbstractTableModel(parent), dataset_(dataset), columns_(GridColumn::fromTexts(columnTexts))
 {
     connectDataset();
 }

@@ -20,8 +20,8 @@ struct GridColumn {
     QString title;
     QString format;
 
-    static GridColumn fromSpec(const QString& spec);
-    static QVector<GridColumn> fromSpecs(const QStringList& specs);
+    static GridColumn fromText(const QString& columnText);
+    static QVector<GridColumn> fromTexts(const QStringList& texts);
 
     enum class Kind { Text, Number, Date, Unknown };
     Kind kind() const;
@@ -38,7 +38,7 @@ struct GridColumn {
 class DatasetModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    DatasetModel(Dataset* dataset, const QStringList& columnSpecs, QObject* parent = nullptr);
+    DatasetModel(Dataset* dataset, const QStringList& columnTexts, QObject* parent = nullptr);
 
     Dataset* dataset() const { return dataset_; }
     const QVector<GridColumn>& columns() const { return columns_; }

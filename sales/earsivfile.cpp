@@ -18,7 +18,7 @@ namespace EArsivFile {
 namespace {
 
 // UBL 2.1's own namespace names, which the schemas require as they stand; they share one stem.
-const QString UblStem = QStringLiteral("urn:oasis:names:specification:ubl:schema:xsd:");
+const QString UblStem = QStringLiteral(PELMORA_UBL_STEM);
 const QString InvoiceNs = UblStem + QStringLiteral("Invoice-2");
 const QString Cbc = UblStem + QStringLiteral("CommonBasicComponents-2");
 const QString Cac = UblStem + QStringLiteral("CommonAggregateComponents-2");

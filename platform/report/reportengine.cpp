@@ -107,10 +107,10 @@ void ReportEngine::prepareExpression(const ExpressionNode& expression, const QSt
                 throw ReportError(QStringLiteral("SUM koşulundaki \"%1\" alanı toplanan \"%2\" veri kümesinden olmalı (%3).")
                                       .arg(ref.whereDataset + QLatin1Char('.') + ref.whereField, ref.dataset, where));
         }
-        QVector<SumSpec>& specs = sums_[ref.dataset.toLower()];
+        QVector<SumRef>& refs = sums_[ref.dataset.toLower()];
         const QString key = ReportExpression::sumKey(ref);
-        if (std::none_of(specs.cbegin(), specs.cend(), [&](const SumSpec& s) { return s.key == key; }))
-            specs.append({key, ref.field.toLower(), ref.whereField.toLower(), ref.whereValue});
+        if (std::none_of(refs.cbegin(), refs.cend(), [&](const SumRef& s) { return s.key == key; }))
+            refs.append({key, ref.field.toLower(), ref.whereField.toLower(), ref.whereValue});
     });
 }
 
@@ -372,7 +372,7 @@ void ReportEngine::accumulate(const QString& dataset)
 {
     const QString key = dataset.toLower();
     ReportDataSource* src = source(key);
-    for (const SumSpec& sum : sums_.value(key)) {
+    for (const SumRef& sum : sums_.value(key)) {
         if (!sum.whereField.isEmpty() && compareKey(src->value(sum.whereField)) != compareKey(sum.whereValue))
             continue;
         Amount a;

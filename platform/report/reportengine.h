@@ -30,7 +30,7 @@ public:
 
 private:
     using Sums = QHash<QString, Amount>;   // ReportExpression::sumKey → total
-    struct SumSpec {
+    struct SumRef {
         QString key;
         QString field;
         QString whereField;   // empty: every row counts
@@ -64,7 +64,7 @@ private:
 
     QHash<const ReportObject*, ParsedText> parsed_;
     QHash<QString, QSet<QString>> fieldsRead_;    // dataset → fields printed (lower case)
-    QHash<QString, QVector<SumSpec>> sums_;       // dataset → the sums taken over its rows
+    QHash<QString, QVector<SumRef>> sums_;       // dataset → the sums taken over its rows
     QHash<QString, QHash<QString, QVariant>> snapshot_;   // the row each dataset last stood on
     bool usesTotalPages_ = false;
     mutable QHash<QString, QImage> pictures_;   // by path as written

@@ -117,7 +117,7 @@ void DatasetModelTest::cleanup()
 
 void DatasetModelTest::displaysValues_data()
 {
-    QTest::addColumn<QString>("spec");
+    QTest::addColumn<QString>("columnText");
     QTest::addColumn<QVariant>("value");
     QTest::addColumn<QString>("shown");
     QTest::newRow("money from exact text") << "f|F|#,##0.00" << QVariant("1500.5000") << "1.500,50";
@@ -149,14 +149,14 @@ void DatasetModelTest::displaysValues_data()
 
 void DatasetModelTest::displaysValues()
 {
-    QFETCH(QString, spec);
+    QFETCH(QString, columnText);
     QFETCH(QVariant, value);
-    QTEST(GridColumn::fromSpec(spec).display(value), "shown");
+    QTEST(GridColumn::fromText(columnText).display(value), "shown");
 }
 
 void DatasetModelTest::parsesTypedText_data()
 {
-    QTest::addColumn<QString>("spec");
+    QTest::addColumn<QString>("columnText");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QVariant>("value");
     QTest::addColumn<bool>("refused");
@@ -172,11 +172,11 @@ void DatasetModelTest::parsesTypedText_data()
 
 void DatasetModelTest::parsesTypedText()
 {
-    QFETCH(QString, spec);
+    QFETCH(QString, columnText);
     QFETCH(QString, typed);
     QFETCH(QVariant, value);
     QFETCH(bool, refused);
-    const GridColumn column = GridColumn::fromSpec(spec);
+    const GridColumn column = GridColumn::fromText(columnText);
     if (refused)
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument, column.valueFromText(typed));
     else
@@ -200,7 +200,7 @@ void DatasetModelTest::formatKinds_data()
 void DatasetModelTest::formatKinds()
 {
     QFETCH(QString, format);
-    QTEST(GridColumn::fromSpec(QStringLiteral("f|F|") + format).kind(), "kind");
+    QTEST(GridColumn::fromText(QStringLiteral("f|F|") + format).kind(), "kind");
 }
 
 void DatasetModelTest::showsTitlesAndFormattedCells()

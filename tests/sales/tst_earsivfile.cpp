@@ -15,13 +15,24 @@
 namespace {
 const QString Conn = QStringLiteral("earsiv");
 const QDateTime Now(QDate(2024, 3, 5), QTime(14, 7, 9));
-const QString Cbc = QStringLiteral("urn:oasis:names:specification:ubl:schema:xsd:CommonBasicComponents-2");
-const QString Cac = QStringLiteral("urn:oasis:names:specification:ubl:schema:xsd:CommonAggregateComponents-2");
 
 QString schema()
 {
     return QStringLiteral(PELMORA_SOURCE_DIR "/tests/data/ubl-2.1/xsd/maindoc/UBL-Invoice-2.1.xsd");
 }
+
+// The namespace a schema of the UBL copy defines, so the file is checked against the schemas themselves.
+QString targetNamespace(const QString& xsd)
+{
+    QFile f(QStringLiteral(PELMORA_SOURCE_DIR "/tests/data/ubl-2.1/xsd/") + xsd);
+    QDomDocument doc;
+    if (!f.open(QIODevice::ReadOnly) || !doc.setContent(&f))
+        qFatal("cannot read %s", qPrintable(f.fileName()));
+    return doc.documentElement().attribute(QStringLiteral("targetNamespace"));
+}
+const QString InvoiceNs = targetNamespace(QStringLiteral("maindoc/UBL-Invoice-2.1.xsd"));
+const QString Cbc = targetNamespace(QStringLiteral("common/UBL-CommonBasicComponents-2.1.xsd"));
+const QString Cac = targetNamespace(QStringLiteral("common/UBL-CommonAggregateComponents-2.1.xsd"));
 
 // The texts of every element of that name in document order.
 QStringList texts(QDomDocument doc, const QString& ns, const QString& name)
@@ -162,9 +173,9 @@ private slots:
         QDomDocument doc = parse(r.path);
         const QDomElement root = doc.documentElement();
         QCOMPARE(root.localName(), QStringLiteral("Invoice"));
-        QCOMPARE(root.namespaceURI(), QStringLiteral("urn:oasis:names:specification:ubl:schema:xsd:Invoice-2"));
+        QCOMPARE(root.namespaceURI(), InvoiceNs);
         QCOMPARE(root.attributeNS(QStringLiteral("http://www.w3.org/2001/XMLSchema-instance"), QStringLiteral("schemaLocation")),
-                 QStringLiteral("urn:oasis:names:specification:ubl:schema:xsd:Invoice-2 UBL-Invoice-2.1.xsd"));
+                 InvoiceNs + QStringLiteral(" UBL-Invoice-2.1.xsd"));
 
         QCOMPARE(at(doc, {"UBLVersionID"}), QStringLiteral("2.1"));
         QCOMPARE(at(doc, {"CustomizationID"}), QStringLiteral("TR1.2"));
