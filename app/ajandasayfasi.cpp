@@ -72,13 +72,10 @@ void AjandaSayfasi::planlayiciKaydi(const QDate& ilkGun)
 void AjandaSayfasi::yukle()
 {
     const QDate ilk = planlayici_->firstDay();
-    sorgu_.close();
-    sorgu_.clearParams();
-    sorgu_.setSql({QStringLiteral(" Select * from hatirlatmalar"), QStringLiteral(" where baslangic >= :ilk and baslangic < :son"),
-                   QStringLiteral(" order by baslangic, id")});
-    sorgu_.param(QStringLiteral("ilk")) = ilk.startOfDay();
-    sorgu_.param(QStringLiteral("son")) = ilk.addDays(planlayici_->dayCount()).startOfDay();
-    sorgu_.open();
+    sorgu_.reopen({QStringLiteral(" Select * from hatirlatmalar"), QStringLiteral(" where baslangic >= :ilk and baslangic < :son"),
+                   QStringLiteral(" order by baslangic, id")},
+                  {{QStringLiteral("ilk"), ilk.startOfDay()},
+                   {QStringLiteral("son"), ilk.addDays(planlayici_->dayCount()).startOfDay()}});
     QList<PlannerItem> kayitlar;
     for (sorgu_.first(); !sorgu_.eof(); sorgu_.next())
         kayitlar << PlannerItem{sorgu_.value(QStringLiteral("Id")), sorgu_.value(QStringLiteral("baslangic")).toDateTime(),

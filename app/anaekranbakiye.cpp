@@ -229,10 +229,7 @@ void Tanaekranform::cariHareketSayfasi(QWidget& kart)
 void Tanaekranform::grupgetir()
 {
     Dataset& q = dm->islemquery;
-    q.close();
-    q.clearParams();
-    q.setSql(QStringLiteral(" select * from carigruplar where id is not null"));
-    q.open();
+    q.reopen(QStringLiteral(" select * from carigruplar where id is not null"));
     ui->grupCombo->clear();
     ui->grupCombo->addItems(q.columnTexts(QStringLiteral("grupadi")));
     ui->grupCombo->setCurrentIndex(-1);
@@ -242,10 +239,7 @@ void Tanaekranform::grupgetir()
 void Tanaekranform::rootgetir()
 {
     Dataset& q = dm->islemquery;
-    q.close();
-    q.clearParams();
-    q.setSql(QStringLiteral(" select * from rootgruplar where id is not null"));
-    q.open();
+    q.reopen(QStringLiteral(" select * from rootgruplar where id is not null"));
     ui->rootCombo->clear();
     ui->rootCombo->addItem(QString());
     ui->rootCombo->addItems(q.columnTexts(QStringLiteral("rootadi")));
@@ -392,29 +386,18 @@ void Tanaekranform::cariListeDataChange()
         ui->cariToplamLabel->setText(TurkishFormat::money(toplam));
 
         Dataset& hareket = dm->anacarihareket;
-        hareket.close();
-        hareket.clearParams();
-        hareket.setSql({QStringLiteral(" Select * from carihareketler "), QStringLiteral(" where cari = :cari"),
-                        QStringLiteral(" order by id desc limit 50 ")});
-        hareket.param(QStringLiteral("cari")) = cari;
-        hareket.open();
+        hareket.reopen({QStringLiteral(" Select * from carihareketler "), QStringLiteral(" where cari = :cari"),
+                        QStringLiteral(" order by id desc limit 50 ")}, {{QStringLiteral("cari"), cari}});
 
         Dataset& takip = dm->anacariuhtquery;
-        takip.close();
-        takip.clearParams();
-        takip.setSql({QStringLiteral(" Select * from urunhizmettakip "), QStringLiteral(" where cari = :cari"),
-                      QStringLiteral(" order by bitistarih desc limit 50 ")});
-        takip.param(QStringLiteral("cari")) = cari;
-        takip.open();
+        takip.reopen({QStringLiteral(" Select * from urunhizmettakip "), QStringLiteral(" where cari = :cari"),
+                      QStringLiteral(" order by bitistarih desc limit 50 ")}, {{QStringLiteral("cari"), cari}});
 
         cariharekethesapla();
 
         Dataset& plan = dm->anacaritaksitquery;
-        plan.close();
-        plan.clearParams();
-        plan.setSql({QStringLiteral(" Select * from taksitler where cari= :cid and id is not null"), QStringLiteral(" and kalan>0 ")});
-        plan.param(QStringLiteral("cid")) = cari;
-        plan.open();
+        plan.reopen({QStringLiteral(" Select * from taksitler where cari= :cid and id is not null"), QStringLiteral(" and kalan>0 ")},
+                    {{QStringLiteral("cid"), cari}});
         ui->cariPager->setTabVisible(ui->cariPager->indexOf(ui->cariTaksitPage), !plan.isEmpty());
         ui->cariPager->setVisible(true);
     } catch (const std::exception&) {
@@ -438,12 +421,8 @@ void Tanaekranform::cariharekethesapla()
             ui->cariFirmaLabel->setText(liste.value(QStringLiteral("firma_adi")).toString());
         Dataset& q = dm->islemquery;
         const auto toplam = [&](const QString& sutun) {
-            q.close();
-            q.clearParams();
-            q.setSql({QStringLiteral("Select Sum(%1) as borctutar  from carihareketler where Id is not null").arg(sutun),
-                      QStringLiteral(" and  cari = :cari")});
-            q.param(QStringLiteral("cari")) = cari;
-            q.open();
+            q.reopen({QStringLiteral("Select Sum(%1) as borctutar  from carihareketler where Id is not null").arg(sutun),
+                      QStringLiteral(" and  cari = :cari")}, {{QStringLiteral("cari"), cari}});
             const Amount a = Amount::fromVariant(q.value(QStringLiteral("borctutar")));
             q.close();
             return a;

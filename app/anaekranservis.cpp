@@ -267,11 +267,8 @@ QString Tanaekranform::carikodolustur()
         if (sayi == 0)
             continue;
         const QString kod = QStringLiteral("2424") + hizliCariKodParcasi(sayi);
-        q.close();
-        q.clearParams();
-        q.setSql({QStringLiteral("Select *  from cari where Id is not null"), QStringLiteral(" and  cari_kodu = :kod")});
-        q.param(QStringLiteral("kod")) = kod;
-        q.open();
+        q.reopen({QStringLiteral("Select *  from cari where Id is not null"), QStringLiteral(" and  cari_kodu = :kod")},
+                 {{QStringLiteral("kod"), kod}});
         const bool var = !q.isEmpty();
         q.close();
         if (!var)

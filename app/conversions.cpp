@@ -131,11 +131,8 @@ void Parse(const QString& text, const QString& separator, QStringList& list)
 QString fiyatcek(const QVariant& stockId)
 {
     Dataset& q = dm->islemquery;
-    q.close();
-    q.clearParams();
-    q.setSql(QStringLiteral("select * from stokfiyatlar where stokid= :id and tur=2 order by id asc"));
-    q.param(QStringLiteral("id")) = stockId;
-    q.open();
+    q.reopen(QStringLiteral("select * from stokfiyatlar where stokid= :id and tur=2 order by id asc"),
+             {{QStringLiteral("id"), stockId}});
     if (q.isEmpty())
         return QStringLiteral("0");
     return decimalText(q.field(QStringLiteral("fiyat")).asAmount());
@@ -152,11 +149,8 @@ qint64 soncarikod(Dataset& q)
     const QString prefix = ayar.read(QStringLiteral("Program"), QStringLiteral("carikod"));
 
     // The greatest number, not the greatest text: "PLM9" and "PLM10" may both exist.
-    q.close();
-    q.clearParams();
-    q.setSql(QStringLiteral("Select cari_kodu from cari where cari_kodu like :kod"));
-    q.param(QStringLiteral("kod")) = LikePattern::literal(prefix) + QLatin1Char('%');
-    q.open();
+    q.reopen(QStringLiteral("Select cari_kodu from cari where cari_kodu like :kod"),
+             {{QStringLiteral("kod"), LikePattern::literal(prefix) + QLatin1Char('%')}});
     std::optional<qint64> newest;
     for (q.first(); !q.eof(); q.next()) {
         const auto n = codeNumber(q.field(QStringLiteral("cari_kodu")).asString(), prefix);

@@ -52,10 +52,7 @@ void Thatirlatmaform::showEvent(QShowEvent* event)
 void Thatirlatmaform::FormShow()
 {
     Dataset& hatirlatma = dm->hatirlatmaquery;
-    hatirlatma.close();
-    hatirlatma.clearParams();
-    hatirlatma.setSql(QStringLiteral(" select * from hatirlatmalar"));
-    hatirlatma.open();
+    hatirlatma.reopen(QStringLiteral(" select * from hatirlatmalar"));
 
     const QDateTime simdi = QDateTime::currentDateTime();
     yukleniyor_ = true;

@@ -113,11 +113,8 @@ void HatirlatmaKontrol::calistir()
 
 void HatirlatmaKontrol::dusukStok()
 {
-    sorgu_.close();
-    sorgu_.clearParams();
-    sorgu_.setSql({QStringLiteral(" select * from stokkartlar where id is not null"), QStringLiteral(" and stokuyari=1"),
+    sorgu_.reopen({QStringLiteral(" select * from stokkartlar where id is not null"), QStringLiteral(" and stokuyari=1"),
                    QStringLiteral(" and adet<minseviye ")});
-    sorgu_.open();
     for (sorgu_.first(); !sorgu_.eof(); sorgu_.next())
         uyari_->addMessage(sorgu_.field(QStringLiteral("Stok_adi")).asString() + QStringLiteral(" Adlı Stok ")
                            + QString::number(sorgu_.field(QStringLiteral("adet")).asInteger())
@@ -131,13 +128,9 @@ void HatirlatmaKontrol::dusukStok()
 // Month and day of the birth date, so a birth year never passes for a day.
 void HatirlatmaKontrol::dogumGunleri(const QDate& bugun)
 {
-    sorgu_.close();
-    sorgu_.clearParams();
-    sorgu_.setSql({QStringLiteral(" select * from cari where id is not null"),
-                   QStringLiteral(" and MONTH(dogumtarihi)= :ay AND DAY(dogumtarihi)= :gun")});
-    sorgu_.param(QStringLiteral("ay")) = bugun.month();
-    sorgu_.param(QStringLiteral("gun")) = bugun.day();
-    sorgu_.open();
+    sorgu_.reopen({QStringLiteral(" select * from cari where id is not null"),
+                   QStringLiteral(" and MONTH(dogumtarihi)= :ay AND DAY(dogumtarihi)= :gun")},
+                  {{QStringLiteral("ay"), bugun.month()}, {QStringLiteral("gun"), bugun.day()}});
     for (sorgu_.first(); !sorgu_.eof(); sorgu_.next())
         uyari_->addMessage(sorgu_.field(QStringLiteral("cari_adi")).asString() + QLatin1Char(' ')
                            + sorgu_.field(QStringLiteral("cari_soyadi")).asString()
@@ -151,13 +144,10 @@ void HatirlatmaKontrol::dogumGunleri(const QDate& bugun)
 // The active reminders that start after the beginning of today and end before the beginning of tomorrow.
 void HatirlatmaKontrol::hatirlatmalar(const QDate& bugun)
 {
-    sorgu_.close();
-    sorgu_.clearParams();
-    sorgu_.setSql({QStringLiteral(" select * from hatirlatmalar where id is not null"), QStringLiteral("and baslangic > :bugun"),
-                   QStringLiteral("and bitis < :yarin"), QStringLiteral(" and hatirlatma=0")});
-    sorgu_.param(QStringLiteral("bugun")) = bugun.startOfDay();
-    sorgu_.param(QStringLiteral("yarin")) = bugun.addDays(1).startOfDay();
-    sorgu_.open();
+    sorgu_.reopen({QStringLiteral(" select * from hatirlatmalar where id is not null"), QStringLiteral("and baslangic > :bugun"),
+                   QStringLiteral("and bitis < :yarin"), QStringLiteral(" and hatirlatma=0")},
+                  {{QStringLiteral("bugun"), bugun.startOfDay()},
+                   {QStringLiteral("yarin"), bugun.addDays(1).startOfDay()}});
     for (sorgu_.first(); !sorgu_.eof(); sorgu_.next()) {
         popupGoster(sorgu_.field(QStringLiteral("id")).asInteger(), sorgu_.field(QStringLiteral("baslik")).asString(),
                     sorgu_.field(QStringLiteral("aciklama")).asString());
@@ -202,10 +192,7 @@ void HatirlatmaKontrol::takipler(const QDate& bugun)
 // gives 0, so the job is not taken up again.
 void HatirlatmaKontrol::servisler()
 {
-    servis_.close();
-    servis_.clearParams();
-    servis_.setSql({QStringLiteral(" select * from teknikservis where id is not null"), QStringLiteral("and ckodu is null")});
-    servis_.open();
+    servis_.reopen({QStringLiteral(" select * from teknikservis where id is not null"), QStringLiteral("and ckodu is null")});
     int guncellenen = 0;
     for (servis_.first(); !servis_.eof(); servis_.next()) {
         const qint64 id = cariidbul(servis_.field(QStringLiteral("cari")).asString());
@@ -222,11 +209,7 @@ void HatirlatmaKontrol::servisler()
 
 qint64 HatirlatmaKontrol::cariidbul(const QString& kod)
 {
-    cari_.close();
-    cari_.clearParams();
-    cari_.setSql(QStringLiteral(" Select * from cari  where cari_Kodu= :kod"));
-    cari_.param(QStringLiteral("kod")) = kod;
-    cari_.open();
+    cari_.reopen(QStringLiteral(" Select * from cari  where cari_Kodu= :kod"), {{QStringLiteral("kod"), kod}});
     const qint64 id = cari_.isEmpty() ? 0 : cari_.field(QStringLiteral("Id")).asInteger();
     cari_.close();
     return id;

@@ -152,12 +152,9 @@ void IstatistikSayfasi::takipListesiDoldur(const QDate& bugun)
 
 void IstatistikSayfasi::cariListesiDoldur()
 {
-    sorgu_.close();
-    sorgu_.clearParams();
-    sorgu_.setSql({QStringLiteral(" Select c.id,concat(cari_adi,\" \",cari_soyadi) as adsoyad, sum(borc-alacak) as toplam "),
+    sorgu_.reopen({QStringLiteral(" Select c.id,concat(cari_adi,\" \",cari_soyadi) as adsoyad, sum(borc-alacak) as toplam "),
                    QStringLiteral(" from cari c inner join carihareketler ch on ch.cari=c.id"), QStringLiteral(" where c.id is not null"),
                    QStringLiteral(" and silindi=0"), QStringLiteral("  group by c.id"), QStringLiteral(" order by c.id desc")});
-    sorgu_.open();
     cariListesi_->setRowCount(0);
     for (sorgu_.first(); !sorgu_.eof(); sorgu_.next())
         satirEkle(cariListesi_, {sorgu_.field(QStringLiteral("id")).asString(), sorgu_.field(QStringLiteral("adsoyad")).asString(),

@@ -32,10 +32,7 @@ Tcariaraform::Tcariaraform(QWidget* parent) : QDialog(parent), ui(std::make_uniq
 
     // Before any search: the first 30 rows as the server returns them, deleted customers included.
     Dataset& liste = dm->islemquery;
-    liste.close();
-    liste.clearParams();
-    liste.setSql(QStringLiteral(" select * from cari where Id is not null limit 30 "));
-    liste.open();
+    liste.reopen(QStringLiteral(" select * from cari where Id is not null limit 30 "));
 }
 
 Tcariaraform::~Tcariaraform()

@@ -95,12 +95,9 @@ void Tcarikartform::CariListeRaporu1Click()
 void Tcarikartform::cariListesi(const QString& grup)
 {
     Dataset& liste = dm->cariquery;
-    liste.close();
-    liste.clearParams();
-    liste.setSql({QStringLiteral("select * from cari where Id is not null "), QStringLiteral(" and  Grup like :grup"),
-                  QStringLiteral(" and silindi=0")});
-    liste.param(QStringLiteral("grup")) = QStringLiteral("%") + grup + QStringLiteral("%");
-    liste.open();
+    liste.reopen({QStringLiteral("select * from cari where Id is not null "), QStringLiteral(" and  Grup like :grup"),
+                  QStringLiteral(" and silindi=0")},
+                 {{QStringLiteral("grup"), QStringLiteral("%") + grup + QStringLiteral("%")}});
     if (dolu(liste))
         raporla(QStringLiteral("carilistesi"));
 }
@@ -159,12 +156,8 @@ void Tcarikartform::CariHareketRaporuClick()
     }
     const QVariant cari = hareketcarisi();
     Dataset& liste = dm->cariquery;
-    liste.close();
-    liste.clearParams();
-    liste.setSql({QStringLiteral("Select *  from cari where id is not null"), QStringLiteral(" and id= :cari"),
-                  QStringLiteral(" order by id desc")});
-    liste.param(QStringLiteral("cari")) = cari.isNull() ? QVariant(0) : cari;
-    liste.open();
+    liste.reopen({QStringLiteral("Select *  from cari where id is not null"), QStringLiteral(" and id= :cari"),
+                  QStringLiteral(" order by id desc")}, {{QStringLiteral("cari"), cari.isNull() ? QVariant(0) : cari}});
     if (!dolu(liste))
         return;
 

@@ -86,11 +86,8 @@ void Tcariislemform::FormShow()
     ui->vadeTarihiEdit->setDate(QDate::currentDate());
 
     Dataset& cari = dm->cariquery;
-    cari.close();
-    cari.clearParams();
-    cari.setSql({QStringLiteral(" select * from cari where id is not null "), QStringLiteral(" and id= :cari")});
-    cari.param(QStringLiteral("cari")) = cariid;
-    cari.open();
+    cari.reopen({QStringLiteral(" select * from cari where id is not null "), QStringLiteral(" and id= :cari")},
+                {{QStringLiteral("cari"), cariid}});
     adSoyad = cari.value(QStringLiteral("cari_adi")).toString() + QLatin1Char(' ')
         + cari.value(QStringLiteral("cari_soyadi")).toString();
 
@@ -108,14 +105,14 @@ void Tcariislemform::FormShow()
         w->setVisible(taksitli);
 
     if (islemtipi == 6) {
-        Dataset& q = MoneyForms::reopen(dm->islemquery, {QStringLiteral("select * from taksithareketler where id is not null "),
+        Dataset& q = dm->islemquery.reopen({QStringLiteral("select * from taksithareketler where id is not null "),
                               QStringLiteral(" and id = :id")},
                              {{QStringLiteral("id"), taksithareketid}});
         taksitBulundu = !q.isEmpty();
         if (taksitBulundu) {
             ui->tutarEdit->setText(MoneyForms::plainText(q.field(QStringLiteral("tutar")).asAmount()));
             const QVariant plan = q.value(QStringLiteral("taksitid"));
-            Dataset& kalan = MoneyForms::reopen(dm->islemquery, {QStringLiteral(" Select count(*) as kalan, sum(tutar) as katutar from taksithareketler where id is not null "),
+            Dataset& kalan = dm->islemquery.reopen({QStringLiteral(" Select count(*) as kalan, sum(tutar) as katutar from taksithareketler where id is not null "),
                                       QStringLiteral(" and odendi=0  and taksitid=:tid")},
                                      {{QStringLiteral("tid"), plan}});
             kalantaksit = kalan.field(QStringLiteral("katutar")).asAmount();

@@ -412,11 +412,8 @@ void Tcarikartform::bilgidoldur()
 
     const QString id = secilicari();
     Dataset& q = dm->islemquery;
-    q.close();
-    q.clearParams();
-    q.setSql({QStringLiteral("Select *  from cari where id is not null"), QStringLiteral(" and  Id =:id")});
-    q.param(QStringLiteral("id")) = id;
-    q.open();
+    q.reopen({QStringLiteral("Select *  from cari where id is not null"), QStringLiteral(" and  Id =:id")},
+             {{QStringLiteral("id"), id}});
     if (q.isEmpty()) {
         q.close();
         Dialogs::message(QStringLiteral("Müşteri Bilgilerinde Hata"), QStringLiteral("Hata"));
@@ -431,12 +428,8 @@ void Tcarikartform::bilgidoldur()
 
     // The customer's follow-ups, newest end date first.
     Dataset& takip = dm->uhtakipquery;
-    takip.close();
-    takip.clearParams();
-    takip.setSql({QStringLiteral("Select *  from urunhizmettakip where id is not null"), QStringLiteral(" and  cari =:cari"),
-                  QStringLiteral(" order by bitistarih desc ")});
-    takip.param(QStringLiteral("cari")) = id;
-    takip.open();
+    takip.reopen({QStringLiteral("Select *  from urunhizmettakip where id is not null"), QStringLiteral(" and  cari =:cari"),
+                  QStringLiteral(" order by bitistarih desc ")}, {{QStringLiteral("cari"), id}});
 
     for (QWidget* sayfa : {ui->AdvOfficePager12, ui->AdvOfficePager13, ui->AdvOfficePage3})
         sayfagoster(sayfa, true);
@@ -888,11 +881,7 @@ bool Tcarikartform::kartkontrol()
     const QString kendisi = kartmodu == Duzenle ? secilicari() : QString();
     try {
         Dataset& q = dm->islemquery;
-        q.close();
-        q.clearParams();
-        q.setSql(QStringLiteral("Select * from cari where kartno=:kart"));
-        q.param(QStringLiteral("kart")) = kart;
-        q.open();
+        q.reopen(QStringLiteral("Select * from cari where kartno=:kart"), {{QStringLiteral("kart"), kart}});
         bool baskasinda = false;
         for (q.first(); !q.eof(); q.next())
             if (q.value(QStringLiteral("id")).toString() != kendisi)
@@ -918,10 +907,7 @@ void Tcarikartform::suiEdit36Exit()
 void Tcarikartform::Grupgetir()
 {
     Dataset& q = dm->islemquery;
-    q.close();
-    q.clearParams();
-    q.setSql(QStringLiteral(" select * from carigruplar where id is not null"));
-    q.open();
+    q.reopen(QStringLiteral(" select * from carigruplar where id is not null"));
     const QStringList gruplar = q.columnTexts(QStringLiteral("grupadi"));
     q.close();
     // What the boxes show stays: a group added while typing a customer must not empty the box.
@@ -937,10 +923,7 @@ void Tcarikartform::Grupgetir()
 void Tcarikartform::rootgetir()
 {
     Dataset& q = dm->islemquery;
-    q.close();
-    q.clearParams();
-    q.setSql(QStringLiteral(" select * from rootgruplar where id is not null"));
-    q.open();
+    q.reopen(QStringLiteral(" select * from rootgruplar where id is not null"));
     const QStringList rootlar = q.columnTexts(QStringLiteral("rootadi"));
     q.close();
     const QString kartta = ui->suiComboBox5->currentText();
@@ -1246,12 +1229,8 @@ void Tcarikartform::taksitgetir()
 {
     try {
         Dataset& q = dm->taksitquery;
-        q.close();
-        q.clearParams();
-        q.setSql({QStringLiteral("Select * from taksithareketler th inner join taksitler t on th.taksitid=t.id where t.id is not null"),
-                  QStringLiteral(" and carihareketid= :ch")});
-        q.param(QStringLiteral("ch")) = secilihareket();
-        q.open();
+        q.reopen({QStringLiteral("Select * from taksithareketler th inner join taksitler t on th.taksitid=t.id where t.id is not null"),
+                  QStringLiteral(" and carihareketid= :ch")}, {{QStringLiteral("ch"), secilihareket()}});
     } catch (const std::exception&) {
         // The installment box stays as it was.
     }

@@ -15,11 +15,8 @@ namespace {
 // The codes held under the prefix, in upper case, as the Turkish collation compares them.
 QSet<QString> heldCodes(Dataset& q, const QString& prefix)
 {
-    q.close();
-    q.clearParams();
-    q.setSql(QStringLiteral("Select cari_kodu from cari where cari_kodu like :kod"));
-    q.param(QStringLiteral("kod")) = LikePattern::literal(prefix) + QLatin1Char('%');
-    q.open();
+    q.reopen(QStringLiteral("Select cari_kodu from cari where cari_kodu like :kod"),
+             {{QStringLiteral("kod"), LikePattern::literal(prefix) + QLatin1Char('%')}});
     QSet<QString> held;
     for (q.first(); !q.eof(); q.next())
         held.insert(TurkishFormat::toUpper(q.field(QStringLiteral("cari_kodu")).asString()));
@@ -63,11 +60,8 @@ QString CustomerCode::next(Dataset& scratch)
 bool CustomerCode::taken(const QString& code)
 {
     Dataset& q = dm->islemquery;
-    q.close();
-    q.clearParams();
-    q.setSql({QStringLiteral("Select id  from cari where Id is not null"), QStringLiteral(" and  cari_kodu =:kod")});
-    q.param(QStringLiteral("kod")) = code;
-    q.open();
+    q.reopen({QStringLiteral("Select id  from cari where Id is not null"), QStringLiteral(" and  cari_kodu =:kod")},
+             {{QStringLiteral("kod"), code}});
     const bool found = !q.isEmpty();
     q.close();
     return found;

@@ -43,10 +43,7 @@ void GroupListEditor::FormShow()
     Dataset& ds = *list_;
     if (ds.isEditing())
         ds.cancel();
-    ds.close();
-    ds.clearParams();
-    ds.setSql(QStringLiteral("select * from ") + table_);
-    ds.open();
+    ds.reopen(QStringLiteral("select * from ") + table_);
 }
 
 void GroupListEditor::FormClose()

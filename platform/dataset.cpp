@@ -1084,3 +1084,14 @@ void Dataset::remove()
     emit rowRemoved(v);
     emit afterScroll();
 }
+
+Dataset& Dataset::reopen(const QStringList& lines, const QVariantMap& params)
+{
+    close();
+    clearParams();
+    setSql(lines);
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        param(it.key()) = it.value();
+    open();
+    return *this;
+}

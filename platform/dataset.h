@@ -75,6 +75,9 @@ public:
     // --- running ---
     void open();        // runs the text (again, if open), fetches every row, stands on the first
     void close();
+    // Closes, replaces the text and every parameter, and opens again: the usual way a screen re-runs a list.
+    Dataset& reopen(const QStringList& lines, const QVariantMap& params = {});
+    Dataset& reopen(const QString& text, const QVariantMap& params = {}) { return reopen(QStringList{text}, params); }
     int exec();         // runs a statement that returns no rows; returns rows affected
     // Runs the text exactly as it stands, as free SQL typed by a user: no ":name" in it is a parameter.
     // When a result with columns comes back the dataset opens on it as open() does and returns true;

@@ -104,10 +104,7 @@ void Tbankalarform::showEvent(QShowEvent* event)
 void Tbankalarform::FormShow()
 {
     Dataset& bankalar = dm->bankalarquery;
-    bankalar.close();
-    bankalar.clearParams();
-    bankalar.setSql(QStringLiteral(" select * from bankalar order by id asc limit 50"));
-    bankalar.open();
+    bankalar.reopen(QStringLiteral(" select * from bankalar order by id asc limit 50"));
     islembitir();
     istatistik();
     istatistikt();
@@ -127,12 +124,9 @@ void Tbankalarform::bankaSec()
         return;
     ui->bankaAdiLabel->setText(bankalar.value(QStringLiteral("bankaadi")).toString());
     Dataset& hareketler = dm->bankahareketquery;
-    hareketler.close();
-    hareketler.clearParams();
-    hareketler.setSql({QStringLiteral(" select * from bankahareketleri where id is not null"),
-                       QStringLiteral(" and bankaid=:banka"), QStringLiteral(" order by id desc limit 100 ")});
-    hareketler.param(QStringLiteral("banka")) = seciliBanka();
-    hareketler.open();
+    hareketler.reopen({QStringLiteral(" select * from bankahareketleri where id is not null"),
+                       QStringLiteral(" and bankaid=:banka"), QStringLiteral(" order by id desc limit 100 ")},
+                      {{QStringLiteral("banka"), seciliBanka()}});
     istatistik();
     istatistikt();
 }
@@ -362,11 +356,8 @@ void Tbankalarform::bilgidoldur()
     ggturgetir();
     const QVariant id = dm->bankahareketquery.value(QStringLiteral("Id"));
     Dataset& q = dm->islemquery;
-    q.close();
-    q.clearParams();
-    q.setSql({QStringLiteral("Select *  from bankahareketleri where id is not null"), QStringLiteral(" and  Id=:id")});
-    q.param(QStringLiteral("id")) = id;
-    q.open();
+    q.reopen({QStringLiteral("Select *  from bankahareketleri where id is not null"), QStringLiteral(" and  Id=:id")},
+             {{QStringLiteral("id"), id}});
     if (q.isEmpty()) {
         q.close();
         Dialogs::message(QStringLiteral("Müşteri Bilgilerinde Hata"), QStringLiteral("Hata"), QMessageBox::Warning);
@@ -478,10 +469,7 @@ void Tbankalarform::grafik()
 {
     grafikView->chart()->removeAllSeries();
     Dataset& q = dm->grafikquery;
-    q.close();
-    q.clearParams();
-    q.setSql(QStringLiteral(" select sum(toplam) as toplam, ggtur from bankahareketleri group by ggtur"));
-    q.open();
+    q.reopen(QStringLiteral(" select sum(toplam) as toplam, ggtur from bankahareketleri group by ggtur"));
     if (!MoneyForms::fillTypeChart(*grafikView, q)) {
         Dialogs::message(QStringLiteral("Grafik Oluşturmak için veriler hazır değil. Daha sonra tekrar deneyiniz"));
         ui->bankaSayfalar->setCurrentIndex(KartSayfasi);

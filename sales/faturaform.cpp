@@ -233,20 +233,12 @@ void Tfaturaform::faturaSec()
     ui->duzeltAction->setEnabled(deger(q, "kapat").toInt() == 1);
 
     Dataset& satirlar = dm->faturadetayquery;
-    satirlar.close();
-    satirlar.clearParams();
-    satirlar.setSql(QStringLiteral("select * from faturadetay where fatura_id= :fid"));
-    satirlar.param(QStringLiteral("fid")) = id;
-    satirlar.open();
+    satirlar.reopen(QStringLiteral("select * from faturadetay where fatura_id= :fid"), {{QStringLiteral("fid"), id}});
 
     matrahlariYaz(id);
 
     Dataset& cari = dm->cariquery;
-    cari.close();
-    cari.clearParams();
-    cari.setSql(QStringLiteral("select * from cari where id= :id"));
-    cari.param(QStringLiteral("id")) = deger(q, "cari_id");
-    cari.open();
+    cari.reopen(QStringLiteral("select * from cari where id= :id"), {{QStringLiteral("id"), deger(q, "cari_id")}});
 
     secilifatura();
 }
@@ -255,12 +247,8 @@ void Tfaturaform::faturaSec()
 void Tfaturaform::matrahlariYaz(const QVariant& faturaId)
 {
     Dataset& q = dm->islemquery;
-    q.close();
-    q.clearParams();
-    q.setSql({QStringLiteral("Select KDV,sum(KDVtutari) as kdvtutarim  from faturadetay where fatura_id= :fid"),
-              QStringLiteral(" group by kdv")});
-    q.param(QStringLiteral("fid")) = faturaId;
-    q.open();
+    q.reopen({QStringLiteral("Select KDV,sum(KDVtutari) as kdvtutarim  from faturadetay where fatura_id= :fid"),
+              QStringLiteral(" group by kdv")}, {{QStringLiteral("fid"), faturaId}});
     if (q.recordCount() <= 1) {
         q.close();
         return;

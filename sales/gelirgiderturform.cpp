@@ -38,10 +38,7 @@ void Tgelirgiderturform::showEvent(QShowEvent* event)
 void Tgelirgiderturform::FormShow()
 {
     Dataset& turler = dm->ggturquery;
-    turler.close();
-    turler.clearParams();
-    turler.setSql(QStringLiteral("Select * From ggturleri order by id desc"));
-    turler.open();
+    turler.reopen(QStringLiteral("Select * From ggturleri order by id desc"));
 }
 
 // A type left in edit would hold the shared dataset for the next screen: unposted changes are dropped.

@@ -142,7 +142,7 @@ void Thizlisatisform::FormShow()
 {
     hizlibutonlar();
     tusHedefiMiktar = false;
-    Dataset& q = MoneyForms::reopen(dm->islemquery, {QStringLiteral("select * from cari where hcari=1")});
+    Dataset& q = dm->islemquery.reopen({QStringLiteral("select * from cari where hcari=1")});
     if (q.isEmpty()) {
         q.close();
         Dialogs::message(QStringLiteral("Lütfen 1 Cariyi Hızlı Satış Carisi Olarak Belirleyiniz."));
@@ -169,7 +169,7 @@ void Thizlisatisform::saatTimer()
 
 void Thizlisatisform::hizlicari(const QString& id)
 {
-    Dataset& h = MoneyForms::reopen(dm->hcari, {QStringLiteral("Select * from cari where id=:id")}, {{QStringLiteral("id"), id}});
+    Dataset& h = dm->hcari.reopen({QStringLiteral("Select * from cari where id=:id")}, {{QStringLiteral("id"), id}});
     if (h.isEmpty()) {
         Dialogs::message(QStringLiteral("Lütfen İşlem Yapacağınız Cariyi Seçiniz."));
         return;
@@ -186,8 +186,7 @@ void Thizlisatisform::kontrol()
     // The draft just inserted is found on the second look; should it not be (a `kapat` without its
     // default), the search stops instead of inserting drafts without end.
     for (int deneme = 0; deneme < 2; ++deneme) {
-        MoneyForms::reopen(f,
-                {QStringLiteral("Select *  from fatura where id is not null"), QStringLiteral(" and cari_id= :id"),
+        f.reopen({QStringLiteral("Select *  from fatura where id is not null"), QStringLiteral(" and cari_id= :id"),
                  QStringLiteral(" and  kapat=1"), QStringLiteral(" and  Fatura_turu= :ft")},
                 {{QStringLiteral("id"), cariid}, {QStringLiteral("ft"), HizliSatis}});
         if (!f.isEmpty()) {
@@ -225,15 +224,13 @@ void Thizlisatisform::kontrol()
 
 void Thizlisatisform::satirlariYukle()
 {
-    MoneyForms::reopen(dm->hizlisatis,
-            {QStringLiteral("Select *  from faturadetay where id is not null"), QStringLiteral(" and  fatura_id=:fid")},
+    dm->hizlisatis.reopen({QStringLiteral("Select *  from faturadetay where id is not null"), QStringLiteral(" and  fatura_id=:fid")},
             {{QStringLiteral("fid"), acikfaturaid}});
 }
 
 QString Thizlisatisform::fiyatcek(const QVariant& stokId)
 {
-    Dataset& q = MoneyForms::reopen(dm->islemquery,
-                         {QStringLiteral("select * from stokfiyatlar where stokid= :id and tur=2 order by id asc limit 1")},
+    Dataset& q = dm->islemquery.reopen({QStringLiteral("select * from stokfiyatlar where stokid= :id and tur=2 order by id asc limit 1")},
                          {{QStringLiteral("id"), stokId}});
     const QString fiyat = q.isEmpty() ? QStringLiteral("0") : q.field(QStringLiteral("fiyat")).asAmount().toSql();
     q.close();
@@ -243,7 +240,8 @@ QString Thizlisatisform::fiyatcek(const QVariant& stokId)
 void Thizlisatisform::urunekle(int stokId)
 {
     runGuarded([&] {
-        Dataset& kart = MoneyForms::reopen(dm->sqlcalistir, {QStringLiteral("select * from stokkartlar where id= :id")}, {{QStringLiteral("id"), stokId}});
+        Dataset& kart = dm->sqlcalistir.reopen({QStringLiteral("select * from stokkartlar where id= :id")},
+                                               {{QStringLiteral("id"), stokId}});
         if (kart.isEmpty()) {
             Dialogs::message(QStringLiteral("Bu ürüne ait stok kodu bulunamamıştır. Hızlı Satış Ekranında Stok için Stok Kodu Şarttır."));
             return;
@@ -251,8 +249,7 @@ void Thizlisatisform::urunekle(int stokId)
         const QString miktarMetni = ui->miktarEdit->text();
         const int q = tamSayi(miktarMetni);
         const QString stokKodu = kart.value(QStringLiteral("stok_kodu")).toString();
-        Dataset& mevcut = MoneyForms::reopen(dm->hizliislemquery,
-                                  {QStringLiteral("select * from faturadetay where fatura_id= :fid and stok_kodu= :stkod")},
+        Dataset& mevcut = dm->hizliislemquery.reopen({QStringLiteral("select * from faturadetay where fatura_id= :fid and stok_kodu= :stkod")},
                                   {{QStringLiteral("fid"), acikfaturaid}, {QStringLiteral("stkod"), stokKodu}});
         const bool yeni = mevcut.isEmpty();
 
@@ -262,7 +259,8 @@ void Thizlisatisform::urunekle(int stokId)
         QString birim = kart.value(QStringLiteral("birim")).toString();
         const QString anabirim = kart.value(QStringLiteral("anabirim")).isNull() ? QStringLiteral("0") : kart.value(QStringLiteral("anabirim")).toString();
         if (anabirim != QLatin1String("0")) {
-            Dataset& b = MoneyForms::reopen(dm->islemquery, {QStringLiteral("Select * from stokbirimler where id=:id")}, {{QStringLiteral("id"), anabirim}});
+            Dataset& b = dm->islemquery.reopen({QStringLiteral("Select * from stokbirimler where id=:id")},
+                                               {{QStringLiteral("id"), anabirim}});
             if (!b.isEmpty()) {
                 carpan = b.value(QStringLiteral("carpan")).isNull() ? 1 : b.field(QStringLiteral("carpan")).asInteger();
                 u = std::llround(double(carpan) * q);
@@ -348,8 +346,7 @@ void Thizlisatisform::barkodOku()
     aramada = true;
     const auto bitti = qScopeGuard([this] { aramada = false; });
     // One indexed look-up per column; only the first card is wanted.
-    Dataset& q = MoneyForms::reopen(dm->islemquery,
-                         {QStringLiteral("select id from stokkartlar where barkodno= :bno or barkodno2= :bno or barkodno3= :bno"
+    Dataset& q = dm->islemquery.reopen({QStringLiteral("select id from stokkartlar where barkodno= :bno or barkodno2= :bno or barkodno3= :bno"
                                          " or barkodno4= :bno or barkodno5= :bno limit 1")},
                          {{QStringLiteral("bno"), bno}});
     if (q.isEmpty()) {
@@ -430,7 +427,7 @@ void Thizlisatisform::hizlibutonlar()
     urunButonSayisi = 0;
     for (QPushButton* b : ui->gruplarSayfasi->findChildren<QPushButton*>())
         delete b;
-    Dataset& q = MoneyForms::reopen(dm->islemquery, {QStringLiteral("Select * from gruplar  where ustgrup=0 order by id desc limit 40")});
+    Dataset& q = dm->islemquery.reopen({QStringLiteral("Select * from gruplar  where ustgrup=0 order by id desc limit 40")});
     int sol = 10, ust = 10, n = 0;
     for (q.first(); !q.eof() && n < 40; q.next()) {
         ++n;
@@ -458,8 +455,7 @@ void Thizlisatisform::TusClick(QPushButton* grup)
     urunButonlari.clear();
     ui->butonSayfalari->setTabVisible(1, true);
     ui->butonSayfalari->setCurrentIndex(1);
-    Dataset& q = MoneyForms::reopen(dm->islemquery,
-                         {QStringLiteral("Select * from stokkartlar where grubu=:grup and silindi=0 and hizliurun=1 order by id desc limit 40")},
+    Dataset& q = dm->islemquery.reopen({QStringLiteral("Select * from stokkartlar where grubu=:grup and silindi=0 and hizliurun=1 order by id desc limit 40")},
                          {{QStringLiteral("grup"), grup->text()}});
     int sol = 10, ust = 10, n = 0;
     for (q.first(); !q.eof() && n < 40; q.next()) {
@@ -563,8 +559,7 @@ void Thizlisatisform::cariharekethesapla()
         ui->durumLabel->setText(QStringLiteral("Cari Borç Alacaksız"));
         return;
     }
-    Dataset& q = MoneyForms::reopen(dm->islemquery,
-                         {QStringLiteral("Select Sum(borc) as borctutar, Sum(alacak) as alacaktutar  from carihareketler where Id is not null"),
+    Dataset& q = dm->islemquery.reopen({QStringLiteral("Select Sum(borc) as borctutar, Sum(alacak) as alacaktutar  from carihareketler where Id is not null"),
                           QStringLiteral(" and  cari =:cari")},
                          {{QStringLiteral("cari"), dm->hcari.value(QStringLiteral("id"))}});
     const Amount b = q.field(QStringLiteral("borctutar")).asAmount();
@@ -612,9 +607,9 @@ void Thizlisatisform::siparisFisi()
 {
     if (!dm->hizlisatis.isOpen() || dm->hizlisatis.isEmpty())
         return;
-    MoneyForms::reopen(dm->cariquery, {QStringLiteral(" Select * from cari where id= :hid")}, {{QStringLiteral("hid"), cariid}});
+    dm->cariquery.reopen({QStringLiteral(" Select * from cari where id= :hid")}, {{QStringLiteral("hid"), cariid}});
     const QVariant faturaId = dm->hizlisatis.value(QStringLiteral("fatura_id"));
-    MoneyForms::reopen(dm->faturaquery, {QStringLiteral(" Select * from fatura where cari_id= :cid and id=:id")},
+    dm->faturaquery.reopen({QStringLiteral(" Select * from fatura where cari_id= :cid and id=:id")},
             {{QStringLiteral("cid"), cariid}, {QStringLiteral("id"), faturaId}});
     if (anaekranform && anaekranform->frxReport1)
         Reports::raporla(*anaekranform->frxReport1, QStringLiteral("raporlar/siparisfisi.fr3"));
@@ -633,7 +628,7 @@ void Thizlisatisform::donustur(int tur)
     if (Dialogs::question(QString::fromUtf8(sorular[tur - 1]), buton[tur - 1]->text()) != QMessageBox::Yes)
         return;
     const QString k = QString::fromUtf8(turler[tur - 1]);
-    Dataset& q = MoneyForms::reopen(dm->islemquery, {QStringLiteral(" Select * from fatura where kapat=1 and fatura_turu=:tur and cari_id=:id")},
+    Dataset& q = dm->islemquery.reopen({QStringLiteral(" Select * from fatura where kapat=1 and fatura_turu=:tur and cari_id=:id")},
                          {{QStringLiteral("tur"), k}, {QStringLiteral("id"), cariid}});
     const bool var = !q.isEmpty();
     q.close();

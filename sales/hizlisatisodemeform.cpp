@@ -119,7 +119,8 @@ void Thizlisatisodemeform::FormShow()
     ui->nakitEdit->setFocus();
     hedef = ui->nakitEdit;
 
-    Dataset& c = MoneyForms::reopen(dm->islemquery, {QStringLiteral("Select * from cari where id=:id")}, {{QStringLiteral("id"), cariid}});
+    Dataset& c = dm->islemquery.reopen({QStringLiteral("Select * from cari where id=:id")},
+                                       {{QStringLiteral("id"), cariid}});
     if (!c.isEmpty()) {
         const QVariant firma = c.value(QStringLiteral("firma_adi"));
         ui->musteriLabel->setText(c.value(QStringLiteral("cari_adi")).toString() + QLatin1Char(' ') + c.value(QStringLiteral("cari_soyadi")).toString()
@@ -297,7 +298,8 @@ bool Thizlisatisodemeform::islemYap(bool acikHesap)
     p.onAccount = acikHesap;
     p.changeToAccount = ui->paraUstuCheck->isChecked();
 
-    Dataset& c = MoneyForms::reopen(dm->islemquery, {QStringLiteral("Select cari_adi, cari_soyadi from cari where id=:id")}, {{QStringLiteral("id"), p.customerId}});
+    Dataset& c = dm->islemquery.reopen({QStringLiteral("Select cari_adi, cari_soyadi from cari where id=:id")},
+                                       {{QStringLiteral("id"), p.customerId}});
     p.customerName = c.value(QStringLiteral("cari_adi")).toString() + QLatin1Char(' ') + c.value(QStringLiteral("cari_soyadi")).toString();
     c.close();
 

@@ -94,18 +94,12 @@ void Tkasaform::showEvent(QShowEvent* event)
 void Tkasaform::FormShow()
 {
     Dataset& kasalar = dm->kasalarquery;
-    kasalar.close();
-    kasalar.clearParams();
-    kasalar.setSql(QStringLiteral(" select * from kasalar order by id asc limit 100 "));
-    kasalar.open();
+    kasalar.reopen(QStringLiteral(" select * from kasalar order by id asc limit 100 "));
     if (!kasalar.isEmpty()) {
         Dataset& hareketler = dm->kasaquery;
-        hareketler.close();
-        hareketler.clearParams();
-        hareketler.setSql({QStringLiteral(" select * from kasa where id is not null"), QStringLiteral(" and kasa=:kasa"),
-                           QStringLiteral(" order by id desc limit 100 ")});
-        hareketler.param(QStringLiteral("kasa")) = kasalar.value(QStringLiteral("Id"));
-        hareketler.open();
+        hareketler.reopen({QStringLiteral(" select * from kasa where id is not null"), QStringLiteral(" and kasa=:kasa"),
+                           QStringLiteral(" order by id desc limit 100 ")},
+                          {{QStringLiteral("kasa"), kasalar.value(QStringLiteral("Id"))}});
     }
     ui->baslangicTarihiEdit->setDate(QDate::currentDate());
     ui->bitisTarihiEdit->setDate(QDate::currentDate());
@@ -135,12 +129,9 @@ void Tkasaform::kasaSec()
         return;
     ui->kasaAdiLabel->setText(kasalar.value(QStringLiteral("kasaadi")).toString());
     Dataset& hareketler = dm->kasaquery;
-    hareketler.close();
-    hareketler.clearParams();
-    hareketler.setSql({QStringLiteral(" select * from kasa where id is not null"), QStringLiteral(" and kasa=:kasa"),
-                       QStringLiteral(" order by id desc limit 100 ")});
-    hareketler.param(QStringLiteral("kasa")) = kasalar.value(QStringLiteral("Id"));
-    hareketler.open();
+    hareketler.reopen({QStringLiteral(" select * from kasa where id is not null"), QStringLiteral(" and kasa=:kasa"),
+                       QStringLiteral(" order by id desc limit 100 ")},
+                      {{QStringLiteral("kasa"), kasalar.value(QStringLiteral("Id"))}});
     istatistik();
     istatistikt();
 }
@@ -220,11 +211,8 @@ void Tkasaform::istatistikt()
 void Tkasaform::kasayenile()
 {
     Dataset& q = dm->kasaquery;
-    q.close();
-    q.clearParams();
-    q.setSql({QStringLiteral("Select *  from kasa where  (tarih  =:bugun)"), QStringLiteral(" order by id desc")});
-    q.param(QStringLiteral("bugun")) = TarihSet(QDate::currentDate());
-    q.open();
+    q.reopen({QStringLiteral("Select *  from kasa where  (tarih  =:bugun)"), QStringLiteral(" order by id desc")},
+             {{QStringLiteral("bugun"), TarihSet(QDate::currentDate())}});
 }
 
 void Tkasaform::ggturgetir()
@@ -314,11 +302,8 @@ void Tkasaform::bilgidoldur()
         return;
     ggturgetir();
     Dataset& q = dm->islemquery;
-    q.close();
-    q.clearParams();
-    q.setSql({QStringLiteral("Select *  from kasa where id is not null"), QStringLiteral(" and Id = :id")});
-    q.param(QStringLiteral("id")) = id;
-    q.open();
+    q.reopen({QStringLiteral("Select *  from kasa where id is not null"), QStringLiteral(" and Id = :id")},
+             {{QStringLiteral("id"), id}});
     if (q.isEmpty()) {
         q.close();
         Dialogs::message(QStringLiteral("Müşteri Bilgilerinde Hata"), QStringLiteral("Hata"), QMessageBox::Warning);
@@ -409,10 +394,7 @@ void Tkasaform::kasaSayfalarChange(int page)
 void Tkasaform::grafik()
 {
     Dataset& q = dm->grafikquery;
-    q.close();
-    q.clearParams();
-    q.setSql(QStringLiteral(" select sum(tutar) as toplam, ggtur from kasa group by ggtur "));
-    q.open();
+    q.reopen(QStringLiteral(" select sum(tutar) as toplam, ggtur from kasa group by ggtur "));
     if (!MoneyForms::fillTypeChart(*grafikView, q)) {
         Dialogs::message(QStringLiteral("Grafik Oluşturmak için veriler hazır değil. Daha sonra tekrar deneyiniz"));
         ui->kasaSayfalar->setCurrentIndex(KartSayfasi);

@@ -88,16 +88,12 @@ void Tkasaraporform::raporlaButtonClick()
 Amount Tkasaraporform::hesapla(const QString& islem, const QVariant& kasa)
 {
     Dataset& q = dm->islemquery;
-    q.close();
-    q.clearParams();
-    q.setSql({QStringLiteral("Select sum(tutar) as islemsonuc From kasa where id is not null "),
+    q.reopen({QStringLiteral("Select sum(tutar) as islemsonuc From kasa where id is not null "),
               QStringLiteral(" and islem=:islem "), QStringLiteral(" and kasa=:kasa "),
-              QStringLiteral(" and tarih between :tarih1 and :tarih2 ")});
-    q.param(QStringLiteral("islem")) = islem;
-    q.param(QStringLiteral("kasa")) = kasa;
-    q.param(QStringLiteral("tarih1")) = TarihSet(ui->baslangicEdit->date());
-    q.param(QStringLiteral("tarih2")) = TarihSet(ui->bitisEdit->date());
-    q.open();
+              QStringLiteral(" and tarih between :tarih1 and :tarih2 ")},
+             {{QStringLiteral("islem"), islem}, {QStringLiteral("kasa"), kasa},
+              {QStringLiteral("tarih1"), TarihSet(ui->baslangicEdit->date())},
+              {QStringLiteral("tarih2"), TarihSet(ui->bitisEdit->date())}});
     const Amount sonuc = q.isEmpty() ? Amount() : q.field(QStringLiteral("islemsonuc")).asAmount();
     q.close();
     return sonuc;
@@ -106,10 +102,7 @@ Amount Tkasaraporform::hesapla(const QString& islem, const QVariant& kasa)
 void Tkasaraporform::gunluk()
 {
     Dataset& kasalar = dm->kasalarquery;
-    kasalar.close();
-    kasalar.clearParams();
-    kasalar.setSql(QStringLiteral(" select * from kasalar where id is not null"));
-    kasalar.open();
+    kasalar.reopen(QStringLiteral(" select * from kasalar where id is not null"));
     if (kasalar.isEmpty()) {
         Dialogs::message(QStringLiteral("Herhangi bir kasa bulunamadı"));
         return;
@@ -143,9 +136,7 @@ void Tkasaraporform::donemsel()
     ay += QStringLiteral(" end as ay,");
 
     Dataset& q = dm->islemquery;
-    q.close();
-    q.clearParams();
-    q.setSql({ay,
+    q.reopen({ay,
               QStringLiteral(" sum(case when islem='GELİR' then tutar else 0 end) as Gelir,"),
               QStringLiteral(" sum(case when islem='GİDER' then tutar else 0 end) as Gider,"),
               QStringLiteral(" sum(case when islem='GELİR' then tutar else 0 end)"
@@ -154,8 +145,7 @@ void Tkasaraporform::donemsel()
                              " > sum(case when islem='GİDER' then tutar else 0 end) then 'KAR' else 'ZARAR' end as Durum"),
               QStringLiteral(" from kasa where id is not null "),
               QStringLiteral(" and tarih between :tarih1 and :tarih2 "),
-              QStringLiteral(" group by ay order by min(kasa.tarih) ")});
-    q.param(QStringLiteral("tarih1")) = TarihSet(ui->baslangicEdit->date());
-    q.param(QStringLiteral("tarih2")) = TarihSet(ui->bitisEdit->date());
-    q.open();
+              QStringLiteral(" group by ay order by min(kasa.tarih) ")},
+             {{QStringLiteral("tarih1"), TarihSet(ui->baslangicEdit->date())},
+              {QStringLiteral("tarih2"), TarihSet(ui->bitisEdit->date())}});
 }

@@ -89,22 +89,11 @@ QString panelText(const Amount& amount)
     return TurkishFormat::money(amount) + QStringLiteral(" TL");
 }
 
-Dataset& reopen(Dataset& q, const QStringList& sql, const QVariantMap& params)
-{
-    q.close();
-    q.clearParams();
-    q.setSql(sql);
-    for (auto it = params.begin(); it != params.end(); ++it)
-        q.param(it.key()) = it.value();
-    q.open();
-    return q;
-}
-
 Amount sumOrZero(const QStringList& sql, const QVariantMap& params)
 {
     Dataset& q = dm->islemquery;
     try {
-        reopen(q, sql, params);
+        q.reopen(sql, params);
         const Amount sum = q.isEmpty() ? Amount() : q.field(q.fieldNames().first()).asAmount();
         q.close();
         return sum;
@@ -117,7 +106,7 @@ Amount sumOrZero(const QStringList& sql, const QVariantMap& params)
 namespace {
 QStringList names(const QString& table, const QString& column)
 {
-    Dataset& q = reopen(dm->islemquery, {QStringLiteral("Select *  from ") + table + QStringLiteral(" where id is not null"),
+    Dataset& q = dm->islemquery.reopen({QStringLiteral("Select *  from ") + table + QStringLiteral(" where id is not null"),
                                    QStringLiteral(" order by id asc")});
     const QStringList list = q.columnTexts(column);
     q.close();
@@ -126,7 +115,7 @@ QStringList names(const QString& table, const QString& column)
 
 std::optional<QVariant> idOrRefuse(const QString& table, const QString& column, const QString& name, const QString& refusal)
 {
-    Dataset& q = reopen(dm->islemquery, {QStringLiteral(" select * from ") + table + QStringLiteral(" where id is not null "),
+    Dataset& q = dm->islemquery.reopen({QStringLiteral(" select * from ") + table + QStringLiteral(" where id is not null "),
                                    QStringLiteral(" and ") + column + QStringLiteral("= :ad")},
                                   {{QStringLiteral("ad"), name}});
     const QVariant id = q.isEmpty() ? QVariant() : q.value(QStringLiteral("id"));
@@ -162,10 +151,7 @@ std::optional<QVariant> bankIdOrRefuse(const QString& name)
 QStringList typeNames()
 {
     Dataset& q = dm->islemquery;
-    q.close();
-    q.clearParams();
-    q.setSql(QStringLiteral(" select * from ggturleri where id is not null"));
-    q.open();
+    q.reopen(QStringLiteral(" select * from ggturleri where id is not null"));
     const QStringList names = q.columnTexts(QStringLiteral("ggtur"));
     q.close();
     return names;

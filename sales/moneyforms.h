@@ -47,8 +47,6 @@ QString plainText(const Amount& amount);
 // "1.500,50 TL", as the statistics panels show a total.
 QString panelText(const Amount& amount);
 
-// Reopens `q` on these lines with these values bound, as the forms read one thing at a time.
-Dataset& reopen(Dataset& q, const QStringList& sql, const QVariantMap& params = {});
 
 // The first column of the first row of a sum over islemquery; 0 when it is Null or the statement
 // fails, as the statistics panels show it.

@@ -283,7 +283,7 @@ void Tsatisform::FormShow()
 
 void Tsatisform::cariYukle(qint64 id)
 {
-    MoneyForms::reopen(dm->cariquery, {QStringLiteral("select * from cari where id is not null"), QStringLiteral(" and id= :id"),
+    dm->cariquery.reopen({QStringLiteral("select * from cari where id is not null"), QStringLiteral(" and id= :id"),
                             QStringLiteral(" and  silindi=0")},
             {{QStringLiteral("id"), id}});
     cariId_ = dm->cariquery.isEmpty() ? 0 : dm->cariquery.value(QStringLiteral("id")).toLongLong();
@@ -315,7 +315,7 @@ void Tsatisform::kontrol()
     }
     sql << QStringLiteral(" and  Fatura_turu=:ft") << QStringLiteral(" and  kapat=1");
     params.insert(QStringLiteral("ft"), saleKindCaption(faturatur));
-    Dataset& fatura = MoneyForms::reopen(dm->faturaquery, sql, params);
+    Dataset& fatura = dm->faturaquery.reopen(sql, params);
 
     if (fatura.isEmpty()) {
         taslakId_ = 0;
@@ -362,7 +362,7 @@ void Tsatisform::satirlariYukle()
         sifirla();
         return;
     }
-    MoneyForms::reopen(satis, {QStringLiteral("Select *  from faturadetay where id is not null"), QStringLiteral(" and  fatura_id=:fid"),
+    satis.reopen({QStringLiteral("Select *  from faturadetay where id is not null"), QStringLiteral(" and  fatura_id=:fid"),
                     QStringLiteral(" order by id desc")},
             {{QStringLiteral("fid"), taslakId_}});
     hesapla();
@@ -376,7 +376,7 @@ void Tsatisform::bilgidoldur()
     }
     ui->ekleButton->setEnabled(true);
     yukleniyor_ = true;
-    Dataset& q = MoneyForms::reopen(dm->islemquery, {QStringLiteral("Select *  from cari where id is not null"), QStringLiteral(" and  Id =:id"),
+    Dataset& q = dm->islemquery.reopen({QStringLiteral("Select *  from cari where id is not null"), QStringLiteral(" and  Id =:id"),
                                           QStringLiteral(" and  silindi=0")},
                          {{QStringLiteral("id"), cariId_}});
     if (q.isEmpty()) {
@@ -419,7 +419,7 @@ void Tsatisform::tevkifatyukle()
     const QString simdiki = ui->tevkifatCombo->currentText();
     ui->tevkifatCombo->clear();
     ui->tevkifatCombo->addItem(!simdiki.isEmpty() && simdiki != QLatin1String("Tevkifat Yok") ? simdiki : QStringLiteral("Tevkifat Yok"));
-    Dataset& q = MoneyForms::reopen(dm->islemquery, {QStringLiteral("Select *  from tevkifat where id is not null"), QStringLiteral(" order by id asc")});
+    Dataset& q = dm->islemquery.reopen({QStringLiteral("Select *  from tevkifat where id is not null"), QStringLiteral(" order by id asc")});
     for (int i = 0; i < q.recordCount(); ++i) {
         q.moveTo(i);
         ui->tevkifatCombo->addItem(q.field(QStringLiteral("kodu")).asString() + QStringLiteral(" - ") + q.field(QStringLiteral("aciklama")).asString());
@@ -435,7 +435,7 @@ void Tsatisform::tevkifatSecildi()
         ui->oranLabel->clear();
         return;
     }
-    Dataset& q = MoneyForms::reopen(dm->islemquery, {QStringLiteral("select * from tevkifat where id is not null"), QStringLiteral(" and kodu= :kod")},
+    Dataset& q = dm->islemquery.reopen({QStringLiteral("select * from tevkifat where id is not null"), QStringLiteral(" and kodu= :kod")},
                          {{QStringLiteral("kod"), kod}});
     if (q.isEmpty() || taslakId_ == 0) {
         q.close();
@@ -477,7 +477,7 @@ void Tsatisform::hesapla()
         ui->yaziLabel->setText(QStringLiteral("Yalnız : ") + AmountInWords::tutariyaziyacevir(1, 1, toplamlar_.genelToplam));
 
         // The VAT breakdown, written only when the lines have more than one rate.
-        Dataset& q = MoneyForms::reopen(dm->islemquery, {QStringLiteral("Select KDV,sum(KDVtutari) as kdvtutarim  from faturadetay where fatura_id=:fid"),
+        Dataset& q = dm->islemquery.reopen({QStringLiteral("Select KDV,sum(KDVtutari) as kdvtutarim  from faturadetay where fatura_id=:fid"),
                                               QStringLiteral(" group by kdv")},
                              {{QStringLiteral("fid"), taslakId_}});
         if (q.recordCount() > 1) {
@@ -505,9 +505,11 @@ void Tsatisform::stokekle(const QString& stokKodu, const QVariant& miktar, const
     // The typed row never belonged to the document; it goes whatever the code turns out to be.
     const auto yazilaniSil = [&] {
         if (!yazilanSatir.isNull())
-            calistir({QStringLiteral("delete from faturadetay where id=:id and fatura_id is null")}, {{QStringLiteral("id"), yazilanSatir}});
+            calistir({QStringLiteral("delete from faturadetay where id=:id and fatura_id is null")},
+           {{QStringLiteral("id"), yazilanSatir}});
     };
-    Dataset& stok = MoneyForms::reopen(dm->sqlcalistir, {QStringLiteral("select * from stokkartlar where stok_kodu= :id")}, {{QStringLiteral("id"), stokKodu}});
+    Dataset& stok = dm->sqlcalistir.reopen({QStringLiteral("select * from stokkartlar where stok_kodu= :id")},
+                                           {{QStringLiteral("id"), stokKodu}});
     if (stok.isEmpty() || taslakId_ == 0) {
         stok.close();
         yazilaniSil();
@@ -523,7 +525,7 @@ void Tsatisform::stokekle(const QString& stokKodu, const QVariant& miktar, const
     const QString kdvdurum = stok.field(QStringLiteral("kdvdurum")).asString();
     stok.close();
 
-    Dataset& mevcut = MoneyForms::reopen(dm->hizliislemquery, {QStringLiteral("select * from faturadetay where fatura_id= :fid and stok_kodu= :stkod")},
+    Dataset& mevcut = dm->hizliislemquery.reopen({QStringLiteral("select * from faturadetay where fatura_id= :fid and stok_kodu= :stkod")},
                               {{QStringLiteral("fid"), taslakId_}, {QStringLiteral("stkod"), stokKodu}});
     const bool var = !mevcut.isEmpty();
     const QVariant satirId = var ? mevcut.value(QStringLiteral("id")) : QVariant();
@@ -531,7 +533,7 @@ void Tsatisform::stokekle(const QString& stokKodu, const QVariant& miktar, const
     const double carpan = var && !mevcut.field(QStringLiteral("temelmiktar")).isNull() ? mevcut.field(QStringLiteral("temelmiktar")).asFloat() : 1;
     mevcut.close();
 
-    Dataset& fiyatlar = MoneyForms::reopen(dm->islemquery, {QStringLiteral("select * from stokfiyatlar where stokid= :id and tur=2 order by id asc")},
+    Dataset& fiyatlar = dm->islemquery.reopen({QStringLiteral("select * from stokfiyatlar where stokid= :id and tur=2 order by id asc")},
                                 {{QStringLiteral("id"), stokId}});
     const Amount p = fiyatlar.isEmpty() ? Amount() : fiyatlar.field(QStringLiteral("fiyat")).asAmount();
     fiyatlar.close();
@@ -655,7 +657,7 @@ void Tsatisform::ara()
         params.insert(p, QLatin1Char('%') + edit->text() + QLatin1Char('%'));
     }
     sql << QStringLiteral(" and  silindi=0");
-    MoneyForms::reopen(dm->cariquery, sql, params);
+    dm->cariquery.reopen(sql, params);
 }
 
 void Tsatisform::cariOnaylaClick()
@@ -686,7 +688,8 @@ void Tsatisform::ekleButtonClick()
     if (taslakId_ == 0)
         return;
     FormRegistry::instance().open(QStringLiteral("Turunform"), this,
-                                  {{QStringLiteral("faturaid"), QString::number(taslakId_)}, {QStringLiteral("faturatur"), faturatur}});
+                                  {{QStringLiteral("faturaid"), QString::number(taslakId_)},
+                                   {QStringLiteral("faturatur"), faturatur}});
     satirlariYukle();
 }
 
@@ -698,7 +701,8 @@ void Tsatisform::silButtonClick()
     if (Dialogs::question(QStringLiteral("Bu Kaydı Silmek İstediğinize Emin Misiniz? "), QStringLiteral("Silme İşlemi !!!"))
         != QMessageBox::Yes)
         return;
-    calistir({QStringLiteral("Delete from faturadetay "), QStringLiteral(" Where id=:id")}, {{QStringLiteral("id"), satis.value(QStringLiteral("id"))}});
+    calistir({QStringLiteral("Delete from faturadetay "), QStringLiteral(" Where id=:id")},
+   {{QStringLiteral("id"), satis.value(QStringLiteral("id"))}});
     Dialogs::message(QStringLiteral("Kayıt Başarıyla Silindi."));
     kontrol();
 }

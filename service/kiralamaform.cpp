@@ -55,11 +55,7 @@ void Tkiralamaform::hizlicari(const QString& id)
         Dataset& q = dm->cariquery;
         if (q.isEditing())
             q.cancel();
-        q.close();
-        q.clearParams();
-        q.setSql(QStringLiteral("Select * from cari where id=:id"));
-        q.param(QStringLiteral("id")) = cari;
-        q.open();
+        q.reopen(QStringLiteral("Select * from cari where id=:id"), {{QStringLiteral("id"), cari}});
         if (q.isEmpty()) {
             Dialogs::message(QStringLiteral("Lütfen İşlem Yapacağınız Cariyi Seçiniz."));
             return;

@@ -198,10 +198,7 @@ void Trapormatikform::showEvent(QShowEvent* event)
 void Trapormatikform::FormShow()
 {
     Dataset& q = dm->islemquery;
-    q.close();
-    q.clearParams();
-    q.setSql(QStringLiteral("Select * from sqller where id is not null "));
-    q.open();
+    q.reopen(QStringLiteral("Select * from sqller where id is not null "));
     if (q.isEmpty())
         return;
     ui->suiComboBox1->clear();
@@ -215,11 +212,8 @@ void Trapormatikform::suiComboBox1Change()
     sonuc_->baglan(nullptr);
     const auto yeniden = qScopeGuard([this] { sonuc_->baglan(&dm->sqlcalistir); });
     Dataset& q = dm->islemquery;
-    q.close();
-    q.clearParams();
-    q.setSql({QStringLiteral("Select * from sqller where id is not null"), QStringLiteral(" and  sqlbaslik= :baslik")});
-    q.param(QStringLiteral("baslik")) = ui->suiComboBox1->currentText();
-    q.open();
+    q.reopen({QStringLiteral("Select * from sqller where id is not null"), QStringLiteral(" and  sqlbaslik= :baslik")},
+             {{QStringLiteral("baslik"), ui->suiComboBox1->currentText()}});
     if (q.isEmpty())
         return;
     ui->AdvMemo1->clear();

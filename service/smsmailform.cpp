@@ -92,11 +92,7 @@ void Tsmsmailform::showEvent(QShowEvent* event)
 QString Tsmsmailform::mesajMetni(const QString& sablon, qint64 cari, const QString& adi, const QString& soyadi)
 {
     Dataset& q = dm->islemquery;
-    q.close();
-    q.clearParams();
-    q.setSql(QStringLiteral(" Select * from carihareketler where cari=:cari"));
-    q.param(QStringLiteral("cari")) = cari;
-    q.open();
+    q.reopen(QStringLiteral(" Select * from carihareketler where cari=:cari"), {{QStringLiteral("cari"), cari}});
     QString metin = sablon;
     if (!q.isEmpty()) {
         q.first();

@@ -246,11 +246,7 @@ void Ttservisform::FormShow()
     c.open();   // the customer change lists their jobs
     if (is > 0 && !c.isEmpty()) {
         Dataset& t = dm->tservisquery;
-        t.close();
-        t.clearParams();
-        t.setSql({IsListesi, QStringLiteral("  and t.id=:tid")});
-        t.param(QStringLiteral("tid")) = is;
-        t.open();
+        t.reopen({IsListesi, QStringLiteral("  and t.id=:tid")}, {{QStringLiteral("tid"), is}});
         if (!t.isEmpty())
             ui->cxPageControl1->setCurrentWidget(ui->servisSayfasi);
     }
@@ -531,10 +527,7 @@ void Ttservisform::sqlcalistir(int mode)
     Dataset& is = dm->tservisquery;
     switch (mode) {
     case 1:
-        cari.close();
-        cari.clearParams();
-        cari.setSql(QStringLiteral("Select *  from  cari where id is not null"));
-        cari.open();
+        cari.reopen(QStringLiteral("Select *  from  cari where id is not null"));
         break;
     case 2:
         is.close();
@@ -817,11 +810,7 @@ void Ttservisform::isGridDblClick()
     if (!t.isOpen() || t.isEmpty())
         return;
     const QVariant id = t.value(QStringLiteral("id"));
-    t.close();
-    t.clearParams();
-    t.setSql({IsListesi, QStringLiteral(" and t.id=:tid")});
-    t.param(QStringLiteral("tid")) = id;
-    t.open();
+    t.reopen({IsListesi, QStringLiteral(" and t.id=:tid")}, {{QStringLiteral("tid"), id}});
     ui->cxPageControl1->setCurrentWidget(ui->servisSayfasi);
 }
 

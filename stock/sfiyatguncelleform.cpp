@@ -85,10 +85,7 @@ void Tsfiyatguncelleform::FormShow()
 {
     Dataset& q = dm->islemquery;
     const auto doldur = [&q](QComboBox* combo, const QString& sql, const QString& alan) {
-        q.close();
-        q.clearParams();
-        q.setSql(sql);
-        q.open();
+        q.reopen(sql);
         const QStringList metinler = q.columnTexts(alan);
         q.close();
         combo->clear();
@@ -138,11 +135,8 @@ void Tsfiyatguncelleform::stokqueryAfterScroll()
         fiyatlar.close();
         return;
     }
-    fiyatlar.close();
-    fiyatlar.clearParams();
-    fiyatlar.setSql({QStringLiteral(" select * from stokfiyatlar where id is not null"), QStringLiteral(" and stokid= :sid")});
-    fiyatlar.param(QStringLiteral("sid")) = stok.value(QStringLiteral("id"));
-    fiyatlar.open();
+    fiyatlar.reopen({QStringLiteral(" select * from stokfiyatlar where id is not null"), QStringLiteral(" and stokid= :sid")},
+                    {{QStringLiteral("sid"), stok.value(QStringLiteral("id"))}});
 }
 
 // One statement changes the title on every matching stock, so either every price changes or none does.

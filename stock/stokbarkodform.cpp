@@ -257,10 +257,7 @@ void TStokbarkodform::barkodYazdirButtonClick()
         sil.exec();
         if (q.isEditing())
             q.cancel();
-        q.close();
-        q.clearParams();
-        q.setSql(QStringLiteral("Select *  from stoketiketler"));
-        q.open();
+        q.reopen(QStringLiteral("Select *  from stoketiketler"));
         for (const Etiket& e : etiketler)
             for (int n = 0; n < e.adet; ++n) {
                 q.append();

@@ -338,12 +338,9 @@ void Tstokekranform::stokqueryAfterScroll()
         const auto ac = [&stid](Dataset& ds, const char* tablo, const char* sahip, const char* sira) {
             if (ds.isEditing())
                 ds.cancel();
-            ds.close();
-            ds.clearParams();
-            ds.setSql({QStringLiteral("Select *  from %1 where id is not null").arg(QLatin1String(tablo)),
-                       QStringLiteral(" and  %1 = :stid").arg(QLatin1String(sahip)), QString::fromLatin1(sira)});
-            ds.param(QStringLiteral("stid")) = stid;
-            ds.open();
+            ds.reopen({QStringLiteral("Select *  from %1 where id is not null").arg(QLatin1String(tablo)),
+                       QStringLiteral(" and  %1 = :stid").arg(QLatin1String(sahip)), QString::fromLatin1(sira)},
+                      {{QStringLiteral("stid"), stid}});
         };
         ac(dm->stokhareketquery, "stokhareketleri", "stok_id", " order by id desc");
         ac(dm->stokbirimlerquery, "stokbirimler", "stokid", " order by id desc");

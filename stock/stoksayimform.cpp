@@ -83,11 +83,8 @@ bool TStoksayimform::eventFilter(QObject* watched, QEvent* event)
 void TStoksayimform::FormShow()
 {
     Dataset& q = dm->stoksayimquery;
-    q.close();
-    q.clearParams();
-    q.setSql(QStringLiteral(" Select * from stoksayim where kulid=:kid and id is not null"));
-    q.param(QStringLiteral("kid")) = currentUserId();
-    q.open();
+    q.reopen(QStringLiteral(" Select * from stoksayim where kulid=:kid and id is not null"),
+             {{QStringLiteral("kid"), currentUserId()}});
 }
 
 void TStoksayimform::barkodEditExit()

@@ -57,10 +57,7 @@ bool Tstoksorgulaform::eventFilter(QObject* watched, QEvent* event)
 void Tstoksorgulaform::FormShow()
 {
     Dataset& q = dm->islemquery;
-    q.close();
-    q.clearParams();
-    q.setSql(QStringLiteral(" select * from gruplar  where id is not null and ustgrup=0"));
-    q.open();
+    q.reopen(QStringLiteral(" select * from gruplar  where id is not null and ustgrup=0"));
     QStringList gruplar;
     for (q.first(); !q.eof(); q.next())
         gruplar << q.field(QStringLiteral("grupadi")).asString();
@@ -122,11 +119,8 @@ void Tstoksorgulaform::stokqueryAfterScroll()
 
     ui->fiyatList->clear();
     Dataset& q = dm->islemquery;
-    q.close();
-    q.clearParams();
-    q.setSql(QStringLiteral(" select * from stokfiyatlar  where tur=2 and stokid=:stid and id is not null "));
-    q.param(QStringLiteral("stid")) = id;
-    q.open();
+    q.reopen(QStringLiteral(" select * from stokfiyatlar  where tur=2 and stokid=:stid and id is not null "),
+             {{QStringLiteral("stid"), id}});
     for (q.first(); !q.eof(); q.next()) {
         const QString fiyat = q.field(QStringLiteral("fiyat")).isNull() ? QString() : sayiMetni(q.field(QStringLiteral("fiyat")).asAmount());
         ui->fiyatList->addItem(q.field(QStringLiteral("fiyatbaslik")).asString() + QStringLiteral("       : ") + fiyat);

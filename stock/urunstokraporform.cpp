@@ -532,13 +532,8 @@ void Turunstokraporform::toplamlar()
         for (int r = 0; r < kar.recordCount(); ++r) {
             const QVariant sid = kar.valueAt(r, stokId);
             const Amount cikan = Amount::fromVariant(kar.valueAt(r, cikanSutun));
-            q.close();
-            q.clearParams();
-            q.setSql(QStringLiteral("Select (sum(islemtutari) / NULLIF(sum(stokadet), 0) * :cikan) as alisfiyati from stokhareketleri"
-                                    "  where islemturu='GİRİŞ' and stok_id=:sid  "));
-            q.param(QStringLiteral("cikan")) = cikan.toSql();
-            q.param(QStringLiteral("sid")) = sid;
-            q.open();
+            q.reopen(QStringLiteral("Select (sum(islemtutari) / NULLIF(sum(stokadet), 0) * :cikan) as alisfiyati from stokhareketleri"
+                                    "  where islemturu='GİRİŞ' and stok_id=:sid  "), {{QStringLiteral("cikan"), cikan.toSql()}, {QStringLiteral("sid"), sid}});
             // No purchases: the cost cannot be computed and counts as 0.
             const Amount alis = q.field(QStringLiteral("alisfiyati")).isNull()
                                     ? Amount()
