@@ -631,12 +631,39 @@ void Ttservisform::girdileriDenetle()
     }
 }
 
+// What intake and edit write alike, from the job page's boxes.
+QVariantMap Ttservisform::isAlanlari()
+{
+    return {{QStringLiteral("cihazkodu"), ui->cihazkoduEdit->text()},
+            {QStringLiteral("kod"), ui->serviskoduEdit->text()},
+            {QStringLiteral("cihazturu"), cihazturuId()},
+            {QStringLiteral("cihazadi"), ui->cihazadiEdit->text()},
+            {QStringLiteral("barkodno"), ui->barkodnoEdit->text()},
+            {QStringLiteral("seri"), ui->cihazserinoEdit->text()},
+            {QStringLiteral("teslim"), ui->alinmaTarihiEdit->date()},
+            {QStringLiteral("tahmini"), ui->tahminiTarihEdit->date()},
+            {QStringLiteral("saat"), ui->tahminiSaatEdit->time().toString(QStringLiteral("HH:mm:ss"))},
+            {QStringLiteral("sikayet"), ui->sikayetMemo->toPlainText()},
+            {QStringLiteral("aksesuar"), ui->aksesuarMemo->toPlainText()},
+            {QStringLiteral("aciklama"), ui->aciklamaMemo->toPlainText()},
+            {QStringLiteral("durum"), ui->cihazDurumuCombo->currentText()},
+            {QStringLiteral("garanti"), ui->garantiDurumuCombo->currentText()},
+            {QStringLiteral("ay"), ui->garantiAyEdit->text()},
+            {QStringLiteral("bitis"), ui->garantiBitisEdit->date()}};
+}
+
 void Ttservisform::isEkle()
 {
     // The charge box of the closing takes what the intake priced.
     const Amount iskonto = iskontoTutari();
-    const Amount ucret = girisfiyati - iskonto;
-    const QString tur = cihazturuId();
+    QVariantMap alanlar = isAlanlari();
+    alanlar.insert({{QStringLiteral("ckodu"), dm->cariquery.value(QStringLiteral("id")).toString().toLongLong()},
+                    {QStringLiteral("alan"), currentUserId()},
+                    {QStringLiteral("yapilacak"), ui->yapilanIslemlerMemo->toPlainText()},
+                    {QStringLiteral("yapilanlar"), ui->yapilacaklarMemo->toPlainText()},
+                    {QStringLiteral("fiyat"), girisfiyati.toSql()},
+                    {QStringLiteral("iskonto"), iskonto.toSql()},
+                    {QStringLiteral("ucret"), (girisfiyati - iskonto).toSql()}});
     calistir({QStringLiteral(" insert into teknikservis (ckodu,cihazkodu,cihazturu,cihazadi,barkodno,Cihazserino,Teslimalan,"
                              "Teslimtarihi,tahminiTeslimtarihi,tahminiTeslimsaati,"),
               QStringLiteral(" sikayet,cihazaksesuar, yapilacakislemler, aciklama, islemdurumu,serviskodu,"),
@@ -644,35 +671,16 @@ void Ttservisform::isEkle()
                              "Values(:ckodu,:cihazkodu,:cihazturu,:cihazadi,:barkodno,:seri,:alan,:teslim,:tahmini,:saat,"
                              ":sikayet,:aksesuar,:yapilacak,:aciklama,'AÇIK',:kod,:garanti,:ay,:bitis,:durum,:yapilanlar,"
                              ":fiyat,:iskonto,:ucret)")},
-             {{QStringLiteral("ckodu"), dm->cariquery.value(QStringLiteral("id")).toString().toLongLong()},
-              {QStringLiteral("cihazkodu"), ui->cihazkoduEdit->text()},
-              {QStringLiteral("cihazturu"), tur},
-              {QStringLiteral("cihazadi"), ui->cihazadiEdit->text()},
-              {QStringLiteral("barkodno"), ui->barkodnoEdit->text()},
-              {QStringLiteral("seri"), ui->cihazserinoEdit->text()},
-              {QStringLiteral("alan"), currentUserId()},
-              {QStringLiteral("teslim"), ui->alinmaTarihiEdit->date()},
-              {QStringLiteral("tahmini"), ui->tahminiTarihEdit->date()},
-              {QStringLiteral("saat"), ui->tahminiSaatEdit->time().toString(QStringLiteral("HH:mm:ss"))},
-              {QStringLiteral("sikayet"), ui->sikayetMemo->toPlainText()},
-              {QStringLiteral("aksesuar"), ui->aksesuarMemo->toPlainText()},
-              {QStringLiteral("yapilacak"), ui->yapilanIslemlerMemo->toPlainText()},
-              {QStringLiteral("aciklama"), ui->aciklamaMemo->toPlainText()},
-              {QStringLiteral("kod"), ui->serviskoduEdit->text()},
-              {QStringLiteral("garanti"), ui->garantiDurumuCombo->currentText()},
-              {QStringLiteral("ay"), ui->garantiAyEdit->text()},
-              {QStringLiteral("bitis"), ui->garantiBitisEdit->date()},
-              {QStringLiteral("durum"), ui->cihazDurumuCombo->currentText()},
-              {QStringLiteral("yapilanlar"), ui->yapilacaklarMemo->toPlainText()},
-              {QStringLiteral("fiyat"), girisfiyati.toSql()},
-              {QStringLiteral("iskonto"), iskonto.toSql()},
-              {QStringLiteral("ucret"), ucret.toSql()}},
-             false);
+             alanlar, false);
 }
 
+// The edit writes back the stored operations (the list cannot change while editing) and leaves the
+// customer, the prices and the state alone.
 void Ttservisform::isGuncelle()
 {
-    const QString tur = cihazturuId();
+    QVariantMap alanlar = isAlanlari();
+    alanlar.insert({{QStringLiteral("yapilanlar"), ui->yapilanIslemlerMemo->toPlainText()},
+                    {QStringLiteral("id"), dm->tservisquery.value(QStringLiteral("id"))}});
     calistir({QStringLiteral("Update teknikservis set"),
               QStringLiteral("  CihazKodu=:cihazkodu,"), QStringLiteral("  serviskodu=:kod,"),
               QStringLiteral("  Cihazturu=:cihazturu,"), QStringLiteral("  Cihazadi=:cihazadi,"),
@@ -683,25 +691,7 @@ void Ttservisform::isGuncelle()
               QStringLiteral("  aciklama=:aciklama,"), QStringLiteral("  cihazdurumu=:durum,"),
               QStringLiteral("  garantidurumu=:garanti,"), QStringLiteral("  garantiay=:ay,"),
               QStringLiteral("  garantiyil=:bitis"), QStringLiteral(" Where id=:id")},
-             {{QStringLiteral("cihazkodu"), ui->cihazkoduEdit->text()},
-              {QStringLiteral("kod"), ui->serviskoduEdit->text()},
-              {QStringLiteral("cihazturu"), tur},
-              {QStringLiteral("cihazadi"), ui->cihazadiEdit->text()},
-              {QStringLiteral("barkodno"), ui->barkodnoEdit->text()},
-              {QStringLiteral("seri"), ui->cihazserinoEdit->text()},
-              {QStringLiteral("teslim"), ui->alinmaTarihiEdit->date()},
-              {QStringLiteral("tahmini"), ui->tahminiTarihEdit->date()},
-              {QStringLiteral("saat"), ui->tahminiSaatEdit->time().toString(QStringLiteral("HH:mm:ss"))},
-              {QStringLiteral("sikayet"), ui->sikayetMemo->toPlainText()},
-              {QStringLiteral("aksesuar"), ui->aksesuarMemo->toPlainText()},
-              {QStringLiteral("yapilanlar"), ui->yapilanIslemlerMemo->toPlainText()},
-              {QStringLiteral("aciklama"), ui->aciklamaMemo->toPlainText()},
-              {QStringLiteral("durum"), ui->cihazDurumuCombo->currentText()},
-              {QStringLiteral("garanti"), ui->garantiDurumuCombo->currentText()},
-              {QStringLiteral("ay"), ui->garantiAyEdit->text()},
-              {QStringLiteral("bitis"), ui->garantiBitisEdit->date()},
-              {QStringLiteral("id"), dm->tservisquery.value(QStringLiteral("id"))}},
-             false);
+             alanlar, false);
 }
 
 void Ttservisform::isSil()

@@ -112,6 +112,7 @@ private:
     QString cihazturuId();
     Amount iskontoTutari() const;   // raises std::invalid_argument with the Turkish refusal
     void girdileriDenetle();        // lengths and amounts against their columns, before anything is written
+    QVariantMap isAlanlari();
     void isEkle();
     void isGuncelle();
     void isSil();
