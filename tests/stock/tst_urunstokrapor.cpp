@@ -107,13 +107,6 @@ class UrunStokRaporTest : public QObject {
         bul<QTabWidget>(form, "sayfalar")->setCurrentIndex(sayfa);
         QTest::mouseClick(bul<QPushButton>(form, "filtreleButton"), Qt::LeftButton);
     }
-    void sablon(const QString& ad)
-    {
-        QVERIFY(QDir().mkpath(ProgramFolder::file(QStringLiteral("raporlar"))));
-        const QString hedef = ProgramFolder::file(QStringLiteral("raporlar/") + ad);
-        QFile::remove(hedef);
-        QVERIFY(QFile::copy(QStringLiteral(PELMORA_BUILT_PROGRAM_DIR "/raporlar/") + ad, hedef));
-    }
 
 private slots:
     void initTestCase()
@@ -375,7 +368,8 @@ private slots:
         QFETCH(QStringList, basilmayan);
         o().exec(QStringLiteral("update stokkartlar set adet=6 where id=:i"), {{"i", a_}});
         o().exec(QStringLiteral("update stokkartlar set adet=2 where id=:i"), {{"i", b_}});
-        sablon(sablonAdi);
+        const ShippedTemplate sablon(sablonAdi);
+        QVERIFY(sablon.ok());
         Tanaekranform ana;
         auto form = ac();
         QStringList gosterilen;
