@@ -441,7 +441,11 @@ void Tcarikartform::bilgidoldur()
         w->setEnabled(true);
     carihareketgetir();
     uygulamagetir();
-    hastagetir();
+    // The health rows are read for this customer only, and only where the health tab exists.
+    if (saglikmodulu())
+        hastagetir();
+    else
+        dm->hastaquery.close();
     // A files list left on another customer would give its rows to this one when posted.
     if (dm->Dosyalarquery.isOpen())
         dosyagetir();

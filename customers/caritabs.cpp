@@ -115,13 +115,9 @@ void Tcarikartform::yantablarikur()
 
 void Tcarikartform::hastagetir()
 {
-    Dataset& q = dm->hastaquery;
-    q.close();
-    q.clearParams();
-    q.setSql({QStringLiteral(" Select * from hastaislemler where id is not null "), QStringLiteral(" and cari=:cari")});
     const QVariant cari = hareketcarisi();
-    q.param(QStringLiteral("cari")) = cari.isNull() ? QVariant(0) : cari;
-    q.open();
+    dm->hastaquery.reopen({QStringLiteral(" Select * from hastaislemler where id is not null "), QStringLiteral(" and cari=:cari")},
+                          {{QStringLiteral("cari"), cari.isNull() ? QVariant(0) : cari}});
 }
 
 void Tcarikartform::AdvOfficePage4Show()
@@ -163,15 +159,11 @@ void Tcarikartform::uygulamagetir()
     // The key of the rows is uygulamatakip's own id: the customer brings only the columns shown with it,
     // never an `id` or `aciklama` of its own that a post could take for the row's.
     try {
-        Dataset& q = dm->Uygulamatakipquery;
-        q.close();
-        q.clearParams();
-        q.setSql({QStringLiteral("Select ut.*, c.cari_kodu, c.cari_adi, c.cari_soyadi from uygulamatakip ut inner join cari c "
-                                 "on ut.cari=c.id where ut.id is not null"),
-                  QStringLiteral(" and ut.cari= :ch")});
         const QVariant cari = hareketcarisi();
-        q.param(QStringLiteral("ch")) = cari.isNull() ? QVariant(0) : cari;
-        q.open();
+        dm->Uygulamatakipquery.reopen({QStringLiteral("Select ut.*, c.cari_kodu, c.cari_adi, c.cari_soyadi from uygulamatakip ut "
+                                                      "inner join cari c on ut.cari=c.id where ut.id is not null"),
+                                       QStringLiteral(" and ut.cari= :ch")},
+                                      {{QStringLiteral("ch"), cari.isNull() ? QVariant(0) : cari}});
     } catch (const std::exception&) {
         // The list stays closed; the tab shows nothing.
     }
