@@ -9,6 +9,7 @@
 #include "app/istatistiksayfasi.h"
 #include "app/recordhelpers.h"
 #include "app/reports.h"
+#include "app/ownschema.h"
 #include "app/schemaupgrade.h"
 #include "app/services.h"
 #include "app/sms.h"
@@ -642,17 +643,6 @@ void Tanaekranform::semaguncelle()
         case SchemaUpgrade::Step::Create:
             tabloekle(tablo);
             break;
-        case SchemaUpgrade::Step::Key:
-            SchemaUpgrade::run(dm->connection(),
-                               QStringLiteral(" ALTER TABLE ") + tablo + QStringLiteral(" ADD ") + QString::fromLatin1(adim.definition),
-                               &adim);
-            break;
-        case SchemaUpgrade::Step::Index:
-            SchemaUpgrade::run(dm->connection(), SchemaUpgrade::indexStatement(adim), &adim);
-            break;
-        case SchemaUpgrade::Step::Statement:
-            SchemaUpgrade::run(dm->connection(), QString::fromLatin1(adim.definition), &adim);
-            break;
         }
     }
     ColumnLimits::forget(dm->connection());   // the limits are read again with the changed columns
@@ -738,6 +728,11 @@ void Tanaekranform::FormShow()
         semaguncelle();
         Dialogs::message(QStringLiteral("Kullanıdığınız Pelmora Sürümü Güncelleştirilmiştir. Lütfen Ayarlarınızı Kontrol Ediniz"));
     }
+    // What the program's own statements need is checked whatever the version says: a database made or
+    // restored before it came to the program starts here with a current INI too.
+    const QString ayniKodlar = OwnSchema::sharedCodesMessage(OwnSchema::ensure(dm->connection()));
+    if (!ayniKodlar.isEmpty())
+        Dialogs::message(ayniKodlar);
 
     // 8.
     ui->statusPanel1->setText(QStringLiteral("Versiyon : ") + programversiyon);

@@ -14,23 +14,6 @@
 namespace {
 using Step = SchemaUpgrade::Step;
 
-// The customers' sums over their movements, as the template keeps them (see there): one row added by
-// a new movement and one taken away by a deleted one, an edit being both.
-#define CARIBAKIYE_EKLE                                                                                              \
-    "INSERT INTO caribakiye (cari, hareketsayisi, borctoplami, borcsayisi, alacaktoplami, alacaksayisi, farktoplami, " \
-    "farksayisi) SELECT NEW.cari, 1, IFNULL(NEW.borc, 0), NEW.borc IS NOT NULL, IFNULL(NEW.alacak, 0), "              \
-    "NEW.alacak IS NOT NULL, IFNULL(NEW.borc - NEW.alacak, 0), NEW.borc - NEW.alacak IS NOT NULL FROM DUAL "          \
-    "WHERE NEW.cari IS NOT NULL ON DUPLICATE KEY UPDATE hareketsayisi = hareketsayisi + 1, "                          \
-    "borctoplami = borctoplami + VALUES(borctoplami), borcsayisi = borcsayisi + VALUES(borcsayisi), "                 \
-    "alacaktoplami = alacaktoplami + VALUES(alacaktoplami), alacaksayisi = alacaksayisi + VALUES(alacaksayisi), "     \
-    "farktoplami = farktoplami + VALUES(farktoplami), farksayisi = farksayisi + VALUES(farksayisi)"
-#define CARIBAKIYE_CIKAR                                                                                             \
-    "UPDATE caribakiye SET hareketsayisi = hareketsayisi - 1, borctoplami = borctoplami - IFNULL(OLD.borc, 0), "      \
-    "borcsayisi = borcsayisi - (OLD.borc IS NOT NULL), alacaktoplami = alacaktoplami - IFNULL(OLD.alacak, 0), "       \
-    "alacaksayisi = alacaksayisi - (OLD.alacak IS NOT NULL), "                                                       \
-    "farktoplami = farktoplami - IFNULL(OLD.borc - OLD.alacak, 0), "                                                 \
-    "farksayisi = farksayisi - (OLD.borc - OLD.alacak IS NOT NULL) WHERE cari = OLD.cari"
-
 // In this order; definitions as they stand, double blanks included. Table names in lower case, so the
 // statements work on a server that tells table names apart by case.
 const Step List[] = {
@@ -153,47 +136,7 @@ const Step List[] = {
     {Step::Add, "stokalislar", "", "ID int(11) UNSIGNED AUTO_INCREMENT PRIMARY KEY"},
     {Step::Add, "stokalislar", "", "stok_id int(11)"},
     {Step::Add, "stokalislar", "", "alisfiyat numeric(10,4)"},
-    // Two workstations numbering at once must not give two live customers one code: the code of a live
-    // card, Null for a deleted one (MariaDB has no partial index), under a unique key.
-    {Step::Add, "cari", "", "canli_cari_kodu VARCHAR(50) AS (IF(silindi = 0, NULLIF(cari_kodu, ''), NULL)) PERSISTENT"},
-    {Step::Key, "cari", "canli_cari_kodu", "UNIQUE KEY ux_cari_canli_cari_kodu (canli_cari_kodu)"},
-    // The till's look-ups, as the template has them: a card by any of its barcodes, the customer's open
-    // draft, and a stock's line on the draft.
-    {Step::Index, "stokkartlar", "idx_stokkartlar_barkodno", "barkodno"},
-    {Step::Index, "stokkartlar", "idx_stokkartlar_barkodno2", "barkodno2"},
-    {Step::Index, "stokkartlar", "idx_stokkartlar_barkodno3", "barkodno3"},
-    {Step::Index, "stokkartlar", "idx_stokkartlar_barkodno4", "barkodno4"},
-    {Step::Index, "stokkartlar", "idx_stokkartlar_barkodno5", "barkodno5"},
-    // What the invoice list filters and reads by: customer and kind, kind alone, a document's lines.
-    {Step::Index, "fatura", "idx_fatura_cari_tur_kapat", "cari_id, fatura_turu, kapat"},
-    {Step::Index, "fatura", "idx_fatura_tur_kapat_silindi", "fatura_turu, kapat, silindi"},
-    {Step::Index, "faturadetay", "idx_faturadetay_fatura_id", "fatura_id, stok_kodu"},
-    // The balance lists read each customer's sums from caribakiye instead of summing two million movements
-    // on every press; triggers keep it in the movement write's own transaction whoever writes. The
-    // triggers come before the fill so that no movement written meanwhile is lost; the fill runs while
-    // the table is empty, that is once, on the first start after this upgrade.
-    {Step::Statement, "caribakiye", "caribakiye",
-     "CREATE TABLE IF NOT EXISTS caribakiye (cari INT(11) NOT NULL PRIMARY KEY, hareketsayisi INT(11) NOT NULL DEFAULT 0, "
-     "borctoplami DECIMAL(30,4) NOT NULL DEFAULT 0, borcsayisi INT(11) NOT NULL DEFAULT 0, "
-     "alacaktoplami DECIMAL(30,4) NOT NULL DEFAULT 0, alacaksayisi INT(11) NOT NULL DEFAULT 0, "
-     "farktoplami DECIMAL(30,4) NOT NULL DEFAULT 0, farksayisi INT(11) NOT NULL DEFAULT 0) "
-     "ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci"},
-    {Step::Statement, "carihareketler", "caribakiye_ekle",
-     "CREATE TRIGGER IF NOT EXISTS caribakiye_ekle AFTER INSERT ON carihareketler FOR EACH ROW " CARIBAKIYE_EKLE},
-    {Step::Statement, "carihareketler", "caribakiye_sil",
-     "CREATE TRIGGER IF NOT EXISTS caribakiye_sil AFTER DELETE ON carihareketler FOR EACH ROW " CARIBAKIYE_CIKAR},
-    {Step::Statement, "carihareketler", "caribakiye_degistir_eski",
-     "CREATE TRIGGER IF NOT EXISTS caribakiye_degistir_eski AFTER UPDATE ON carihareketler FOR EACH ROW " CARIBAKIYE_CIKAR},
-    {Step::Statement, "carihareketler", "caribakiye_degistir_yeni",
-     "CREATE TRIGGER IF NOT EXISTS caribakiye_degistir_yeni AFTER UPDATE ON carihareketler FOR EACH ROW " CARIBAKIYE_EKLE},
-    {Step::Statement, "caribakiye", "caribakiye dolumu",
-     "INSERT INTO caribakiye (cari, hareketsayisi, borctoplami, borcsayisi, alacaktoplami, alacaksayisi, farktoplami, "
-     "farksayisi) SELECT cari, COUNT(*), IFNULL(SUM(borc), 0), COUNT(borc), IFNULL(SUM(alacak), 0), COUNT(alacak), "
-     "IFNULL(SUM(borc - alacak), 0), COUNT(borc - alacak) FROM carihareketler "
-     "WHERE cari IS NOT NULL AND NOT EXISTS (SELECT 1 FROM caribakiye) GROUP BY cari"},
 };
-#undef CARIBAKIYE_EKLE
-#undef CARIBAKIYE_CIKAR
 
 // The change is there already: a column, table or key of that name.
 bool alreadyApplied(int code)
@@ -215,18 +158,18 @@ void writeLog(const QStringList& lines)
 }
 
 // The rows that keep a unique key from being made, by the value they share.
-QStringList sharedValues(const QSqlDatabase& db, const SchemaUpgrade::Step& step)
+QStringList sharedValues(const QSqlDatabase& db, const SchemaUpgrade::UniqueKey& key)
 {
     QSqlQuery q(db);
-    const QString column = QString::fromLatin1(step.column);
+    const QString column = QString::fromLatin1(key.column);
     if (!q.exec(QStringLiteral("select %1, group_concat(id order by id separator ', ') from %2 where %1 is not null "
                                "group by %1 having count(*) > 1 order by %1")
-                    .arg(column, QString::fromLatin1(step.table))))
+                    .arg(column, QString::fromLatin1(key.table))))
         return {QStringLiteral("Aynı değeri taşıyan kayıtlar okunamadı: ") + MysqlConnection::errorText(q.lastError())};
     QStringList lines;
     while (q.next())
         lines << QStringLiteral("%1.%2 \"%3\" birden çok kayıtta: id %4")
-                     .arg(QString::fromLatin1(step.table), column, q.value(0).toString(), q.value(1).toString());
+                     .arg(QString::fromLatin1(key.table), column, q.value(0).toString(), q.value(1).toString());
     return lines;
 }
 }
@@ -236,7 +179,7 @@ QString SchemaUpgrade::logPath()
     return ProgramFolder::file(QStringLiteral("semaguncelleme.log"));
 }
 
-bool SchemaUpgrade::run(const QSqlDatabase& db, const QString& sql, const Step* step)
+bool SchemaUpgrade::run(const QSqlDatabase& db, const QString& sql, const UniqueKey* key)
 {
     QSqlQuery q(db);
     if (q.exec(sql))
@@ -245,8 +188,8 @@ bool SchemaUpgrade::run(const QSqlDatabase& db, const QString& sql, const Step* 
     if (alreadyApplied(code))
         return false;
     QStringList lines{QStringLiteral("Uygulanamadı: %1 — %2").arg(sql.trimmed(), MysqlConnection::errorText(q.lastError()))};
-    if (step && step->kind == Step::Key && code == 1062)
-        lines += sharedValues(db, *step);
+    if (key && code == 1062)
+        lines += sharedValues(db, *key);
     writeLog(lines);
     return false;
 }
@@ -256,8 +199,7 @@ std::span<const SchemaUpgrade::Step> SchemaUpgrade::steps()
     return List;
 }
 
-QString SchemaUpgrade::indexStatement(const Step& step)
+void SchemaUpgrade::log(const QStringList& lines)
 {
-    return QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
-        .arg(QString::fromLatin1(step.column), QString::fromLatin1(step.table), QString::fromLatin1(step.definition));
+    writeLog(lines);
 }

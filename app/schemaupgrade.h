@@ -2,21 +2,20 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <span>
 
-// The changes the program makes to a company database's schema at start, in the order they run.
-// Each statement stands alone and the next one runs whatever it did (a column that is already there, a
-// type the server refuses), so the list is safe to run again on every workstation.
+// The documented changes the program makes to a company database's schema when the workstation's
+// version differs, in the order they run. Each statement stands alone and the next one runs whatever it
+// did (a column that is already there, a type the server refuses), so the list is safe to run again on
+// every workstation. What the program's own statements need beyond them is OwnSchema's.
 namespace SchemaUpgrade {
 struct Step {
-    enum Kind { Add, Modify, Create, Key, Index, Statement };
+    enum Kind { Add, Modify, Create };
     Kind kind;
     const char* table;        // lower case
-    const char* column;       // Modify: the column; Key: the column the key covers; Index: the index's name;
-                              // Statement: what it makes, for the log
-    const char* definition;   // Add: the column definition; Modify: the type; Key: the key definition;
-                              // Index: its columns; Statement: the whole statement, which
-                              // must itself be safe to run again (IF NOT EXISTS and the like)
+    const char* column;       // Modify: the column
+    const char* definition;   // Add: the column definition; Modify: the type
 };
 std::span<const Step> steps();
 
@@ -27,7 +26,11 @@ QString logPath();
 // table or key that exists) is what every start but the first meets and is not logged; any other is:
 // a strict server refuses a change that old rows do not fit, and a unique key over rows that share a
 // value, whose rows are then listed. Returns whether the statement went through.
-bool run(const QSqlDatabase& db, const QString& sql, const Step* step = nullptr);
-// An Index step as the statement that makes the index unless it is there.
-QString indexStatement(const Step& step);
+struct UniqueKey {
+    const char* table;
+    const char* column;   // the column the key covers
+};
+bool run(const QSqlDatabase& db, const QString& sql, const UniqueKey* key = nullptr);
+// Adds lines to the log.
+void log(const QStringList& lines);
 }

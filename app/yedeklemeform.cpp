@@ -3,6 +3,8 @@
 #include "app/backupfile.h"
 #include "app/formkeys.h"
 #include "app/formregistry.h"
+#include "app/ownschema.h"
+#include "app/tdm.h"
 #include "app/workstationsettings.h"
 #include "platform/dialogs.h"
 #include "platform/guarded.h"
@@ -116,11 +118,16 @@ void Tyedeklemeform::geriYukleButtonClick()
                                             QStringLiteral("Tervandel Yedek Dosyası (*.sql)"));
     if (dosya.isEmpty())
         return;
+    bool yuklendi = true;
     try {
         BackupFile::restore(dosya);
     } catch (const std::exception&) {
-        Dialogs::message(QStringLiteral("Yedeğiniz yüklenemedi"));
-        return;
+        yuklendi = false;
     }
-    Dialogs::message(QStringLiteral("Yedek Başarı İle Yüklendi."));
+    // The script replaced the movements past their triggers, and may be older than the totals: put
+    // them right also after a failure, whose statements already run stay run.
+    const QString ayniKodlar = OwnSchema::sharedCodesMessage(OwnSchema::repair(dm->connection()));
+    Dialogs::message(yuklendi ? QStringLiteral("Yedek Başarı İle Yüklendi.") : QStringLiteral("Yedeğiniz yüklenemedi"));
+    if (!ayniKodlar.isEmpty())
+        Dialogs::message(ayniKodlar);
 }

@@ -2,6 +2,7 @@
 
 #include "app/formkeys.h"
 #include "app/formregistry.h"
+#include "app/ownschema.h"
 #include "app/tdm.h"
 #include "platform/datasetexport.h"
 #include "platform/dataset.h"
@@ -231,11 +232,30 @@ void Trapormatikform::calistirButtonClick()
         s.cancel();
     s.close();
     s.clearParams();
-    s.setSql(ui->AdvMemo1->toPlainText());
-    const bool satirli = s.executeAsTyped();
+    const QString metin = ui->AdvMemo1->toPlainText();
+    s.setSql(metin);
+    bool satirli = false;
+    try {
+        satirli = s.executeAsTyped();
+    } catch (...) {
+        totalsAfter(metin);   // what ran before the failure stays run
+        throw;
+    }
+    totalsAfter(metin);
     if (!satirli || s.isEmpty())
         Dialogs::message(QStringLiteral("Herhangi bir sonuç geri dönmedi"));
     sonuc_->baglan(&s);
+}
+
+// A statement may change the movements past their triggers (TRUNCATE, a table dropped and made again):
+// the customers' totals and triggers are checked and put right before anything reads them.
+void Trapormatikform::totalsAfter(const QString& sql)
+{
+    if (!OwnSchema::mayTouchMovements(sql))
+        return;
+    const QString ayniKodlar = OwnSchema::sharedCodesMessage(OwnSchema::repair(dm->connection()));
+    if (!ayniKodlar.isEmpty())
+        Dialogs::message(ayniKodlar);
 }
 
 void Trapormatikform::temizleButtonClick()

@@ -31,6 +31,7 @@ protected:
 
 private:
     QString baslikSor();   // the prompt for a title; empty when cancelled
+    void totalsAfter(const QString& sql);
 
     std::unique_ptr<Ui::Trapormatikform> ui;
     SorguSonucu* sonuc_;   // the grid's model over `sqlcalistir`, detached while a statement runs

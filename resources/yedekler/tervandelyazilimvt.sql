@@ -210,21 +210,27 @@ CREATE TRIGGER caribakiye_sil AFTER DELETE ON carihareketler FOR EACH ROW
     farksayisi = farksayisi - (OLD.borc - OLD.alacak IS NOT NULL)
   WHERE cari = OLD.cari;
 
-CREATE TRIGGER caribakiye_degistir_eski AFTER UPDATE ON carihareketler FOR EACH ROW
-  UPDATE caribakiye SET hareketsayisi = hareketsayisi - 1, borctoplami = borctoplami - IFNULL(OLD.borc, 0),
-    borcsayisi = borcsayisi - (OLD.borc IS NOT NULL), alacaktoplami = alacaktoplami - IFNULL(OLD.alacak, 0),
-    alacaksayisi = alacaksayisi - (OLD.alacak IS NOT NULL), farktoplami = farktoplami - IFNULL(OLD.borc - OLD.alacak, 0),
-    farksayisi = farksayisi - (OLD.borc - OLD.alacak IS NOT NULL)
-  WHERE cari = OLD.cari;
-
-CREATE TRIGGER caribakiye_degistir_yeni AFTER UPDATE ON carihareketler FOR EACH ROW
-  INSERT INTO caribakiye (cari, hareketsayisi, borctoplami, borcsayisi, alacaktoplami, alacaksayisi, farktoplami, farksayisi)
-  SELECT NEW.cari, 1, IFNULL(NEW.borc, 0), NEW.borc IS NOT NULL, IFNULL(NEW.alacak, 0), NEW.alacak IS NOT NULL,
-         IFNULL(NEW.borc - NEW.alacak, 0), NEW.borc - NEW.alacak IS NOT NULL FROM DUAL WHERE NEW.cari IS NOT NULL
-  ON DUPLICATE KEY UPDATE hareketsayisi = hareketsayisi + 1, borctoplami = borctoplami + VALUES(borctoplami),
-    borcsayisi = borcsayisi + VALUES(borcsayisi), alacaktoplami = alacaktoplami + VALUES(alacaktoplami),
-    alacaksayisi = alacaksayisi + VALUES(alacaksayisi), farktoplami = farktoplami + VALUES(farktoplami),
-    farksayisi = farksayisi + VALUES(farksayisi);
+-- An update moves the totals only when cari, borc or alacak change: the running balance rewrites bakiye
+-- and ba of every movement of a customer, and must not pay two totals writes per row for it.
+DELIMITER ;;
+CREATE TRIGGER caribakiye_degistir AFTER UPDATE ON carihareketler FOR EACH ROW
+BEGIN
+  IF NOT (NEW.cari <=> OLD.cari AND NEW.borc <=> OLD.borc AND NEW.alacak <=> OLD.alacak) THEN
+    UPDATE caribakiye SET hareketsayisi = hareketsayisi - 1, borctoplami = borctoplami - IFNULL(OLD.borc, 0),
+      borcsayisi = borcsayisi - (OLD.borc IS NOT NULL), alacaktoplami = alacaktoplami - IFNULL(OLD.alacak, 0),
+      alacaksayisi = alacaksayisi - (OLD.alacak IS NOT NULL), farktoplami = farktoplami - IFNULL(OLD.borc - OLD.alacak, 0),
+      farksayisi = farksayisi - (OLD.borc - OLD.alacak IS NOT NULL)
+    WHERE cari = OLD.cari;
+    INSERT INTO caribakiye (cari, hareketsayisi, borctoplami, borcsayisi, alacaktoplami, alacaksayisi, farktoplami, farksayisi)
+    SELECT NEW.cari, 1, IFNULL(NEW.borc, 0), NEW.borc IS NOT NULL, IFNULL(NEW.alacak, 0), NEW.alacak IS NOT NULL,
+           IFNULL(NEW.borc - NEW.alacak, 0), NEW.borc - NEW.alacak IS NOT NULL FROM DUAL WHERE NEW.cari IS NOT NULL
+    ON DUPLICATE KEY UPDATE hareketsayisi = hareketsayisi + 1, borctoplami = borctoplami + VALUES(borctoplami),
+      borcsayisi = borcsayisi + VALUES(borcsayisi), alacaktoplami = alacaktoplami + VALUES(alacaktoplami),
+      alacaksayisi = alacaksayisi + VALUES(alacaksayisi), farktoplami = farktoplami + VALUES(farktoplami),
+      farksayisi = farksayisi + VALUES(farksayisi);
+  END IF;
+END;;
+DELIMITER ;
 
 -- Installment plans of installment sales.
 CREATE TABLE taksitler (
@@ -417,7 +423,10 @@ CREATE TABLE stokkartlar (
   satisfiyati DECIMAL(15,4) DEFAULT NULL,
   stokresim VARCHAR(50) DEFAULT NULL,
   ortalamaalis DECIMAL(10,4) DEFAULT NULL,
+  -- The code of a live card, Null for a deleted one, so two workstations cannot both save one code.
+  canli_stok_kodu VARCHAR(50) AS (IF(silindi = 0, NULLIF(stok_kodu, ''), NULL)) PERSISTENT,
   KEY idx_stokkartlar_stok_kodu (stok_kodu),
+  UNIQUE KEY ux_stokkartlar_canli_stok_kodu (canli_stok_kodu),
   KEY idx_stokkartlar_barkodno (barkodno),
   KEY idx_stokkartlar_barkodno2 (barkodno2),
   KEY idx_stokkartlar_barkodno3 (barkodno3),

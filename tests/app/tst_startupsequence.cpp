@@ -165,9 +165,12 @@ private slots:
             << QStringList{
                    "Uygulanamadı: ALTER TABLE stokhareketleri MODIFY  miktar numeric(10,3) default 1 — Out of range value for "
                    "column 'miktar' at row 1",
-                   "Uygulanamadı: ALTER TABLE cari ADD UNIQUE KEY ux_cari_canli_cari_kodu (canli_cari_kodu) — Duplicate entry "
-                   "'PLM000005' for key 'ux_cari_canli_cari_kodu'",
-                   "cari.canli_cari_kodu \"PLM000005\" birden çok kayıtta: id 2, 3"};
+                   "Uygulanamadı: ALTER TABLE cari ADD UNIQUE KEY IF NOT EXISTS ux_cari_canli_cari_kodu (canli_cari_kodu) — "
+                   "Duplicate entry 'PLM000005' for key 'ux_cari_canli_cari_kodu'",
+                   "cari.canli_cari_kodu \"PLM000005\" birden çok kayıtta: id 2, 3",
+                   "Uygulanamadı: ALTER TABLE stokkartlar ADD UNIQUE KEY IF NOT EXISTS ux_stokkartlar_canli_stok_kodu "
+                   "(canli_stok_kodu) — Duplicate entry 'STK1' for key 'ux_stokkartlar_canli_stok_kodu'",
+                   "stokkartlar.canli_stok_kodu \"STK1\" birden çok kayıtta: id 5, 6, 8"};
     }
     void refusedStepsAreLogged()
     {
@@ -177,8 +180,11 @@ private slots:
         const QString log = fx_->file(QStringLiteral("semaguncelleme.log"));
         QFile::remove(log);
         db.exec(QStringLiteral("alter table cari drop key ux_cari_canli_cari_kodu"));
+        db.exec(QStringLiteral("alter table stokkartlar drop key ux_stokkartlar_canli_stok_kodu"));
         db.exec(QStringLiteral("alter table cari drop column kartno"));
         if (oldRows) {
+            db.exec(QStringLiteral("insert into stokkartlar (id, stok_kodu, silindi) values (5, 'STK1', 0), (6, 'stk1', 0), "
+                                   "(7, 'STK1', 1), (8, 'STK1', 0), (9, 'STK2', 0)"));
             db.exec(QStringLiteral("alter table stokhareketleri modify miktar decimal(20,3)"));
             db.exec(QStringLiteral("insert into stokhareketleri (miktar) values (99999999999)"));
             db.exec(QStringLiteral("insert into cari (id, cari_kodu, silindi) values (1, 'PLM000005', 1), (2, 'PLM000005', 0),"
@@ -195,12 +201,53 @@ private slots:
             for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
                 lines << line.section(QStringLiteral("  "), 1);
         QCOMPARE(lines, logged);
-        const int key = db.scalar(QStringLiteral("select count(*) from information_schema.statistics where table_schema=database() "
-                                                 "and index_name='ux_cari_canli_cari_kodu'")).toInt();
-        QCOMPARE(key, oldRows ? 0 : 1);
+        for (const char* index : {"ux_cari_canli_cari_kodu", "ux_stokkartlar_canli_stok_kodu"}) {
+            const int key = db.scalar(QStringLiteral("select count(*) from information_schema.statistics where table_schema=database() "
+                                                     "and index_name=:i"),
+                                      {{QStringLiteral("i"), QString::fromLatin1(index)}})
+                                .toInt();
+            QCOMPARE(key, oldRows ? 0 : 1);
+        }
+        // The user is told which cards share a code, in Turkish, and the start goes on.
+        const QStringList told = texts().filter(QStringLiteral("birden çok kayıtta kullanılıyor"));
+        QCOMPARE(told.size(), oldRows ? 1 : 0);
+        if (oldRows)
+            QCOMPARE(told.first().section(QStringLiteral("\n\n"), 1),
+                     QStringLiteral("Cari kodu \"PLM000005\": kayıt no 2, 3\nStok kodu \"STK1\": kayıt no 5, 6, 8"));
+        QVERIFY(window->isVisible());
         QCOMPARE(db.scalar(QStringLiteral("select count(*) from information_schema.columns where table_schema=database() "
                                           "and table_name='cari' and column_name='kartno'")).toInt(), 1);   // later steps ran
         QCOMPARE(texts().count(UpgradeMessage), 1);
+    }
+
+    // A company database made before the customers' totals, started with the workstation already on
+    // this version: what the program needs is made without a word, the totals are those of the
+    // movements, and the start runs to its end.
+    void databaseFromBeforeTheTotals()
+    {
+        TestDb& db = fx_->db();
+        for (const char* name : {"caribakiye_ekle", "caribakiye_sil", "caribakiye_degistir"})
+            db.exec(QStringLiteral("drop trigger ") + QString::fromLatin1(name));
+        db.exec(QStringLiteral("drop table caribakiye"));
+        db.exec(QStringLiteral("alter table stokkartlar drop key ux_stokkartlar_canli_stok_kodu, drop column canli_stok_kodu"));
+        db.exec(QStringLiteral("insert into cari (id, cari_kodu, cari_adi, silindi) values (1, 'PLM1', 'Ayşe', 0), (2, 'PLM2', 'Can', 0)"));
+        db.exec(QStringLiteral("insert into carihareketler (cari, borc, alacak) values (1, 100, null), (1, null, 40.5), "
+                               "(2, 10, 10), (null, 5, null)"));
+        fx_->quiet();
+
+        auto window = fx_->start(fx_->adminId());
+
+        QCOMPARE(texts(), QStringList());
+        QCOMPARE(db.scalar(QStringLiteral("select group_concat(concat_ws('|', cari, hareketsayisi, borctoplami, alacaktoplami, "
+                                          "farktoplami) order by cari separator ' ') from caribakiye")).toString(),
+                 QStringLiteral("1|2|100.0000|40.5000|0.0000 2|1|10.0000|10.0000|0.0000"));
+        QCOMPARE(db.scalar(QStringLiteral("select count(*) from information_schema.statistics where table_schema=database() "
+                                          "and index_name='ux_stokkartlar_canli_stok_kodu'")).toInt(),
+                 1);
+        QVERIFY(window->findChild<QTimer*>(QStringLiteral("Timer2"))->isActive());
+        QVERIFY(control<QGroupBox>(*window, "cariBakiyeGroup")->isVisible());
+        db.exec(QStringLiteral("insert into carihareketler (cari, borc) values (2, 7)"));   // the triggers are there
+        QCOMPARE(db.scalar(QStringLiteral("select borctoplami from caribakiye where cari=2")).toString(), QStringLiteral("17.0000"));
     }
 
     void storedVersionDecidesTheUpgrade_data()

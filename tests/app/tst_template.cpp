@@ -1,3 +1,4 @@
+#include "app/ownschema.h"
 #include "app/schemaupgrade.h"
 #include "tests/support/testdb.h"
 
@@ -110,7 +111,7 @@ const char* const documentedColumns[] = {
     "stokhareketleri.tarih", "stokhareketleri.temelmiktar", "stokhareketleri.urunfiyati",
     "stokkartlar.adet", "stokkartlar.altgrubu", "stokkartlar.anabirim", "stokkartlar.aragrubu",
     "stokkartlar.barkodno", "stokkartlar.barkodno2", "stokkartlar.barkodno3", "stokkartlar.barkodno4",
-    "stokkartlar.barkodno5", "stokkartlar.birim", "stokkartlar.goz", "stokkartlar.grnt_bas",
+    "stokkartlar.barkodno5", "stokkartlar.birim", "stokkartlar.canli_stok_kodu", "stokkartlar.goz", "stokkartlar.grnt_bas",
     "stokkartlar.grnt_sur", "stokkartlar.grubu", "stokkartlar.hizliurun", "stokkartlar.id",
     "stokkartlar.kayittarih", "stokkartlar.kdvdurum", "stokkartlar.kdvorani", "stokkartlar.marka",
     "stokkartlar.minseviye", "stokkartlar.ortalamaalis", "stokkartlar.ozelliktanimi", "stokkartlar.raf",
@@ -430,23 +431,14 @@ private slots:
         QCOMPARE(columnDefinitions(c, db.name()), before);
     }
 
-    // The template brings the invoice list's indexes; the upgrade makes them on a database that lacks
-    // them and leaves a database that has them as it is.
+    // The template brings the invoice list's indexes; the start's check makes them on a database that
+    // lacks them and leaves a database that has them as it is.
     void invoiceListIndexesInTemplateAndUpgrade()
     {
         TestDb db(QStringLiteral("tpl"));
         QVERIFY2(db.ok(), qPrintable(db.error()));
         QSqlDatabase c = db.connect(db.name());
-        const auto upgrade = [&] {
-            for (const SchemaUpgrade::Step& step : SchemaUpgrade::steps()) {
-                if (step.kind != SchemaUpgrade::Step::Index)
-                    continue;
-                QSqlQuery q(c);
-                if (!q.exec(SchemaUpgrade::indexStatement(step)))
-                    return q.lastError().text();
-            }
-            return QString();
-        };
+        const auto upgrade = [&] { return OwnSchema::ensure(c).made; };
         QStringList wanted;
         for (const char* entry : invoiceListIndexes)
             wanted << QString::fromLatin1(entry);
@@ -454,7 +446,7 @@ private slots:
         for (const QString& index : wanted)
             QVERIFY2(all.contains(index), qPrintable(index));
 
-        QCOMPARE(upgrade(), QString());
+        QCOMPARE(upgrade(), QStringList());
         QCOMPARE(indexesOf(c, db.name()), all);
 
         for (const QString& index : wanted) {
@@ -463,28 +455,19 @@ private slots:
                                                                      index.section(QLatin1Char('|'), 0, 0))));
         }
         QVERIFY(!indexesOf(c, db.name()).contains(wanted.first()));
-        QCOMPARE(upgrade(), QString());
+        QCOMPARE(upgrade().size(), wanted.size());
         QCOMPARE(indexesOf(c, db.name()), all);
     }
 
-    // The customers' totals and their triggers: the upgrade leaves the template's as they are, makes
-    // the same ones on a database without them, fills the totals of the movements already there once,
-    // and its triggers keep them after that.
+    // The customers' totals and their triggers: the start's check leaves the template's as they are,
+    // makes the same ones on a database without them or with the earlier update triggers, fills the
+    // totals of the movements already there, and its triggers keep them after that.
     void balanceTotalsInTemplateAndUpgrade()
     {
         TestDb db(QStringLiteral("tpl"));
         QVERIFY2(db.ok(), qPrintable(db.error()));
         QSqlDatabase c = db.connect(db.name());
-        const auto upgrade = [&] {
-            for (const SchemaUpgrade::Step& step : SchemaUpgrade::steps()) {
-                if (step.kind != SchemaUpgrade::Step::Statement)
-                    continue;
-                QSqlQuery q(c);
-                if (!q.exec(QString::fromLatin1(step.definition)))
-                    return q.lastError().text();
-            }
-            return QString();
-        };
+        const auto upgrade = [&] { return OwnSchema::ensure(c).made; };
         const auto triggers = [&] {
             return rows(c, QStringLiteral("select concat(trigger_name, ' ', event_manipulation, ' ', action_timing, ' ', "
                                           "lower(regexp_replace(action_statement, '\\\\s+', ''))) "
@@ -510,28 +493,68 @@ private slots:
         };
 
         const QStringList made = triggers();
-        QCOMPARE(made.size(), 4);
-        QCOMPARE(upgrade(), QString());
+        QCOMPARE(made.size(), 3);
+        QCOMPARE(upgrade(), QStringList());
         QCOMPARE(triggers(), made);
 
         QCOMPARE(exec(QStringLiteral("insert into carihareketler (cari, borc, alacak) values (1, 10, 2), (1, null, 3), "
                                      "(2, 5, null), (null, 1, 1)")),
                  QString());
         QCOMPARE(totals(), expected());
-        for (const char* name : {"caribakiye_ekle", "caribakiye_sil", "caribakiye_degistir_eski", "caribakiye_degistir_yeni"})
+        for (const char* name : {"caribakiye_ekle", "caribakiye_sil", "caribakiye_degistir"})
             QCOMPARE(exec(QStringLiteral("drop trigger ") + QString::fromLatin1(name)), QString());
         QCOMPARE(exec(QStringLiteral("drop table caribakiye")), QString());
 
-        QCOMPARE(upgrade(), QString());
+        QCOMPARE(upgrade(), (QStringList{"caribakiye", "caribakiye_ekle", "caribakiye_sil", "caribakiye_degistir"}));
         QCOMPARE(triggers(), made);
         QCOMPARE(totals(), expected());
         QVERIFY(!totals().isEmpty());
-        QCOMPARE(upgrade(), QString());   // a later start fills nothing twice
+        QCOMPARE(upgrade(), QStringList());   // a later start changes nothing
         QCOMPARE(totals(), expected());
         QCOMPARE(exec(QStringLiteral("update carihareketler set cari=2, alacak=null where cari=1 and borc=10")), QString());
         QCOMPARE(exec(QStringLiteral("delete from carihareketler where cari=1")), QString());
         QCOMPARE(exec(QStringLiteral("insert into carihareketler (cari, borc, alacak) values (3, 4, 1)")), QString());
         QCOMPARE(totals(), expected());
+
+        // The earlier pair of update triggers gives way to the one that looks at the money columns; the
+        // totals they kept are made again.
+        QCOMPARE(exec(QStringLiteral("drop trigger caribakiye_degistir")), QString());
+        for (const char* name : {"caribakiye_degistir_eski", "caribakiye_degistir_yeni"})
+            QCOMPARE(exec(QStringLiteral("create trigger %1 after update on carihareketler for each row "
+                                         "update caribakiye set hareketsayisi=hareketsayisi where cari=OLD.cari")
+                              .arg(QLatin1String(name))),
+                     QString());
+        QCOMPARE(exec(QStringLiteral("update caribakiye set borctoplami=borctoplami+7")), QString());
+        QCOMPARE(upgrade(), (QStringList{"-caribakiye_degistir_eski", "-caribakiye_degistir_yeni", "caribakiye_degistir"}));
+        QCOMPARE(triggers(), made);
+        QCOMPARE(totals(), expected());
+    }
+
+    // An update of other columns leaves the totals alone: a customer whose row is missing gets none
+    // from a running-balance write, and one from a change of an amount or of the customer.
+    void onlyMoneyColumnsMoveTheTotals()
+    {
+        TestDb db(QStringLiteral("tpl"));
+        QVERIFY2(db.ok(), qPrintable(db.error()));
+        QSqlDatabase c = db.connect(db.name());
+        const auto exec = [&](const QString& sql) {
+            QSqlQuery q(c);
+            return q.exec(sql) ? QString() : q.lastError().text();
+        };
+        const auto rowsOf = [&](int customer) {
+            return rows(c, QStringLiteral("select concat_ws('|', hareketsayisi, borctoplami) from caribakiye where cari=%1 "
+                                          "and :db<>''").arg(customer),
+                        db.name());
+        };
+        QCOMPARE(exec(QStringLiteral("insert into carihareketler (cari, borc, alacak) values (1, 10, null), (2, 4, null)")), QString());
+        QCOMPARE(exec(QStringLiteral("delete from caribakiye")), QString());
+
+        QCOMPARE(exec(QStringLiteral("update carihareketler set bakiye=borc, ba='Borçlu', aciklama='x', borc=borc+0")), QString());
+        QCOMPARE(rowsOf(1), QStringList());
+        QCOMPARE(exec(QStringLiteral("update carihareketler set borc=12 where cari=1")), QString());
+        QCOMPARE(rowsOf(1), QStringList{"1|12.0000"});   // nothing taken from the missing row, the new amount added
+        QCOMPARE(exec(QStringLiteral("update carihareketler set cari=3 where cari=2")), QString());
+        QCOMPARE(rowsOf(3), QStringList{"1|4.0000"});
     }
 };
 

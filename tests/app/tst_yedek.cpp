@@ -2,6 +2,7 @@
 #include "app/backupfile.h"
 #include "app/tdm.h"
 #include "app/yedeklemeform.h"
+#include "customers/caribakiye.h"
 #include "platform/dialogs.h"
 #include "platform/programend.h"
 #include "platform/turkishformats.h"
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSqlQuery>
 #include <QTabWidget>
 #include <QTest>
 #include <memory>
@@ -231,6 +233,41 @@ private slots:
         QCOMPARE(db.scalar(QStringLiteral("select count(*) from cari")).toInt(), 1);
         QCOMPARE(db.scalar(QStringLiteral("select concat(cari_adi, '/', firma_adi) from cari")).toString(),
                  QStringLiteral("Şükrü/Çiçek Ltd"));
+    }
+
+    // A backup made before the customers' totals makes the movements again without their triggers and
+    // leaves the totals of the movements before the restore. After the restore the totals are the
+    // restored movements' and later movements move them again.
+    void restoreOfAScriptWithoutTotals()
+    {
+        TestDb& db = fx_->db();
+        db.exec(QStringLiteral("insert into cari (id, cari_kodu, cari_adi, silindi) values (1, 'PLM1', 'Ayşe', 0), "
+                               "(2, 'PLM2', 'Can', 0), (3, 'PLM3', 'Işıl', 0)"));
+        QSqlQuery show(db.connect(QStringLiteral("yedek_tablo")));
+        QVERIFY(show.exec(QStringLiteral("show create table carihareketler")) && show.next());
+        const QString create = show.value(1).toString();
+        db.exec(QStringLiteral("insert into carihareketler (cari, borc, alacak) values (1, 100, 0), (2, 50, 0), (3, 20, 0)"));
+        const QString debtors = QStringLiteral("select group_concat(c.id order by c.id)") + CariBakiye::kaynak()
+            + QStringLiteral(" where ") + CariBakiye::toplam() + QStringLiteral(">0");
+        QCOMPARE(db.scalar(debtors).toString(), QStringLiteral("1,2,3"));
+
+        const QString script = fx_->file(QStringLiteral("eski.sql"));
+        QFile f(script);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("DROP TABLE IF EXISTS carihareketler;\n" + create.toUtf8()
+                + ";\nINSERT INTO carihareketler (cari, borc, alacak) VALUES (1, 100, 0), (2, 50, 50), (3, 0, 20);\n");
+        f.close();
+        Tyedeklemeform& form = open();
+        Dialogs::answerNextFile(script);
+        QTest::mouseClick(control<QPushButton>(form, "geriYukleButton"), Qt::LeftButton);
+
+        QCOMPARE(Dialogs::shown().last().text, QStringLiteral("Yedek Başarı İle Yüklendi."));
+        QCOMPARE(db.scalar(debtors).toString(), QStringLiteral("1"));
+        db.exec(QStringLiteral("insert into carihareketler (cari, borc, alacak) values (3, 30, 0)"));
+        QCOMPARE(db.scalar(debtors).toString(), QStringLiteral("1,3"));
+        QCOMPARE(db.scalar(QStringLiteral("select group_concat(concat_ws('|', cari, hareketsayisi, borctoplami, alacaktoplami) "
+                                          "order by cari separator ' ') from caribakiye where hareketsayisi>0")).toString(),
+                 QStringLiteral("1|1|100.0000|0.0000 2|1|50.0000|50.0000 3|2|30.0000|20.0000"));
     }
 
     void backupRefused_data()

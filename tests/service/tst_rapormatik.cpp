@@ -1,3 +1,4 @@
+#include "app/ownschema.h"
 #include "app/tdm.h"
 #include "platform/dataset.h"
 #include "platform/dialogs.h"
@@ -123,7 +124,7 @@ private slots:
     void init()
     {
         Dialogs::reset();
-        c().clear({"sqller", "carihareketler", "cari"});
+        c().clear({"sqller", "carihareketler", "caribakiye", "cari"});
         dm->sqlcalistir.close();
     }
     void cleanup()
@@ -152,6 +153,54 @@ private slots:
         QCOMPARE(items, (QStringList{"SELECT SQL", "Borçlular", "", "Borçlular"}));
         QCOMPARE(list->currentText(), QStringLiteral("SELECT SQL"));
         QVERIFY(control<QPlainTextEdit>(*form, "AdvMemo1")->toPlainText().isEmpty());
+    }
+
+    // Statements that pass the triggers by, typed in the editor, leave the customers' totals and their
+    // triggers right for the lists that read them.
+    void statementsPastTheTriggersLeaveTheTotalsRight_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("totals");   // cari|hareketsayisi|borctoplami of each customer with movements
+        QTest::newRow("truncate") << "TRUNCATE carihareketler" << "";
+        QTest::newRow("trigger dropped, then a movement")
+            << "drop trigger caribakiye_ekle; insert into carihareketler (cari, borc) values (2, 4)" << "1|2|15.0000 2|1|4.0000";
+        QTest::newRow("totals written by hand") << "update caribakiye set borctoplami=0" << "1|2|15.0000";
+        QTest::newRow("a read") << "select count(*) from carihareketler" << "1|2|15.0000";
+    }
+    void statementsPastTheTriggersLeaveTheTotalsRight()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, totals);
+        c().exec(QStringLiteral("insert into carihareketler (cari, borc) values (1, 10), (1, 5)"));
+        auto form = open();
+        run(*form, sql);
+        const auto now = [&] {
+            return c().scalar(QStringLiteral("select ifnull(group_concat(concat_ws('|', cari, hareketsayisi, borctoplami) order by cari "
+                                             "separator ' '), '') from caribakiye where hareketsayisi>0")).toString();
+        };
+        QCOMPARE(now(), totals);
+        c().exec(QStringLiteral("insert into carihareketler (cari, borc) values (3, 1)"));   // the triggers are there
+        QVERIFY(now().endsWith(QStringLiteral("3|1|1.0000")));
+        c().exec(QStringLiteral("delete from carihareketler"));
+        QCOMPARE(now(), QString());
+    }
+
+    void whichStatementsMayTouchTheMovements_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("touches");
+        QTest::newRow("truncate") << "truncate table CariHareketler" << true;
+        QTest::newRow("the totals") << "delete from caribakiye" << true;
+        QTest::newRow("a procedure") << "CALL temizle()" << true;
+        QTest::newRow("a prepared statement") << "execute s" << true;
+        QTest::newRow("another table") << "update stokkartlar set adet=0" << false;
+        QTest::newRow("a read elsewhere") << "select * from cari" << false;
+    }
+    void whichStatementsMayTouchTheMovements()
+    {
+        QFETCH(QString, sql);
+        QFETCH(bool, touches);
+        QCOMPARE(OwnSchema::mayTouchMovements(sql), touches);
     }
 
     // A title loads the first statement saved under it; an entry of no statement leaves the editor be.

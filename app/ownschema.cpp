@@ -1,0 +1,217 @@
+#include "app/ownschema.h"
+
+#include "app/schemaupgrade.h"
+#include "platform/columnlimits.h"
+#include "platform/dberror.h"
+#include "platform/transaction.h"
+#include "postings/customertotals.h"
+#include "postings/statements.h"
+
+#include <QRegularExpression>
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+// A live code of a card, Null for a deleted one (MariaDB has no partial index), under a unique key, so
+// two workstations or two imports saving at once cannot give two live cards one code.
+struct LiveCode {
+    const char* table;
+    const char* column;
+    const char* definition;
+    const char* key;
+    const char* label;   // how the user calls the code
+};
+const LiveCode LiveCodes[] = {
+    {"cari", "canli_cari_kodu", "canli_cari_kodu VARCHAR(50) AS (IF(silindi = 0, NULLIF(cari_kodu, ''), NULL)) PERSISTENT",
+     "ux_cari_canli_cari_kodu", "Cari kodu"},
+    {"stokkartlar", "canli_stok_kodu", "canli_stok_kodu VARCHAR(50) AS (IF(silindi = 0, NULLIF(stok_kodu, ''), NULL)) PERSISTENT",
+     "ux_stokkartlar_canli_stok_kodu", "Stok kodu"},
+};
+
+// The hot paths' look-ups: the till's (a card by any of its barcodes), the invoice list's (customer and
+// kind, kind alone, a document's lines).
+struct Index {
+    const char* table;
+    const char* name;
+    const char* columns;
+};
+const Index Indexes[] = {
+    {"stokkartlar", "idx_stokkartlar_barkodno", "barkodno"},
+    {"stokkartlar", "idx_stokkartlar_barkodno2", "barkodno2"},
+    {"stokkartlar", "idx_stokkartlar_barkodno3", "barkodno3"},
+    {"stokkartlar", "idx_stokkartlar_barkodno4", "barkodno4"},
+    {"stokkartlar", "idx_stokkartlar_barkodno5", "barkodno5"},
+    {"fatura", "idx_fatura_cari_tur_kapat", "cari_id, fatura_turu, kapat"},
+    {"fatura", "idx_fatura_tur_kapat_silindi", "fatura_turu, kapat, silindi"},
+    {"faturadetay", "idx_faturadetay_fatura_id", "fatura_id, stok_kodu"},
+};
+
+const QString TotalsTable = QStringLiteral("caribakiye");
+const QString MovementsTable = QStringLiteral("carihareketler");
+
+QString quoted(const QStringList& names)
+{
+    QStringList q;
+    for (const QString& n : names)
+        q << QLatin1Char('\'') + n + QLatin1Char('\'');
+    return q.join(QLatin1Char(','));
+}
+
+// What of the list is there: "c|table|column", "i|table|index", "t|table|table", "g|table|trigger",
+// all in lower case, from one statement over the catalogue of this database only.
+QSet<QString> present(const QSqlDatabase& db)
+{
+    QStringList codeTables, codeColumns, indexTables, indexNames;
+    for (const LiveCode& c : LiveCodes) {
+        codeTables << QString::fromLatin1(c.table);
+        codeColumns << QString::fromLatin1(c.column);
+        indexTables << QString::fromLatin1(c.table);
+        indexNames << QString::fromLatin1(c.key);
+    }
+    for (const Index& i : Indexes) {
+        indexTables << QString::fromLatin1(i.table);
+        indexNames << QString::fromLatin1(i.name);
+    }
+    const QString sql =
+        QStringLiteral(
+            "select 'c', table_name, column_name from information_schema.columns where table_schema=database() "
+            "and table_name in (%1) and column_name in (%2) "
+            "union all select distinct 'i', table_name, index_name from information_schema.statistics "
+            "where table_schema=database() and table_name in (%3) and index_name in (%4) "
+            "union all select 't', table_name, table_name from information_schema.tables where table_schema=database() "
+            "and table_name='%5' "
+            "union all select 'g', event_object_table, trigger_name from information_schema.triggers "
+            "where trigger_schema=database() and event_object_table='%6'")
+            .arg(quoted(codeTables), quoted(codeColumns), quoted(indexTables), quoted(indexNames), TotalsTable, MovementsTable);
+    QSet<QString> found;
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(sql)) {
+        SchemaUpgrade::log({QStringLiteral("Şema denetlenemedi: ") + q.lastError().text()});
+        return found;
+    }
+    while (q.next())
+        found << QStringLiteral("%1|%2|%3").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString()).toLower();
+    return found;
+}
+
+QString entry(const char* kind, const QString& table, const QString& name)
+{
+    return QStringLiteral("%1|%2|%3").arg(QLatin1String(kind), table, name).toLower();
+}
+
+// The live cards that share a code, one Turkish line per code.
+QStringList sharedCodes(const QSqlDatabase& db, const LiveCode& c)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("select %1, group_concat(id order by id separator ', ') from %2 where %1 is not null "
+                               "group by %1 having count(*) > 1 order by %1")
+                    .arg(QLatin1String(c.column), QLatin1String(c.table))))
+        return {};
+    QStringList lines;
+    while (q.next())
+        lines << QStringLiteral("%1 \"%2\": kayıt no %3").arg(QLatin1String(c.label), q.value(0).toString(), q.value(1).toString());
+    return lines;
+}
+
+void rebuildTotals(const QSqlDatabase& db, OwnSchema::Outcome& out)
+{
+    try {
+        Transaction t(db);
+        CustomerTotals::rebuild(Statements(db));
+        t.commit();
+        out.totalsRebuilt = true;
+    } catch (const DbError& e) {
+        SchemaUpgrade::log({QStringLiteral("Cari bakiyeleri yeniden hesaplanamadı: ") + e.text()});
+    }
+}
+}
+
+OwnSchema::Outcome OwnSchema::ensure(const QSqlDatabase& db)
+{
+    Outcome out;
+    const QSet<QString> there = present(db);
+    const auto make = [&](const QString& what, const QString& sql, const SchemaUpgrade::UniqueKey* key = nullptr) {
+        const bool made = SchemaUpgrade::run(db, sql, key);
+        if (made)
+            out.made << what;
+        return made;
+    };
+
+    bool columnsChanged = false;
+    for (const LiveCode& c : LiveCodes) {
+        const QString table = QString::fromLatin1(c.table);
+        if (!there.contains(entry("c", table, QString::fromLatin1(c.column))))
+            columnsChanged |= make(table + QLatin1Char('.') + QLatin1String(c.column),
+                                   QStringLiteral("ALTER TABLE %1 ADD COLUMN IF NOT EXISTS %2").arg(table, QLatin1String(c.definition)));
+        if (there.contains(entry("i", table, QString::fromLatin1(c.key))))
+            continue;
+        const SchemaUpgrade::UniqueKey key{c.table, c.column};
+        if (!make(QString::fromLatin1(c.key),
+                  QStringLiteral("ALTER TABLE %1 ADD UNIQUE KEY IF NOT EXISTS %2 (%3)").arg(table, QLatin1String(c.key), QLatin1String(c.column)),
+                  &key))
+            out.shared += sharedCodes(db, c);
+    }
+    for (const Index& i : Indexes)
+        if (!there.contains(entry("i", QString::fromLatin1(i.table), QString::fromLatin1(i.name))))
+            make(QString::fromLatin1(i.name), QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                                                  .arg(QLatin1String(i.name), QLatin1String(i.table), QLatin1String(i.columns)));
+
+    // Stale triggers go before the current ones come: both at once would count an update twice. The
+    // totals are rebuilt after any change here, so a movement written meanwhile is not lost.
+    // No trigger without the table it writes: every movement write would fail.
+    const bool tableMade = !there.contains(entry("t", TotalsTable, TotalsTable)) && make(TotalsTable, CustomerTotals::tableStatement());
+    if (tableMade || there.contains(entry("t", TotalsTable, TotalsTable))) {
+        bool triggersChanged = false;
+        for (const QString& stale : CustomerTotals::staleTriggers())
+            if (there.contains(entry("g", MovementsTable, stale)))
+                triggersChanged |= make(QStringLiteral("-") + stale, QStringLiteral("DROP TRIGGER IF EXISTS ") + stale);
+        for (const CustomerTotals::Trigger& t : CustomerTotals::triggers())
+            if (!there.contains(entry("g", MovementsTable, t.name)))
+                triggersChanged |= make(t.name, t.statement);
+        if (tableMade || triggersChanged)
+            rebuildTotals(db, out);
+    }
+    if (columnsChanged)
+        ColumnLimits::forget(db);   // the limits are read again with the new columns
+    return out;
+}
+
+OwnSchema::Outcome OwnSchema::repair(const QSqlDatabase& db)
+{
+    Outcome out = ensure(db);
+    if (out.totalsRebuilt)
+        return out;
+    try {
+        if (CustomerTotals::inStep(Statements(db)))
+            return out;
+    } catch (const DbError& e) {
+        SchemaUpgrade::log({QStringLiteral("Cari bakiyeleri denetlenemedi: ") + e.text()});
+        return out;
+    }
+    rebuildTotals(db, out);
+    return out;
+}
+
+bool OwnSchema::mayTouchMovements(const QString& sql)
+{
+    // The tables by name, or a procedure or prepared statement that may name them out of sight.
+    static const QRegularExpression touching(QStringLiteral("carihareketler|caribakiye|\\bcall\\b|\\bexecute\\b"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    return touching.match(sql).hasMatch();
+}
+
+QString OwnSchema::sharedCodesMessage(const Outcome& outcome)
+{
+    if (outcome.shared.isEmpty())
+        return {};
+    constexpr int Shown = 20;
+    QStringList lines = outcome.shared.mid(0, Shown);
+    if (outcome.shared.size() > Shown)
+        lines << QStringLiteral("ve %1 kod daha (tamamı semaguncelleme.log dosyasında)").arg(outcome.shared.size() - Shown);
+    return QStringLiteral("Aşağıdaki kodlar birden çok kayıtta kullanılıyor. Kodlar tekleşinceye kadar aynı kodun iki "
+                          "kayda verilmesi engellenemez; lütfen kayıtların kodlarını değiştiriniz.\n\n")
+        + lines.join(QLatin1Char('\n'));
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+// What the program's own statements need of a company database beyond the documented tables: the
+// customers' totals and their triggers, the live-code columns under their unique keys, the indexes of
+// the hot paths. Checked at every start whatever the workstation's version says (one look at the
+// catalogue, a few milliseconds), and after a restore or an SQL-editor statement; what is missing is
+// made, and the totals are filled in the same step.
+namespace OwnSchema {
+struct Outcome {
+    QStringList made;        // what was missing and is there now, for the upgrade's log
+    QStringList shared;      // Turkish lines naming the cards that share a live code, for the user
+    bool totalsRebuilt = false;
+};
+
+// Makes what is missing; rebuilds the totals when their table or a trigger was made or replaced.
+// Failures are logged as the upgrade's are and the rest goes on; a unique key over cards that share a
+// code stays unmade and the cards are named in `shared`.
+Outcome ensure(const QSqlDatabase& db);
+
+// After something that may have passed the triggers by (a restored script, an SQL-editor statement):
+// ensure, then compare the totals with the movements and rebuild them on a difference.
+Outcome repair(const QSqlDatabase& db);
+
+// Whether an SQL-editor text may have changed the movements or their totals without the triggers.
+bool mayTouchMovements(const QString& sql);
+
+// The Turkish message for the user about cards that share a code; empty when there are none.
+QString sharedCodesMessage(const Outcome& outcome);
+}
