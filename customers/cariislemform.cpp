@@ -208,6 +208,13 @@ bool Tcariislemform::girdileriOku(AccountOperation& g)
         ui->tutarEdit->setFocus();
         return false;
     }
+    // The box keeps its "0" when letters are typed into it (they are dropped): an operation of no
+    // amount is refused rather than posted as a 0,00 movement.
+    if (a->isZero()) {
+        Dialogs::error(QStringLiteral("\"Tutar\" alanına sıfırdan büyük bir tutar yazınız (örnek: 1.500,50)."));
+        ui->tutarEdit->setFocus();
+        return false;
+    }
     g.kind = islemtipi;
     g.customerId = cariid;
     g.customerName = adSoyad;

@@ -5,6 +5,11 @@
 #include "postings/session.h"
 #include "postings/statements.h"
 
+QString serviceChargeBelowZeroMessage()
+{
+    return QStringLiteral("İskonto tutarı işlem tutarından büyük olamaz: \"Toplam Servis Tutarı\" sıfırdan küçük olamaz.");
+}
+
 QString serviceAlreadyClosedMessage()
 {
     return QStringLiteral("Bu servis kaydı daha önce kapatılmış.");
@@ -17,6 +22,8 @@ QString serviceNotFoundMessage()
 
 ServiceChargeRows postServiceCharge(const Session& s, const ServiceCharge& c)
 {
+    if (c.charge < Amount())
+        throw PostingRefused(serviceChargeBelowZeroMessage());
     const Statements st(s);
     // Another workstation may have closed (and charged) the job since it was shown.
     const std::optional<Record> is = st.first({QStringLiteral("select islemdurumu from teknikservis"),

@@ -1184,6 +1184,8 @@ void Ttservisform::servisiKapatButtonClick()
     try {
         c.charge = kapanisTutari(ui->toplamServisTutariEdit, QStringLiteral("Toplam Servis Tutarı"));
         kapanisTutari(ui->iskontoTutariEdit, QStringLiteral("İskonto Tutarı"));
+        if (c.charge < Amount())
+            throw std::invalid_argument(serviceChargeBelowZeroMessage().toStdString());
         if (!odemeHesabi())
             return;
         const QSqlDatabase db = dm->islemquery.database();

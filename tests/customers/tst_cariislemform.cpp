@@ -530,7 +530,10 @@ private slots:
         const QString tutar = QStringLiteral("\"Tutar\" alanına geçerli bir tutar yazınız (örnek: 1.500,50).");
         const QString tahsil = QStringLiteral("\"Tahsil Edilen\" alanına geçerli bir tutar yazınız (örnek: 1.500,50).");
         const QString sayi = QStringLiteral("\"Taksit Sayısı\" en az 1 olan bir tam sayı olmalıdır.");
+        const QString sifir = QStringLiteral("\"Tutar\" alanına sıfırdan büyük bir tutar yazınız (örnek: 1.500,50).");
         QTest::newRow("empty amount") << 2 << "tutarEdit" << "" << tutar;
+        QTest::newRow("zero amount") << 2 << "tutarEdit" << "0" << sifir;
+        QTest::newRow("zero amount, with collected part") << 1 << "tutarEdit" << "0,00" << sifir;
         QTest::newRow("two commas") << 1 << "tutarEdit" << "1,2,3" << tutar;
         QTest::newRow("empty collected part") << 4 << "tahsilEdilenEdit" << "" << tahsil;
         QTest::newRow("no installments") << 4 << "taksitSayisiEdit" << "0" << sayi;
@@ -715,6 +718,21 @@ private slots:
         QTest::keyClick(control<QLineEdit>(*form, "aciklamaEdit"), Qt::Key_Escape);
         QVERIFY(!form->isVisible());
         QCOMPARE(form->result(), int(QDialog::Rejected));
+    }
+
+    // Letters typed into the untouched "Tutar" are dropped and leave its "0": refused, not a 0,00 movement.
+    void lettersTypedAsAmountAreRefused()
+    {
+        auto form = open(2);
+        fill(*form, QStringLiteral("Nakit"), QString(), QString());
+        auto* tutar = control<QLineEdit>(*form, "tutarEdit");
+        typeText(tutar, QStringLiteral("abc"));
+        QCOMPARE(tutar->text(), QStringLiteral("0"));
+        post(*form);
+        QCOMPARE(shownTexts(), QStringList{"\"Tutar\" alanına sıfırdan büyük bir tutar yazınız (örnek: 1.500,50)."});
+        QVERIFY(form->isVisible());
+        QCOMPARE(count(QStringLiteral("carihareketler")), 1);
+        QCOMPARE(count(QStringLiteral("kasa")), 0);
     }
 
     void amountBoxesTakeDigitsAndCommaOnly()

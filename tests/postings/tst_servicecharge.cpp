@@ -159,8 +159,10 @@ private slots:
         QTest::addColumn<QString>("mesaj");
         QTest::newRow("closed") << "KAPALI" << serviceAlreadyClosedMessage();
         QTest::newRow("deleted") << "-" << serviceNotFoundMessage();
+        QTest::newRow("charge below zero") << "AÇIK" << serviceChargeBelowZeroMessage();
     }
-    // A job closed (or deleted) at another workstation since it was shown is refused with nothing written.
+    // A job closed (or deleted) at another workstation since it was shown is refused with nothing written;
+    // so is an open job charged below zero.
     void aJobIsClosedOnce()
     {
         QFETCH(QString, durum);
@@ -170,7 +172,7 @@ private slots:
         else
             db_->exec(QStringLiteral("update teknikservis set islemdurumu=:d"), {{"d", durum}});
         try {
-            post(charge(QStringLiteral("Nakit")));
+            post(charge(QStringLiteral("Nakit"), durum == QStringLiteral("AÇIK") ? QStringLiteral("-0,01") : QStringLiteral("150,50")));
             QFAIL("posted");
         } catch (const PostingRefused& e) {
             QCOMPARE(e.text(), mesaj);

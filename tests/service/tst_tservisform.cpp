@@ -778,6 +778,10 @@ private slots:
         QTest::newRow("discount not an amount") << "Nakit" << "1.5" << "" << "İskonto Tutarı";
         QTest::newRow("charge beyond the movement's column") << "Nakit" << "999.999.999.999" << "" << "Toplam Servis Tutarı";
         QTest::newRow("closed meanwhile") << "Nakit" << "30" << "" << "Bu servis kaydı daha önce kapatılmış.";
+        // 180 charged less 200: a charge below zero, no negative cash row.
+        QTest::newRow("discount above the price") << "Nakit" << "200" << ""
+                                                  << "İskonto tutarı işlem tutarından büyük olamaz: \"Toplam Servis Tutarı\" sıfırdan küçük olamaz.";
+        QTest::newRow("discount above the price, open account") << "Açık Hesaptan" << "180,01" << "" << "sıfırdan küçük olamaz";
     }
     // A closing refused before or under its lock writes nothing; the job stays open.
     void refusedClosingWritesNothing()
