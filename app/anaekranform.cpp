@@ -770,7 +770,7 @@ void Tanaekranform::FormShow()
     // 14.
     yetkiyukle();
 
-    // 15.-17. The start-up's level is the top level the timer's later passes wait for.
+    // 15.-17.
     hatirlatma_->baslangictaCalistir();
     cariharekethesapla();
     Timer2->start();

@@ -36,6 +36,14 @@ Thatirlatmaform::Thatirlatmaform(QWidget* parent) : QDialog(parent), ui(std::mak
     connect(ui->baslangicSaat, &QTimeEdit::timeChanged, this, baslangic);
     connect(ui->bitisTarih, &QDateEdit::dateChanged, this, bitis);
     connect(ui->bitisSaat, &QTimeEdit::timeChanged, this, bitis);
+    // A new reminder takes the date and time the pickers show, so one saved without touching them
+    // is saved with what the user saw, not with empty dates.
+    connect(&dm->hatirlatmaquery, &Dataset::stateChanged, this, guarded([this] {
+                if (dm->hatirlatmaquery.state() != Dataset::State::Insert)
+                    return;
+                tarihSaatYaz(QStringLiteral("baslangic"), ui->baslangicTarih, ui->baslangicSaat);
+                tarihSaatYaz(QStringLiteral("bitis"), ui->bitisTarih, ui->bitisSaat);
+            }));
 
     new FormKeyHandler(this, FormKeyHandler::Keys::EnterAndEsc);
 }

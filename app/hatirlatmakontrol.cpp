@@ -9,10 +9,12 @@
 #include "platform/guarded.h"
 #include "platform/popupnotifier.h"
 #include "platform/programfolder.h"
+#include "platform/transaction.h"
 #include "platform/turkishformats.h"
 
 #include <QApplication>
 #include <QPalette>
+#include <QWindow>
 #include <QWidget>
 #include <cmath>
 
@@ -57,10 +59,21 @@ HatirlatmaKontrol::~HatirlatmaKontrol() = default;
 
 bool HatirlatmaKontrol::mesgul() const
 {
-    if (calisiyor_ || guardDepth() > ustDuzey_ || QApplication::activePopupWidget())
-        return true;
-    const QWidget* modal = QApplication::activeModalWidget();
-    return modal && (!host_ || modal != host_->window());
+    return calisiyor_ || Transaction::anyActive() || Dialogs::boxShowing() || QApplication::activePopupWidget();
+}
+
+// Under an open form every other window is blocked; tied to the form, the alert window's buttons and
+// a note's link answer while it is open. Without a form they belong to their own window again.
+void HatirlatmaKontrol::acikFormaBagla(QWidget* pencere) const
+{
+    QWindow* w = pencere->windowHandle();
+    if (!w || !pencere->isVisible())
+        return;
+    QWidget* sahip = QApplication::activeModalWidget();
+    if (!sahip && pencere->parentWidget())
+        sahip = pencere->parentWidget()->window();
+    if (sahip && sahip != pencere && sahip->windowHandle() && w->transientParent() != sahip->windowHandle())
+        w->setTransientParent(sahip->windowHandle());
 }
 
 void HatirlatmaKontrol::hatirlatmakontrol()
@@ -76,7 +89,6 @@ void HatirlatmaKontrol::hatirlatmakontrol()
 
 void HatirlatmaKontrol::baslangictaCalistir()
 {
-    ustDuzey_ = guardDepth();
     if (calisiyor_)
         return;
     ertelendi_ = false;
@@ -98,6 +110,10 @@ void HatirlatmaKontrol::calistir()
     adim(hata, [&] { hatirlatmalar(bugun); });
     adim(hata, [&] { takipler(bugun); });
     adim(hata, [this] { servisler(); });
+    acikFormaBagla(uyari_);
+    for (const QPointer<PopupNotifier>& bildirim : std::as_const(bildirimler_))
+        if (bildirim)
+            acikFormaBagla(bildirim);
 
     if (hata.isEmpty()) {
         sonHata_.clear();

@@ -18,9 +18,10 @@ class QWidget;
 // link. Messages go to the alert window, which keeps them for the whole run.
 //
 // The pass runs on datasets of its own, so it never replaces the statement of a dataset another
-// screen is reading. It runs only from the top level: asked while a modal form or box is open, while
-// another handler runs a loop of its own, or while a pass runs, it waits and runs once the program is
-// back at the top. A failing statement ends its step, not the pass, and is reported once.
+// screen is reading, and it runs while forms are open (every form is modal, and a user may work in
+// one all day). It waits only while a transaction is open (its statements would join a posting's),
+// while a box or picker waits for an answer, while a menu is open or while a pass runs, and runs once
+// that is over. A failing statement ends its step, not the pass, and is reported once.
 class HatirlatmaKontrol : public QObject {
     Q_OBJECT
 public:
@@ -30,16 +31,12 @@ public:
 
     using Clock = std::function<QDateTime()>;
     void setClock(Clock clock) { clock_ = std::move(clock); }
-    // The nesting of guarded handlers (guardDepth) at which the host's own handlers run; deeper means
-    // inside another handler.
-    void setUstDuzey(int depth) { ustDuzey_ = depth; }
     void setRetryInterval(int ms) { retry_.setInterval(ms); }
 
     // Runs the pass now, or later when the program is busy (ertelendi() is then true).
     void hatirlatmakontrol();
     bool ertelendi() const { return ertelendi_; }
-    // The start-up's pass: the start-up is the top level by definition, even while the window that
-    // opened the host still counts as the modal one.
+    // The start-up's pass: it runs at once, whatever is open.
     void baslangictaCalistir();
 
     // The id of the customer with that code, 0 when there is none.
@@ -62,10 +59,10 @@ private:
     void takipler(const QDate& bugun);
     void servisler();
     void popupGoster(qint64 id, const QString& baslik, const QString& aciklama);
+    void acikFormaBagla(QWidget* pencere) const;
 
     QWidget* host_;
     Clock clock_;
-    int ustDuzey_ = 1;
     bool calisiyor_ = false;
     bool ertelendi_ = false;
     QString sonHata_;   // the failure reported last; the same one is not reported again

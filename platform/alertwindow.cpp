@@ -66,8 +66,10 @@ void AlertWindow::addMessage(const QString& text)
 
 void AlertWindow::showAlert()
 {
-    if (!messages_.isEmpty())
-        current_ = int(messages_.size()) - 1;
+    // An empty window ("0 of 0") tells the user nothing.
+    if (messages_.isEmpty())
+        return;
+    current_ = int(messages_.size()) - 1;
     showCurrent();
     placeAtBottomRight();
     show();

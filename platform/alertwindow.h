@@ -17,7 +17,8 @@ public:
     explicit AlertWindow(QWidget* parent = nullptr);
 
     void addMessage(const QString& text);
-    // Shows the newest message at the bottom right and starts the hide countdown again.
+    // Shows the newest message at the bottom right and starts the hide countdown again; without
+    // messages it stays hidden.
     void showAlert();
 
     const QStringList& messages() const { return messages_; }

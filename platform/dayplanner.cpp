@@ -151,8 +151,11 @@ void DayPlanner::fill()
     for (const PlannerItem& item : items_) {
         if (!item.start.isValid())
             continue;
-        // An item without a usable end takes its first hour.
-        const QDateTime end = item.end.isValid() && item.end > item.start ? item.end : item.start.addSecs(3600);
+        // An item without a usable end (none, or not after its start) takes the hour it starts in, so a
+        // late one does not spill into the next day.
+        const QDateTime end = item.end.isValid() && item.end > item.start
+            ? item.end
+            : QDateTime(item.start.date(), QTime(item.start.time().hour(), 0)).addSecs(3600);
         for (int d = 0; d < dayCount_; ++d) {
             const QDateTime dayStart = firstDay_.addDays(d).startOfDay();
             const QDateTime dayEnd = firstDay_.addDays(d + 1).startOfDay();

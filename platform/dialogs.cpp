@@ -2,10 +2,13 @@
 
 #include "platform/programend.h"
 #include "platform/transaction.h"
+#include "platform/turkishformats.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
 #include <QInputDialog>
 #include <QPushButton>
 #include <QQueue>
@@ -47,6 +50,7 @@ struct State {
     QList<Shown> unanswered;
     QList<Shown> inTransaction;
     Dialogs::ModalHandler modalHandler;
+    int boxesUp = 0;   // real boxes and pickers on the screen now, nested ones counted
 
     // A test run that left a question unanswered, or showed anything inside a transaction, must not
     // pass, even if no test looked.
@@ -92,6 +96,34 @@ void checkNoTransaction(const Shown& s)
     qWarning("Dialogs: shown while a transaction is open: %s", qPrintable(describe(s)));
 }
 
+// Counts a real box or picker while it waits for the user.
+struct BoxUp {
+    BoxUp() { ++state().boxesUp; }
+    ~BoxUp() { --state().boxesUp; }
+    BoxUp(const BoxUp&) = delete;
+    BoxUp& operator=(const BoxUp&) = delete;
+};
+
+// Qt's file model writes its dates in the machine's locale ("12 Dec 2026" under C); the pickers show
+// them as the rest of the program does.
+class TurkishFileDates : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        constexpr int DateColumn = 3;
+        if (role == Qt::DisplayRole && index.column() == DateColumn) {
+            if (const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel())) {
+                const QDateTime changed = files->lastModified(mapToSource(index));
+                if (changed.isValid())
+                    return TurkishFormat::shortDate(changed.date()) + QLatin1Char(' ')
+                        + changed.time().toString(QStringLiteral("HH:mm"));
+            }
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+
 QWidget* parentWindow()
 {
     if (QWidget* modal = QApplication::activeModalWidget())
@@ -131,6 +163,7 @@ Button showBox(const Shown& s, Button defaultButton)
     if (defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(defaultButton);
     setTurkishButtonTexts(box);
+    const BoxUp up;
     return Button(box.exec());
 }
 
@@ -152,6 +185,7 @@ QString pickFile(const Shown& s, const std::function<QString()>& realPicker)
         recordUnanswered(s, "no file answer queued for");
         return QString();
     }
+    const BoxUp up;
     return realPicker();
 }
 }
@@ -189,20 +223,36 @@ QMessageBox::StandardButton Dialogs::question(const QString& text, const QString
 
 QString Dialogs::openFile(const QString& caption, const QString& dir, const QString& filter)
 {
-    return pickFile({Kind::OpenFile, {}, caption, {}, QMessageBox::NoIcon, dir, filter},
-                    [&] { return QFileDialog::getOpenFileName(parentWindow(), caption, dir, filter); });
+    return pickFile({Kind::OpenFile, {}, caption, {}, QMessageBox::NoIcon, dir, filter}, [&] {
+        QFileDialog picker(parentWindow(), caption, dir, filter);
+        prepareFileDialog(picker);
+        picker.setFileMode(QFileDialog::ExistingFile);
+        return picker.exec() == QDialog::Accepted ? picker.selectedFiles().value(0) : QString();
+    });
 }
 
 QString Dialogs::saveFile(const QString& caption, const QString& dir, const QString& filter)
 {
-    return pickFile({Kind::SaveFile, {}, caption, {}, QMessageBox::NoIcon, dir, filter},
-                    [&] { return QFileDialog::getSaveFileName(parentWindow(), caption, dir, filter); });
+    return pickFile({Kind::SaveFile, {}, caption, {}, QMessageBox::NoIcon, dir, filter}, [&] {
+        QFileDialog picker(parentWindow(), caption, dir, filter);
+        prepareFileDialog(picker);
+        picker.setAcceptMode(QFileDialog::AcceptSave);
+        picker.setFileMode(QFileDialog::AnyFile);
+        return picker.exec() == QDialog::Accepted ? picker.selectedFiles().value(0) : QString();
+    });
+}
+
+void Dialogs::prepareFileDialog(QFileDialog& picker)
+{
+    picker.setOption(QFileDialog::DontUseNativeDialog);
+    picker.setProxyModel(new TurkishFileDates(&picker));
 }
 
 QString Dialogs::folder(const QString& caption, const QString& dir, const QString& title)
 {
     return pickFile({Kind::Folder, title, caption, {}, QMessageBox::NoIcon, dir, {}}, [&] {
         QFileDialog picker(parentWindow(), caption, dir);
+        prepareFileDialog(picker);
         picker.setFileMode(QFileDialog::Directory);
         picker.setOption(QFileDialog::ShowDirsOnly);
         if (!title.isEmpty())
@@ -228,6 +278,7 @@ std::optional<QString> Dialogs::input(const QString& prompt, const QString& capt
     box.setTextValue(defaultText);
     box.setOkButtonText(QStringLiteral("Tamam"));
     box.setCancelButtonText(QStringLiteral("İptal"));
+    const BoxUp up;
     if (box.exec() != QDialog::Accepted)
         return std::nullopt;
     return box.textValue();
@@ -252,6 +303,11 @@ int Dialogs::execModal(QDialog& form)
     const int result = handler(form);
     form.hide();
     return result;
+}
+
+bool Dialogs::boxShowing()
+{
+    return state().boxesUp > 0;
 }
 
 void Dialogs::setModalHandler(ModalHandler handler)

@@ -7,6 +7,7 @@
 #include <optional>
 
 class QDialog;
+class QFileDialog;
 
 // The one way to show a message box, a question, a file or folder picker or a modal form, so that tests
 // can answer in advance and see what was shown.
@@ -44,6 +45,10 @@ QMessageBox::StandardButton question(const QString& text, const QString& caption
 // Pickers return an empty string when cancelled.
 QString openFile(const QString& caption, const QString& dir = QString(), const QString& filter = QString());
 QString saveFile(const QString& caption, const QString& dir = QString(), const QString& filter = QString());
+// The pickers are Qt's own dialog, not the desktop's, so their texts come from Qt's Turkish catalogue
+// (whatever the desktop's language); their dates are shown as "05.03.2024 09:30". Each picker is
+// prepared so; a test prepares one of its own to look at it.
+void prepareFileDialog(QFileDialog& picker);
 // `title` is the line the folder picker shows above its folders (recorded as the text).
 QString folder(const QString& caption, const QString& dir = QString(), const QString& title = QString());
 
@@ -57,6 +62,9 @@ int execModal(QDialog& form);
 // back through the handler) and returns the result. An empty handler restores form.exec().
 using ModalHandler = std::function<int(QDialog&)>;
 void setModalHandler(ModalHandler handler);
+
+// True while a box, question, picker or input box (not a form) waits for the user on the screen.
+bool boxShowing();
 
 // Test hooks.
 void setTestMode(bool on);

@@ -11,8 +11,10 @@
 #include "platform/dialogs.h"
 #include "platform/guarded.h"
 #include "platform/popupnotifier.h"
+#include "platform/transaction.h"
 #include "tests/support/companyfixture.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QDateEdit>
 #include <QDialog>
@@ -24,6 +26,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimeEdit>
+#include <QWindow>
 #include <QTimer>
 #include <QPushButton>
 #include <QToolButton>
@@ -129,9 +132,9 @@ private slots:
         HatirlatmaKontrol& pass = yeniPass(QDate(2024, 3, 5));
         pass.hatirlatmakontrol();
         QCOMPARE(mesajlar(), mesaj.isEmpty() ? QStringList() : QStringList{mesaj});
-        // The follow-up step sounds once and shows the window, rows or not.
+        // The follow-up step sounds once, rows or not; the window shows only with something to say.
         QCOMPARE(sesler_, mesaj.isEmpty() ? 1 : 2);
-        QVERIFY(pass.uyariPenceresi()->isVisible());
+        QCOMPARE(pass.uyariPenceresi()->isVisible(), !mesaj.isEmpty());
         QVERIFY(Dialogs::shown().isEmpty());
     }
 
@@ -210,6 +213,8 @@ private slots:
         const QDate bitis = bugun.addDays(gun);
         const int id = takip(QStringLiteral("Bakım"), bitis, ogiptal);
         yeniPass(bugun).hatirlatmakontrol();
+        QCOMPARE(sesler_, 1);
+        QCOMPARE(pass_->uyariPenceresi()->isVisible(), !sayi.isEmpty());   // no empty "0 of 0" window
         QCOMPARE(mesajlar(), sayi.isEmpty() ? QStringList()
                                            : QStringList{QStringLiteral("Bakım-Hizmet ait hizmet/ürünün süresi ") + sayi
                                                          + QStringLiteral(" Gün Sonra ") + bitis.toString("dd.MM.yyyy")
@@ -355,38 +360,54 @@ private slots:
         QCOMPARE(istatistik.cariListesi()->horizontalHeaderItem(1)->text(), QStringLiteral("CARİ AD SOYAD"));
     }
 
-    // Asked inside a modal form or inside another handler, the pass waits for the top level and runs then.
-    void deferredWhileBusy()
+    // Under an open form the pass runs at once, its windows answering over the form; it waits while a
+    // transaction is open or a box waits for an answer, and runs once that is over.
+    void runsUnderFormsWaitsForTransactionsAndBoxes()
     {
         c().insert(QStringLiteral("stokkartlar"), {{"stok_kodu", "S1"}, {"stok_adi", "Vida"}, {"adet", 1}, {"minseviye", "4"}, {"stokuyari", 1}});
         HatirlatmaKontrol& pass = yeniPass(QDate(2024, 3, 5));
         host_->show();
 
-        QDialog modal(host_.get());
-        modal.setModal(true);
-        bool icerideErtelendi = false;
-        QStringList icerideMesajlar;
-        QTimer::singleShot(0, &modal, [&] {
-            runGuarded([&] { pass.hatirlatmakontrol(); });   // Timer2's tick under the modal form
-            icerideErtelendi = pass.ertelendi();
-            icerideMesajlar = mesajlar();
-            QTimer::singleShot(100, &modal, [&] {
-                icerideMesajlar += mesajlar();   // retries while the form is still open do not run
-                modal.accept();
-            });
+        QDialog form(host_.get());
+        form.setModal(true);
+        bool formdaErtelendi = true;
+        QStringList formdaMesajlar;
+        QWindow* sahip = nullptr;
+        QTimer::singleShot(0, &form, [&] {
+            runGuarded([&] { pass.hatirlatmakontrol(); });   // Timer2's tick under the form
+            formdaErtelendi = pass.ertelendi();
+            formdaMesajlar = mesajlar();
+            sahip = pass.uyariPenceresi()->windowHandle()->transientParent();
+            form.accept();
         });
-        modal.exec();
-        QVERIFY(icerideErtelendi);
-        QVERIFY(icerideMesajlar.isEmpty());
-        QTRY_VERIFY(!pass.ertelendi());
-        QCOMPARE(mesajlar().size(), 1);
+        form.exec();
+        QVERIFY(!formdaErtelendi);
+        QCOMPARE(formdaMesajlar.size(), 1);
+        QCOMPARE(sahip, form.windowHandle());
 
-        // Reached from inside another handler (a processEvents in it): also later, once.
-        runGuarded([&] { runGuarded([&] { pass.hatirlatmakontrol(); }); });
-        QVERIFY(pass.ertelendi());
-        QCOMPARE(mesajlar().size(), 1);
+        {
+            Transaction t(Tdm::MyConnection1);
+            pass.hatirlatmakontrol();
+            QVERIFY(pass.ertelendi());
+            QCOMPARE(mesajlar().size(), 1);
+        }
         QTRY_VERIFY(!pass.ertelendi());
         QCOMPARE(mesajlar().size(), 2);
+
+        // A real box on the screen: the tick waits until it is answered.
+        Dialogs::setTestMode(false);
+        bool kutudaErtelendi = false;
+        QTimer::singleShot(0, host_.get(), [&] {
+            pass.hatirlatmakontrol();
+            kutudaErtelendi = pass.ertelendi() && mesajlar().size() == 2;
+            if (auto* kutu = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                kutu->button(QMessageBox::Ok)->click();
+        });
+        Dialogs::message(QStringLiteral("Kayıt Başarıyla Silindi."));
+        Dialogs::setTestMode(true);
+        QVERIFY(kutudaErtelendi);
+        QTRY_VERIFY(!pass.ertelendi());
+        QCOMPARE(mesajlar().size(), 3);
     }
 
     // A failing statement ends its own step only and is reported once, not at every tick.
@@ -440,6 +461,16 @@ private slots:
         QCOMPARE(c().scalar("select concat_ws('|', baslik, baslangic, bitis, hatirlatma) from hatirlatmalar").toString(),
                  QStringLiteral("Ödeme günü|2024-03-05 09:30:15|2024-03-05 10:00:00|0"));
 
+        // Saved without touching the pickers: the dates they show, not empty ones.
+        control<QDateEdit>(form, "bitisTarih")->setDate(QDate(2024, 3, 6));
+        nav->press(DataNavigator::Insert);
+        QCOMPARE(control<QLineEdit>(form, "baslangicEdit")->text(), QStringLiteral("05.03.2024 09:30:15"));
+        QCOMPARE(control<QLineEdit>(form, "bitisEdit")->text(), QStringLiteral("06.03.2024 10:00:00"));
+        typeText(control<QLineEdit>(form, "baslikEdit"), QStringLiteral("Kendiliğinden"));
+        nav->press(DataNavigator::Post);
+        QCOMPARE(c().scalar("select concat_ws('|', baslangic, bitis) from hatirlatmalar where baslik='Kendiliğinden'").toString(),
+                 QStringLiteral("2024-03-05 09:30:15|2024-03-06 10:00:00"));
+
         QTest::keyClick(control<QLineEdit>(form, "baslikEdit"), Qt::Key_Escape);
         QVERIFY(!form.isVisible());
     }
@@ -452,6 +483,8 @@ private slots:
         hatirlatma(QStringLiteral("Teslim"), QDateTime(bugun.addDays(4), QTime(14, 0)), QDateTime(bugun.addDays(4), QTime(14, 30)));
         hatirlatma(QStringLiteral("Sonraki"), QDateTime(bugun.addDays(5), QTime(8, 0)), QDateTime(bugun.addDays(5), QTime(9, 0)));
         hatirlatma(QStringLiteral("Önceki"), QDateTime(bugun.addDays(-1), QTime(8, 0)), QDateTime(bugun.addDays(-1), QTime(9, 0)), 1);
+        // Start and end the same minute, late in the day: its own hour, not the next day's first.
+        hatirlatma(QStringLiteral("Gece"), QDateTime(bugun.addDays(1), QTime(23, 30)), QDateTime(bugun.addDays(1), QTime(23, 30)));
 
         QWidget sayfa;
         QCalendarWidget* takvim = new QCalendarWidget(&sayfa);
@@ -466,7 +499,10 @@ private slots:
         QCOMPARE(p->subjectsAt(0, 10), QStringList{"Tamir"});
         QCOMPARE(p->subjectsAt(0, 11), QStringList());
         QCOMPARE(p->subjectsAt(4, 14), QStringList{"Teslim"});
-        QCOMPARE(p->items().size(), 2);
+        QCOMPARE(p->subjectsAt(1, 23), QStringList{"Gece"});
+        QCOMPARE(p->subjectsAt(2, 0), QStringList());
+        QCOMPARE(p->subjectsAt(1, 22), QStringList());
+        QCOMPARE(p->items().size(), 3);
 
         QSignalSpy tiklanan(p, &DayPlanner::itemClicked);
         p->clickItem(0, 9);

@@ -10,7 +10,7 @@
 #include <QToolButton>
 #include <memory>
 
-// The main window's alert pass: once in the start-up, then on Timer2, which waits while a form is open.
+// The main window's alert pass: once in the start-up, then on Timer2, also while a form is open.
 class HatirlatmaBaslangicTest : public QObject {
     Q_OBJECT
     std::unique_ptr<MainWindowFixture> fx_;
@@ -43,18 +43,16 @@ private slots:
         QMetaObject::invokeMethod(timer2, "timeout", Qt::DirectConnection);
         QCOMPARE(uyari->messages(), (QStringList{mesaj, mesaj}));
 
-        // A tick while the reminder form is open waits until it is closed.
-        bool ertelendi = false;
+        // A tick while the reminder form is open runs at once: forms are modal, alerts must not wait for them.
+        bool calisti = false;
         Dialogs::setModalHandler([&](QDialog& form) {
             QMetaObject::invokeMethod(timer2, "timeout", Qt::DirectConnection);
-            ertelendi = pass->ertelendi() && uyari->messages().size() == 2;
+            calisti = !pass->ertelendi() && uyari->messages().size() == 3;
             return int(QDialog::Rejected);
         });
         QTest::mouseClick(window->findChild<QToolButton*>(QStringLiteral("hatirlaticiButton")), Qt::LeftButton);
         Dialogs::setModalHandler({});
-        QVERIFY(ertelendi);
-        QTRY_COMPARE(uyari->messages().size(), 3);
-        QVERIFY(!pass->ertelendi());
+        QVERIFY(calisti);
     }
 };
 

@@ -1,12 +1,18 @@
 #include "app/qtturkish.h"
+#include "platform/dialogs.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeView>
 
 // What the program sets up at start, before its first window: Qt's own texts in Turkish on any machine.
 class QtTurkishTest : public QObject {
@@ -59,6 +65,29 @@ private slots:
         QFETCH(int, button);
         QDialogButtonBox box{QDialogButtonBox::StandardButton(button)};
         QTEST(box.button(QDialogButtonBox::StandardButton(button))->text(), "text");
+    }
+
+    // The pickers list a folder as "Klasör" and dates as the program writes them, not "Folder" and "12 Dec 2026".
+    void filePickersSpeakTurkish()
+    {
+        QTemporaryDir root;
+        QVERIFY(QDir(root.path()).mkdir(QStringLiteral("Faturalar")));
+        QFileDialog picker(nullptr, QStringLiteral("Kaydet"), root.path());
+        Dialogs::prepareFileDialog(picker);
+        picker.setViewMode(QFileDialog::Detail);
+        picker.show();
+        auto* view = picker.findChild<QTreeView*>(QStringLiteral("treeView"));
+        QVERIFY(view);
+        const QAbstractItemModel* files = view->model();
+        QTRY_COMPARE(files->rowCount(view->rootIndex()), 1);
+        const auto cell = [&](int column) { return files->index(0, column, view->rootIndex()).data().toString(); };
+        QCOMPARE(cell(0), QStringLiteral("Faturalar"));
+        QCOMPARE(cell(2), QStringLiteral("Klasör"));
+        const QDateTime changed = QFileInfo(root.filePath(QStringLiteral("Faturalar"))).lastModified();
+        QCOMPARE(cell(3), changed.toString(QStringLiteral("dd.MM.yyyy HH:mm")));
+        QCOMPARE(files->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Değiştirilme Tarihi"));
+        QCOMPARE(QCoreApplication::translate("QAbstractFileIconProvider", "%1 File").arg(QStringLiteral("xml")),
+                 QStringLiteral("xml Dosyası"));
     }
 };
 
