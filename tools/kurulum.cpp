@@ -1,10 +1,14 @@
 // Creates the demo company on first use, through the very installation the installation form runs:
-//   pelmora-kurulum --server host:port --root-user root [--root-password-stdin] [--program-dir DIR]
+//   pelmora-kurulum --server host:port --root-user root [--root-password-stdin] [--join-existing]
+//                   [--program-dir DIR]
 // The administrator's password is never an argument, which every user of the machine could read for
 // the whole run: it is the first line of standard input with --root-password-stdin, else the
 // environment variable PELMORA_ROOT_PASSWORD, else empty.
 // Nothing happens when the company list already has a row. A DEMO database that exists on the server
-// is only registered again. Either way the workstation file gets the program's version when it has
+// is only registered again; with --join-existing (a shop's server that other workstations use) this
+// workstation joins it with the administrator's login, as the installation form's page for a further
+// workstation does, so the database user's password the others hold stays as it is. With
+// --join-existing a company list made for another server is refused rather than used. Either way the workstation file gets the program's version when it has
 // none, so the first start of an installed folder is not taken for an upgrade.
 //   pelmora-kurulum --write-version [--program-dir DIR]
 // only writes the program's version into the workstation file: the build lays out its folder so.
@@ -57,7 +61,10 @@ int main(int argc, char* argv[])
                                         QStringLiteral("dir"));
     const QCommandLineOption writeVersion(QStringLiteral("write-version"),
                                           QStringLiteral("Only write the program's version into pelmora.ini."));
-    parser.addOptions({server, rootUser, passwordFromStdin, programDir, writeVersion});
+    const QCommandLineOption joinExisting(
+        QStringLiteral("join-existing"),
+        QStringLiteral("The server is shared: join an existing DEMO database with the administrator's login."));
+    parser.addOptions({server, rootUser, passwordFromStdin, joinExisting, programDir, writeVersion});
     parser.process(app);
     if (!parser.positionalArguments().isEmpty() || parser.isSet(server) == parser.isSet(writeVersion)) {
         print(stderr, parser.helpText());
@@ -86,6 +93,13 @@ int main(int argc, char* argv[])
     if (!companies)
         return 1;
     if (*companies > 0) {
+        const QString kayitli = workstation.read(QStringLiteral("Baglanti"), QStringLiteral("ip")).trimmed();
+        if (parser.isSet(joinExisting) && kayitli != parser.value(server).trimmed()) {
+            print(stderr, QStringLiteral("Bu iş istasyonunun şirket listesi başka bir sunucu (%1) için kurulmuş. Dükkânın sunucusu "
+                                         "için ayrı bir program klasörü (PELMORA_HOME) kullanınız.")
+                              .arg(kayitli));
+            return 1;
+        }
         print(stdout, QStringLiteral("Şirket listesinde kayıt var; demo şirketi kurulmadı."));
         return 0;
     }
@@ -104,6 +118,17 @@ int main(int argc, char* argv[])
     const std::optional<bool> exists = installation.databaseExists(demo);
     if (!exists)
         return 1;
+    if (*exists && parser.isSet(joinExisting)) {
+        WorkstationInput katil;
+        katil.server = demo.server;
+        katil.database = Installation::databaseName(demo.companyCode, demo.period);
+        katil.rootUser = demo.rootUser;
+        katil.rootPassword = demo.rootPassword;
+        katil.companyName = demo.companyName;
+        katil.period = demo.period;
+        print(stdout, QStringLiteral("%1 veritabanı sunucuda var; bu iş istasyonu ona bağlanıyor.").arg(katil.database));
+        return installation.connectWorkstation(katil) ? 0 : 1;
+    }
     if (*exists) {
         print(stdout, QStringLiteral("%1 veritabanı sunucuda var; yeniden kaydediliyor.")
                           .arg(Installation::databaseName(demo.companyCode, demo.period)));
