@@ -8,10 +8,12 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QInputDialog>
 #include <QPushButton>
 #include <QQueue>
+#include <QTreeView>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -106,13 +108,14 @@ struct BoxUp {
 
 // Qt's file model writes its dates in the machine's locale ("12 Dec 2026" under C); the pickers show
 // them as the rest of the program does.
+constexpr int FileDateColumn = 3;
+
 class TurkishFileDates : public QIdentityProxyModel {
 public:
     using QIdentityProxyModel::QIdentityProxyModel;
     QVariant data(const QModelIndex& index, int role) const override
     {
-        constexpr int DateColumn = 3;
-        if (role == Qt::DisplayRole && index.column() == DateColumn) {
+        if (role == Qt::DisplayRole && index.column() == FileDateColumn) {
             if (const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel())) {
                 const QDateTime changed = files->lastModified(mapToSource(index));
                 if (changed.isValid())
@@ -246,6 +249,9 @@ void Dialogs::prepareFileDialog(QFileDialog& picker)
 {
     picker.setOption(QFileDialog::DontUseNativeDialog);
     picker.setProxyModel(new TurkishFileDates(&picker));
+    // Wide enough for "Değiştirilme Tarihi" and a whole date, which Qt's default width cuts.
+    if (auto* list = picker.findChild<QTreeView*>(QStringLiteral("treeView")))
+        list->header()->setSectionResizeMode(FileDateColumn, QHeaderView::ResizeToContents);
 }
 
 QString Dialogs::folder(const QString& caption, const QString& dir, const QString& title)
