@@ -3,21 +3,30 @@
 #include "platform/amount.h"
 #include "platform/columnlimits.h"
 #include "platform/dberror.h"
-#include "platform/turkishformats.h"
-#include "postings/ledgers.h"
-#include "postings/refusal.h"
 #include "platform/mysqlconnection.h"
 #include "platform/sqlbinding.h"
+#include "platform/transaction.h"
+#include "platform/turkishformats.h"
+#include "postings/ledgers.h"
+#include "postings/recordroutines.h"
+#include "postings/refusal.h"
 #include "postings/statements.h"
 
 #include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace ExcelImport {
 namespace {
+
+const QString NothingImported = QStringLiteral("\nBu dosyadan hiçbir kayıt aktarılmadı.");
 
 Field text(const char* caption, const char* column)
 {
@@ -37,10 +46,21 @@ QString typeName(Type t)
     return t == Type::Date ? QStringLiteral("tarih") : QStringLiteral("sayı");
 }
 
+[[noreturn]] void refuse(int row, const QString& why)
+{
+    throw PostingRefused(QStringLiteral("%1. satır aktarılamadı: %2").arg(row).arg(why) + NothingImported);
+}
+
 [[noreturn]] void badCell(int row, const QString& caption, Type type, const QVariant& cell)
 {
     throw PostingRefused(QStringLiteral("%1. satırdaki \"%2\" hücresi %3 değil: \"%4\". Bu dosyadan hiçbir kayıt aktarılmadı.")
                              .arg(row).arg(caption, typeName(type), cellText(cell)));
+}
+
+[[noreturn]] void tooLargeCell(int row, const QString& caption, const QVariant& cell)
+{
+    throw PostingRefused(QStringLiteral("%1. satırdaki \"%2\" hücresindeki sayı çok büyük: \"%3\". Bu dosyadan hiçbir kayıt aktarılmadı.")
+                             .arg(row).arg(caption, cellText(cell)));
 }
 
 bool empty(const QVariant& cell)
@@ -54,10 +74,12 @@ std::optional<Amount> amountOf(int row, const QString& caption, const QVariant& 
     if (empty(cell))
         return std::nullopt;
     if (cell.typeId() == QMetaType::Double) {
+        if (!std::isfinite(cell.toDouble()))
+            badCell(row, caption, Type::Number, cell);
         try {
             return Amount::fromDouble(cell.toDouble());
         } catch (const std::exception&) {
-            badCell(row, caption, Type::Number, cell);
+            tooLargeCell(row, caption, cell);
         }
     }
     if (cell.typeId() == QMetaType::QString) {
@@ -129,140 +151,144 @@ QVariant optionalValue(const Row& r, const QVector<Field>& fs, const QString& ca
     return {};
 }
 
+using Columns = QList<std::pair<QString, QVariant>>;
+
 // Mapped fields with a column, as column/value pairs.
-QList<std::pair<QString, QVariant>> mapped(const Row& r, const QVector<Field>& fs)
+Columns mapped(const Row& r, const QVector<Field>& fs)
 {
-    QList<std::pair<QString, QVariant>> out;
+    Columns out;
     for (const Field& f : fs)
         if (!f.column.isEmpty() && r.cells.contains(f.caption))
             out.append({f.column, valueOf(r, f)});
     return out;
 }
 
-using Columns = QList<std::pair<QString, QVariant>>;
-
-// The statements of one file, each prepared once and run for every row with its own values, and the
-// inserts gathered into multi-row statements: a row costs no round trip of its own to the server.
-class Runner {
-public:
-    explicit Runner(QSqlDatabase db) : db_(std::move(db)) {}
-    ~Runner() = default;
-
-    QSqlQuery& run(const QString& sql, const QVariantList& values)
-    {
-        auto it = prepared_.find(sql);
-        if (it == prepared_.end()) {
-            QSqlQuery q(db_);
-            q.setForwardOnly(true);
-            if (!q.prepare(sql))
-                throw DbError(MysqlConnection::errorText(q.lastError()));
-            it = prepared_.insert(sql, q);
-        }
-        QSqlQuery& q = it.value();
-        for (int i = 0; i < values.size(); ++i)
-            q.bindValue(i, SqlBinding::bindable(values[i]));
-        if (!q.exec())
-            throw DbError(MysqlConnection::errorText(q.lastError()));
-        return q;
+QString tableOf(Kind kind)
+{
+    switch (kind) {
+    case Kind::Customers: return QStringLiteral("cari");
+    case Kind::CustomerMovements: return QStringLiteral("carihareketler");
+    case Kind::StockCards: return QStringLiteral("stokkartlar");
+    case Kind::StockMovements: return QStringLiteral("stokhareketleri");
+    case Kind::BankMovements: return QStringLiteral("bankahareketleri");
+    case Kind::CashMovements: return QStringLiteral("kasa");
+    case Kind::StockPrices: return QStringLiteral("stokfiyatlar");
     }
+    return {};
+}
 
-    // The first id the statement returns, Null for none.
-    QVariant firstId(const QString& sql, const QVariant& key)
-    {
-        QSqlQuery& q = run(sql, {key});
-        const QVariant id = q.next() ? q.value(0) : QVariant();
-        q.finish();
-        return id;
-    }
+// The name a user knows a written column by: its field's caption, or for a figure the import works out,
+// what it is made of.
+QString captionOf(Kind kind, const QString& column)
+{
+    const QVector<Field> fs = fields(kind);
+    for (const Field& f : fs)
+        if (f.column.compare(column, Qt::CaseInsensitive) == 0)
+            return f.caption;
+    const QString c = column.toLower();
+    if (c == QLatin1String("toplam"))
+        return QStringLiteral("Toplam (Borç - Alacak)");
+    if (c == QLatin1String("islemtutari"))
+        return QStringLiteral("İşlem Tutarı (Fiyat x Miktar)");
+    if (c == QLatin1String("stokadet") || c == QLatin1String("temelmiktar"))
+        return QStringLiteral("Miktar");
+    if (c == QLatin1String("vadetarihi"))
+        return QStringLiteral("Tarih");
+    if (c == QLatin1String("cari") || c == QLatin1String("stok_id") || c == QLatin1String("stokid") || c == QLatin1String("bankaid")
+        || c == QLatin1String("kasa"))
+        return fs.first().caption;
+    if (c == QLatin1String("fiyatbaslik"))
+        return QStringLiteral("Fiyat Başlık");
+    if (c == QLatin1String("tur"))
+        return QStringLiteral("Tür");
+    return column;
+}
 
-    void update(const QString& table, const Columns& cols, const QVariant& id)
-    {
-        if (cols.isEmpty())
-            return;
-        QStringList sets;
-        QVariantList values;
-        for (const auto& [column, value] : cols) {
-            sets << column + QStringLiteral("=?");
-            values << value;
-        }
-        values << id;
-        run(QStringLiteral("update %1 set %2 where id=?").arg(table, sets.join(QLatin1Char(','))), values);
-    }
+QString shownValue(const QVariant& v)
+{
+    return SqlBinding::isAmount(v) ? TurkishFormat::plainDecimal(v.value<Amount>()) : v.toString();
+}
 
-    // Queues a row; rows of the same columns go out together, a few hundred at a time.
-    void insert(const QString& table, const Columns& cols, int rowNumber)
-    {
-        QStringList names;
-        for (const auto& c : cols)
-            names << c.first;
-        if (table != table_ || names != names_)
-            flush();
-        table_ = table;
-        names_ = names;
-        for (const auto& c : cols)
-            values_ << c.second;
-        if (rows_.isEmpty())
-            first_ = rowNumber;
-        rows_ << rowNumber;
-        if (rows_.size() * names_.size() >= 6000 || rows_.size() >= 500)
-            flush();
-    }
-
-    void flush()
-    {
-        if (rows_.isEmpty())
-            return;
-        const QString one = QStringLiteral("(") + QStringList(names_.size(), QStringLiteral("?")).join(QLatin1Char(',')) + QStringLiteral(")");
-        const QString sql = QStringLiteral("insert into %1 (%2) values %3")
-                                .arg(table_, names_.join(QLatin1Char(',')), QStringList(rows_.size(), one).join(QLatin1Char(',')));
-        const QList<int> rows = rows_;
-        const QVariantList values = values_;
-        rows_.clear();
-        values_.clear();
-        try {
-            run(sql, values);
-        } catch (const DbError& e) {
-            throw PostingRefused(QStringLiteral("%1-%2. satırlar aktarılamadı: %3\nBu dosyadan hiçbir kayıt aktarılmadı.")
-                                     .arg(rows.first()).arg(rows.last()).arg(e.text()));
-        }
-    }
-
-    // Whether a row of this key waits in the batch (keys compared as the server's Turkish collation
-    // would, near enough: a false match only sends the batch early).
-    bool pending(const QString& key) const { return !rows_.isEmpty() && pendingKeys_.contains(fold(key)); }
-    void remember(const QString& key) { pendingKeys_.insert(fold(key)); }
-    void forgetPending() { pendingKeys_.clear(); }
-
-private:
-    static QString fold(const QString& key)
-    {
-        QString k = TurkishFormat::foldToAscii(TurkishFormat::toUpper(key));
-        while (k.endsWith(QLatin1Char(' ')))
-            k.chop(1);
-        return k;
-    }
-
-    QSqlDatabase db_;
-    QHash<QString, QSqlQuery> prepared_;
-    QString table_;
-    QStringList names_;
-    QVariantList values_;
-    QList<int> rows_;
-    int first_ = 0;
-    QSet<QString> pendingKeys_;
+// A row as it goes to the server: its sheet row and its column values.
+struct SheetRow {
+    int number = 0;
+    Columns columns;
 };
+
+// What the user reads when a statement for these rows fails: the rolled-back notice for a lost session,
+// otherwise the sheet row and the field at fault, as far as the server's message tells them.
+[[noreturn]] void raiseFailure(const QSqlDatabase& db, const QSqlError& e, Kind kind, const QString& table, const QList<SheetRow>& rows)
+{
+    if (MysqlConnection::isConnectionLost(e))
+        throw DbError(MysqlConnection::connectionLostMessage(Transaction::active(db.connectionName())), MysqlConnection::errorCode(e));
+    const int code = MysqlConnection::errorCode(e);
+    const QString server = MysqlConnection::errorText(e);
+    if (code == 1213 || code == 1205)   // deadlock, lock wait timeout
+        throw PostingRefused(QStringLiteral("Aynı kayıtlar başka bir iş istasyonunda değiştirilirken aktarım tamamlanamadı; işlemin "
+                                            "tamamı geri alındı. Lütfen yeniden deneyiniz."));
+    const QString range = rows.isEmpty() ? QStringLiteral("Dosya")
+                          : rows.size() == 1 ? QStringLiteral("%1. satır").arg(rows.first().number)
+                                             : QStringLiteral("%1-%2. satırlar").arg(rows.first().number).arg(rows.last().number);
+
+    // "... for column 'x' at row n": n counts the rows of the statement.
+    static const QRegularExpression atRow(QStringLiteral("column '([^']+)' at row (\\d+)"));
+    if (const auto m = atRow.match(server); m.hasMatch() && !rows.isEmpty()) {
+        const QString column = m.captured(1);
+        const int n = m.captured(2).toInt();
+        const SheetRow& r = n >= 1 && n <= rows.size() ? rows[n - 1] : rows.first();
+        const QString caption = captionOf(kind, column);
+        ColumnLimits::forget(db);   // the column may have changed since its limits were read
+        const auto limit = ColumnLimits::find(db, table, column);
+        if (code == 1406 && limit)
+            refuse(r.number, ColumnLimits::tooLongMessage(caption, *limit));
+        if (code == 1264 && limit)
+            refuse(r.number, ColumnLimits::outOfRangeMessage(caption, *limit));
+        QString value;
+        for (const auto& [c, v] : r.columns)
+            if (c.compare(column, Qt::CaseInsensitive) == 0)
+                value = shownValue(v);
+        refuse(r.number, QStringLiteral("\"%1\" alanına \"%2\" değeri yazılamadı.").arg(caption, value));
+    }
+
+    // "Duplicate entry 'v' for key 'k'": the row whose value of the key's column is v.
+    static const QRegularExpression duplicate(QStringLiteral("Duplicate entry '(.*)' for key '([^']+)'"));
+    if (const auto m = duplicate.match(server); code == 1062 && m.hasMatch()) {
+        const QString value = m.captured(1);
+        QString key = m.captured(2);
+        key = key.mid(key.lastIndexOf(QLatin1Char('.')) + 1);
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("select column_name from information_schema.statistics where table_schema=database()"
+                                 " and table_name=? and index_name=? order by seq_in_index limit 1"));
+        q.addBindValue(table);
+        q.addBindValue(key);
+        QString column = q.exec() && q.next() ? q.value(0).toString() : QString();
+        if (column.startsWith(QLatin1String("canli_")))   // the live-code key stands over the code itself
+            column = column.mid(6);
+        // The row at fault repeats a value an earlier row of the statement gave; failing that, it is the
+        // first to give the value a card already holds.
+        const QString folded = TurkishFormat::toUpper(value.trimmed());
+        const SheetRow* first = nullptr;
+        const SheetRow* again = nullptr;
+        for (const SheetRow& r : rows)
+            for (const auto& [c, v] : r.columns)
+                if (!again && !column.isEmpty() && c.compare(column, Qt::CaseInsensitive) == 0
+                    && TurkishFormat::toUpper(shownValue(v).trimmed()) == folded)
+                    (first ? again : first) = &r;
+        if (const SheetRow* r = again ? again : first)
+            refuse(r->number, QStringLiteral("\"%1\" alanındaki \"%2\" değeri başka bir kayıtta zaten var.").arg(captionOf(kind, column), value));
+        throw PostingRefused(QStringLiteral("%1 aktarılamadı: \"%2\" değeri başka bir kayıtta zaten var.").arg(range, value) + NothingImported);
+    }
+    throw PostingRefused(QStringLiteral("%1 aktarılamadı: %2").arg(range, server) + NothingImported);
+}
 
 // Texts and figures against their columns before anything is sent, so a refusal names its row even
 // when the row would go out in a batch.
-void checkFits(const QSqlDatabase& db, const QString& table, const Row& r, const QVector<Field>& fs, const Columns& cols)
+void checkFits(const QSqlDatabase& db, Kind kind, const QString& table, int row, const Columns& cols)
 {
     for (const auto& [column, value] : cols) {
         if (value.isNull())
             continue;
-        QString box = column;
-        for (const Field& f : fs)
-            if (f.column == column)
-                box = f.caption;
+        const QString box = captionOf(kind, column);
         try {
             if (SqlBinding::isAmount(value))
                 ColumnLimits::checkAmount(db, table, column, value.value<Amount>(), box);
@@ -271,17 +297,451 @@ void checkFits(const QSqlDatabase& db, const QString& table, const Row& r, const
             else if (value.typeId() == QMetaType::QString)
                 ColumnLimits::checkText(db, table, column, value.toString(), box);
         } catch (const std::invalid_argument& e) {
-            throw PostingRefused(QStringLiteral("%1. satır aktarılamadı: %2\nBu dosyadan hiçbir kayıt aktarılmadı.")
-                                     .arg(r.number).arg(QString::fromStdString(e.what())));
+            refuse(row, QString::fromStdString(e.what()));
         }
     }
 }
 
-void stamp(Columns& cols, const Session& s)
-{
-    cols.append({QStringLiteral("kaydeden"), s.userId});
-    cols.append({QStringLiteral("kayittarihi"), s.sqlToday()});
-}
+// The import of one file: every statement prepared once and run with its own values; new rows gathered
+// into multi-row statements, and keys looked up a chunk of rows at a time, so a row costs no round trip
+// of its own.
+class FileImport {
+public:
+    FileImport(const Session& s, Kind kind, const Options& o)
+        : session_(s), db_(s.database()), kind_(kind), table_(tableOf(kind)), options_(o), fields_(fields(kind))
+    {
+    }
+
+    Counts run(const QVector<Row>& rows)
+    {
+        if (kind_ == Kind::Customers || kind_ == Kind::StockCards)
+            serializeCardImports();
+        for (qsizetype i = 0; i < rows.size(); i += ChunkRows)
+            chunk(rows.constData() + i, rows.constData() + std::min<qsizetype>(rows.size(), i + ChunkRows));
+        flush();
+        if (kind_ == Kind::StockMovements)
+            resyncStock();
+        if (kind_ == Kind::CustomerMovements)
+            for (const qint64 id : std::as_const(customers_))
+                RecordRoutines::yuruyenbakiye(Statements(session_), id);
+        if (options_.progress)
+            options_.progress(done_);
+        return counts_;
+    }
+
+private:
+    static constexpr qsizetype ChunkRows = 500;
+    static constexpr qsizetype MaxRows = 500, MaxValues = 6000;   // of one insert statement
+
+    struct Keyed {
+        const Row* row;
+        QString key;
+        Columns columns;
+    };
+
+    QSqlQuery& prepared(const QString& sql)
+    {
+        auto it = prepared_.find(sql);
+        if (it == prepared_.end()) {
+            QSqlQuery q(db_);
+            q.setForwardOnly(true);
+            if (!q.prepare(sql))
+                raiseFailure(db_, q.lastError(), kind_, table_, {});
+            it = prepared_.emplace(sql, q).first;
+        }
+        return it->second;
+    }
+
+    // Runs a statement for these sheet rows, which a refusal then names.
+    QSqlQuery& exec(const QString& sql, const QVariantList& values, const QList<SheetRow>& rows, const QString& table = {})
+    {
+        QSqlQuery& q = prepared(sql);
+        for (int i = 0; i < values.size(); ++i)
+            q.bindValue(i, SqlBinding::bindable(values[i]));
+        if (!q.exec())
+            raiseFailure(db_, q.lastError(), kind_, table.isEmpty() ? table_ : table, rows);
+        return q;
+    }
+
+    // Two imports of cards at once would each look up a code the other is inserting and insert it again:
+    // they take turns, on the one settings row, until the first commits.
+    void serializeCardImports()
+    {
+        QSqlQuery& q = exec(QStringLiteral("select id from ayarlar order by id limit 1 for update"), {}, {});
+        q.finish();
+    }
+
+    // Reads a chunk's rows: its cells checked first, so a bad cell stops the file wherever it is.
+    QList<Keyed> keyedRows(const Row* begin, const Row* end)
+    {
+        const QString keyCaption = fields_.first().caption;
+        QList<Keyed> out;
+        for (const Row* r = begin; r != end; ++r) {
+            if (options_.progress)
+                options_.progress(done_);
+            ++done_;
+            const QString key = cellText(r->cells.value(keyCaption));
+            if (key.isEmpty()) {
+                ++counts_.emptyKey;
+                continue;
+            }
+            out.append({r, key, mapped(*r, fields_)});
+        }
+        return out;
+    }
+
+    void chunk(const Row* begin, const Row* end)
+    {
+        QList<Keyed> rows = keyedRows(begin, end);
+        switch (kind_) {
+        case Kind::Customers:
+        case Kind::StockCards:
+            return cards(rows);
+        case Kind::StockPrices:
+            return prices(rows);
+        default:
+            return movements(rows);
+        }
+    }
+
+    static QString keysJson(const QList<Keyed>& rows)
+    {
+        QJsonArray keys;
+        for (const Keyed& k : rows)
+            keys.append(k.key);
+        return QString::fromUtf8(QJsonDocument(keys).toJson(QJsonDocument::Compact));
+    }
+
+    static QList<SheetRow> sheetRows(const QList<Keyed>& rows)
+    {
+        QList<SheetRow> out;
+        for (const Keyed& k : rows)
+            out.append({k.row->number, k.columns});
+        return out;
+    }
+
+    // Cards: the live card of each code, looked up and locked for the chunk in one statement, with the
+    // first row of the chunk that gives the same code (as the server compares codes). A known card is
+    // updated in its mapped columns; a new code is inserted, and a later row of it updates that card.
+    void cards(QList<Keyed>& rows)
+    {
+        for (const Keyed& k : rows)
+            checkFits(db_, kind_, table_, k.row->number, k.columns);
+        if (rows.isEmpty() || (!options_.insertMissing && !options_.updateExisting))
+            return;
+        const bool customers = kind_ == Kind::Customers;
+        const QString code = customers ? QStringLiteral("cari_kodu") : QStringLiteral("stok_kodu");
+        QSqlQuery& q = exec(QStringLiteral("select straight_join j.n, j.ilk, c.id from (select n, k, min(n) over (partition by k) as ilk"
+                                           " from json_table(?, '$[*]' columns(n for ordinality, k varchar(255) character set utf8mb4"
+                                           " collate utf8mb4_turkish_ci path '$')) t) j"
+                                           " left join %1 c on c.%2 = j.k and c.silindi = 0 order by j.n, c.id for update")
+                                .arg(table_, code),
+                            {keysJson(rows)}, sheetRows(rows));
+        QVector<QVariant> found(rows.size());
+        QVector<int> first(rows.size());
+        for (int last = 0; q.next();) {
+            const int n = q.value(0).toInt();
+            if (n == last)
+                continue;   // a second live card of one code, left from before codes were unique
+            last = n;
+            first[n - 1] = q.value(1).toInt() - 1;
+            found[n - 1] = q.value(2);
+        }
+        q.finish();
+
+        QVector<bool> inserted(rows.size());
+        for (int i = 0; i < rows.size(); ++i) {
+            Keyed& k = rows[i];
+            const bool again = first[i] != i && inserted[first[i]];
+            if (!found[i].isNull() || again) {
+                if (!options_.updateExisting)
+                    continue;
+                QVariant id = found[i];
+                if (id.isNull()) {   // the card an earlier row of this chunk inserts
+                    flush();
+                    QSqlQuery& l = exec(QStringLiteral("select id from %1 where %2 = ? and silindi = 0 order by id desc limit 1").arg(table_, code),
+                                        {k.key}, {{k.row->number, k.columns}});
+                    id = l.next() ? l.value(0) : QVariant();
+                    l.finish();
+                }
+                update(table_, k.columns, id, k.row->number);
+                ++counts_.updated;
+            } else if (options_.insertMissing) {
+                Columns cols = k.columns;
+                if (customers)   // active, as the quick customer makes a card
+                    cols.append({QStringLiteral("durum"), 1});
+                // Should a card of this code appear all the same, the unique key of live codes makes the
+                // row update it instead of giving the code twice.
+                QStringList sets;
+                for (const auto& c : std::as_const(k.columns))
+                    sets << c.first + QStringLiteral("=values(") + c.first + QLatin1Char(')');
+                insert(table_, cols, k.row->number,
+                       QStringLiteral(" on duplicate key update ") + (options_.updateExisting ? sets.join(QLatin1Char(',')) : QStringLiteral("id=id")));
+                inserted[i] = true;
+                ++counts_.inserted;
+            }
+        }
+    }
+
+    // The id each key names, looked up for the keys not met before in one statement per chunk; a key
+    // longer than any code matches nothing.
+    void lookUpKeys(const QList<Keyed>& rows)
+    {
+        QList<Keyed> unknown;
+        QSet<QString> asked;
+        for (const Keyed& k : rows) {
+            if (ids_.contains(k.key) || asked.contains(k.key))
+                continue;
+            asked.insert(k.key);
+            if (k.key.size() > 255)
+                ids_.insert(k.key, QVariant());
+            else
+                unknown.append(k);
+        }
+        if (unknown.isEmpty())
+            return;
+        QString join;
+        switch (kind_) {
+        case Kind::CustomerMovements:
+            join = QStringLiteral("join cari c on c.cari_kodu = j.k order by j.n, c.silindi <> 0, c.id");
+            break;
+        case Kind::StockMovements:
+        case Kind::StockPrices:
+            join = QStringLiteral("join stokkartlar c on c.stok_kodu = j.k order by j.n, c.silindi <> 0, c.id");
+            break;
+        case Kind::BankMovements:
+            join = QStringLiteral("join bankalar c on c.id = j.k order by j.n, c.id");
+            break;
+        case Kind::CashMovements:
+            join = QStringLiteral("join kasalar c on c.id = j.k order by j.n, c.id");
+            break;
+        default:
+            return;
+        }
+        QSqlQuery& q = exec(QStringLiteral("select j.n, c.id from json_table(?, '$[*]' columns(n for ordinality, k varchar(255) character set"
+                                           " utf8mb4 collate utf8mb4_turkish_ci path '$')) j ")
+                                + join,
+                            {keysJson(unknown)}, sheetRows(unknown));
+        for (const Keyed& k : unknown)
+            ids_.insert(k.key, QVariant());
+        for (int last = 0; q.next();) {
+            const int n = q.value(0).toInt();
+            if (n != last)   // the live card first, then the lowest id
+                ids_.insert(unknown[n - 1].key, q.value(1));
+            last = n;
+        }
+        q.finish();
+    }
+
+    void movements(QList<Keyed>& rows)
+    {
+        // Figures and every cell are read before a row is skipped, so a bad cell stops the file wherever it is.
+        QVector<Amount> first(rows.size()), second(rows.size());
+        for (int i = 0; i < rows.size(); ++i) {
+            const Row& r = *rows[i].row;
+            if (kind_ == Kind::CustomerMovements || kind_ == Kind::BankMovements) {
+                first[i] = figure(r, QStringLiteral("Borç"));
+                second[i] = figure(r, QStringLiteral("Alacak"));
+            } else if (kind_ == Kind::StockMovements) {
+                first[i] = figure(r, QStringLiteral("Miktar"));
+                second[i] = figure(r, QStringLiteral("Fiyat"));
+            }
+        }
+        lookUpKeys(rows);
+        for (int i = 0; i < rows.size(); ++i) {
+            Keyed& k = rows[i];
+            const Row& r = *k.row;
+            const QVariant id = ids_.value(k.key);
+            if (id.isNull() || (kind_ == Kind::StockMovements && first[i] <= Amount())) {
+                ++counts_.skipped;
+                continue;
+            }
+            Columns cols = k.columns;
+            switch (kind_) {
+            case Kind::CustomerMovements:
+                cols.prepend({QStringLiteral("cari"), id});
+                if (r.cells.contains(QStringLiteral("Tarih")))
+                    cols.append({QStringLiteral("vadetarihi"), optionalValue(r, fields_, QStringLiteral("Tarih"))});
+                cols.append({QStringLiteral("toplam"), bound(first[i] - second[i])});
+                stamp(cols);
+                customers_.insert(id.toLongLong());
+                break;
+            case Kind::BankMovements: {
+                Amount toplam = first[i] - second[i];
+                if (toplam < Amount())
+                    toplam = -toplam;
+                cols.prepend({QStringLiteral("bankaid"), id});
+                cols.append({QStringLiteral("toplam"), bound(toplam)});
+                stamp(cols);
+                break;
+            }
+            case Kind::CashMovements:
+                cols.prepend({QStringLiteral("kasa"), id});
+                stamp(cols);
+                break;
+            case Kind::StockMovements:
+                cols = stockMovement(r, id, first[i], second[i]);
+                stocks_.insert(id.toLongLong());
+                break;
+            default:
+                break;
+            }
+            checkFits(db_, kind_, table_, r.number, cols);
+            insert(table_, cols, r.number);
+            ++counts_.inserted;
+        }
+    }
+
+    Columns stockMovement(const Row& r, const QVariant& stok, const Amount& miktar, const Amount& fiyat)
+    {
+        StockMovement m;
+        m.stokId = stok;
+        m.aciklama = optionalValue(r, fields_, QStringLiteral("Açıklama")).toString();
+        m.islemturu = optionalValue(r, fields_, QStringLiteral("İşlem Türü")).toString();
+        m.miktar = miktar;
+        m.miktarbirim = optionalValue(r, fields_, QStringLiteral("Birim")).toString();
+        m.temelmiktar = Amount::fromUnits(Amount::Scale);
+        m.stokadet = miktar;
+        m.urunfiyati = fiyat;
+        try {
+            m.islemtutari = Amount::fromDouble(fiyat.toDouble() * miktar.toDouble());
+        } catch (const std::exception&) {
+            const auto limit = ColumnLimits::find(db_, table_, QStringLiteral("islemtutari"));
+            refuse(r.number, limit ? ColumnLimits::outOfRangeMessage(captionOf(kind_, QStringLiteral("islemtutari")), *limit)
+                                   : QStringLiteral("\"%1\" çok büyük.").arg(captionOf(kind_, QStringLiteral("islemtutari"))));
+        }
+        m.tarih = optionalValue(r, fields_, QStringLiteral("Tarih")).toString();
+        if (r.cells.contains(QStringLiteral("Depo")))
+            m.depo = optionalValue(r, fields_, QStringLiteral("Depo")).toString();
+        m.islem = QStringLiteral("AKTARIM");
+        m.kaydeden = session_.userId;
+        m.kayittarihi = session_.sqlToday();
+        return Ledgers::stockMovementColumns(m);
+    }
+
+    // Prices: a title this file gave the stock a moment ago is updated like one it had before.
+    void prices(QList<Keyed>& rows)
+    {
+        lookUpKeys(rows);
+        for (Keyed& k : rows) {
+            const Row& r = *k.row;
+            const QVariant stok = ids_.value(k.key);
+            if (stok.isNull()) {
+                ++counts_.skipped;
+                continue;
+            }
+            flush();
+            QSqlQuery& q = exec(QStringLiteral("select id from stokfiyatlar where Id is not null and stokid=? and fiyatbaslik=? limit 1"),
+                                {stok, options_.priceTitle}, {{r.number, k.columns}});
+            const QVariant price = q.next() ? q.value(0) : QVariant();
+            q.finish();
+            Columns cols = k.columns;
+            cols.prepend({QStringLiteral("stokid"), stok});
+            cols.append({QStringLiteral("fiyatbaslik"), options_.priceTitle});
+            cols.append({QStringLiteral("tur"), options_.purchasePrice ? 1 : 2});
+            checkFits(db_, kind_, table_, r.number, cols);
+            if (!price.isNull()) {
+                cols.append({QStringLiteral("degistiren"), session_.userId});
+                cols.append({QStringLiteral("degistirmetarihi"), session_.sqlToday()});
+                update(table_, cols, price, r.number);
+                ++counts_.updated;
+            } else {
+                stamp(cols);
+                insert(table_, cols, r.number);
+                ++counts_.inserted;
+            }
+        }
+    }
+
+    void stamp(Columns& cols) const
+    {
+        cols.append({QStringLiteral("kaydeden"), session_.userId});
+        cols.append({QStringLiteral("kayittarihi"), session_.sqlToday()});
+    }
+
+    void update(const QString& table, const Columns& cols, const QVariant& id, int rowNumber)
+    {
+        if (cols.isEmpty() || id.isNull())
+            return;
+        QStringList sets;
+        QVariantList values;
+        for (const auto& [column, value] : cols) {
+            sets << column + QStringLiteral("=?");
+            values << value;
+        }
+        values << id;
+        exec(QStringLiteral("update %1 set %2 where id=?").arg(table, sets.join(QLatin1Char(','))), values, {{rowNumber, cols}}, table);
+    }
+
+    // Queues a row; rows of the same columns go out together, a few hundred at a time.
+    void insert(const QString& table, const Columns& cols, int rowNumber, const QString& tail = {})
+    {
+        QStringList names;
+        for (const auto& c : cols)
+            names << c.first;
+        if (table != pendingTable_ || names != pendingNames_ || tail != pendingTail_)
+            flush();
+        pendingTable_ = table;
+        pendingNames_ = names;
+        pendingTail_ = tail;
+        pending_.append({rowNumber, cols});
+        if (pending_.size() >= MaxRows || pending_.size() * names.size() >= MaxValues)
+            flush();
+    }
+
+    void flush()
+    {
+        if (pending_.isEmpty())
+            return;
+        const QString one = QStringLiteral("(") + QStringList(pendingNames_.size(), QStringLiteral("?")).join(QLatin1Char(',')) + QStringLiteral(")");
+        const QString sql = QStringLiteral("insert into %1 (%2) values %3")
+                                .arg(pendingTable_, pendingNames_.join(QLatin1Char(',')), QStringList(pending_.size(), one).join(QLatin1Char(',')))
+                            + pendingTail_;
+        QVariantList values;
+        values.reserve(pending_.size() * pendingNames_.size());
+        for (const SheetRow& r : std::as_const(pending_))
+            for (const auto& c : r.columns)
+                values << c.second;
+        const QList<SheetRow> rows = std::move(pending_);
+        pending_.clear();
+        exec(sql, values, rows, pendingTable_).finish();
+    }
+
+    // Stock on hand is what the stock's movements say (Σ "GİRİŞ" − Σ "ÇIKIŞ"), as the card's resync
+    // makes it: written now for every stock the file moved, so the card and the lists agree at once.
+    void resyncStock()
+    {
+        QList<qint64> ids(stocks_.begin(), stocks_.end());
+        std::sort(ids.begin(), ids.end());
+        for (qsizetype i = 0; i < ids.size(); i += 1000) {
+            QJsonArray part;
+            for (qsizetype j = i; j < std::min<qsizetype>(ids.size(), i + 1000); ++j)
+                part.append(ids[j]);
+            exec(QStringLiteral("update stokkartlar s join (select h.stok_id,"
+                                " coalesce(sum(case when h.islemturu = ? then h.stokadet end), 0)"
+                                " - coalesce(sum(case when h.islemturu = ? then h.stokadet end), 0) as kalan"
+                                " from json_table(?, '$[*]' columns(id int path '$')) j join stokhareketleri h on h.stok_id = j.id"
+                                " group by h.stok_id) m on m.stok_id = s.id set s.adet = m.kalan"),
+                 {QStringLiteral("GİRİŞ"), QStringLiteral("ÇIKIŞ"), QString::fromUtf8(QJsonDocument(part).toJson(QJsonDocument::Compact))}, {},
+                 QStringLiteral("stokkartlar"));
+        }
+    }
+
+    const Session& session_;
+    QSqlDatabase db_;
+    Kind kind_;
+    QString table_;
+    const Options& options_;
+    QVector<Field> fields_;
+    Counts counts_;
+    int done_ = 0;
+    std::map<QString, QSqlQuery> prepared_;   // nodes stay put, so a query in hand outlives a later prepare
+    QHash<QString, QVariant> ids_;   // key → id of the movement kinds' lookups, Null for none
+    QSet<qint64> customers_, stocks_;   // whose figures the file changed
+    QString pendingTable_, pendingTail_;
+    QStringList pendingNames_;
+    QList<SheetRow> pending_;
+};
 
 }
 
@@ -361,167 +821,7 @@ QString cellText(const QVariant& cell)
 
 Counts run(const Session& s, Kind kind, const QVector<Row>& rows, const Options& options)
 {
-    Runner db(s.database());
-    const QVector<Field> fs = fields(kind);
-    const QString keyCaption = fs.first().caption;
-    // Movements look up keys the import does not change: each is asked once.
-    QHash<QString, QVariant> known;
-    const auto cached = [&](const QString& sql, const QString& key) {
-        auto it = known.find(key);
-        if (it == known.end())
-            it = known.insert(key, db.firstId(sql, key));
-        return it.value();
-    };
-    Counts c;
-    int done = 0;
-    for (const Row& r : rows) {
-        if (options.progress)
-            options.progress(done++);
-        const QString key = cellText(r.cells.value(keyCaption));
-        if (key.isEmpty()) {
-            ++c.emptyKey;
-            continue;
-        }
-        try {
-            switch (kind) {
-            case Kind::Customers:
-            case Kind::StockCards: {
-                const bool customers = kind == Kind::Customers;
-                const QString table = customers ? QStringLiteral("cari") : QStringLiteral("stokkartlar");
-                const auto cols = mapped(r, fs);   // every cell checked before anything of the row is written
-                // A code that an earlier row of this file inserts must be found as that card.
-                if (db.pending(key)) {
-                    db.flush();
-                    db.forgetPending();
-                }
-                const QVariant id = db.firstId(customers ? QStringLiteral("select id from cari where id is not null and cari_kodu=? limit 1")
-                                                         : QStringLiteral("select id from stokkartlar where id is not null and stok_kodu=? limit 1"),
-                                               key);
-                checkFits(s.database(), table, r, fs, cols);
-                if (id.isNull() && options.insertMissing) {
-                    db.insert(table, cols, r.number);
-                    db.remember(key);
-                    ++c.inserted;
-                } else if (!id.isNull() && options.updateExisting) {
-                    db.update(table, cols, id);
-                    ++c.updated;
-                }
-                break;
-            }
-            case Kind::CustomerMovements: {
-                auto cols = mapped(r, fs);
-                const Amount borc = figure(r, QStringLiteral("Borç"));
-                const Amount alacak = figure(r, QStringLiteral("Alacak"));
-                const QVariant cari = cached(QStringLiteral("select id from cari where id is not null and cari_kodu=? limit 1"), key);
-                if (cari.isNull()) {
-                    ++c.skipped;
-                    break;
-                }
-                cols.prepend({QStringLiteral("cari"), cari});
-                if (r.cells.contains(QStringLiteral("Tarih")))
-                    cols.append({QStringLiteral("vadetarihi"), optionalValue(r, fs, QStringLiteral("Tarih"))});
-                cols.append({QStringLiteral("toplam"), bound(borc - alacak)});
-                stamp(cols, s);
-                checkFits(s.database(), QStringLiteral("carihareketler"), r, fs, cols);
-                db.insert(QStringLiteral("carihareketler"), cols, r.number);
-                ++c.inserted;
-                break;
-            }
-            case Kind::StockMovements: {
-                const Amount miktar = figure(r, QStringLiteral("Miktar"));
-                const Amount fiyat = figure(r, QStringLiteral("Fiyat"));
-                // Every cell is checked before a row is skipped, so a bad cell stops the file wherever it is.
-                mapped(r, fs);
-                const QVariant stok = cached(QStringLiteral("select id from stokkartlar where id is not null and Stok_kodu=? limit 1"), key);
-                if (stok.isNull() || miktar <= Amount()) {
-                    ++c.skipped;
-                    break;
-                }
-                StockMovement m;
-                m.stokId = stok;
-                m.aciklama = optionalValue(r, fs, QStringLiteral("Açıklama")).toString();
-                m.islemturu = optionalValue(r, fs, QStringLiteral("İşlem Türü")).toString();
-                m.miktar = miktar;
-                m.miktarbirim = optionalValue(r, fs, QStringLiteral("Birim")).toString();
-                m.temelmiktar = Amount::parseTurkish(QStringLiteral("1"));
-                m.stokadet = miktar;
-                m.urunfiyati = fiyat;
-                m.islemtutari = Amount::fromDouble(fiyat.toDouble() * miktar.toDouble());
-                m.tarih = optionalValue(r, fs, QStringLiteral("Tarih")).toString();
-                if (r.cells.contains(QStringLiteral("Depo")))
-                    m.depo = optionalValue(r, fs, QStringLiteral("Depo")).toString();
-                m.islem = QStringLiteral("AKTARIM");
-                m.kaydeden = s.userId;
-                m.kayittarihi = s.sqlToday();
-                Ledgers::insertStockMovement(s, m);
-                ++c.inserted;
-                break;
-            }
-            case Kind::BankMovements:
-            case Kind::CashMovements: {
-                const bool bank = kind == Kind::BankMovements;
-                auto cols = mapped(r, fs);
-                Amount toplam;
-                if (bank) {
-                    toplam = figure(r, QStringLiteral("Borç")) - figure(r, QStringLiteral("Alacak"));
-                    if (toplam < Amount())
-                        toplam = -toplam;
-                }
-                const QVariant box = bank ? cached(QStringLiteral("select id from bankalar where id is not null and id=? limit 1"), key)
-                                          : cached(QStringLiteral("select id from kasalar where id is not null and id=? limit 1"), key);
-                if (box.isNull()) {
-                    ++c.skipped;
-                    break;
-                }
-                cols.prepend({bank ? QStringLiteral("bankaid") : QStringLiteral("kasa"), box});
-                if (bank)
-                    cols.append({QStringLiteral("toplam"), bound(toplam)});
-                stamp(cols, s);
-                checkFits(s.database(), bank ? QStringLiteral("bankahareketleri") : QStringLiteral("kasa"), r, fs, cols);
-                db.insert(bank ? QStringLiteral("bankahareketleri") : QStringLiteral("kasa"), cols, r.number);
-                ++c.inserted;
-                break;
-            }
-            case Kind::StockPrices: {
-                auto cols = mapped(r, fs);
-                const QVariant stok = cached(QStringLiteral("select id from stokkartlar where Id is not null and stok_kodu=? limit 1"), key);
-                if (stok.isNull()) {
-                    ++c.skipped;
-                    break;
-                }
-                // A title this file gave the stock a moment ago is updated like one it had before.
-                db.flush();
-                QSqlQuery& q = db.run(QStringLiteral("select id from stokfiyatlar where Id is not null and stokid=? and fiyatbaslik=? limit 1"),
-                                      {stok, options.priceTitle});
-                const QVariant price = q.next() ? q.value(0) : QVariant();
-                q.finish();
-                cols.prepend({QStringLiteral("stokid"), stok});
-                cols.append({QStringLiteral("fiyatbaslik"), options.priceTitle});
-                cols.append({QStringLiteral("tur"), options.purchasePrice ? 1 : 2});
-                checkFits(s.database(), QStringLiteral("stokfiyatlar"), r, fs, cols);
-                if (!price.isNull()) {
-                    cols.append({QStringLiteral("degistiren"), s.userId});
-                    cols.append({QStringLiteral("degistirmetarihi"), s.sqlToday()});
-                    db.update(QStringLiteral("stokfiyatlar"), cols, price);
-                    ++c.updated;
-                } else {
-                    stamp(cols, s);
-                    db.insert(QStringLiteral("stokfiyatlar"), cols, r.number);
-                    ++c.inserted;
-                }
-                break;
-            }
-            }
-        } catch (const DbError& e) {
-            // The server's refusal (a text too long for its column, say) with the row it came from.
-            throw PostingRefused(QStringLiteral("%1. satır aktarılamadı: %2\nBu dosyadan hiçbir kayıt aktarılmadı.")
-                                     .arg(r.number).arg(e.text()));
-        }
-    }
-    db.flush();
-    if (options.progress)
-        options.progress(done);
-    return c;
+    return FileImport(s, kind, options).run(rows);
 }
 
 QString keyMessage(Kind kind)

@@ -145,7 +145,7 @@ void Ledgers::changeStockQuantity(const Session& s, const QVariant& stokId, Stoc
                        {{QStringLiteral("adet"), bound(quantity)}, {QStringLiteral("sid"), stokId}});
 }
 
-void Ledgers::insertStockMovement(const Session& s, const StockMovement& m)
+QList<std::pair<QString, QVariant>> Ledgers::stockMovementColumns(const StockMovement& m)
 {
     Columns c{{QStringLiteral("stok_id"), m.stokId}, {QStringLiteral("aciklama"), boundText(m.aciklama)}};
     if (m.evrakno)
@@ -165,7 +165,12 @@ void Ledgers::insertStockMovement(const Session& s, const StockMovement& m)
         c.append({QStringLiteral("kaydeden"), *m.kaydeden});
     if (m.kayittarihi)
         c.append({QStringLiteral("kayittarihi"), *m.kayittarihi});
-    insertRow(Statements(s), QStringLiteral("stokhareketleri"), c);
+    return c;
+}
+
+void Ledgers::insertStockMovement(const Session& s, const StockMovement& m)
+{
+    insertRow(Statements(s), QStringLiteral("stokhareketleri"), stockMovementColumns(m));
 }
 
 void Ledgers::postStockLine(const Session& s, const StockMovement& m, const Amount& baseQuantity, StockOrder order)

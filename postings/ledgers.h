@@ -2,9 +2,11 @@
 
 #include "platform/amount.h"
 
+#include <QList>
 #include <QString>
 #include <QVariant>
 #include <optional>
+#include <utility>
 
 struct Session;
 
@@ -125,6 +127,8 @@ qint64 postBankRow(const Session& s, qint64 movementId, const BankRow& row);
 // id, so it is not read back: that would be one more round trip per line of a document.
 void changeStockQuantity(const Session& s, const QVariant& stokId, StockSide side, const Amount& quantity);
 void insertStockMovement(const Session& s, const StockMovement& m);   // movement only: adet stays
+// The columns and bound values that insert writes, for a caller that sends many rows in one statement.
+QList<std::pair<QString, QVariant>> stockMovementColumns(const StockMovement& m);
 void postStockLine(const Session& s, const StockMovement& m, const Amount& baseQuantity, StockOrder order);
 // Its reverse, for a document's movement being deleted: adet changes back by `quantity` on `side`, and
 // the document's movements of that stock are deleted.

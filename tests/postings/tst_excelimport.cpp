@@ -1,3 +1,6 @@
+#include "platform/columnlimits.h"
+#include "platform/dberror.h"
+#include "platform/mysqlconnection.h"
 #include "platform/transaction.h"
 #include "postings/excelimport.h"
 #include "postings/refusal.h"
@@ -5,13 +8,18 @@
 #include "tests/support/postingfixture.h"
 #include "tests/support/testdb.h"
 
+#include <QSqlQuery>
 #include <QTest>
+#include <atomic>
 #include <memory>
 
 using namespace ExcelImport;
 
 using PostingFixture::faultTrigger;
 using PostingFixture::Null;
+using PostingFixture::raceOnTwoConnections;
+using PostingFixture::RaceOutcome;
+using PostingFixture::RaceStep;
 using PostingFixture::rowsOf;
 
 namespace {
@@ -29,6 +37,7 @@ Row row(int number, std::initializer_list<std::pair<const char*, QVariant>> cell
 }
 
 Q_DECLARE_METATYPE(ExcelImport::Row)
+Q_DECLARE_METATYPE(QVector<ExcelImport::Row>)
 
 // The workbook import without a window: every kind's columns, matching, counts and stamps, the rows
 // it skips, and a file with a bad cell or a server fault midway leaving nothing.
@@ -62,6 +71,7 @@ private slots:
     {
         db_->restoreRows();
         db_->connect(Conn);
+        ColumnLimits::forget(QSqlDatabase::database(Conn));   // a case may have changed a column
         session_ = Session::at(Conn, 7, Now);
         db_->exec(QStringLiteral("insert into cari (cari_kodu, cari_adi, telefon) values ('C1', 'Eski', '555')"));
         db_->exec(QStringLiteral("insert into stokkartlar (stok_kodu, stok_adi, adet) values ('S1', 'Kalem', 4)"));
@@ -85,8 +95,9 @@ private slots:
         QCOMPARE(c.inserted, 1);
         QCOMPARE(c.updated, 1);
         QCOMPARE(c.emptyKey, 2);
-        QCOMPARE(rows(QStringLiteral("select cari_kodu, cari_adi, dogumtarihi, gsm, telefon from cari order by id")),
-                 (QList<QStringList>{{"C1", "Yeni", "1980-01-02", Null, "555"}, {"1001", "Ayşe & Co", "1990-03-05", "5321234567", Null}}));
+        // The new card is active, as the quick customer's are; the known one keeps its state.
+        QCOMPARE(rows(QStringLiteral("select cari_kodu, cari_adi, dogumtarihi, gsm, telefon, durum from cari order by id")),
+                 (QList<QStringList>{{"C1", "Yeni", "1980-01-02", Null, "555", Null}, {"1001", "Ayşe & Co", "1990-03-05", "5321234567", Null, "1"}}));
         QCOMPARE(resultMessage(Kind::Customers, c),
                  QStringLiteral("1 Adet yeni kayıt ve 1 adet kayıt güncellendi\n2 satır, anahtar hücresi boş olduğundan atlandı"));
 
@@ -148,8 +159,8 @@ private slots:
         QTest::addColumn<QStringList>("expected");   // empty: skipped
         QTest::newRow("customer: Borç 0, Alacak 150 gives -150")
             << 2 << row(2, {{"Cari Kodu", "C1"}, {"Açıklama", "Devir"}, {"Borç", 0.0}, {"Alacak", "150"}, {"Tarih", QDate(2024, 1, 31)}, {"İşlem", "DEVİR"}})
-            << "select aciklama, borc, alacak, toplam, tarih, vadetarihi, islem, bakiye, kaydeden, kayittarihi from carihareketler"
-            << QStringList{"Devir", "0.0000", "150.0000", "-150.0000", "2024-01-31", "2024-01-31", "DEVİR", Null, "7", "2024-3-5"};
+            << "select aciklama, borc, alacak, toplam, tarih, vadetarihi, islem, bakiye, ba, kaydeden, kayittarihi from carihareketler"
+            << QStringList{"Devir", "0.0000", "150.0000", "-150.0000", "2024-01-31", "2024-01-31", "DEVİR", "-150.0000", "Alacaklı", "7", "2024-3-5"};
         QTest::newRow("customer: empty Borç is Null, counted as 0")
             << 2 << row(2, {{"Cari Kodu", "C1"}, {"Borç", QVariant()}, {"Alacak", 20.5}})
             << "select borc, alacak, toplam, tarih, vadetarihi from carihareketler"
@@ -167,12 +178,12 @@ private slots:
             << 6 << row(2, {{"Kasa Kodu", "2"}, {"Açıklama", "Satış"}, {"İşlem Türü", "GELİR"}, {"Tutar", "1.234,5"}, {"Tarih", QDate(2024, 3, 1)}})
             << "select kasa, aciklama, evrakno, islem, ggtur, tutar, tarih, kaydeden, kayittarihi from kasa"
             << QStringList{"2", "Satış", Null, "GELİR", Null, "1234.5000", "2024-03-01", "7", "2024-3-5"};
-        QTest::newRow("stock movement: movement only, adet stays")
+        QTest::newRow("stock movement: adet as its movements say")
             << 4 << row(2, {{"Stok Kodu", "S1"}, {"Açıklama", "Açılış"}, {"İşlem Türü", "GİRİŞ"}, {"Miktar", 2.5}, {"Birim", "Adet"},
                             {"Fiyat", 4.0}, {"Tarih", QDate(2024, 1, 2)}, {"Depo", "Ana"}})
             << "select m.aciklama, m.islemturu, m.miktar, m.miktarbirim, m.temelmiktar, m.stokadet, m.urunfiyati, m.islemtutari,"
-               " m.tarih, m.depo, m.islem, m.evrakno, m.kaydeden, m.kayittarihi, s.adet from stokhareketleri m join stokkartlar s on s.id=m.stok_id"
-            << QStringList{"Açılış", "GİRİŞ", "2.500", "Adet", "1.000", "2.500", "4.000", "10.0000", "2024-01-02", "Ana", "AKTARIM", Null, "7", "2024-3-5", "4"};
+               " m.tarih, m.depo, m.islem, m.evrakno, m.kaydeden, m.kayittarihi, round(s.adet) from stokhareketleri m join stokkartlar s on s.id=m.stok_id"
+            << QStringList{"Açılış", "GİRİŞ", "2.500", "Adet", "1.000", "2.500", "4.000", "10.0000", "2024-01-02", "Ana", "AKTARIM", Null, "7", "2024-3-5", "3"};
         QTest::newRow("stock movement: quantity 0 skipped") << 4 << row(2, {{"Stok Kodu", "S1"}, {"Miktar", 0.0}, {"Fiyat", 4.0}})
                                                             << "select id from stokhareketleri" << QStringList();
         QTest::newRow("stock movement: unknown code skipped") << 4 << row(2, {{"Stok Kodu", "S9"}, {"Miktar", 1.0}, {"Fiyat", 4.0}})
@@ -277,6 +288,150 @@ private slots:
         QCOMPARE(count(QStringLiteral("stokhareketleri")), sh);
         QCOMPARE(count(QStringLiteral("kasa")), ks);
         QCOMPARE(db_->scalar(QStringLiteral("select cari_adi from cari where cari_kodu='C1'")).toString(), QStringLiteral("Eski"));
+    }
+
+    // Stock on hand and the customer's figures are what their movements say once the file is in: the
+    // stock's "GİRİŞ" less its "ÇIKIŞ" (as the server compares the texts; other kinds move nothing), the
+    // totals table and the running balance.
+    void figuresInStepWithTheMovements()
+    {
+        db_->exec(QStringLiteral("insert into stokhareketleri (stok_id, islemturu, stokadet) values (:s, 'GİRİŞ', 10), (:s, 'ÇIKIŞ', 3)"), {{"s", stok_}});
+        db_->exec(QStringLiteral("update stokkartlar set adet=7 where id=:s"), {{"s", stok_}});
+        const qint64 cari = db_->scalar(QStringLiteral("select id from cari where cari_kodu='C1'")).toLongLong();
+        db_->exec(QStringLiteral("insert into carihareketler (cari, borc, alacak) values (:c, 40, 0)"), {{"c", cari}});
+
+        import(Kind::StockMovements, {row(2, {{"Stok Kodu", "S1"}, {"İşlem Türü", "GİRİŞ"}, {"Miktar", 5.0}, {"Fiyat", 1.0}}),
+                                      row(3, {{"Stok Kodu", "s1"}, {"İşlem Türü", "çıkış"}, {"Miktar", 2.0}, {"Fiyat", 1.0}}),
+                                      row(4, {{"Stok Kodu", "S1"}, {"İşlem Türü", "SAYIM"}, {"Miktar", 100.0}, {"Fiyat", 1.0}})});
+        QCOMPARE(db_->scalar(QStringLiteral("select round(adet) from stokkartlar where id=:s"), {{"s", stok_}}).toString(), QStringLiteral("10"));
+
+        import(Kind::CustomerMovements, {row(2, {{"Cari Kodu", "C1"}, {"Borç", 100.0}, {"Alacak", 0.0}}),
+                                         row(3, {{"Cari Kodu", "c1"}, {"Borç", 0.0}, {"Alacak", 30.0}})});
+        QCOMPARE(rows(QStringLiteral("select b.borctoplami, b.alacaktoplami, b.hareketsayisi, (select group_concat(bakiye order by id)"
+                                     " from carihareketler) from caribakiye b")),
+                 (QList<QStringList>{{"140.0000", "30.0000", "3", "40.0000,140.0000,110.0000"}}));
+    }
+
+    // Two workstations importing overlapping card files at once, in opposite orders: every code stays
+    // one live card, and between them the files insert each code once and update the rest.
+    void twoImportsAtOnceKeepCodesUnique_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("customers") << 1 << "cari" << "cari_kodu";
+        QTest::newRow("stock cards") << 3 << "stokkartlar" << "stok_kodu";
+    }
+    void twoImportsAtOnceKeepCodesUnique()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, table);
+        QFETCH(QString, code);
+        const int rounds = 3, each = 300, overlap = 150;
+        const QString key = fields(Kind(kind)).first().caption;
+        const QString name = kind == 1 ? QStringLiteral("Cari Adı") : QStringLiteral("Stok Adı");
+        std::atomic<int> inserted{0}, updated{0};
+        const RaceOutcome race = raceOnTwoConnections(db_->rootLogin(), QStringLiteral("ws"), rounds, [&](const QString& conn, int n, int round) {
+            QVector<Row> rs;
+            for (int i = 0; i < each; ++i) {
+                // The second file starts where the first ends, overlapping it, and runs backwards.
+                const int number = n == 1 ? i : (each - overlap) + (each - 1 - i);
+                Row r;
+                r.number = i + 2;
+                r.cells.insert(key, QStringLiteral("R%1-%2").arg(round).arg(number, 4, 10, QLatin1Char('0')));
+                r.cells.insert(name, QStringLiteral("ws%1").arg(n));
+                rs << r;
+            }
+            const Counts c = run(Session::at(conn, n, Now), Kind(kind), rs);
+            inserted += c.inserted;
+            updated += c.updated;
+            return RaceStep::Posted;
+        });
+        QVERIFY2(race.errors.isEmpty(), qPrintable(race.errors.join(QLatin1Char('\n'))));
+        QCOMPARE(race.posted, 2 * rounds);
+        const int codes = each + (each - overlap);
+        QCOMPARE(db_->scalar(QStringLiteral("select count(*) from %1 where %2 like 'R%'").arg(table, code)).toInt(), rounds * codes);
+        QCOMPARE(db_->scalar(QStringLiteral("select count(distinct %2) from %1 where %2 like 'R%' and silindi=0").arg(table, code)).toInt(), rounds * codes);
+        QCOMPARE(inserted.load(), rounds * codes);
+        QCOMPARE(updated.load(), rounds * (2 * each - codes));
+    }
+
+    // Every refusal names the sheet row and the field in Turkish, whether the import sees the fault
+    // before sending (a text or figure its column cannot hold) or the server refuses the rows (the
+    // column changed meanwhile, a value another card holds), and nothing of the file stays.
+    void refusalsNameRowAndField_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("change");   // made after the column limits were read
+        QTest::addColumn<QVector<Row>>("input");
+        QTest::addColumn<QString>("message");
+        const auto cash = [](int n, const QVariant& tutar, const QVariant& aciklama, const QVariant& evrak) {
+            return row(n, {{"Kasa Kodu", 2.0}, {"Tutar", tutar}, {"Açıklama", aciklama}, {"Evrak Numarası", evrak}});
+        };
+        QTest::newRow("text too long for its column")
+            << 1 << QString() << QVector<Row>{row(2, {{"Cari Kodu", "K1"}}), row(3, {{"Cari Kodu", "K2"}, {"Cinsiyet", "çok uzun bir metin"}})}
+            << "3. satır aktarılamadı: \"Cinsiyet\" alanı en fazla 10 karakter olabilir.";
+        QTest::newRow("quantity out of range")
+            << 4 << QString() << QVector<Row>{row(5, {{"Stok Kodu", "S1"}, {"Miktar", 12345678.0}, {"Fiyat", 1.0}})}
+            << "5. satır aktarılamadı: \"Miktar\" alanına -9.999.999,999 ile 9.999.999,999 arasında bir değer giriniz.";
+        QTest::newRow("worked-out amount out of range")
+            << 4 << QString() << QVector<Row>{row(6, {{"Stok Kodu", "S1"}, {"Miktar", 9000000.0}, {"Fiyat", 9000000.0}})}
+            << "6. satır aktarılamadı: \"İşlem Tutarı (Fiyat x Miktar)\" alanına -99.999.999.999,9999 ile 99.999.999.999,9999 arasında bir değer giriniz.";
+        QTest::newRow("text too long, refused by the server")
+            << 6 << "alter table kasa modify aciklama varchar(5)"
+            << QVector<Row>{cash(2, 1.0, "bir", QVariant()), cash(3, 1.0, "ikinci satır", QVariant()), cash(4, 1.0, "üç", QVariant())}
+            << "3. satır aktarılamadı: \"Açıklama\" alanı en fazla 5 karakter olabilir.";
+        QTest::newRow("amount out of range, refused by the server")
+            << 6 << "alter table kasa modify tutar decimal(6,2)"
+            << QVector<Row>{cash(2, 1.0, "a", QVariant()), cash(3, 2.0, "b", QVariant()), cash(4, 12345.0, "c", QVariant())}
+            << "4. satır aktarılamadı: \"Tutar\" alanına -9.999,99 ile 9.999,99 arasında bir değer giriniz.";
+        QTest::newRow("value another row holds")
+            << 6 << "alter table kasa add unique key ux_kasa_evrakno (evrakno)"
+            << QVector<Row>{cash(2, 1.0, "a", "E1"), cash(3, 1.0, "b", "E2"), cash(4, 1.0, "c", "e1")}
+            << "4. satır aktarılamadı: \"Evrak Numarası\" alanındaki \"e1\" değeri başka bir kayıtta zaten var.";
+    }
+    void refusalsNameRowAndField()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, change);
+        QFETCH(QVector<Row>, input);
+        QFETCH(QString, message);
+        if (!change.isEmpty()) {
+            QVERIFY(ColumnLimits::find(QSqlDatabase::database(Conn), QStringLiteral("kasa"), QStringLiteral("aciklama")));
+            db_->exec(change);
+        }
+        const int before = count(QStringLiteral("cari")) + count(QStringLiteral("stokhareketleri")) + count(QStringLiteral("kasa"));
+        try {
+            import(Kind(kind), input);
+            QFAIL("the file was taken");
+        } catch (const PostingRefused& e) {
+            QCOMPARE(e.text(), message + QStringLiteral("\nBu dosyadan hiçbir kayıt aktarılmadı."));
+        }
+        QCOMPARE(count(QStringLiteral("cari")) + count(QStringLiteral("stokhareketleri")) + count(QStringLiteral("kasa")), before);
+    }
+
+    // The session lost halfway through a file: the server rolled it all back, and the import says so as
+    // every posting does.
+    void lostConnectionRollsBackWholeFile()
+    {
+        QSqlQuery id(QSqlDatabase::database(Conn));
+        QVERIFY(id.exec(QStringLiteral("select connection_id()")) && id.next());
+        const qint64 session = id.value(0).toLongLong();
+        QVector<Row> rs;
+        for (int i = 0; i < 1200; ++i)
+            rs << row(i + 2, {{"Kasa Kodu", 2.0}, {"Tutar", 1.0}});
+        Options o;
+        o.progress = [&](int done) {
+            if (done == 700)
+                db_->exec(QStringLiteral("kill %1").arg(session));
+        };
+        try {
+            import(Kind::CashMovements, rs, o);
+            QFAIL("the import went on without its session");
+        } catch (const DbError& e) {
+            QCOMPARE(e.text(), MysqlConnection::connectionLostMessage(true));
+        }
+        QCOMPARE(count(QStringLiteral("kasa")), 0);
     }
 
     // A server fault on the third row: the first two are gone too, and the rows sent together are named.
