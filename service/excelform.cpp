@@ -137,14 +137,18 @@ void Texcelform::DosyaSecClick(int page)
     }
 }
 
-QVector<Row> Texcelform::readRows(int page, Kind kind)
+int Texcelform::firstDataRow(int page) const
 {
     const int header = findChild<QSpinBox*>(QStringLiteral("baslikSpin%1").arg(page))->value();
-    const bool hasHeader = findChild<QCheckBox*>(QStringLiteral("baslikCheck%1").arg(page))->isChecked();
+    return findChild<QCheckBox*>(QStringLiteral("baslikCheck%1").arg(page))->isChecked() ? header + 1 : 1;
+}
+
+QVector<Row> Texcelform::readRows(int page, Kind kind)
+{
     const QVector<ExcelImport::Field> fs = fields(kind);
     const QList<QComboBox*>& lists = mappings_[page - 1];
     QVector<Row> rows;
-    for (int r = hasHeader ? header + 1 : 1; r <= workbook_->lastRow(); ++r) {
+    for (int r = firstDataRow(page); r <= workbook_->lastRow(); ++r) {
         Row row;
         row.number = r;
         for (int i = 0; i < fs.size(); ++i)
@@ -155,6 +159,23 @@ QVector<Row> Texcelform::readRows(int page, Kind kind)
     return rows;
 }
 
+// The card pages without their code column: every row is passed over with the page's message, and the
+// run ends as any other, with its counts, the workbook released.
+void Texcelform::keylessCardRun(int page, Kind kind)
+{
+    auto* bar = findChild<QProgressBar*>(QStringLiteral("progressBar%1").arg(page));
+    const int first = firstDataRow(page);
+    const int rows = std::max(0, workbook_->lastRow() - first + 1);
+    bar->setRange(0, std::max(1, rows));
+    for (int r = 0; r < rows; ++r) {
+        Dialogs::message(keyMessage(kind));
+        bar->setValue(r + 1);
+    }
+    bar->setValue(bar->maximum());
+    Dialogs::message(resultMessage(kind, Counts{}));
+    release();
+}
+
 void Texcelform::AktarimaBaslaClick(int page)
 {
     const Kind kind = kindOf(page);
@@ -163,7 +184,10 @@ void Texcelform::AktarimaBaslaClick(int page)
         return;
     }
     if (mappings_[page - 1].first()->currentIndex() <= 0) {
-        Dialogs::message(keyMessage(kind));
+        if (kind == Kind::Customers || kind == Kind::StockCards)
+            keylessCardRun(page, kind);
+        else
+            Dialogs::message(keyMessage(kind));
         return;
     }
     for (const QString& caption : requiredCaptions(kind))

@@ -39,7 +39,9 @@ protected:
 
 private:
     void release();
+    int firstDataRow(int page) const;
     QVector<ExcelImport::Row> readRows(int page, ExcelImport::Kind kind);
+    void keylessCardRun(int page, ExcelImport::Kind kind);
 
     std::unique_ptr<Ui::Texcelform> ui;
     std::unique_ptr<WorkbookReader> workbook_;

@@ -275,6 +275,37 @@ private slots:
         QCOMPARE(count(QStringLiteral("stokhareketleri")), 0);
     }
 
+    // A card page without its code column: the page's message for every row, then the counts, and the
+    // workbook released.
+    void cardPageWithoutKey_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("customers") << 1 << "Cari Kart Bilgileri Cari kodu Field na Göre işlem yapar. Lütfen Seçiniz. ( Yeni kayıtta işleme alınmaz) "
+                                   << "0 Adet yeni kayıt ve 0 adet kayıt güncellendi";
+        QTest::newRow("stock cards") << 3 << "Stok Kart Bilgileri Stok kodu Field na Göre işlem yapar. Lütfen Seçiniz. ( Yeni kayıtta işleme alınmaz) "
+                                     << "0 Adet yeni Stok kayıt edildi ve 0 adet stok kaydı güncellendi";
+    }
+    void cardPageWithoutKey()
+    {
+        QFETCH(int, page);
+        QFETCH(QString, key);
+        QFETCH(QString, result);
+        const QString path = workbook(QStringLiteral("kodsuz.xlsx"), {{QStringLiteral("Kod"), QStringLiteral("Ad")},
+                                                                      {QStringLiteral("K1"), QStringLiteral("Bir")},
+                                                                      {QStringLiteral("K2"), QStringLiteral("İki")}},
+                                      0);
+        auto form = open(page);
+        choose(*form, page, path);
+        map(*form, page, page == 1 ? QStringLiteral("Cari Adı") : QStringLiteral("Stok Adı"), 2);
+        start(*form, page);
+        QCOMPARE(shown(), (QStringList{key, key, result}));
+        QCOMPARE(count(QStringLiteral("cari")) + count(QStringLiteral("stokkartlar")), 0);
+        start(*form, page);
+        QCOMPARE(shown(), QStringList{QStringLiteral("Lütfen önce aktarılacak Excel dosyasını seçiniz.")});
+    }
+
     // The price page lists the price titles; the workbook stays open for another title.
     void importsPrices()
     {
