@@ -179,9 +179,8 @@ QString tableOf(Kind kind)
 
 // The name a user knows a written column by: its field's caption, or for a figure the import works out,
 // what it is made of.
-QString captionOf(Kind kind, const QString& column)
+QString captionOf(const QVector<Field>& fs, const QString& column)
 {
-    const QVector<Field> fs = fields(kind);
     for (const Field& f : fs)
         if (f.column.compare(column, Qt::CaseInsensitive) == 0)
             return f.caption;
@@ -202,6 +201,11 @@ QString captionOf(Kind kind, const QString& column)
     if (c == QLatin1String("tur"))
         return QStringLiteral("Tür");
     return column;
+}
+
+QString captionOf(Kind kind, const QString& column)
+{
+    return captionOf(fields(kind), column);
 }
 
 QString shownValue(const QVariant& v)
@@ -279,27 +283,6 @@ struct SheetRow {
         throw PostingRefused(QStringLiteral("%1 aktarılamadı: \"%2\" değeri başka bir kayıtta zaten var.").arg(range, value) + NothingImported);
     }
     throw PostingRefused(QStringLiteral("%1 aktarılamadı: %2").arg(range, server) + NothingImported);
-}
-
-// Texts and figures against their columns before anything is sent, so a refusal names its row even
-// when the row would go out in a batch.
-void checkFits(const QSqlDatabase& db, Kind kind, const QString& table, int row, const Columns& cols)
-{
-    for (const auto& [column, value] : cols) {
-        if (value.isNull())
-            continue;
-        const QString box = captionOf(kind, column);
-        try {
-            if (SqlBinding::isAmount(value))
-                ColumnLimits::checkAmount(db, table, column, value.value<Amount>(), box);
-            else if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int)
-                ColumnLimits::checkInteger(db, table, column, value.toLongLong(), box);
-            else if (value.typeId() == QMetaType::QString)
-                ColumnLimits::checkText(db, table, column, value.toString(), box);
-        } catch (const std::invalid_argument& e) {
-            refuse(row, QString::fromStdString(e.what()));
-        }
-    }
 }
 
 // The import of one file: every statement prepared once and run with its own values; new rows gathered
@@ -426,7 +409,7 @@ private:
     void cards(QList<Keyed>& rows)
     {
         for (const Keyed& k : rows)
-            checkFits(db_, kind_, table_, k.row->number, k.columns);
+            checkFits(table_, k.row->number, k.columns);
         if (rows.isEmpty() || (!options_.insertMissing && !options_.updateExisting))
             return;
         const bool customers = kind_ == Kind::Customers;
@@ -580,26 +563,33 @@ private:
                 stamp(cols);
                 break;
             case Kind::StockMovements:
-                cols = stockMovement(r, id, first[i], second[i]);
+                cols = stockMovement(r, k.columns, id, first[i], second[i]);
                 stocks_.insert(id.toLongLong());
                 break;
             default:
                 break;
             }
-            checkFits(db_, kind_, table_, r.number, cols);
+            checkFits(table_, r.number, cols);
             insert(table_, cols, r.number);
             ++counts_.inserted;
         }
     }
 
-    Columns stockMovement(const Row& r, const QVariant& stok, const Amount& miktar, const Amount& fiyat)
+    // The row's mapped columns as the stock-movement ledger writes them.
+    Columns stockMovement(const Row& r, const Columns& mapped, const QVariant& stok, const Amount& miktar, const Amount& fiyat)
     {
+        const auto value = [&mapped](const char* column) {
+            for (const auto& [c, v] : mapped)
+                if (c == QLatin1String(column))
+                    return v;
+            return QVariant();
+        };
         StockMovement m;
         m.stokId = stok;
-        m.aciklama = optionalValue(r, fields_, QStringLiteral("Açıklama")).toString();
-        m.islemturu = optionalValue(r, fields_, QStringLiteral("İşlem Türü")).toString();
+        m.aciklama = value("aciklama").toString();
+        m.islemturu = value("islemturu").toString();
         m.miktar = miktar;
-        m.miktarbirim = optionalValue(r, fields_, QStringLiteral("Birim")).toString();
+        m.miktarbirim = value("miktarbirim").toString();
         m.temelmiktar = Amount::fromUnits(Amount::Scale);
         m.stokadet = miktar;
         m.urunfiyati = fiyat;
@@ -610,9 +600,9 @@ private:
             refuse(r.number, limit ? ColumnLimits::outOfRangeMessage(captionOf(kind_, QStringLiteral("islemtutari")), *limit)
                                    : QStringLiteral("\"%1\" çok büyük.").arg(captionOf(kind_, QStringLiteral("islemtutari"))));
         }
-        m.tarih = optionalValue(r, fields_, QStringLiteral("Tarih")).toString();
+        m.tarih = value("tarih").toString();
         if (r.cells.contains(QStringLiteral("Depo")))
-            m.depo = optionalValue(r, fields_, QStringLiteral("Depo")).toString();
+            m.depo = value("depo").toString();
         m.islem = QStringLiteral("AKTARIM");
         m.kaydeden = session_.userId;
         m.kayittarihi = session_.sqlToday();
@@ -639,7 +629,7 @@ private:
             cols.prepend({QStringLiteral("stokid"), stok});
             cols.append({QStringLiteral("fiyatbaslik"), options_.priceTitle});
             cols.append({QStringLiteral("tur"), options_.purchasePrice ? 1 : 2});
-            checkFits(db_, kind_, table_, r.number, cols);
+            checkFits(table_, r.number, cols);
             if (!price.isNull()) {
                 cols.append({QStringLiteral("degistiren"), session_.userId});
                 cols.append({QStringLiteral("degistirmetarihi"), session_.sqlToday()});
@@ -649,6 +639,33 @@ private:
                 stamp(cols);
                 insert(table_, cols, r.number);
                 ++counts_.inserted;
+            }
+        }
+    }
+
+    // Texts and figures against their columns before anything is sent, so a refusal names its row even
+    // when the row would go out in a batch. The limits are read once per column.
+    void checkFits(const QString& table, int row, const Columns& cols)
+    {
+        for (const auto& [column, value] : cols) {
+            if (value.isNull())
+                continue;
+            const QString id = table + QLatin1Char('.') + column;
+            auto it = limits_.find(id);
+            if (it == limits_.end())
+                it = limits_.insert(id, ColumnLimits::find(db_, table, column));
+            if (!it.value())
+                continue;
+            const ColumnLimit& limit = *it.value();
+            if (SqlBinding::isAmount(value)) {
+                if (!limit.fits(value.value<Amount>()))
+                    refuse(row, ColumnLimits::outOfRangeMessage(captionOf(fields_, column), limit));
+            } else if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int) {
+                if (!limit.fits(qint64(value.toLongLong())))
+                    refuse(row, ColumnLimits::outOfRangeMessage(captionOf(fields_, column), limit));
+            } else if (value.typeId() == QMetaType::QString) {
+                if (!limit.fitsText(value.toString()))
+                    refuse(row, ColumnLimits::tooLongMessage(captionOf(fields_, column), limit));
             }
         }
     }
@@ -676,16 +693,19 @@ private:
     // Queues a row; rows of the same columns go out together, a few hundred at a time.
     void insert(const QString& table, const Columns& cols, int rowNumber, const QString& tail = {})
     {
-        QStringList names;
-        for (const auto& c : cols)
-            names << c.first;
-        if (table != pendingTable_ || names != pendingNames_ || tail != pendingTail_)
+        bool same = table == pendingTable_ && tail == pendingTail_ && cols.size() == pendingNames_.size();
+        for (qsizetype i = 0; same && i < cols.size(); ++i)
+            same = cols[i].first == pendingNames_[i];
+        if (!same) {
             flush();
-        pendingTable_ = table;
-        pendingNames_ = names;
-        pendingTail_ = tail;
+            pendingTable_ = table;
+            pendingTail_ = tail;
+            pendingNames_.clear();
+            for (const auto& c : cols)
+                pendingNames_ << c.first;
+        }
         pending_.append({rowNumber, cols});
-        if (pending_.size() >= MaxRows || pending_.size() * names.size() >= MaxValues)
+        if (pending_.size() >= MaxRows || pending_.size() * pendingNames_.size() >= MaxValues)
             flush();
     }
 
@@ -736,6 +756,7 @@ private:
     Counts counts_;
     int done_ = 0;
     std::map<QString, QSqlQuery> prepared_;   // nodes stay put, so a query in hand outlives a later prepare
+    QHash<QString, std::optional<ColumnLimit>> limits_;   // by "table.column"
     QHash<QString, QVariant> ids_;   // key → id of the movement kinds' lookups, Null for none
     QSet<qint64> customers_, stocks_;   // whose figures the file changed
     QString pendingTable_, pendingTail_;
