@@ -7,6 +7,10 @@
 
 #include <QStringList>
 
+#include <algorithm>
+#include <map>
+#include <stdexcept>
+
 namespace {
 using Columns = QList<std::pair<QString, QVariant>>;
 
@@ -18,7 +22,7 @@ QVariant dateOrNull(const QString& text)
 
 // "insert into <table> (<first line>" + "<second line>) Values(...)" over a fixed list of columns, for
 // the rows whose writers leave some columns out.
-void insertRow(const Statements& st, const QString& table, const Columns& columns)
+qint64 insertRow(const Statements& st, const QString& table, const Columns& columns)
 {
     QStringList names, params;
     QVariantMap values;
@@ -28,9 +32,61 @@ void insertRow(const Statements& st, const QString& table, const Columns& column
         params << QLatin1Char(':') + param;
         values.insert(param, value);
     }
-    st.exec({QStringLiteral("insert into ") + table + QStringLiteral(" (") + names.join(QLatin1Char(',')) + QLatin1Char(')'),
-             QStringLiteral(" Values(") + params.join(QLatin1Char(',')) + QLatin1Char(')')},
+    return st.insert({QStringLiteral("insert into ") + table + QStringLiteral(" (") + names.join(QLatin1Char(',')) + QLatin1Char(')'),
+                      QStringLiteral(" Values(") + params.join(QLatin1Char(',')) + QLatin1Char(')')},
+                     values);
+}
+
+// Rows of one multi-row statement: far below the server's 65,535 placeholders at 16 values a row.
+constexpr int RowsPerStatement = 500;
+
+// One multi-row INSERT of the movements [from, to).
+void insertMovements(const Statements& st, const QVector<StockLine>& lines, int from, int to)
+{
+    QStringList names, rows;
+    QVariantMap values;
+    for (int i = from; i < to; ++i) {
+        const Columns c = Ledgers::stockMovementColumns(lines[i].movement);
+        QStringList rowNames, params;
+        for (const auto& [name, value] : c) {
+            const QString param = name.toLower() + QLatin1Char('_') + QString::number(i);
+            rowNames << name;
+            params << QLatin1Char(':') + param;
+            values.insert(param, value);
+        }
+        if (i == from)
+            names = rowNames;
+        else if (rowNames != names)
+            throw std::invalid_argument("the movements of one statement write different columns");
+        rows << QLatin1Char('(') + params.join(QLatin1Char(',')) + QLatin1Char(')');
+    }
+    st.exec({QStringLiteral("insert into stokhareketleri (") + names.join(QLatin1Char(',')) + QLatin1Char(')'),
+             QStringLiteral(" Values") + rows.join(QLatin1Char(','))},
             values);
+}
+
+// adet of every card changed by its summed quantity on `side`, by one "UPDATE … CASE id" per chunk of
+// cards. The sum goes in as an exact decimal, never through a floating-point string conversion.
+void changeQuantities(const Statements& st, StockSide side, const std::map<qint64, Amount>& perCard)
+{
+    auto it = perCard.cbegin();
+    while (it != perCard.cend()) {
+        QStringList cases, ids;
+        QVariantMap values;
+        for (int n = 0; n < RowsPerStatement && it != perCard.cend(); ++n, ++it) {
+            const QString i = QString::number(n);
+            cases << QStringLiteral(" when :s") + i + QStringLiteral(" then :q") + i;
+            ids << QStringLiteral(":i") + i;
+            values.insert(QStringLiteral("s") + i, it->first);
+            values.insert(QStringLiteral("q") + i, bound(it->second));
+            values.insert(QStringLiteral("i") + i, it->first);
+        }
+        st.exec({QStringLiteral(" Update stokkartlar set "),
+                 (side == StockSide::In ? QStringLiteral(" adet= adet+ cast(case id") : QStringLiteral(" adet= adet- cast(case id"))
+                     + cases.join(QString()) + QStringLiteral(" end as decimal(24,4))"),
+                 QStringLiteral(" where id in (") + ids.join(QLatin1Char(',')) + QLatin1Char(')')},
+                values);
+    }
 }
 }
 
@@ -42,20 +98,19 @@ QString Ledgers::sideText(StockSide side)
 qint64 Ledgers::insertCustomerMovement(const Session& s, const CustomerMovement& m)
 {
     const Statements st(s);
-    st.exec({QStringLiteral("insert into carihareketler(islem,cari,aciklama,tarih,vadetarihi,sonislemtarihi,odemesekli,evrakno,borc,alacak,toplam ) "),
-             QStringLiteral("values(:islem,:cari,:aciklama,:tarih,:vadetarihi,:sonislemtarihi,:odemesekli,:evrakno,:borc,:alacak,:toplam)")},
-            {{QStringLiteral("islem"), boundText(m.islem)},
-             {QStringLiteral("cari"), m.cari},
-             {QStringLiteral("aciklama"), boundText(m.aciklama)},
-             {QStringLiteral("tarih"), boundText(m.tarih)},
-             {QStringLiteral("vadetarihi"), boundText(m.vadetarihi)},
-             {QStringLiteral("sonislemtarihi"), dateOrNull(m.sonislemtarihi)},
-             {QStringLiteral("odemesekli"), boundText(m.odemesekli)},
-             {QStringLiteral("evrakno"), boundText(m.evrakno)},
-             {QStringLiteral("borc"), bound(m.borc)},
-             {QStringLiteral("alacak"), bound(m.alacak)},
-             {QStringLiteral("toplam"), bound(m.toplam)}});
-    return RecordRoutines::sonkayitid(st);
+    return st.insert({QStringLiteral("insert into carihareketler(islem,cari,aciklama,tarih,vadetarihi,sonislemtarihi,odemesekli,evrakno,borc,alacak,toplam ) "),
+                      QStringLiteral("values(:islem,:cari,:aciklama,:tarih,:vadetarihi,:sonislemtarihi,:odemesekli,:evrakno,:borc,:alacak,:toplam)")},
+                     {{QStringLiteral("islem"), boundText(m.islem)},
+                      {QStringLiteral("cari"), m.cari},
+                      {QStringLiteral("aciklama"), boundText(m.aciklama)},
+                      {QStringLiteral("tarih"), boundText(m.tarih)},
+                      {QStringLiteral("vadetarihi"), boundText(m.vadetarihi)},
+                      {QStringLiteral("sonislemtarihi"), dateOrNull(m.sonislemtarihi)},
+                      {QStringLiteral("odemesekli"), boundText(m.odemesekli)},
+                      {QStringLiteral("evrakno"), boundText(m.evrakno)},
+                      {QStringLiteral("borc"), bound(m.borc)},
+                      {QStringLiteral("alacak"), bound(m.alacak)},
+                      {QStringLiteral("toplam"), bound(m.toplam)}});
 }
 
 void Ledgers::stampCustomerMovement(const Session& s, qint64 movementId)
@@ -82,16 +137,15 @@ bool Ledgers::hasCustomerMovement(const Session& s, const QVariant& customerId)
 qint64 Ledgers::insertCashRow(const Session& s, const CashRow& row)
 {
     const Statements st(s);
-    st.exec({QStringLiteral("insert into kasa (kasa,aciklama,tutar,tarih,ggtur,evrakno,"),
-             QStringLiteral("islem) Values(:kasa,:aciklama,:tutar,:tarih,:ggtur,:evrakno,:islem)")},
-            {{QStringLiteral("kasa"), row.kasa},
-             {QStringLiteral("aciklama"), boundText(row.aciklama)},
-             {QStringLiteral("tutar"), bound(row.tutar)},
-             {QStringLiteral("tarih"), boundText(row.tarih)},
-             {QStringLiteral("ggtur"), boundText(row.ggtur)},
-             {QStringLiteral("evrakno"), boundText(row.evrakno)},
-             {QStringLiteral("islem"), boundText(row.islem)}});
-    return RecordRoutines::sonkayitid(st);
+    return st.insert({QStringLiteral("insert into kasa (kasa,aciklama,tutar,tarih,ggtur,evrakno,"),
+                      QStringLiteral("islem) Values(:kasa,:aciklama,:tutar,:tarih,:ggtur,:evrakno,:islem)")},
+                     {{QStringLiteral("kasa"), row.kasa},
+                      {QStringLiteral("aciklama"), boundText(row.aciklama)},
+                      {QStringLiteral("tutar"), bound(row.tutar)},
+                      {QStringLiteral("tarih"), boundText(row.tarih)},
+                      {QStringLiteral("ggtur"), boundText(row.ggtur)},
+                      {QStringLiteral("evrakno"), boundText(row.evrakno)},
+                      {QStringLiteral("islem"), boundText(row.islem)}});
 }
 
 qint64 Ledgers::insertBankRow(const Session& s, const BankRow& row)
@@ -109,8 +163,7 @@ qint64 Ledgers::insertBankRow(const Session& s, const BankRow& row)
     c.append({QStringLiteral("evrakno"), boundText(row.evrakno)});
     c.append({QStringLiteral("islemturu"), boundText(row.islemturu)});
     const Statements st(s);
-    insertRow(st, QStringLiteral("bankahareketleri"), c);
-    return RecordRoutines::sonkayitid(st);
+    return insertRow(st, QStringLiteral("bankahareketleri"), c);
 }
 
 void Ledgers::linkCashRow(const Session& s, qint64 movementId, const QVariant& cashRowId)
@@ -182,6 +235,28 @@ void Ledgers::postStockLine(const Session& s, const StockMovement& m, const Amou
         changeStockQuantity(s, m.stokId, m.side, baseQuantity);
 }
 
+void Ledgers::postStockLines(const Session& s, const QVector<StockLine>& lines, StockOrder order)
+{
+    if (lines.isEmpty())
+        return;
+    const Statements st(s);
+    const auto quantities = [&] {
+        std::map<qint64, Amount> in, out;
+        for (const StockLine& l : lines)
+            (l.movement.side == StockSide::In ? in : out)[l.movement.stokId.toLongLong()] += l.baseQuantity;
+        if (!in.empty())
+            changeQuantities(st, StockSide::In, in);
+        if (!out.empty())
+            changeQuantities(st, StockSide::Out, out);
+    };
+    if (order == StockOrder::QuantityThenMovement)
+        quantities();
+    for (int from = 0; from < lines.size(); from += RowsPerStatement)
+        insertMovements(st, lines, from, std::min<int>(from + RowsPerStatement, lines.size()));
+    if (order == StockOrder::MovementThenQuantity)
+        quantities();
+}
+
 void Ledgers::reverseStockLine(const Session& s, const QVariant& stokId, StockSide side, const Amount& quantity,
                                const QString& evrakno)
 {
@@ -193,16 +268,24 @@ void Ledgers::reverseStockLine(const Session& s, const QVariant& stokId, StockSi
 qint64 Ledgers::insertFollowUp(const Session& s, const FollowUp& f)
 {
     const Statements st(s);
-    st.exec({QStringLiteral(" insert into urunhizmettakip (cari,urunhizmetadi,uruntur,islemtarih,bitistarih,birim,miktar )"),
-             QStringLiteral(" values(:cari,:urunhizmetadi,:uruntur,:islemtarih,:bitistarih,:birim,:miktar)")},
-            {{QStringLiteral("cari"), f.cari},
-             {QStringLiteral("urunhizmetadi"), boundText(f.urunhizmetadi)},
-             {QStringLiteral("uruntur"), boundText(f.uruntur)},
-             {QStringLiteral("islemtarih"), boundText(f.islemtarih)},
-             {QStringLiteral("bitistarih"), dateOrNull(f.bitistarih)},
-             {QStringLiteral("birim"), boundText(f.birim)},
-             {QStringLiteral("miktar"), bound(f.miktar)}});
-    return RecordRoutines::sonkayitid(st);
+    return st.insert({QStringLiteral(" insert into urunhizmettakip (cari,urunhizmetadi,uruntur,islemtarih,bitistarih,birim,miktar )"),
+                      QStringLiteral(" values(:cari,:urunhizmetadi,:uruntur,:islemtarih,:bitistarih,:birim,:miktar)")},
+                     {{QStringLiteral("cari"), f.cari},
+                      {QStringLiteral("urunhizmetadi"), boundText(f.urunhizmetadi)},
+                      {QStringLiteral("uruntur"), boundText(f.uruntur)},
+                      {QStringLiteral("islemtarih"), boundText(f.islemtarih)},
+                      {QStringLiteral("bitistarih"), dateOrNull(f.bitistarih)},
+                      {QStringLiteral("birim"), boundText(f.birim)},
+                      {QStringLiteral("miktar"), bound(f.miktar)}});
+}
+
+Records Ledgers::documentLines(const Statements& st, qint64 documentId)
+{
+    return st.select({QStringLiteral("Select l.*, (select min(k.id) from stokkartlar k where k.stok_kodu=l.stok_kodu and l.stok_kodu<>'')"),
+                      QStringLiteral("   as stokkart_id"),
+                      QStringLiteral(" from faturadetay l where l.fatura_id=:fid"),
+                      QStringLiteral(" order by l.id asc")},
+                     {{QStringLiteral("fid"), documentId}});
 }
 
 void Ledgers::closeDocument(const Session& s, const DocumentHeader& h)

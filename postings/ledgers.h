@@ -1,9 +1,11 @@
 #pragma once
 
 #include "platform/amount.h"
+#include "postings/statements.h"
 
 #include <QList>
 #include <QString>
+#include <QVector>
 #include <QVariant>
 #include <optional>
 #include <utility>
@@ -73,6 +75,12 @@ struct StockMovement {
     std::optional<QString> kayittarihi;
 };
 
+// A stock line of a document: its movement and what adet changes by.
+struct StockLine {
+    StockMovement movement;
+    Amount baseQuantity;   // what adet changes by
+};
+
 // The order of the two statements of a stock line, as each calling action documents it.
 enum class StockOrder { MovementThenQuantity, QuantityThenMovement };
 
@@ -130,12 +138,22 @@ void insertStockMovement(const Session& s, const StockMovement& m);   // movemen
 // The columns and bound values that insert writes, for a caller that sends many rows in one statement.
 QList<std::pair<QString, QVariant>> stockMovementColumns(const StockMovement& m);
 void postStockLine(const Session& s, const StockMovement& m, const Amount& baseQuantity, StockOrder order);
+// A document's stock lines in as few statements as the server takes: the quantity changes summed per card
+// in one "UPDATE … CASE id" per side, and the movements in one multi-row INSERT, in the caller's order.
+// Rows and values end as postStockLine line by line would leave them; adet is changed exactly, by the
+// decimals of the base quantities. Every movement must write the same columns.
+void postStockLines(const Session& s, const QVector<StockLine>& lines, StockOrder order);
 // Its reverse, for a document's movement being deleted: adet changes back by `quantity` on `side`, and
 // the document's movements of that stock are deleted.
 void reverseStockLine(const Session& s, const QVariant& stokId, StockSide side, const Amount& quantity,
                       const QString& evrakno);
 
 qint64 insertFollowUp(const Session& s, const FollowUp& f);
+
+// The lines of a document in id order (as the screens list them), each with `stokkart_id`: the stock
+// card its code names, the first by id when several do, Null when none does or the code is empty.
+// One statement, so a document of many lines costs one round trip.
+Records documentLines(const Statements& st, qint64 documentId);
 
 void closeDocument(const Session& s, const DocumentHeader& h);
 

@@ -13,13 +13,6 @@ const QString Nakit = QStringLiteral("Nakit");
 const QString KrediKarti = QStringLiteral("Kredi Kartı");
 const QString Havale = QStringLiteral("Havale");
 
-Records documentLines(const Statements& st, qint64 documentId)
-{
-    return st.select({QStringLiteral("Select *  from faturadetay where id is not null"), QStringLiteral(" and  fatura_id=:fid"),
-                      QStringLiteral(" order by id asc")},
-                     {{QStringLiteral("fid"), documentId}});
-}
-
 MoneyRules::DocumentTotals totalsOf(const Records& lines, const Amount& tevkifat)
 {
     QVector<MoneyRules::TotalsLine> t;
@@ -69,7 +62,7 @@ MoneyRules::DocumentTotals saleDocumentTotals(const Session& s, qint64 documentI
 {
     const Statements st(s);
     const auto header = st.first({QStringLiteral("select tevkifat from fatura where id=:id")}, {{QStringLiteral("id"), documentId}});
-    return totalsOf(documentLines(st, documentId), header ? header->amount(QStringLiteral("tevkifat")) : Amount());
+    return totalsOf(Ledgers::documentLines(st, documentId), header ? header->amount(QStringLiteral("tevkifat")) : Amount());
 }
 
 SaleConfirmationResult postSaleConfirmation(const Session& s, const SaleConfirmation& c)
@@ -83,7 +76,7 @@ SaleConfirmationResult postSaleConfirmation(const Session& s, const SaleConfirma
     if (!header || header->integer(QStringLiteral("kapat")) != 1)
         throw PostingRefused(saleAlreadyConfirmedMessage());
 
-    const Records lines = documentLines(st, c.documentId);
+    const Records lines = Ledgers::documentLines(st, c.documentId);
     SaleConfirmationResult result;
     result.totals = totalsOf(lines, header->amount(QStringLiteral("tevkifat")));
     const Amount gt = result.totals.genelToplam;
@@ -126,31 +119,33 @@ SaleConfirmationResult postSaleConfirmation(const Session& s, const SaleConfirma
         }
     }
 
+    // The stock of every line with a card first, as two statements, then the follow-ups: the rows end as
+    // the line-by-line order leaves them.
     const StockSide stockSide = purchase ? StockSide::In : StockSide::Out;
     const QString lineText = evrakno + (purchase ? QStringLiteral(" Nolu Faturalı Alış") : QStringLiteral(" Nolu Faturalı Satış"));
+    QVector<StockLine> stock;
+    stock.reserve(lines.size());
     for (const Record& line : lines) {
-        const QString code = line.text(QStringLiteral("stok_kodu"));
-        if (!code.isEmpty()) {
-            const auto stock = st.first({QStringLiteral("Select *  from stokkartlar where id is not null"), QStringLiteral(" and  stok_kodu=:kod")},
-                                        {{QStringLiteral("kod"), code}});
-            if (stock) {   // a code without a stock card moves no stock
-                StockMovement mv;
-                mv.stokId = stock->value(QStringLiteral("id"));
-                mv.aciklama = lineText;
-                mv.evrakno = evrakno;
-                mv.side = stockSide;
-                mv.miktar = line.amount(QStringLiteral("miktar"));
-                mv.miktarbirim = line.text(QStringLiteral("birim"));
-                mv.temelmiktar = line.amount(QStringLiteral("temelmiktar"));
-                mv.stokadet = line.amount(QStringLiteral("sadet"));
-                mv.urunfiyati = line.amount(QStringLiteral("fiyat"));
-                mv.islemtutari = lineValue(mv.miktar, mv.urunfiyati);
-                mv.tarih = s.sqlToday();
-                mv.depo = line.text(QStringLiteral("depo"));
-                mv.islem = QStringLiteral("FATURA");
-                Ledgers::postStockLine(s, mv, mv.stokadet, StockOrder::QuantityThenMovement);
-            }
-        }
+        if (line.text(QStringLiteral("stok_kodu")).isEmpty() || line.isNull(QStringLiteral("stokkart_id")))
+            continue;   // a code without a stock card moves no stock
+        StockMovement mv;
+        mv.stokId = line.value(QStringLiteral("stokkart_id"));
+        mv.aciklama = lineText;
+        mv.evrakno = evrakno;
+        mv.side = stockSide;
+        mv.miktar = line.amount(QStringLiteral("miktar"));
+        mv.miktarbirim = line.text(QStringLiteral("birim"));
+        mv.temelmiktar = line.amount(QStringLiteral("temelmiktar"));
+        mv.stokadet = line.amount(QStringLiteral("sadet"));
+        mv.urunfiyati = line.amount(QStringLiteral("fiyat"));
+        mv.islemtutari = lineValue(mv.miktar, mv.urunfiyati);
+        mv.tarih = s.sqlToday();
+        mv.depo = line.text(QStringLiteral("depo"));
+        mv.islem = QStringLiteral("FATURA");
+        stock.append({mv, mv.stokadet});
+    }
+    Ledgers::postStockLines(s, stock, StockOrder::QuantityThenMovement);
+    for (const Record& line : lines) {
         if (line.text(QStringLiteral("uhdet")) == QLatin1String("1")) {
             const QString birim = line.text(QStringLiteral("birim"));
             Ledgers::insertFollowUp(s, {c.customerId, line.text(QStringLiteral("urun_adi")), line.text(QStringLiteral("uruntur")), s.sqlToday(),

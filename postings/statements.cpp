@@ -73,6 +73,14 @@ int Statements::exec(const QStringList& lines, const QVariantMap& values) const
     return qMax(0, q.numRowsAffected()) + SqlBinding::drainResults(q);
 }
 
+qint64 Statements::insert(const QStringList& lines, const QVariantMap& values) const
+{
+    QSqlQuery q = run(db_, lines, values);
+    const QVariant id = q.lastInsertId();
+    SqlBinding::drainResults(q);
+    return id.isValid() ? id.toLongLong() : lastInsertId();
+}
+
 Records Statements::select(const QStringList& lines, const QVariantMap& values) const
 {
     QSqlQuery q = run(db_, lines, values);

@@ -43,6 +43,9 @@ public:
     explicit Statements(QSqlDatabase db) : db_(std::move(db)) {}
 
     int exec(const QStringList& lines, const QVariantMap& values = {}) const;   // rows affected
+    // An INSERT; the id it generated as the server reports it with the statement's reply: what
+    // lastInsertId() would read next, without its round trip.
+    qint64 insert(const QStringList& lines, const QVariantMap& values = {}) const;
     Records select(const QStringList& lines, const QVariantMap& values = {}) const;
     std::optional<Record> first(const QStringList& lines, const QVariantMap& values = {}) const;
     QVariant scalar(const QStringList& lines, const QVariantMap& values = {}) const;   // Null when no row

@@ -3,6 +3,7 @@
 #include "postings/ledgers.h"
 #include "postings/manualstockmovement.h"
 #include "postings/session.h"
+#include "postings/statements.h"
 #include "tests/support/postingfixture.h"
 #include "tests/support/testdb.h"
 
@@ -186,6 +187,71 @@ private slots:
                  (QList<QStringList>{{QString::number(stok_), "7 Nolu Faturalı Satış", "7",
                                       side == int(StockSide::In) ? "GİRİŞ" : "ÇIKIŞ", "2.000", "KOLİ", "12.000", "24.000", "1.500",
                                       "3.0000", "2024-03-05", "MERKEZ", "FATURA", Null, Null, Null}}));
+    }
+
+    // A document's stock lines as two statements end as the line-by-line calls would: the quantity of a
+    // card that several lines name falls by their sum, decimals kept; one movement per line in line order;
+    // the calling action's order between the change and the movements.
+    void stockLines_data()
+    {
+        QTest::addColumn<int>("order");   // 0 movement first, 1 quantity first
+        QTest::addColumn<int>("side");
+        QTest::addColumn<QStringList>("adet");   // the two cards after, three decimals
+        QTest::addColumn<QStringList>("seen");   // movements of the card written when its adet changed
+        QTest::newRow("sale: quantity first, one card on two lines") << 1 << int(StockSide::Out) << QStringList{"96.000", "47.000"}
+                                                                     << QStringList{"0", "0"};
+        QTest::newRow("purchase: movements first") << 0 << int(StockSide::In) << QStringList{"104.000", "53.000"}
+                                                   << QStringList{"2", "1"};
+    }
+    void stockLines()
+    {
+        QFETCH(int, order);
+        QFETCH(int, side);
+        QFETCH(QStringList, adet);
+        QFETCH(QStringList, seen);
+        db_->exec(QStringLiteral("insert into stokkartlar (stok_kodu, adet) values ('STK2', 50)"));
+        const qint64 other = db_->scalar(QStringLiteral("select max(id) from stokkartlar")).toLongLong();
+        const auto line = [&](qint64 stok, const char* miktar, const char* sadet) {
+            StockMovement m = movement(StockSide(side), QStringLiteral("FATURA"));
+            m.stokId = stok;
+            m.miktar = a(QString::fromLatin1(miktar));
+            m.stokadet = a(QString::fromLatin1(sadet));
+            return StockLine{m, m.stokadet};
+        };
+        Ledgers::postStockLines(session_, {line(stok_, "1,5", "1,5"), line(other, "3", "3"), line(stok_, "2,5", "2,5")},
+                                order == 0 ? StockOrder::MovementThenQuantity : StockOrder::QuantityThenMovement);
+        QCOMPARE(rows(QStringLiteral("select cast(adet as decimal(15,3)) from stokkartlar order by id")),
+                 (QList<QStringList>{{adet[0]}, {adet[1]}}));
+        QCOMPARE(rows(QStringLiteral("select hareket from gorulen")), (QList<QStringList>{{seen[0]}, {seen[1]}}));
+        const QString io = side == int(StockSide::In) ? "GİRİŞ" : "ÇIKIŞ";
+        const QString a1 = QString::number(stok_), a2 = QString::number(other);
+        QCOMPARE(rows(QStringLiteral("select stok_id, aciklama, evrakno, islemturu, miktar, miktarbirim, temelmiktar, stokadet, urunfiyati,"
+                                     " islemtutari, tarih, depo, islem, faturano, kaydeden, kayittarihi from stokhareketleri order by id")),
+                 (QList<QStringList>{{a1, "7 Nolu Faturalı Satış", "7", io, "1.500", "KOLİ", "12.000", "1.500", "1.500", "3.0000",
+                                      "2024-03-05", "MERKEZ", "FATURA", Null, Null, Null},
+                                     {a2, "7 Nolu Faturalı Satış", "7", io, "3.000", "KOLİ", "12.000", "3.000", "1.500", "3.0000",
+                                      "2024-03-05", "MERKEZ", "FATURA", Null, Null, Null},
+                                     {a1, "7 Nolu Faturalı Satış", "7", io, "2.500", "KOLİ", "12.000", "2.500", "1.500", "3.0000",
+                                      "2024-03-05", "MERKEZ", "FATURA", Null, Null, Null}}));
+    }
+
+    // More lines and cards than one statement takes: every card and every movement still written once.
+    void stockLinesBeyondOneStatement()
+    {
+        db_->exec(QStringLiteral("drop trigger sira"));
+        db_->exec(QStringLiteral("insert into stokkartlar (stok_kodu, adet) select concat('K', seq), 100 from seq_1_to_1100"));
+        const Records cards = Statements(session_).select({QStringLiteral("select id from stokkartlar where stok_kodu like 'K%' order by id")});
+        QVector<StockLine> lines;
+        for (const Record& c : cards) {
+            StockMovement m = movement(StockSide::Out, QStringLiteral("FATURA"));
+            m.stokId = c.value(QStringLiteral("id"));
+            lines.append({m, a("1")});
+        }
+        Ledgers::postStockLines(session_, lines, StockOrder::QuantityThenMovement);
+        QCOMPARE(rows(QStringLiteral("select count(*), sum(adet)=108900 from stokkartlar where stok_kodu like 'K%'")),
+                 (QList<QStringList>{{"1100", "1"}}));
+        QCOMPARE(rows(QStringLiteral("select count(*), count(distinct stok_id) from stokhareketleri")), (QList<QStringList>{{"1100", "1100"}}));
+        QCOMPARE(adet(), 100);
     }
 
     // The count writes no depot but its own stamp.

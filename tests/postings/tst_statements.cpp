@@ -39,6 +39,20 @@ private slots:
         QCOMPARE(db_->scalar(QStringLiteral("select sum(borc) from carihareketler")).toString(), QStringLiteral("4.5000"));
     }
 
+    // The id an insert reports is the one "SELECT @@IDENTITY" reads after it, also where a trigger of
+    // the table writes rows of its own (the customer totals).
+    void anInsertGivesItsOwnId()
+    {
+        const Statements st(session_);
+        db_->exec(QStringLiteral("insert into cari (id, cari_kodu) values (5,'A')"));
+        for (const char* sql : {"insert into carihareketler (cari, borc) values (5, 1)", "insert into kasa (tutar) values (1)",
+                                "insert into carihareketler (cari, borc) values (5, 2)"}) {
+            const qint64 id = st.insert({QString::fromLatin1(sql)});
+            QVERIFY(id > 0);
+            QCOMPARE(id, RecordRoutines::sonkayitid(st));
+        }
+    }
+
     void anAmountReachesItsColumnExactly()
     {
         const Statements st(session_);
