@@ -148,26 +148,25 @@ int main(int argc, char** argv)
             QSqlQuery id(mdb);
             id.exec(QStringLiteral("select max(id) from fatura"));
             id.next();
+            // The draft's 20 lines, read by the posting itself under the draft's lock.
+            QSqlQuery ins(mdb);
+            ins.prepare(QStringLiteral("insert into faturadetay (fatura_id, stok_kodu, fiyat, miktar, birim, temelmiktar, sadet, aratoplam,"
+                                       " kdvtutari) values (:f, :kod, 50, 1, 'Adet', 1, 1, 45, 5)"));
+            for (int l = 0; l < LinesPerSale; ++l) {
+                ins.bindValue(QStringLiteral(":f"), id.value(0));
+                ins.bindValue(QStringLiteral(":kod"), QStringLiteral("STK%1").arg(1 + rnd.bounded(Stocks)));
+                if (!ins.exec())
+                    qFatal("draft line: %s", qPrintable(ins.lastError().text()));
+            }
             QuickSaleSettlement p;
             p.draftId = id.value(0).toLongLong();
             p.customerId = 1;
             p.customerName = QStringLiteral("Perakende Müşteri");
-            p.total = Amount::parseTurkish(QStringLiteral("1000"));
-            p.araToplam = Amount::parseTurkish(QStringLiteral("900"));
-            p.kdv = Amount::parseTurkish(QStringLiteral("100"));
             p.cashGiven = p.cardGiven = true;
             p.cash = Amount::parseTurkish(QStringLiteral("500"));
             p.card = Amount::parseTurkish(QStringLiteral("500"));
             p.cashBoxId = 1;
             p.bankId = 1;
-            for (int l = 0; l < LinesPerSale; ++l) {
-                QuickSaleLine line;
-                line.stokKodu = QStringLiteral("STK%1").arg(1 + rnd.bounded(Stocks));
-                line.miktar = line.sadet = line.temelmiktar = Amount::parseTurkish(QStringLiteral("1"));
-                line.fiyat = Amount::parseTurkish(QStringLiteral("50"));
-                line.birim = QStringLiteral("Adet");
-                p.lines << line;
-            }
             QElapsedTimer t;
             t.start();
             {

@@ -72,15 +72,19 @@ MoneyRules::DocumentTotals MoneyRules::documentTotals(const QVector<TotalsLine>&
     return t;
 }
 
+Amount MoneyRules::quickSaleShown(const Amount& value)
+{
+    return value.rounded(2);
+}
+
 MoneyRules::QuickSaleTotals MoneyRules::quickSaleTotals(const QVector<TotalsLine>& lines)
 {
-    QuickSaleTotals t;
+    Amount a, k;
     for (const TotalsLine& l : lines) {
-        t.araToplam += l.aratoplam;
-        t.kdv += l.kdvtutari;
+        a += l.aratoplam;
+        k += l.kdvtutari;
     }
-    t.toplam = t.araToplam + t.kdv;
-    return t;
+    return {quickSaleShown(a), quickSaleShown(k), quickSaleShown(a + k)};
 }
 
 MoneyRules::QuickSalePayment MoneyRules::quickSalePayment(const Amount& total, const Amount& cash, const Amount& card)

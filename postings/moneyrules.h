@@ -36,7 +36,12 @@ struct DocumentTotals {
 };
 DocumentTotals documentTotals(const QVector<TotalsLine>& lines, const Amount& tevkifat);
 
-// The quick sale's totals, unrounded: A = Σ aratoplam, K = Σ kdvtutari and the amount due A + K.
+// The quick sale's one rounding rule: an amount to two decimals, half away from zero, as its labels and
+// receipt show "#,##0.00". What it books (movements, cash and bank rows, the header) is what it shows.
+Amount quickSaleShown(const Amount& value);
+
+// The quick sale's totals as shown: "Ara Toplam" A = Σ aratoplam, "KDV" K = Σ kdvtutari and "TOPLAM",
+// the amount due, A + K, each taken to two decimals from its exact sum by quickSaleShown.
 struct QuickSaleTotals {
     Amount araToplam;
     Amount kdv;

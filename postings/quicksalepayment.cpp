@@ -1,7 +1,6 @@
 #include "postings/quicksalepayment.h"
 
 #include "postings/ledgers.h"
-#include "postings/moneyrules.h"
 #include "postings/session.h"
 #include "postings/statements.h"
 
@@ -25,7 +24,13 @@ Amount lineAmount(const Amount& fiyat, const Amount& miktar)
     return Amount::fromUnits(std::int64_t(units));
 }
 
-CustomerMovement movement(const Session& s, const QuickSaleSettlement& p)
+// A quantity column of a line, `ifNull` when the column is Null.
+Amount orIfNull(const Record& line, const QString& field, const Amount& ifNull)
+{
+    return line.isNull(field) ? ifNull : line.amount(field);
+}
+
+CustomerMovement movement(const Session& s, const QuickSaleSettlement& p, const Amount& total)
 {
     const QString f = QString::number(p.draftId);
     CustomerMovement m;
@@ -37,8 +42,8 @@ CustomerMovement movement(const Session& s, const QuickSaleSettlement& p)
     m.sonislemtarihi = s.sqlToday() + QLatin1Char(' ') + s.timeOfDay();
     m.odemesekli = QStringLiteral("Açık Hesaptan");
     m.evrakno = f;
-    m.borc = p.total;
-    m.toplam = p.total;
+    m.borc = total;
+    m.toplam = total;
     return m;
 }
 
@@ -51,37 +56,45 @@ void lockDraft(const Statements& st, const QuickSaleSettlement& p)
         throw PostingRefused(quickSaleAlreadyPostedMessage());
 }
 
-// Every line with a known stock code: adet falls by the base quantity, then one "ÇIKIŞ" movement.
-void stokdus(const Session& s, const Statements& st, const QuickSaleSettlement& p)
+MoneyRules::QuickSaleTotals totalsOf(const Records& lines)
+{
+    QVector<MoneyRules::TotalsLine> t;
+    t.reserve(lines.size());
+    for (const Record& l : lines)
+        t.append({l.amount(QStringLiteral("aratoplam")), Amount(), l.amount(QStringLiteral("kdvtutari"))});
+    return MoneyRules::quickSaleTotals(t);
+}
+
+// Every line with a known stock code: adet falls by the base quantity, and one "ÇIKIŞ" movement.
+void stokdus(const Session& s, const QuickSaleSettlement& p, const Records& lines)
 {
     const QString f = QString::number(p.draftId);
-    for (const QuickSaleLine& line : p.lines) {
-        if (line.stokKodu.isEmpty())
-            continue;
-        const auto card = st.first({QStringLiteral("Select *  from stokkartlar where id is not null"), QStringLiteral(" and  stok_kodu=:kod")},
-                                   {{QStringLiteral("kod"), line.stokKodu}});
-        if (!card)
-            continue;
-        const Amount miktar = line.miktar.value_or(Amount());
+    const Amount one = Amount::fromUnits(Amount::Scale);
+    QVector<StockLine> out;
+    out.reserve(lines.size());
+    for (const Record& line : lines) {
+        if (line.text(QStringLiteral("stok_kodu")).isEmpty() || line.isNull(QStringLiteral("stokkart_id")))
+            continue;   // no code, or a code no card has: the line moves nothing
         StockMovement m;
-        m.stokId = card->value(QStringLiteral("id"));
+        m.stokId = line.value(QStringLiteral("stokkart_id"));
         m.aciklama = f + QStringLiteral(" Nolu Hızlı Satış");
         m.evrakno = f;
         m.side = StockSide::Out;
-        m.miktar = miktar;
-        m.miktarbirim = line.birim.value_or(QStringLiteral("Adet"));
-        m.temelmiktar = line.temelmiktar.value_or(Amount::fromUnits(Amount::Scale));
-        m.stokadet = line.sadet.value_or(Amount::fromUnits(Amount::Scale));
-        m.urunfiyati = line.fiyat.value_or(Amount());
-        m.islemtutari = lineAmount(m.urunfiyati, miktar);
+        m.miktar = line.amount(QStringLiteral("miktar"));
+        m.miktarbirim = line.isNull(QStringLiteral("birim")) ? QStringLiteral("Adet") : line.text(QStringLiteral("birim"));
+        m.temelmiktar = orIfNull(line, QStringLiteral("temelmiktar"), one);
+        m.stokadet = orIfNull(line, QStringLiteral("sadet"), one);
+        m.urunfiyati = line.amount(QStringLiteral("fiyat"));
+        m.islemtutari = lineAmount(m.urunfiyati, m.miktar);
         m.tarih = s.sqlToday();
         m.depo = QStringLiteral("MERKEZ");
         m.islem = Islem;
-        Ledgers::postStockLine(s, m, line.sadet.value_or(Amount()), StockOrder::QuantityThenMovement);
+        out.append({m, line.amount(QStringLiteral("sadet"))});   // a Null sadet changes adet by 0
     }
+    Ledgers::postStockLines(s, out, StockOrder::QuantityThenMovement);
 }
 
-void closeDraft(const Session& s, const QuickSaleSettlement& p, const QString& odemesekli)
+void closeDraft(const Session& s, const QuickSaleSettlement& p, const MoneyRules::QuickSaleTotals& t, const QString& odemesekli)
 {
     DocumentHeader h;
     h.id = p.draftId;
@@ -90,12 +103,12 @@ void closeDraft(const Session& s, const QuickSaleSettlement& p, const QString& o
     h.sevktarihi = s.today();
     h.aciklama = QStringLiteral("Hızlı Satış İşlemi");
     h.parabirimi = QStringLiteral("TL");
-    h.aratoplam = p.araToplam;
-    h.kdv = p.kdv;
-    h.geneltoplam = p.total;
+    h.aratoplam = t.araToplam;
+    h.kdv = t.kdv;
+    h.geneltoplam = t.toplam;
     h.odemesekli = odemesekli;
     h.faturaTuru = Islem;
-    h.yaziTutari = p.total;
+    h.yaziTutari = t.toplam;
     Ledgers::closeDocument(s, h);
 }
 }
@@ -105,43 +118,49 @@ QString quickSaleAlreadyPostedMessage()
     return QStringLiteral("Bu hızlı satış daha önce tamamlanmıştır.");
 }
 
-void postQuickSalePayment(const Session& s, const QuickSaleSettlement& p)
+QuickSalePosted postQuickSalePayment(const Session& s, const QuickSaleSettlement& p)
 {
     const Statements st(s);
     lockDraft(st, p);
+    const Records lines = Ledgers::documentLines(st, p.draftId);
+    QuickSalePosted posted;
+    posted.totals = totalsOf(lines);
+    const Amount total = posted.totals.toplam;   // T
 
     if (p.onAccount) {
         // The one movement of an open-account sale carries no stamp, as it always has.
-        Ledgers::insertCustomerMovement(s, movement(s, p));
-        closeDraft(s, p, QStringLiteral("Açık Hesaptan"));
-        stokdus(s, st, p);
-        return;
+        Ledgers::insertCustomerMovement(s, movement(s, p, total));
+        closeDraft(s, p, posted.totals, QStringLiteral("Açık Hesaptan"));
+        stokdus(s, p, lines);
+        return posted;
     }
 
-    Ledgers::postCustomerMovement(s, movement(s, p));
+    Ledgers::postCustomerMovement(s, movement(s, p, total));
 
     const MoneyRules::QuickSalePayment due =
-        MoneyRules::quickSalePayment(p.total, p.cashGiven ? p.cash : Amount(), p.cardGiven ? p.card : Amount());
+        MoneyRules::quickSalePayment(total, p.cashGiven ? p.cash : Amount(), p.cardGiven ? p.card : Amount());
+    posted.payment = due;
     const QString f = QString::number(p.draftId);
     Amount kept;   // N: the cash kept once the change is handed back
     if (p.cashGiven) {
         kept = due.cashKept;
-        CustomerMovement m = movement(s, p);
+        CustomerMovement m = movement(s, p, total);
         m.odemesekli = QStringLiteral("Nakit");
         m.borc = Amount();
         m.alacak = kept;
-        m.toplam = p.total - kept;
+        m.toplam = total - kept;
         const qint64 id = Ledgers::postCustomerMovement(s, m);
+        // The cash kept, as the movement says, not the amount received: the change left the drawer.
         Ledgers::postCashRow(s, id,
-                             {p.cashBoxId, p.customerName + QStringLiteral(" Nakit Ödemesi"), p.cash, s.sqlToday(), Islem, f,
+                             {p.cashBoxId, p.customerName + QStringLiteral(" Nakit Ödemesi"), kept, s.sqlToday(), Islem, f,
                               QStringLiteral("GELİR")});
     }
     if (p.cardGiven) {
-        CustomerMovement m = movement(s, p);
+        CustomerMovement m = movement(s, p, total);
         m.odemesekli = QStringLiteral("KREDİ KARTI");
         m.borc = Amount();
         m.alacak = p.card;
-        m.toplam = p.total - kept - p.card;
+        m.toplam = total - kept - p.card;
         const qint64 id = Ledgers::postCustomerMovement(s, m);
         BankRow r;
         r.bankaid = p.bankId;
@@ -155,7 +174,7 @@ void postQuickSalePayment(const Session& s, const QuickSaleSettlement& p)
         Ledgers::postBankRow(s, id, r);
     }
     if (p.changeToAccount) {
-        CustomerMovement m = movement(s, p);
+        CustomerMovement m = movement(s, p, total);
         m.aciklama = f + QStringLiteral(" Nolu Hızlı Satış Para Üstü");
         m.odemesekli = QStringLiteral("NAKİT");
         m.borc = Amount();
@@ -163,6 +182,7 @@ void postQuickSalePayment(const Session& s, const QuickSaleSettlement& p)
         m.toplam = due.change;
         Ledgers::postCustomerMovement(s, m);
     }
-    stokdus(s, st, p);
-    closeDraft(s, p, Islem);
+    stokdus(s, p, lines);
+    closeDraft(s, p, posted.totals, Islem);
+    return posted;
 }

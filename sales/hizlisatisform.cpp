@@ -663,9 +663,6 @@ void Thizlisatisform::odemeyeGec(int odemetipi)
     odeme.faturaid = QString::number(acikfaturaid);
     odeme.toplamtutar = hizlitoplam;
     odeme.odemetipi = odemetipi;
-    // A and V as the labels show them: two decimals.
-    odeme.araToplam = araToplam.rounded(2);
-    odeme.kdv = kdvToplam.rounded(2);
     odeme.dolarKuru = anaekranform ? anaekranform->dolarsatis : QStringLiteral("0,0");
     odeme.euroKuru = anaekranform ? anaekranform->eurosatis : QStringLiteral("0,0");
     odeme.sonra = [this] { kontrol(); };

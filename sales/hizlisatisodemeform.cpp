@@ -42,14 +42,6 @@ std::optional<Amount> sayi(const QString& metin)
 {
     return Amount::tryParseTurkish(metin);
 }
-
-std::optional<Amount> satirDegeri(Dataset& d, int row, int field)
-{
-    const QVariant v = field >= 0 ? d.valueAt(row, field) : QVariant();
-    if (v.isNull())
-        return std::nullopt;
-    return Amount::fromVariant(v);
-}
 }
 
 Thizlisatisodemeform::Thizlisatisodemeform(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::Thizlisatisodemeform>())
@@ -283,8 +275,8 @@ void Thizlisatisodemeform::acikHesapButtonClick()
     kapat();
 }
 
-// Reads and checks what the posting needs, posts it as one transaction, and after the commit asks the
-// quick sale for a fresh draft. A refusal writes nothing and leaves the draft as it was.
+// Reads and checks what the user chose, posts it as one transaction (the posting reads the draft's lines
+// and total itself, under the draft's lock), and after the commit asks the quick sale for a fresh draft. A refusal writes nothing and leaves the draft as it was.
 bool Thizlisatisodemeform::islemYap(bool acikHesap)
 {
     if (islendi)
@@ -292,9 +284,6 @@ bool Thizlisatisodemeform::islemYap(bool acikHesap)
     QuickSaleSettlement p;
     p.draftId = faturaid.toLongLong();
     p.customerId = cariid.toLongLong();
-    p.total = toplamtutar;
-    p.araToplam = araToplam;
-    p.kdv = kdv;
     p.onAccount = acikHesap;
     p.changeToAccount = ui->paraUstuCheck->isChecked();
 
@@ -337,23 +326,6 @@ bool Thizlisatisodemeform::islemYap(bool acikHesap)
             Dialogs::error(QString::fromUtf8(e.what()));
             return false;
         }
-    }
-
-    // The lines as they stand, as plain rows.
-    Dataset& d = dm->hizlisatis;
-    const int kod = d.fieldIndex(QStringLiteral("stok_kodu")), miktar = d.fieldIndex(QStringLiteral("miktar")),
-              birim = d.fieldIndex(QStringLiteral("birim")), temel = d.fieldIndex(QStringLiteral("temelmiktar")),
-              sadet = d.fieldIndex(QStringLiteral("sadet")), fiyat = d.fieldIndex(QStringLiteral("fiyat"));
-    for (int i = 0; d.isOpen() && i < d.recordCount(); ++i) {
-        QuickSaleLine l;
-        l.stokKodu = kod >= 0 ? d.valueAt(i, kod).toString() : QString();
-        l.miktar = satirDegeri(d, i, miktar);
-        if (birim >= 0 && !d.valueAt(i, birim).isNull())
-            l.birim = d.valueAt(i, birim).toString();
-        l.temelmiktar = satirDegeri(d, i, temel);
-        l.sadet = satirDegeri(d, i, sadet);
-        l.fiyat = satirDegeri(d, i, fiyat);
-        p.lines << l;
     }
 
     const Session s = currentSession();

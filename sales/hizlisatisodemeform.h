@@ -27,9 +27,8 @@ public:
 
     QString cariid;
     QString faturaid;
-    Amount toplamtutar;          // T
+    Amount toplamtutar;          // T as the quick sale shows it; the posting reads the draft's own
     int odemetipi = 0;           // 0 the user works the screen, 1 all cash, 2 all by card, 3 all on account
-    Amount araToplam, kdv;       // A and V as the quick sale shows them
     QString dolarKuru, euroKuru; // the day's selling rates as texts; "0,0" when they cannot be read
     std::function<void()> sonra;          // the quick sale's `kontrol`, after a posting
     std::function<void()> fisYazdir;      // the quick sale's order receipt

@@ -77,12 +77,29 @@ private slots:
             QCOMPARE(got[i], Amount::parseTurkish(shown[i]));
     }
 
+    // Each total to two decimals from its exact sum, half away from zero, as the labels show "#,##0.00".
+    void quickSaleTotals_data()
+    {
+        using L = MoneyRules::TotalsLine;
+        QTest::addColumn<QVector<L>>("lines");
+        QTest::addColumn<QStringList>("shown");   // Ara Toplam, KDV, TOPLAM
+        QTest::newRow("below the half") << QVector<L>{{a("152,5424"), a("0"), a("27,4576")}, {a("100"), a("0"), a("8,0049")}}
+                                        << QStringList{"252,54", "35,46", "288"};
+        QTest::newRow("1.746,70 from 1746,6996") << QVector<L>{{a("1480,2539"), a("0"), a("266,4457")}}
+                                                 << QStringList{"1480,25", "266,45", "1746,7"};
+        QTest::newRow("91,00 from 90,999") << QVector<L>{{a("45,4995"), a("0"), a("0")}, {a("45,4995"), a("0"), a("0")}}
+                                           << QStringList{"91", "0", "91"};
+        QTest::newRow("an exact half goes up") << QVector<L>{{a("10,005"), a("0"), a("0,0050")}} << QStringList{"10,01", "0,01", "10,01"};
+        QTest::newRow("a refund's half goes down") << QVector<L>{{a("-10,005"), a("0"), a("0")}} << QStringList{"-10,01", "0", "-10,01"};
+    }
     void quickSaleTotals()
     {
-        const auto t = MoneyRules::quickSaleTotals({{a("152,5424"), a("0"), a("27,4576")}, {a("100"), a("0"), a("8,0049")}});
-        QCOMPARE(t.araToplam, a("252,5424"));
-        QCOMPARE(t.kdv, a("35,4625"));
-        QCOMPARE(t.toplam, a("288,0049"));   // unrounded, as handed to the payment screen
+        QFETCH(QVector<MoneyRules::TotalsLine>, lines);
+        QFETCH(QStringList, shown);
+        const auto t = MoneyRules::quickSaleTotals(lines);
+        QCOMPARE(t.araToplam, Amount::parseTurkish(shown[0]));
+        QCOMPARE(t.kdv, Amount::parseTurkish(shown[1]));
+        QCOMPARE(t.toplam, Amount::parseTurkish(shown[2]));
     }
 
     void quickSalePayment_data()

@@ -10,22 +10,6 @@
 
 using namespace PostingFixture;
 
-namespace {
-
-QuickSaleLine line(const QString& kod, const QString& miktar, const QString& sadet, const QString& fiyat,
-                   const std::optional<QString>& birim = QStringLiteral("Adet"))
-{
-    QuickSaleLine l;
-    l.stokKodu = kod;
-    l.miktar = a(miktar);
-    l.sadet = a(sadet);
-    l.fiyat = a(fiyat);
-    l.birim = birim;
-    l.temelmiktar = a(QStringLiteral("1"));
-    return l;
-}
-}
-
 // The quick-sale payment posted without a window: the movements, cash and bank rows with their links,
 // the stock decrease and the closed header, row by row; a fault midway; a second payment of one draft.
 class QuickSalePaymentTest : public QObject {
@@ -45,25 +29,43 @@ class QuickSalePaymentTest : public QObject {
         return db_->scalar(QStringLiteral("select max(id) from fatura")).toLongLong();
     }
 
-    QuickSaleSettlement settlement(qint64 draft, const QString& total)
+    // A line of the draft as the till wrote it; a Null text leaves the column Null.
+    void addLine(qint64 draft, const QString& kod, const QString& miktar, const QString& sadet, const QString& fiyat,
+                 const QString& birim, const QString& aratoplam, const QString& kdvtutari = QStringLiteral("0"))
+    {
+        const auto orNull = [](const QString& v) { return v.isNull() ? QVariant() : QVariant(v); };
+        db_->exec(QStringLiteral("insert into faturadetay (fatura_id, stok_kodu, miktar, sadet, temelmiktar, fiyat, birim, aratoplam, kdvtutari)"
+                                 " values (:f, :kod, :miktar, :sadet, if(:n is null, null, 1), :fiyat, :birim, :ara, :kdv)"),
+                  {{"f", draft}, {"kod", kod}, {"miktar", orNull(miktar)}, {"sadet", orNull(sadet)}, {"n", orNull(sadet)},
+                   {"fiyat", orNull(fiyat)}, {"birim", orNull(birim)}, {"ara", aratoplam}, {"kdv", kdvtutari}});
+    }
+
+    // A draft of one line: 2 boxes of 12 of S1 at 45, 90 in all.
+    qint64 draftOf90()
+    {
+        const qint64 f = newDraft();
+        addLine(f, QStringLiteral("S1"), QStringLiteral("2"), QStringLiteral("24"), QStringLiteral("45"), QStringLiteral("Koli"),
+                QStringLiteral("90"));
+        return f;
+    }
+
+    QuickSaleSettlement settlement(qint64 draft)
     {
         QuickSaleSettlement p;
         p.draftId = draft;
         p.customerId = cari_;
         p.customerName = QStringLiteral("Ali Veli");
-        p.total = a(total);
-        p.araToplam = a(total);
         p.cashBoxId = 2;
         p.bankId = 2;
-        p.lines = {line(QStringLiteral("S1"), QStringLiteral("2"), QStringLiteral("24"), QStringLiteral("45"), QStringLiteral("Koli"))};
         return p;
     }
 
-    void post(const QuickSaleSettlement& p)
+    QuickSalePosted post(const QuickSaleSettlement& p)
     {
         Transaction t(Conn);
-        postQuickSalePayment(session_, p);
+        const QuickSalePosted posted = postQuickSalePayment(session_, p);
         t.commit();
+        return posted;
     }
 
 private slots:
@@ -93,14 +95,15 @@ private slots:
         QTest::addColumn<QStringList>("cashRows");   // tutar
         QTest::addColumn<QStringList>("bankRows");   // borc
         const QStringList sale{"", "Açık Hesaptan", "90.0000", "0.0000", "90.0000", "", "1"};
+        // The cash row holds the cash kept, as its movement does: the change of 10 left the drawer.
         QTest::newRow("cash with change") << "100" << "" << false << false
                                           << QList<QStringList>{sale, {"", "Nakit", "0.0000", "90.0000", "0.0000", "kasa", "1"}}
-                                          << QStringList{"100.0000"} << QStringList{};
+                                          << QStringList{"90.0000"} << QStringList{};
         QTest::newRow("cash with change, to the account")
             << "100" << "" << true << false
             << QList<QStringList>{sale, {"", "Nakit", "0.0000", "90.0000", "0.0000", "kasa", "1"},
                                   {" Para Üstü", "NAKİT", "0.0000", "10.0000", "10.0000", "", "1"}}
-            << QStringList{"100.0000"} << QStringList{};
+            << QStringList{"90.0000"} << QStringList{};
         QTest::newRow("exact cash, to the account: a change of 0")
             << "90" << "" << true << false
             << QList<QStringList>{sale, {"", "Nakit", "0.0000", "90.0000", "0.0000", "kasa", "1"},
@@ -121,7 +124,7 @@ private slots:
             << "60" << "40" << false << false
             << QList<QStringList>{sale, {"", "Nakit", "0.0000", "50.0000", "40.0000", "kasa", "1"},
                                   {"", "KREDİ KARTI", "0.0000", "40.0000", "0.0000", "banka", "1"}}
-            << QStringList{"60.0000"} << QStringList{"40.0000"};
+            << QStringList{"50.0000"} << QStringList{"40.0000"};
         QTest::newRow("open account") << "" << "" << false << true
                                       << QList<QStringList>{{"", "Açık Hesaptan", "90.0000", "0.0000", "90.0000", "", "0"}}
                                       << QStringList{} << QStringList{};
@@ -136,8 +139,8 @@ private slots:
         QFETCH(QStringList, cashRows);
         QFETCH(QStringList, bankRows);
 
-        const qint64 f = newDraft();
-        QuickSaleSettlement p = settlement(f, QStringLiteral("90"));
+        const qint64 f = draftOf90();
+        QuickSaleSettlement p = settlement(f);
         p.onAccount = onAccount;
         p.cashGiven = !cash.isEmpty();
         p.cash = cash.isEmpty() ? Amount() : a(cash);
@@ -181,18 +184,19 @@ private slots:
     void stockAndHeader()
     {
         const qint64 f = newDraft();
-        QuickSaleSettlement p = settlement(f, QStringLiteral("1.234,5678"));
-        p.araToplam = a(QStringLiteral("1.100,12"));
-        p.kdv = a(QStringLiteral("134,45"));
+        const QString none;   // Null
+        addLine(f, QStringLiteral("S1"), QStringLiteral("3"), QStringLiteral("36"), QStringLiteral("10.125"), QStringLiteral("Koli"),
+                QStringLiteral("1100.1249"), QStringLiteral("134.44"));
+        addLine(f, QStringLiteral(""), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("5"), QStringLiteral("Adet"),
+                QStringLiteral("0.0001"), QStringLiteral("0.0028"));
+        addLine(f, QStringLiteral("YOK"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("5"), QStringLiteral("Adet"),
+                QStringLiteral("0"));
+        addLine(f, QStringLiteral("S2"), none, none, none, none, QStringLiteral("0"));   // every quantity column Null
+        QuickSaleSettlement p = settlement(f);
         p.cashGiven = true;
-        p.cash = p.total;
-        QuickSaleLine nulls;   // every quantity column Null
-        nulls.stokKodu = QStringLiteral("S2");
-        p.lines = {line(QStringLiteral("S1"), QStringLiteral("3"), QStringLiteral("36"), QStringLiteral("10,125"), QStringLiteral("Koli")),
-                   line(QStringLiteral(""), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("5")),
-                   line(QStringLiteral("YOK"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("5")),
-                   nulls};
-        post(p);
+        p.cash = a(QStringLiteral("1234,57"));
+        const QuickSalePosted posted = post(p);
+        QCOMPARE(posted.totals.toplam, a(QStringLiteral("1234,57")));
 
         const QString fs = QString::number(f);
         QCOMPARE(rows(QStringLiteral("select stok_kodu, adet from stokkartlar order by id")),
@@ -206,8 +210,82 @@ private slots:
         QCOMPARE(rows(QStringLiteral("select cari_id, faturatarihi, sevktarihi, aciklama, parabirimi, odemesekli, kapat, aratoplam, kdv,"
                                      " geneltoplam, fatura_turu, yazi, matrahlar from fatura")),
                  (QList<QStringList>{{QString::number(cari_), "05.03.2024", "05.03.2024", "Hızlı Satış İşlemi", "TL", "HIZLI SATIŞ", "0",
-                                      "1100.12", "134.4500", "1234.5678", "HIZLI SATIŞ",
+                                      "1100.13", "134.4400", "1234.5700", "HIZLI SATIŞ",
                                       "Yalnız BİNİKİ YÜZ OTUZ DÖRT  TL  ELLİ YEDİ  KR #", Null}}));
+    }
+
+    // What is booked is what the till shows and prints: every total to two decimals by the one rule,
+    // from the exact sums of the lines; the cash row and its movement hold the cash kept.
+    void booksTheAmountsShown_data()
+    {
+        QTest::addColumn<QList<QStringList>>("lines");   // aratoplam, kdvtutari
+        QTest::addColumn<QString>("cash");               // empty: not paid in cash
+        QTest::addColumn<QString>("card");
+        QTest::addColumn<QStringList>("header");         // aratoplam, kdv, geneltoplam
+        QTest::addColumn<QStringList>("sale");           // the sale movement's borc
+        QTest::addColumn<QStringList>("paid");           // alacak and toplam of the payment movement
+        QTest::addColumn<QString>("row");                // the cash row's tutar or the bank row's borc
+        QTest::newRow("1.746,70 paid with 2.000 in cash: change 253,30")
+            << QList<QStringList>{{"1480.2539", "266.4457"}} << "2000" << "" << QStringList{"1480.25", "266.4500", "1746.7000"}
+            << QStringList{"1746.7000"} << QStringList{"1746.7000", "0.0000"} << "1746.7000";
+        QTest::newRow("91,00 from 90.999 over two lines")
+            << QList<QStringList>{{"45.4995", "0"}, {"45.4995", "0"}} << "100" << "" << QStringList{"91.00", "0.0000", "91.0000"}
+            << QStringList{"91.0000"} << QStringList{"91.0000", "0.0000"} << "91.0000";
+        QTest::newRow("540,90 from 540.9018 by card")
+            << QList<QStringList>{{"458.3914", "82.5104"}} << "" << "540,90" << QStringList{"458.39", "82.5100", "540.9000"}
+            << QStringList{"540.9000"} << QStringList{"540.9000", "0.0000"} << "540.9000";
+        QTest::newRow("an exact half goes up, as the label shows it")
+            << QList<QStringList>{{"10.0050", "0"}} << "10,01" << "" << QStringList{"10.01", "0.0000", "10.0100"}
+            << QStringList{"10.0100"} << QStringList{"10.0100", "0.0000"} << "10.0100";
+    }
+    void booksTheAmountsShown()
+    {
+        QFETCH(QList<QStringList>, lines);
+        QFETCH(QString, cash);
+        QFETCH(QString, card);
+        QFETCH(QStringList, header);
+        QFETCH(QStringList, sale);
+        QFETCH(QStringList, paid);
+        QFETCH(QString, row);
+        const qint64 f = newDraft();
+        for (const QStringList& l : lines)
+            addLine(f, QStringLiteral("S1"), QStringLiteral("1"), QStringLiteral("1"), l[0], QStringLiteral("Adet"), l[0], l[1]);
+        QuickSaleSettlement p = settlement(f);
+        p.cashGiven = !cash.isEmpty();
+        p.cash = cash.isEmpty() ? Amount() : a(cash);
+        p.cardGiven = !card.isEmpty();
+        p.card = card.isEmpty() ? Amount() : a(card);
+        post(p);
+
+        QCOMPARE(rows(QStringLiteral("select aratoplam, kdv, geneltoplam from fatura")), QList<QStringList>{header});
+        QCOMPARE(rows(QStringLiteral("select borc from carihareketler order by id limit 1")), QList<QStringList>{sale});
+        QCOMPARE(rows(QStringLiteral("select alacak, toplam from carihareketler order by id limit 1 offset 1")), QList<QStringList>{paid});
+        QCOMPARE(rows(cash.isEmpty() ? QStringLiteral("select borc from bankahareketleri") : QStringLiteral("select tutar from kasa")),
+                 QList<QStringList>{{row}});
+    }
+
+    // Two tills share the walk-in customer's draft: a line the other till adds after this till's payment
+    // screen opened is read under the lock, so it is paid, leaves the stock and is in the header's total.
+    void lineAddedAtAnotherTillIsPaid()
+    {
+        const qint64 f = draftOf90();
+        QuickSaleSettlement p = settlement(f);   // the screen opened on the one line of 90
+        p.cashGiven = true;
+        p.cash = a(QStringLiteral("90"));
+        // The other till, on its own connection, before this till's payment takes the lock.
+        addLine(f, QStringLiteral("S2"), QStringLiteral("3"), QStringLiteral("3"), QStringLiteral("10"), QStringLiteral("Adet"),
+                QStringLiteral("25.4237"), QStringLiteral("4.5763"));
+        post(p);
+
+        QCOMPARE(rows(QStringLiteral("select stok_kodu, adet from stokkartlar order by id")),
+                 (QList<QStringList>{{"S1", "76"}, {"S2", "47"}}));
+        QCOMPARE(rows(QStringLiteral("select stok_id, stokadet from stokhareketleri order by id")),
+                 (QList<QStringList>{{"1", "24.000"}, {"2", "3.000"}}));
+        QCOMPARE(rows(QStringLiteral("select aratoplam, kdv, geneltoplam from fatura")),
+                 (QList<QStringList>{{"115.42", "4.5800", "120.0000"}}));
+        // The sale is debited in full; what the cash did not cover stays on the customer's account.
+        QCOMPARE(rows(QStringLiteral("select odemesekli, borc, alacak, toplam from carihareketler order by id")),
+                 (QList<QStringList>{{"Açık Hesaptan", "120.0000", "0.0000", "120.0000"}, {"Nakit", "0.0000", "90.0000", "30.0000"}}));
     }
 
     // A statement refused midway takes back everything: movements, cash and bank rows, stock, header.
@@ -221,9 +299,9 @@ private slots:
     void faultMidwayLeavesNothing()
     {
         QFETCH(QString, trigger);
-        const qint64 f = newDraft();
+        const qint64 f = draftOf90();
         db_->exec(trigger);
-        QuickSaleSettlement p = settlement(f, QStringLiteral("90"));
+        QuickSaleSettlement p = settlement(f);
         p.cashGiven = p.cardGiven = true;
         p.cash = a(QStringLiteral("50"));
         p.card = a(QStringLiteral("40"));
@@ -254,8 +332,8 @@ private slots:
     void paysADraftOnce()
     {
         QFETCH(QString, change);
-        const qint64 f = newDraft();
-        QuickSaleSettlement p = settlement(f, QStringLiteral("90"));
+        const qint64 f = draftOf90();
+        QuickSaleSettlement p = settlement(f);
         p.cashGiven = true;
         p.cash = a(QStringLiteral("90"));
         if (change.isEmpty())
@@ -280,10 +358,10 @@ private slots:
         const int rounds = 10;
         QList<qint64> drafts;
         for (int r = 0; r < rounds; ++r)
-            drafts << newDraft();
+            drafts << draftOf90();
         const RaceOutcome race = raceOnTwoConnections<PostingRefused>(db_->rootLogin(), QStringLiteral("till"), rounds,
                                                                       [&](const QString& name, int n, int round) {
-            QuickSaleSettlement p = settlement(drafts[round], QStringLiteral("90"));
+            QuickSaleSettlement p = settlement(drafts[round]);
             p.cashGiven = true;
             p.cash = a(QStringLiteral("90"));
             postQuickSalePayment(Session::at(name, n, Now), p);

@@ -324,12 +324,12 @@ private slots:
         QTest::addColumn<QStringList>("banka");
         const QStringList sale{"Açık Hesaptan", "108.0000", "0.0000", "108.0000"};
         QTest::newRow("cash with change") << "120" << "0" << false
-                                          << QList<QStringList>{sale, {"Nakit", "0.0000", "108.0000", "0.0000"}} << QStringList{"120.0000"}
+                                          << QList<QStringList>{sale, {"Nakit", "0.0000", "108.0000", "0.0000"}} << QStringList{"108.0000"}
                                           << QStringList{};
         QTest::newRow("change to the account") << "120" << "0" << true
                                                << QList<QStringList>{sale, {"Nakit", "0.0000", "108.0000", "0.0000"},
                                                                      {"NAKİT", "0.0000", "12.0000", "12.0000"}}
-                                               << QStringList{"120.0000"} << QStringList{};
+                                               << QStringList{"108.0000"} << QStringList{};
         QTest::newRow("mixed") << "58" << "50" << false
                                << QList<QStringList>{sale, {"Nakit", "0.0000", "58.0000", "50.0000"}, {"KREDİ KARTI", "0.0000", "50.0000", "0.0000"}}
                                << QStringList{"58.0000"} << QStringList{"50.0000"};
