@@ -10,6 +10,7 @@
 #include "platform/turkishformats.h"
 #include "postings/amountinwords.h"
 #include "postings/moneyrules.h"
+#include "postings/quicksalepayment.h"
 #include "postings/recordroutines.h"
 #include "postings/saleconfirmation.h"
 #include "postings/session.h"
@@ -27,6 +28,7 @@
 #include <QTextStream>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 
 namespace {
@@ -320,6 +322,280 @@ void rawConfirmation(const SaleConfirmation& c, const Session& s, Draft& d)
     }
 }
 
+// The floor: the same rows written with the fewest statements through the raw driver. Movements carry
+// their stamp in the insert, links use the id the insert reports, the lines come with their cards in one
+// read, and the stock is one UPDATE … CASE and one multi-row INSERT.
+QSqlQuery rawMap(const QString& sql, const QVariantMap& values)
+{
+    QSqlQuery q(QSqlDatabase::database(Connection, false));
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw DbError(MysqlConnection::errorText(q.lastError()));
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        q.bindValue(QLatin1Char(':') + it.key(), it.value());
+    if (!q.exec())
+        throw DbError(MysqlConnection::errorText(q.lastError()));
+    return q;
+}
+
+struct FloorLine {
+    QVariant stokId;
+    Amount miktar, temelmiktar, sadet, fiyat;
+    QString birim, depo;
+};
+
+// The draft locked, then its lines with the card of each code.
+QVector<FloorLine> floorLines(qint64 draft, QVector<MoneyRules::TotalsLine>& totals)
+{
+    QSqlQuery header = rawMap(QStringLiteral("select * from fatura where id=:id for update"), {{QStringLiteral("id"), draft}});
+    if (!header.next() || header.value(QStringLiteral("kapat")).toInt() != 1)
+        throw DbError(QStringLiteral("the draft is not open"));
+    header.finish();
+    QVector<FloorLine> lines;
+    QSqlQuery l = rawMap(QStringLiteral("select l.*, (select min(k.id) from stokkartlar k where k.stok_kodu=l.stok_kodu) as kart"
+                                        " from faturadetay l where l.fatura_id=:f order by l.id"),
+                         {{QStringLiteral("f"), draft}});
+    while (l.next()) {
+        totals.append({Amount::fromVariant(l.value(QStringLiteral("aratoplam"))), Amount::fromVariant(l.value(QStringLiteral("iskontotutari"))),
+                       Amount::fromVariant(l.value(QStringLiteral("kdvtutari")))});
+        if (l.value(QStringLiteral("kart")).isNull())
+            continue;
+        lines.append({l.value(QStringLiteral("kart")), Amount::fromVariant(l.value(QStringLiteral("miktar"))),
+                      Amount::fromVariant(l.value(QStringLiteral("temelmiktar"))), Amount::fromVariant(l.value(QStringLiteral("sadet"))),
+                      Amount::fromVariant(l.value(QStringLiteral("fiyat"))), l.value(QStringLiteral("birim")).toString(),
+                      l.value(QStringLiteral("depo")).toString()});
+    }
+    return lines;
+}
+
+// One stamped customer movement; its id as the insert reports it.
+QVariant floorMovement(const Session& s, const QVariantMap& values)
+{
+    QVariantMap v = values;
+    v.insert(QStringLiteral("kaydeden"), s.userId);
+    v.insert(QStringLiteral("kayittarihi"), s.stamp());
+    return rawMap(QStringLiteral("insert into carihareketler(islem,cari,aciklama,tarih,vadetarihi,sonislemtarihi,odemesekli,evrakno,borc,"
+                                 "alacak,toplam,kaydeden,kayittarihi) values(:islem,:cari,:aciklama,:tarih,:vadetarihi,:sonislemtarihi,"
+                                 ":odemesekli,:evrakno,:borc,:alacak,:toplam,:kaydeden,:kayittarihi)"),
+                  v)
+        .lastInsertId();
+}
+
+void floorStock(const Session& s, const QVector<FloorLine>& lines, const QString& aciklama, const QString& evrakno, const QString& islem)
+{
+    std::map<qint64, Amount> perCard;
+    for (const FloorLine& l : lines)
+        perCard[l.stokId.toLongLong()] += l.sadet;
+    QStringList cases, ids, rows;
+    QVariantMap v;
+    int n = 0;
+    for (const auto& [id, q] : perCard) {
+        const QString i = QString::number(n++);
+        cases << QStringLiteral(" when :s") + i + QStringLiteral(" then :q") + i;
+        ids << QStringLiteral(":i") + i;
+        v.insert(QStringLiteral("s") + i, id);
+        v.insert(QStringLiteral("i") + i, id);
+        v.insert(QStringLiteral("q") + i, q.toSql());
+    }
+    rawMap(QStringLiteral("update stokkartlar set adet=adet-cast(case id") + cases.join(QString())
+               + QStringLiteral(" end as decimal(24,4)) where id in (") + ids.join(QLatin1Char(',')) + QLatin1Char(')'),
+           v);
+    v.clear();
+    for (int r = 0; r < lines.size(); ++r) {
+        const FloorLine& l = lines[r];
+        const QString i = QString::number(r);
+        QStringList p;
+        for (const auto& [name, value] :
+             std::initializer_list<std::pair<const char*, QVariant>>{{"a", l.stokId}, {"b", aciklama}, {"c", evrakno}, {"d", QStringLiteral("ÇIKIŞ")},
+                                                                    {"e", l.miktar.toSql()}, {"f", l.birim}, {"g", l.temelmiktar.toSql()},
+                                                                    {"h", l.sadet.toSql()}, {"j", l.fiyat.toSql()},
+                                                                    {"k", (l.fiyat.toDouble() * l.miktar.toDouble())},
+                                                                    {"m", s.sqlToday()}, {"n", l.depo}, {"o", islem}}) {
+            p << QLatin1Char(':') + QLatin1String(name) + i;
+            v.insert(QLatin1String(name) + i, value);
+        }
+        rows << QLatin1Char('(') + p.join(QLatin1Char(',')) + QLatin1Char(')');
+    }
+    rawMap(QStringLiteral("insert into stokhareketleri (stok_id,aciklama,evrakno,islemturu,miktar,miktarbirim,temelmiktar,stokadet,"
+                          "urunfiyati,islemtutari,tarih,depo,islem) values")
+               + rows.join(QLatin1Char(',')),
+           v);
+}
+
+void floorHeader(const QVariantMap& values)
+{
+    rawMap(QStringLiteral("update fatura set cari_id=:cari_id, faturatarihi=:faturatarihi, sevktarihi=:sevktarihi, aciklama=:aciklama,"
+                          " parabirimi=:parabirimi, aratoplam=:aratoplam, kdv=:kdv, geneltoplam=:geneltoplam, odemesekli=:odemesekli,"
+                          " kapat=0, fatura_turu=:fatura_turu, yazi=:yazi where id=:id"),
+           values);
+}
+
+template <class Write>
+void floorTransaction(Write write)
+{
+    QSqlDatabase db = QSqlDatabase::database(Connection, false);
+    if (!db.transaction())
+        throw DbError(MysqlConnection::errorText(db.lastError()));
+    try {
+        write();
+        if (!db.commit())
+            throw DbError(MysqlConnection::errorText(db.lastError()));
+    } catch (...) {
+        db.rollback();
+        throw;
+    }
+}
+
+// The confirmation's rows with the fewest statements.
+void floorConfirmation(const SaleConfirmation& c, const Session& s, Draft& d)
+{
+    floorTransaction([&] {
+        QVector<MoneyRules::TotalsLine> t;
+        const QVector<FloorLine> lines = floorLines(c.documentId, t);
+        const MoneyRules::DocumentTotals totals = MoneyRules::documentTotals(t, Amount());
+        const Amount gt = totals.genelToplam, dp = c.downPayment;
+        const QString evrakno = QString::number(c.documentId), tarih = TurkishFormat::yearMonthDay(c.date);
+        const QVariant m = floorMovement(s, {{QStringLiteral("islem"), QStringLiteral("FATURA")}, {QStringLiteral("cari"), c.customerId},
+                                             {QStringLiteral("aciklama"), evrakno + QStringLiteral(" Nolu Faturalı Satış")},
+                                             {QStringLiteral("tarih"), tarih}, {QStringLiteral("vadetarihi"), TurkishFormat::yearMonthDay(c.dueDate)},
+                                             {QStringLiteral("sonislemtarihi"), tarih + QLatin1Char(' ') + s.timeOfDay()},
+                                             {QStringLiteral("odemesekli"), c.paymentKind}, {QStringLiteral("evrakno"), evrakno},
+                                             {QStringLiteral("borc"), gt.toSql()}, {QStringLiteral("alacak"), dp.toSql()},
+                                             {QStringLiteral("toplam"), (gt - dp).toSql()}});
+        d.movementId = m.toLongLong();
+        const QVariant k = rawMap(QStringLiteral("insert into kasa (kasa,aciklama,tutar,tarih,ggtur,evrakno,islem)"
+                                                 " values(:kasa,:aciklama,:tutar,:tarih,:ggtur,:evrakno,:islem)"),
+                                  {{QStringLiteral("kasa"), c.cashBoxId}, {QStringLiteral("aciklama"), c.customerName + QStringLiteral(" Nakit Ödemesi")},
+                                   {QStringLiteral("tutar"), dp.toSql()}, {QStringLiteral("tarih"), s.sqlToday()},
+                                   {QStringLiteral("ggtur"), QStringLiteral("Satış")}, {QStringLiteral("evrakno"), evrakno},
+                                   {QStringLiteral("islem"), QStringLiteral("GELİR")}})
+                               .lastInsertId();
+        rawMap(QStringLiteral("update carihareketler set kasaid=:k where id=:id"), {{QStringLiteral("k"), k}, {QStringLiteral("id"), m}});
+        floorStock(s, lines, evrakno + QStringLiteral(" Nolu Faturalı Satış"), evrakno, QStringLiteral("FATURA"));
+        floorHeader({{QStringLiteral("cari_id"), c.customerId}, {QStringLiteral("faturatarihi"), TurkishFormat::shortDate(c.date)},
+                     {QStringLiteral("sevktarihi"), TurkishFormat::shortDate(c.dueDate)}, {QStringLiteral("aciklama"), c.aciklama},
+                     {QStringLiteral("parabirimi"), c.parabirimi}, {QStringLiteral("aratoplam"), totals.araToplam.toSql()},
+                     {QStringLiteral("kdv"), totals.kdv.toSql()}, {QStringLiteral("geneltoplam"), gt.toSql()},
+                     {QStringLiteral("odemesekli"), c.paymentKind}, {QStringLiteral("fatura_turu"), QStringLiteral("Satış Faturası")},
+                     {QStringLiteral("yazi"), QStringLiteral("Yalnız ") + AmountInWords::tutariyaziyacevir(1, 1, gt) + QLatin1Char('#')},
+                     {QStringLiteral("id"), c.documentId}});
+    });
+}
+
+// The quick-sale payment of a 20-line draft, part in cash and part by card (the rest on account).
+const int QuickSaleLines = 20;
+
+struct QuickDraft {
+    qint64 id = 0;
+    qint64 lastMovement = 0, lastCash = 0, lastBank = 0;   // before the payment, for the untimed undo
+};
+
+void seedQuickDraft(const Statements& st, QuickDraft& d, qint64 stocks, QRandomGenerator& rnd, qint64 customer)
+{
+    st.exec({QStringLiteral("insert into fatura (cari_id, fatura_turu, faturatarihi, sevktarihi, aratoplam, kdv, geneltoplam, odemesekli)"),
+             QStringLiteral(" values (:c, 'Hızlı Satış', '02.01.2026', '02.01.2026', 0, 0, 0, 'Nakit')")},
+            {{QStringLiteral("c"), customer}});
+    d.id = st.lastInsertId();
+    for (int i = 0; i < QuickSaleLines; ++i)
+        st.exec({QStringLiteral("insert into faturadetay (fatura_id, stok_kodu, urun_adi, fiyat, miktar, birim, sadet, kdv, kdvdh, kdvtutari,"),
+                 QStringLiteral("  aratoplam, uruntur)"),
+                 QStringLiteral("select :f, stok_kodu, stok_adi, satisfiyati, 1, 'Adet', 1, kdvorani, 'DAHİL',"),
+                 QStringLiteral("  round(satisfiyati - satisfiyati / (1 + kdvorani / 100), 2), satisfiyati / (1 + kdvorani / 100), grubu"),
+                 QStringLiteral(" from stokkartlar where id=:s")},
+                {{QStringLiteral("f"), d.id}, {QStringLiteral("s"), 1 + qint64(rnd.bounded(quint64(stocks)))}});
+    d.lastMovement = st.scalar({QStringLiteral("select coalesce(max(id), 0) from carihareketler")}).toLongLong();
+    d.lastCash = st.scalar({QStringLiteral("select coalesce(max(id), 0) from kasa")}).toLongLong();
+    d.lastBank = st.scalar({QStringLiteral("select coalesce(max(id), 0) from bankahareketleri")}).toLongLong();
+}
+
+void undoQuickSale(const Statements& st, const QuickDraft& d)
+{
+    const QString evrakno = QString::number(d.id);
+    st.exec({QStringLiteral("update stokkartlar s join (select stok_id, sum(stokadet) as a from stokhareketleri"),
+             QStringLiteral("  where evrakno=:e and islem='HIZLI SATIŞ' group by stok_id) h on h.stok_id=s.id"),
+             QStringLiteral(" set s.adet=s.adet+h.a")},
+            {{QStringLiteral("e"), evrakno}});
+    st.exec({QStringLiteral("delete from stokhareketleri where evrakno=:e and islem='HIZLI SATIŞ'")}, {{QStringLiteral("e"), evrakno}});
+    st.exec({QStringLiteral("delete from kasa where id>:id and evrakno=:e")}, {{QStringLiteral("id"), d.lastCash}, {QStringLiteral("e"), evrakno}});
+    st.exec({QStringLiteral("delete from bankahareketleri where id>:id and evrakno=:e")},
+            {{QStringLiteral("id"), d.lastBank}, {QStringLiteral("e"), evrakno}});
+    st.exec({QStringLiteral("delete from carihareketler where id>:id and evrakno=:e")},
+            {{QStringLiteral("id"), d.lastMovement}, {QStringLiteral("e"), evrakno}});
+    st.exec({QStringLiteral("delete from faturadetay where fatura_id=:f")}, {{QStringLiteral("f"), d.id}});
+    st.exec({QStringLiteral("delete from fatura where id=:f")}, {{QStringLiteral("f"), d.id}});
+}
+
+QuickSaleSettlement settlementOf(const QuickDraft& d, qint64 customer, const QVariant& cashBox, const QVariant& bank)
+{
+    QuickSaleSettlement p;
+    p.draftId = d.id;
+    p.customerId = customer;
+    p.customerName = QStringLiteral("Ayşe Yılmaz");
+    p.cashGiven = p.cardGiven = true;
+    p.cash = Amount::fromUnits(1000000);   // 100
+    p.cashBoxId = cashBox;
+    p.card = Amount::fromUnits(500000);    // 50
+    p.bankId = bank;
+    return p;
+}
+
+// The payment's rows with the fewest statements.
+void floorQuickSale(const QuickSaleSettlement& p, const Session& s)
+{
+    floorTransaction([&] {
+        QVector<MoneyRules::TotalsLine> t;
+        const QVector<FloorLine> lines = floorLines(p.draftId, t);
+        const MoneyRules::QuickSaleTotals totals = MoneyRules::quickSaleTotals(t);
+        const Amount total = totals.toplam;
+        const MoneyRules::QuickSalePayment due = MoneyRules::quickSalePayment(total, p.cash, p.card);
+        const QString f = QString::number(p.draftId), islem = QStringLiteral("HIZLI SATIŞ");
+        const QVariantMap sale{{QStringLiteral("islem"), islem}, {QStringLiteral("cari"), p.customerId},
+                               {QStringLiteral("aciklama"), f + QStringLiteral(" Nolu Hızlı Satış")}, {QStringLiteral("tarih"), s.sqlToday()},
+                               {QStringLiteral("vadetarihi"), s.sqlToday()},
+                               {QStringLiteral("sonislemtarihi"), s.sqlToday() + QLatin1Char(' ') + s.timeOfDay()},
+                               {QStringLiteral("odemesekli"), QStringLiteral("Açık Hesaptan")}, {QStringLiteral("evrakno"), f},
+                               {QStringLiteral("borc"), total.toSql()}, {QStringLiteral("alacak"), Amount().toSql()},
+                               {QStringLiteral("toplam"), total.toSql()}};
+        floorMovement(s, sale);
+        QVariantMap cash = sale;
+        cash[QStringLiteral("odemesekli")] = QStringLiteral("Nakit");
+        cash[QStringLiteral("borc")] = Amount().toSql();
+        cash[QStringLiteral("alacak")] = due.cashKept.toSql();
+        cash[QStringLiteral("toplam")] = (total - due.cashKept).toSql();
+        const QVariant m = floorMovement(s, cash);
+        const QVariant k = rawMap(QStringLiteral("insert into kasa (kasa,aciklama,tutar,tarih,ggtur,evrakno,islem)"
+                                                 " values(:kasa,:aciklama,:tutar,:tarih,:ggtur,:evrakno,:islem)"),
+                                  {{QStringLiteral("kasa"), p.cashBoxId}, {QStringLiteral("aciklama"), p.customerName + QStringLiteral(" Nakit Ödemesi")},
+                                   {QStringLiteral("tutar"), due.cashKept.toSql()}, {QStringLiteral("tarih"), s.sqlToday()},
+                                   {QStringLiteral("ggtur"), islem}, {QStringLiteral("evrakno"), f}, {QStringLiteral("islem"), QStringLiteral("GELİR")}})
+                               .lastInsertId();
+        rawMap(QStringLiteral("update carihareketler set kasaid=:k where id=:id"), {{QStringLiteral("k"), k}, {QStringLiteral("id"), m}});
+        QVariantMap card = cash;
+        card[QStringLiteral("odemesekli")] = QStringLiteral("KREDİ KARTI");
+        card[QStringLiteral("alacak")] = p.card.toSql();
+        card[QStringLiteral("toplam")] = (total - due.cashKept - p.card).toSql();
+        const QVariant c = floorMovement(s, card);
+        const QVariant b = rawMap(QStringLiteral("insert into bankahareketleri (bankaid,aciklama,borc,alacak,islemtarihi,islemsaati,ggtur,evrakno,"
+                                                 "islemturu) values(:bankaid,:aciklama,:borc,:alacak,:islemtarihi,:islemsaati,:ggtur,:evrakno,:islemturu)"),
+                                  {{QStringLiteral("bankaid"), p.bankId}, {QStringLiteral("aciklama"), p.customerName + QStringLiteral(" Kredi Kartı Ödemesi")},
+                                   {QStringLiteral("borc"), p.card.toSql()}, {QStringLiteral("alacak"), Amount().toSql()},
+                                   {QStringLiteral("islemtarihi"), s.sqlToday()}, {QStringLiteral("islemsaati"), QStringLiteral("30.12.1899 ") + s.timeOfDay()},
+                                   {QStringLiteral("ggtur"), islem}, {QStringLiteral("evrakno"), f}, {QStringLiteral("islemturu"), QStringLiteral("GELİR")}})
+                               .lastInsertId();
+        rawMap(QStringLiteral("update carihareketler set bankaid=:b where id=:id"), {{QStringLiteral("b"), b}, {QStringLiteral("id"), c}});
+        QVector<FloorLine> merkez = lines;
+        for (FloorLine& l : merkez)
+            l.depo = QStringLiteral("MERKEZ");
+        floorStock(s, merkez, f + QStringLiteral(" Nolu Hızlı Satış"), f, islem);
+        floorHeader({{QStringLiteral("cari_id"), p.customerId}, {QStringLiteral("faturatarihi"), s.today()}, {QStringLiteral("sevktarihi"), s.today()},
+                     {QStringLiteral("aciklama"), QStringLiteral("Hızlı Satış İşlemi")}, {QStringLiteral("parabirimi"), QStringLiteral("TL")},
+                     {QStringLiteral("aratoplam"), totals.araToplam.toSql()}, {QStringLiteral("kdv"), totals.kdv.toSql()},
+                     {QStringLiteral("geneltoplam"), total.toSql()}, {QStringLiteral("odemesekli"), islem}, {QStringLiteral("fatura_turu"), islem},
+                     {QStringLiteral("yazi"), QStringLiteral("Yalnız ") + AmountInWords::tutariyaziyacevir(1, 1, total) + QLatin1Char('#')},
+                     {QStringLiteral("id"), p.draftId}});
+    });
+}
+
 struct Posting {
     Step prepare, measure;
     // Set where the commit is part of the figure: `prepare` is committed first, `measure` opens and
@@ -395,6 +671,10 @@ std::vector<Bench::Group> groups(const BenchShop::Facts& f)
     const auto rnd = std::make_shared<QRandomGenerator>(1u);
     const Step seed = [=](const Statements& st) { seedDraft(st, *draft, f.stocks, *rnd, buyer); };
     const Step undo = [=](const Statements& st) { undoConfirmation(st, *draft); };
+    const QVariant bank = statements().scalar({QStringLiteral("select id from bankalar order by id limit 1")});
+    const auto quick = std::make_shared<QuickDraft>();
+    const Step seedQuick = [=](const Statements& st) { seedQuickDraft(st, *quick, f.stocks, *rnd, buyer); };
+    const Step undoQuick = [=](const Statements& st) { undoQuickSale(st, *quick); };
 #ifdef PELMORA_HAS_ACCOUNT_OPERATION
     const QString posting = QStringLiteral("postAccountOperation");
 #else
@@ -419,7 +699,7 @@ std::vector<Bench::Group> groups(const BenchShop::Facts& f)
                     [=](const Statements&) { composedCollection(session, medium, cashBox, true); })}},
         {QStringLiteral("Sale confirmation: a %1-line invoice of customer %2, %3 down in cash, commit included")
              .arg(ConfirmationLines).arg(buyer).arg(confirmationOf({}, buyer, cashBox).downPayment.toTurkish()),
-         QStringLiteral("≤ 50 ms"), 50,
+         QStringLiteral("≤ 2 × the fewest-statements floor"), 0,
          {figure("posting/sale_confirmation", seed,
                  [=](const Statements&) {
                      Transaction t(Connection);
@@ -427,8 +707,22 @@ std::vector<Bench::Group> groups(const BenchShop::Facts& f)
                      t.commit();
                  },
                  undo),
-          reference("posting/sale_confirmation_raw_driver", seed,
+          reference("posting/sale_confirmation_floor_fewest_statements", seed,
+                    [=](const Statements&) { floorConfirmation(confirmationOf(*draft, buyer, cashBox), session, *draft); }, undo),
+          reference("posting/sale_confirmation_raw_driver_line_by_line", seed,
                     [=](const Statements&) { rawConfirmation(confirmationOf(*draft, buyer, cashBox), session, *draft); }, undo)}},
+        {QStringLiteral("Quick-sale payment: a %1-line draft of customer %2, 100 in cash and 50 by card, commit included")
+             .arg(QuickSaleLines).arg(buyer),
+         QStringLiteral("≤ 2 × the fewest-statements floor"), 0,
+         {figure("posting/quick_sale_payment", seedQuick,
+                 [=](const Statements&) {
+                     Transaction t(Connection);
+                     postQuickSalePayment(session, settlementOf(*quick, buyer, cashBox, bank));
+                     t.commit();
+                 },
+                 undoQuick),
+          reference("posting/quick_sale_payment_floor_fewest_statements", seedQuick,
+                    [=](const Statements&) { floorQuickSale(settlementOf(*quick, buyer, cashBox, bank), session); }, undoQuick)}},
     };
 }
 
