@@ -7,16 +7,13 @@
 #include "platform/dberror.h"
 #include "platform/dialogs.h"
 #include "platform/guarded.h"
-#include "platform/transaction.h"
 #include "platform/turkishformats.h"
 #include "sales/moneyforms.h"
 
 #include "ui_faturaform.h"
 
-#include <QItemSelectionModel>
 #include <QMenu>
 #include <QShowEvent>
-#include <algorithm>
 #include <optional>
 
 PELMORA_REGISTER_FORM(Tfaturaform);
@@ -268,25 +265,6 @@ void Tfaturaform::matrahlariYaz(const QVariant& faturaId)
     q.exec();
 }
 
-QVariantList Tfaturaform::seciliFaturalar() const
-{
-    const Dataset& q = dm->faturaquery;
-    const int idAlani = q.fieldIndex(QStringLiteral("Id"));
-    QVariantList idler;
-    if (const QItemSelectionModel* secim = ui->faturaGrid->selectionModel()) {
-        QList<int> satirlar;
-        for (const QModelIndex& i : secim->selectedRows())
-            satirlar << i.row();
-        std::sort(satirlar.begin(), satirlar.end());
-        for (int r : satirlar)
-            if (r >= 0 && r < q.recordCount())
-                idler << q.valueAt(r, idAlani);
-    }
-    if (idler.isEmpty())
-        idler << deger(q, "Id");
-    return idler;
-}
-
 void Tfaturaform::silButtonClick()
 {
     Dataset& q = dm->faturaquery;
@@ -297,20 +275,13 @@ void Tfaturaform::silButtonClick()
     if (Dialogs::question(QStringLiteral("Fatura Silme İşlemini Onaylıyor Musunuz ? "), QStringLiteral("Fatura Sil"))
         != QMessageBox::Yes)
         return;
-    const QVariantList idler = seciliFaturalar();
-    {
-        // Several selected documents go together or not at all.
-        Transaction t(Tdm::MyConnection1);
-        Dataset& islem = dm->islemquery;
-        for (const QVariant& id : idler) {
-            islem.close();
-            islem.clearParams();
-            islem.setSql({QStringLiteral(" update fatura  set silindi=1"), QStringLiteral(" Where id= :id")});
-            islem.param(QStringLiteral("id")) = id;
-            islem.exec();
-        }
-        t.commit();
-    }
+    // The current document only: the question names one document.
+    Dataset& islem = dm->islemquery;
+    islem.close();
+    islem.clearParams();
+    islem.setSql({QStringLiteral(" update fatura  set silindi=1"), QStringLiteral(" Where id= :id")});
+    islem.param(QStringLiteral("id")) = deger(q, "Id");
+    islem.exec();
     Dialogs::message(QStringLiteral("Fatura Başarıyla Silindi."));
     q.refresh();
     tumfaturalar();

@@ -47,7 +47,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    QVariantList seciliFaturalar() const;   // ids of the selected rows, the current one when none is
     void satisEkrani(const QVariantMap& alanlar);
     void matrahlariYaz(const QVariant& faturaId);
 

@@ -362,18 +362,18 @@ private slots:
         QCOMPARE(listedTotals(*form), (QStringList{"310,00", "55,80", "365,80"}));
     }
 
-    // Several selected documents are deleted together; a failure on one leaves all of them.
-    void deleteSeveral()
+    // The question names one document, so only the current one is deleted, however the rows were
+    // clicked; a refused update deletes nothing and says why.
+    void deleteActsOnTheCurrentDocument()
     {
         auto form = open();
         selectRow(*form, 1, QItemSelectionModel::ClearAndSelect);                  // I1
-        selectRow(*form, 3, QItemSelectionModel::Select);                          // S1
+        selectRow(*form, 3, QItemSelectionModel::Select);                          // S1, now current
         failUpdatesOf("S1");
         Dialogs::answerNext(QMessageBox::Yes);
         control<QPushButton>(*form, "silButton")->click();
         QVERIFY(Dialogs::shown().last().kind == Dialogs::Kind::Error);
         QVERIFY2(Dialogs::shown().last().text.contains(QStringLiteral("durduruldu")), qPrintable(Dialogs::shown().last().text));
-        QCOMPARE(silindi("I1"), 0);
         QCOMPARE(silindi("S1"), 0);
 
         db().exec(QStringLiteral("drop trigger durdur"));
@@ -381,10 +381,10 @@ private slots:
         Dialogs::answerNext(QMessageBox::Yes);
         control<QPushButton>(*form, "silButton")->click();
         QCOMPARE(shownTexts().last(), QStringLiteral("Fatura Başarıyla Silindi."));
-        QCOMPARE(silindi("I1"), 1);
         QCOMPARE(silindi("S1"), 1);
+        QCOMPARE(silindi("I1"), 0);
         QCOMPARE(silindi("A1"), 0);
-        QCOMPARE(listed(*form), (QStringList{"H1", "A1"}));
+        QCOMPARE(listed(*form), (QStringList{"H1", "I1", "A1"}));
     }
 
     void deleteWithNothingListed()
