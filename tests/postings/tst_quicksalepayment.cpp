@@ -69,19 +69,26 @@ class QuickSalePaymentTest : public QObject {
     }
 
 private slots:
-    void init()
+    // One database for the whole program, its seed rows kept: each case starts from them again.
+    void initTestCase()
     {
         db_ = std::make_unique<TestDb>(QStringLiteral("quicksale"));
         QVERIFY2(db_->ok(), qPrintable(db_->error()));
-        db_->connect(Conn);
-        session_ = Session::at(Conn, 7, Now);
         db_->exec(QStringLiteral("insert into cari (cari_adi, cari_soyadi, hcari) values ('Ali', 'Veli', 1)"));
         cari_ = db_->scalar(QStringLiteral("select max(id) from cari")).toLongLong();
         db_->exec(QStringLiteral("insert into kasalar (kasaadi) values ('Merkez'), ('Şube')"));
         db_->exec(QStringLiteral("insert into bankalar (bankaadi) values ('Ziraat'), ('İş')"));
         db_->exec(QStringLiteral("insert into stokkartlar (stok_kodu, stok_adi, adet) values ('S1', 'Çay', 100), ('S2', 'Şeker', 50)"));
+        db_->snapshotRows();
     }
-    void cleanup() { db_.reset(); }
+    void cleanupTestCase() { db_.reset(); }
+    void init()
+    {
+        db_->restoreRows();
+        db_->connect(Conn);
+        session_ = Session::at(Conn, 7, Now);
+    }
+    void cleanup() { db_->exec(QStringLiteral("drop trigger if exists ariza")); }
 
     // Each way of paying 90: the movements in order, column by column, and the cash and bank rows.
     void paysEachWay_data()
