@@ -2,17 +2,17 @@
 // customer's movements, follow-ups and installments, the balances and the list's menus.
 #include "app/anaekranform.h"
 
+#include "app/balancetotals.h"
 #include "app/conversions.h"
 #include "app/customerbalance.h"
+#include "app/customermail.h"
 #include "app/formregistry.h"
+#include "app/paymentlink.h"
 #include "app/recordhelpers.h"
 #include "app/reports.h"
 #include "app/sms.h"
 #include "app/tdm.h"
 #include "app/workstationsettings.h"
-#include "customers/caribakiye.h"
-#include "service/paypalform.h"
-#include "service/smsmailform.h"
 #include "platform/amount.h"
 #include "platform/databinder.h"
 #include "platform/datagrid.h"
@@ -265,7 +265,7 @@ void Tanaekranform::AdvGlassButton1Click()
     const bool aralikli = ui->islemTarihiCheck->isChecked() || ui->vadeTarihiCheck->isChecked();
     QStringList sql = aralikli ? QStringList{QStringLiteral(" Select c.*,  sum(alacak) as alacak,sum(borc) as borc,sum(borc-alacak) as toplam, c.sonislemtarihi as tarih "),
                                              QStringLiteral(" from carihareketler ch inner join cari c on ch.cari=c.id")}
-                               : QStringList{CariBakiye::secim(), CariBakiye::kaynak()};
+                               : QStringList{BalanceTotals::selectList(), BalanceTotals::fromClause()};
     sql << QStringLiteral(" where c.id is not null") << QStringLiteral(" and silindi=0");
     QVariantMap degerler;
     const auto benzer = [&](const QString& kosul, const QString& ad, const QString& metin) {
@@ -292,7 +292,7 @@ void Tanaekranform::AdvGlassButton1Click()
         sql << QStringLiteral("  group by c.id ");
 
     QStringList having;   // over the sum: a having clause after a group, a plain condition on the totals
-    const QString toplamIfadesi = aralikli ? QStringLiteral("toplam") : CariBakiye::toplam();
+    const QString toplamIfadesi = aralikli ? QStringLiteral("toplam") : BalanceTotals::balance();
     const QString kosul = ui->toplamKosulCombo->currentText();
     if (toplam && (kosul == QLatin1String("=") || kosul == QLatin1String(">") || kosul == QLatin1String("<"))) {
         having << QStringLiteral("%1 %2 :toplam").arg(toplamIfadesi, kosul);
@@ -455,7 +455,7 @@ void Tanaekranform::cariharekethesapla()
     // Every movement's sums: the customers' totals and the movements of no customer, which the totals
     // leave out. The same figures as summing every movement, without the pass over all of them.
     q.setSql({QStringLiteral("Select Sum(alacak) as alacak,  Sum(borc) as borc, Sum(toplam) as toplam from ("),
-              QStringLiteral(" select ") + CariBakiye::sutunlar() + QStringLiteral(" from caribakiye b"),
+              QStringLiteral(" select ") + BalanceTotals::columns() + QStringLiteral(" from caribakiye b"),
               QStringLiteral(" union all select alacak, borc, borc-alacak from carihareketler where cari is null) t")});
     q.open();
     ui->toplamBorcLabel->setText(TurkishFormat::money(Amount::fromVariant(q.value(QStringLiteral("borc")))));
@@ -537,7 +537,7 @@ void Tanaekranform::onlineOdemeAl()
         return;
     }
     formac(QStringLiteral("Tpaypalform"),
-           {{QStringLiteral("odemeadresi"), Tpaypalform::adres(sayfa, q.value(QStringLiteral("cari_adi")).toString(),
+           {{QStringLiteral("odemeadresi"), PaymentLink::address(sayfa, q.value(QStringLiteral("cari_adi")).toString(),
                                                                q.value(QStringLiteral("cari_soyadi")).toString())}});
 }
 

@@ -53,3 +53,12 @@ void CustomerMail::logSent(qint64 cari, qint64 tservisid, const QString& text, i
     q.param(QStringLiteral("gonderen")) = userId;
     q.exec();
 }
+
+QString mailgonder(const QString& konu, const QString& adres, const QString& metin, qint64 cari, int userId)
+{
+    const Smtp::Result sonuc = CustomerMail::send({adres, konu, metin, false, {}});
+    if (!sonuc.ok())
+        return sonuc.error;
+    CustomerMail::logSent(cari, 0, metin, userId);
+    return {};
+}

@@ -28,3 +28,8 @@ Smtp::Result send(const Mail& mail);
 void logSent(qint64 cari, qint64 tservisid, const QString& text, int userId);
 
 }
+
+// One mail to one customer from the company's address, as plain text, logged under that customer (no
+// job) when the server took it. Empty when the mail went; otherwise the reason, in Turkish. Shows nothing:
+// the caller says what happened, once.
+QString mailgonder(const QString& konu, const QString& adres, const QString& metin, qint64 cari, int userId);

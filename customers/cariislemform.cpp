@@ -1,5 +1,8 @@
 #include "customers/cariislemform.h"
 
+#include "app/amountinput.h"
+#include "app/cashaccounts.h"
+#include "app/columnfit.h"
 #include "app/formkeys.h"
 #include "app/formregistry.h"
 #include "app/postingsession.h"
@@ -10,7 +13,6 @@
 #include "platform/guarded.h"
 #include "platform/transaction.h"
 #include "postings/accountoperation.h"
-#include "sales/moneyforms.h"
 
 #include "ui_cariislemform.h"
 
@@ -110,7 +112,7 @@ void Tcariislemform::FormShow()
                              {{QStringLiteral("id"), taksithareketid}});
         taksitBulundu = !q.isEmpty();
         if (taksitBulundu) {
-            ui->tutarEdit->setText(MoneyForms::plainText(q.field(QStringLiteral("tutar")).asAmount()));
+            ui->tutarEdit->setText(AmountInput::plainText(q.field(QStringLiteral("tutar")).asAmount()));
             const QVariant plan = q.value(QStringLiteral("taksitid"));
             Dataset& kalan = dm->islemquery.reopen({QStringLiteral(" Select count(*) as kalan, sum(tutar) as katutar from taksithareketler where id is not null "),
                                       QStringLiteral(" and odendi=0  and taksitid=:tid")},
@@ -145,11 +147,11 @@ void Tcariislemform::odemeSekliComboChange()
     if (odeme == Nakit) {
         ui->kasaGroup->show();
         ui->bankaGroup->hide();
-        listeDoldur(ui->kasaCombo, MoneyForms::cashBoxNames());
+        listeDoldur(ui->kasaCombo, CashAccounts::cashBoxNames());
     } else if (odeme == Havale || odeme == KrediKarti) {
         ui->bankaGroup->show();
         ui->kasaGroup->hide();
-        listeDoldur(ui->bankaCombo, MoneyForms::bankNames());
+        listeDoldur(ui->bankaCombo, CashAccounts::bankNames());
     } else if (odeme != AcikHesap) {   // "Çek", "Senet"
         ui->kasaGroup->hide();
         ui->bankaGroup->hide();
@@ -160,12 +162,12 @@ void Tcariislemform::odemeSekliComboChange()
 // chosen again.
 void Tcariislemform::kasaEkleButtonClick()
 {
-    MoneyForms::openForm(QStringLiteral("Tkasaform"), this);
+    FormRegistry::instance().open(QStringLiteral("Tkasaform"), this);
 }
 
 void Tcariislemform::bankaEkleButtonClick()
 {
-    MoneyForms::openForm(QStringLiteral("Tbankalarform"), this);
+    FormRegistry::instance().open(QStringLiteral("Tbankalarform"), this);
 }
 
 QString Tcariislemform::limitMesaji() const
@@ -177,7 +179,7 @@ void Tcariislemform::tutarEditExit()
 {
     if (islemtipi != 6 || !taksitBulundu)
         return;
-    const auto a = MoneyForms::readAmount(ui->tutarEdit->text());
+    const auto a = AmountInput::readAmount(ui->tutarEdit->text());
     if (a && *a > kalantaksit) {
         Dialogs::message(limitMesaji());
         ui->tutarEdit->setFocus();
@@ -202,9 +204,9 @@ bool Tcariislemform::girdileriOku(AccountOperation& g)
         Dialogs::error(QStringLiteral("Geçersiz işlem türü: %1").arg(islemtipi));
         return false;
     }
-    const auto a = MoneyForms::readAmount(ui->tutarEdit->text());
+    const auto a = AmountInput::readAmount(ui->tutarEdit->text());
     if (!a) {
-        Dialogs::error(MoneyForms::badAmountMessage(QStringLiteral("Tutar")));
+        Dialogs::error(AmountInput::badAmountMessage(QStringLiteral("Tutar")));
         ui->tutarEdit->setFocus();
         return false;
     }
@@ -220,20 +222,20 @@ bool Tcariislemform::girdileriOku(AccountOperation& g)
     g.customerName = adSoyad;
     g.amount = *a;
     g.cashTextIsZero = ui->tutarEdit->text().trimmed() == QLatin1String("0");
-    if (!MoneyForms::fitsColumn(QStringLiteral("carihareketler"), QStringLiteral("borc"), g.amount, QStringLiteral("Tutar"))) {
+    if (!ColumnFit::fits(QStringLiteral("carihareketler"), QStringLiteral("borc"), g.amount, QStringLiteral("Tutar"))) {
         ui->tutarEdit->setFocus();
         return false;
     }
     if (islemtipi == 1 || islemtipi == 4) {
-        const auto b = MoneyForms::readAmount(ui->tahsilEdilenEdit->text());
+        const auto b = AmountInput::readAmount(ui->tahsilEdilenEdit->text());
         if (!b) {
-            Dialogs::error(MoneyForms::badAmountMessage(QStringLiteral("Tahsil Edilen")));
+            Dialogs::error(AmountInput::badAmountMessage(QStringLiteral("Tahsil Edilen")));
             ui->tahsilEdilenEdit->setFocus();
             return false;
         }
         g.collected = *b;
         g.cashTextIsZero = ui->tahsilEdilenEdit->text().trimmed() == QLatin1String("0");
-        if (!MoneyForms::fitsColumn(QStringLiteral("carihareketler"), QStringLiteral("alacak"), g.collected,
+        if (!ColumnFit::fits(QStringLiteral("carihareketler"), QStringLiteral("alacak"), g.collected,
                                     QStringLiteral("Tahsil Edilen"))) {
             ui->tahsilEdilenEdit->setFocus();
             return false;
@@ -263,19 +265,19 @@ bool Tcariislemform::girdileriOku(AccountOperation& g)
     g.date = ui->tarihEdit->date();
     g.dueDate = ui->vadeTarihiEdit->date();
     g.description = ui->aciklamaEdit->text();
-    if (!MoneyForms::fitsColumnText(QStringLiteral("carihareketler"), QStringLiteral("aciklama"), g.description,
+    if (!ColumnFit::fitsText(QStringLiteral("carihareketler"), QStringLiteral("aciklama"), g.description,
                                     QStringLiteral("Açıklama"))) {
         ui->aciklamaEdit->setFocus();
         return false;
     }
     g.paymentKind = ui->odemeSekliCombo->currentText();
     if (g.paymentKind == Nakit) {
-        const auto id = MoneyForms::cashBoxIdOrRefuse(ui->kasaCombo->currentText());
+        const auto id = CashAccounts::cashBoxIdOrRefuse(ui->kasaCombo->currentText());
         if (!id)
             return false;
         g.cashBoxId = *id;
     } else if (g.paymentKind == Havale || g.paymentKind == KrediKarti) {
-        const auto id = MoneyForms::bankIdOrRefuse(ui->bankaCombo->currentText());
+        const auto id = CashAccounts::bankIdOrRefuse(ui->bankaCombo->currentText());
         if (!id)
             return false;
         g.bankId = *id;

@@ -1,8 +1,8 @@
 #include "customers/carikartform.h"
 
 #include "app/anaekranform.h"
+#include "app/balancetotals.h"
 #include "app/conversions.h"
-#include "customers/caribakiye.h"
 #include "app/currentuser.h"
 #include "app/customerbalance.h"
 #include "app/formkeys.h"
@@ -11,16 +11,16 @@
 #include "app/recordhelpers.h"
 #include "app/tdm.h"
 #include "app/workstationsettings.h"
-#include "customers/carigrupform.h"
 #include "customers/caridosyalar.h"
+#include "customers/carigrupform.h"
 #include "customers/customercode.h"
 #include "customers/rootgruplarform.h"
 #include "platform/amount.h"
 #include "platform/columnlimits.h"
 #include "platform/databinder.h"
-#include "platform/dberror.h"
 #include "platform/datagrid.h"
 #include "platform/datasetmodel.h"
+#include "platform/dberror.h"
 #include "platform/dialogs.h"
 #include "platform/guarded.h"
 #include "platform/inputlimits.h"
@@ -955,7 +955,7 @@ void Tcarikartform::XiButton1Click()
     if (tumu) {
         satirlar << QStringLiteral(" Select * from cari c");
     } else if (toplamlardan) {
-        satirlar << CariBakiye::secim() << CariBakiye::kaynak();
+        satirlar << BalanceTotals::selectList() << BalanceTotals::fromClause();
     } else {
         satirlar << QStringLiteral(" Select c.*,  sum(alacak) as alacak,sum(borc) as borc,sum(borc-alacak) as toplam, "
                                    "c.sonislemtarihi as tarih ")
@@ -981,7 +981,7 @@ void Tcarikartform::XiButton1Click()
         parametreler.insert(QStringLiteral("vade1"), ui->RzDateTimeEdit1->date());
         parametreler.insert(QStringLiteral("vade2"), ui->RzDateTimeEdit2->date());
     }
-    const QString bakiye = toplamlardan ? QStringLiteral(" and ") + CariBakiye::toplam() : QStringLiteral(" having toplam");
+    const QString bakiye = toplamlardan ? QStringLiteral(" and ") + BalanceTotals::balance() : QStringLiteral(" having toplam");
     if (!toplamlardan)
         satirlar << QStringLiteral("  group by c.id desc ");
     if (durum == QStringLiteral("BORÇLULAR"))

@@ -1,21 +1,21 @@
 #include "customers/taksitform.h"
 
+#include "app/amountinput.h"
 #include "app/anaekranform.h"
 #include "app/conversions.h"
 #include "app/formkeys.h"
 #include "app/formregistry.h"
 #include "app/reports.h"
 #include "app/tdm.h"
-#include "platform/datasetexport.h"
 #include "platform/amount.h"
 #include "platform/databinder.h"
 #include "platform/datagrid.h"
+#include "platform/datasetexport.h"
 #include "platform/datasetmodel.h"
 #include "platform/dialogs.h"
 #include "platform/guarded.h"
 #include "platform/likepattern.h"
 #include "platform/turkishformats.h"
-#include "sales/moneyforms.h"
 
 #include "ui_taksitform.h"
 
@@ -186,7 +186,7 @@ void Ttaksitform::XiButton1Click()
     if (!toplamMetni.isEmpty()) {
         toplam = Amount::tryParseTurkish(toplamMetni);
         if (!toplam) {
-            Dialogs::error(MoneyForms::badAmountMessage(QStringLiteral("TOPLAM")));
+            Dialogs::error(AmountInput::badAmountMessage(QStringLiteral("TOPLAM")));
             return;
         }
     }

@@ -1,5 +1,6 @@
 #include "sales/bankalarform.h"
 
+#include "app/amountinput.h"
 #include "app/conversions.h"
 #include "app/currentuser.h"
 #include "app/formkeys.h"
@@ -8,6 +9,7 @@
 #include "app/recordhelpers.h"
 #include "app/tdm.h"
 #include "platform/databinder.h"
+#include "platform/datasetexport.h"
 #include "platform/dialogs.h"
 #include "platform/guarded.h"
 #include "platform/likepattern.h"
@@ -315,7 +317,7 @@ MoneyForms::EntryFields Tbankalarform::girisKutulari() const
 
 void Tbankalarform::kaydetButtonClick()
 {
-    const auto tutar = MoneyForms::amountOrRefuse(ui->tutarEdit->text(), QStringLiteral("Tutar"));
+    const auto tutar = AmountInput::amountOrRefuse(ui->tutarEdit->text(), QStringLiteral("Tutar"));
     if (!tutar || !girisSigar(*tutar))
         return;
     const QVariant banka = seciliBanka();
@@ -367,7 +369,7 @@ void Tbankalarform::bilgidoldur()
     const Amount tutar = q.field(islemturu != Gelir ? QStringLiteral("alacak") : QStringLiteral("borc")).asAmount();
     ui->aciklamaMemo->setPlainText(q.value(QStringLiteral("Aciklama")).toString());
     ui->evrakNoEdit->setText(q.value(QStringLiteral("evrakno")).toString());
-    ui->tutarEdit->setText(MoneyForms::plainText(tutar));
+    ui->tutarEdit->setText(AmountInput::plainText(tutar));
     ui->ggturCombo->setCurrentIndex(ui->ggturCombo->findText(q.value(QStringLiteral("ggtur")).toString()));
     ui->ggturCombo->setEditText(q.value(QStringLiteral("ggtur")).toString());
     ui->islemTarihiEdit->setDate(q.field(QStringLiteral("islemtarihi")).asDate());
@@ -382,7 +384,7 @@ void Tbankalarform::grupDuzenleButtonClick()
 {
     if (duzenlenenId.isNull())
         return;
-    const auto tutar = MoneyForms::amountOrRefuse(ui->tutarEdit->text(), QStringLiteral("Tutar"));
+    const auto tutar = AmountInput::amountOrRefuse(ui->tutarEdit->text(), QStringLiteral("Tutar"));
     if (!tutar || !girisSigar(*tutar))
         return;
     const Session s = currentSession();
@@ -445,17 +447,17 @@ void Tbankalarform::yazdirButtonClick()
 void Tbankalarform::excelButtonClick()
 {
     if (dm->bankahareketquery.isOpen())
-        MoneyForms::exportToExcel(dm->bankahareketquery, QStringLiteral("bankahareketleri.xlsx"));
+        DatasetExport::toWorkbook(dm->bankahareketquery, {.defaultName = QStringLiteral("bankahareketleri.xlsx")});
 }
 
 void Tbankalarform::excelIceriButtonClick()
 {
-    MoneyForms::openForm(QStringLiteral("Texcelform"), this, {{QStringLiteral("aktarimturu"), 5}});
+    FormRegistry::instance().open(QStringLiteral("Texcelform"), this, {{QStringLiteral("aktarimturu"), 5}});
 }
 
 void Tbankalarform::turEkleButtonClick()
 {
-    MoneyForms::openForm(QStringLiteral("Tgelirgiderturform"), this);
+    FormRegistry::instance().open(QStringLiteral("Tgelirgiderturform"), this);
     ggturgetir();
 }
 

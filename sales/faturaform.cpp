@@ -1,5 +1,6 @@
 #include "sales/faturaform.h"
 
+#include "app/amountinput.h"
 #include "app/formkeys.h"
 #include "app/formregistry.h"
 #include "app/tdm.h"
@@ -101,7 +102,7 @@ bool Tfaturaform::faturagetir(bool filtreli)
     std::optional<Amount> toplam;
     const QString toplamYazisi = ui->toplamEdit->text().trimmed();
     if (filtreli && !toplamYazisi.isEmpty()) {
-        toplam = MoneyForms::amountOrRefuse(toplamYazisi, QStringLiteral("TOPLAM"));
+        toplam = AmountInput::amountOrRefuse(toplamYazisi, QStringLiteral("TOPLAM"));
         if (!toplam)
             return false;
     }
@@ -216,9 +217,9 @@ void Tfaturaform::secilifatura()
             l->setText(QStringLiteral("0 TL"));
         return;
     }
-    ui->seciliAraToplamLabel->setText(MoneyForms::panelText(aratoplam));
-    ui->seciliKdvLabel->setText(MoneyForms::panelText(kdv));
-    ui->seciliGenelToplamLabel->setText(MoneyForms::panelText(aratoplam + kdv));
+    ui->seciliAraToplamLabel->setText(AmountInput::panelText(aratoplam));
+    ui->seciliKdvLabel->setText(AmountInput::panelText(kdv));
+    ui->seciliGenelToplamLabel->setText(AmountInput::panelText(aratoplam + kdv));
 }
 
 void Tfaturaform::faturaSec()

@@ -17,7 +17,6 @@
 #include "postings/lineamounts.h"
 #include "postings/moneyrules.h"
 #include "sales/hizlisatisodemeform.h"
-#include "sales/moneyforms.h"
 
 #include "ui_hizlisatisform.h"
 

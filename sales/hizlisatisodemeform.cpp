@@ -1,5 +1,7 @@
 #include "sales/hizlisatisodemeform.h"
 
+#include "app/amountinput.h"
+#include "app/cashaccounts.h"
 #include "app/formkeys.h"
 #include "app/formregistry.h"
 #include "app/postingsession.h"
@@ -12,7 +14,6 @@
 #include "platform/transaction.h"
 #include "postings/moneyrules.h"
 #include "postings/quicksalepayment.h"
-#include "sales/moneyforms.h"
 
 #include "ui_hizlisatisodemeform.h"
 
@@ -138,7 +139,7 @@ void Thizlisatisodemeform::FormShow()
     } else if (odemetipi == 2) {
         if (!ui->bankaCombo->currentText().isEmpty()) {
             ui->nakitEdit->setText(QStringLiteral("0"));
-            ui->kartEdit->setText(MoneyForms::plainText(toplamtutar));
+            ui->kartEdit->setText(AmountInput::plainText(toplamtutar));
             ui->kaydetButton->click();
         } else {
             Dialogs::message(QStringLiteral("Lütfen Banka veya Pos Hesabı Ekleyiniz."));
@@ -158,7 +159,7 @@ void Thizlisatisodemeform::Timer1Timer()
 
 void Thizlisatisodemeform::kasagetir()
 {
-    const QStringList adlar = MoneyForms::cashBoxNames();
+    const QStringList adlar = CashAccounts::cashBoxNames();
     ui->kasaCombo->clear();
     ui->kasaCombo->addItems(adlar);
     const QString aktif = WorkstationSettings().read(QStringLiteral("Program"), QStringLiteral("aktifkasa"));
@@ -168,7 +169,7 @@ void Thizlisatisodemeform::kasagetir()
 
 void Thizlisatisodemeform::bankagetir()
 {
-    const QStringList adlar = MoneyForms::bankNames();
+    const QStringList adlar = CashAccounts::bankNames();
     ui->bankaCombo->clear();
     ui->bankaCombo->addItems(adlar);
     const QString aktif = WorkstationSettings().read(QStringLiteral("Program"), QStringLiteral("aktifbanka"));
@@ -299,21 +300,21 @@ bool Thizlisatisodemeform::islemYap(bool acikHesap)
         p.cashGiven = odenir(nakit);
         p.cardGiven = odenir(kart);
         if (p.cashGiven) {
-            const auto a = MoneyForms::amountOrRefuse(nakit, QStringLiteral("Nakit"));
+            const auto a = AmountInput::amountOrRefuse(nakit, QStringLiteral("Nakit"));
             if (!a)
                 return false;
             p.cash = *a;
-            const auto id = MoneyForms::cashBoxIdOrRefuse(ui->kasaCombo->currentText());
+            const auto id = CashAccounts::cashBoxIdOrRefuse(ui->kasaCombo->currentText());
             if (!id)
                 return false;
             p.cashBoxId = *id;
         }
         if (p.cardGiven) {
-            const auto a = MoneyForms::amountOrRefuse(kart, QStringLiteral("Kredi Kartı"));
+            const auto a = AmountInput::amountOrRefuse(kart, QStringLiteral("Kredi Kartı"));
             if (!a)
                 return false;
             p.card = *a;
-            const auto id = MoneyForms::bankIdOrRefuse(ui->bankaCombo->currentText());
+            const auto id = CashAccounts::bankIdOrRefuse(ui->bankaCombo->currentText());
             if (!id)
                 return false;
             p.bankId = *id;

@@ -1,5 +1,6 @@
 #include "sales/kasaform.h"
 
+#include "app/amountinput.h"
 #include "app/conversions.h"
 #include "app/formkeys.h"
 #include "app/formregistry.h"
@@ -7,6 +8,7 @@
 #include "app/tdm.h"
 #include "platform/databinder.h"
 #include "platform/datanavigator.h"
+#include "platform/datasetexport.h"
 #include "platform/dberror.h"
 #include "platform/dialogs.h"
 #include "platform/guarded.h"
@@ -263,7 +265,7 @@ MoneyForms::EntryFields Tkasaform::girisKutulari() const
 
 void Tkasaform::kaydetButtonClick()
 {
-    const auto tutar = MoneyForms::amountOrRefuse(ui->tutarEdit->text(), QStringLiteral("Tutar"));
+    const auto tutar = AmountInput::amountOrRefuse(ui->tutarEdit->text(), QStringLiteral("Tutar"));
     if (!tutar || !girisSigar(*tutar))
         return;
     Dataset& kasalar = dm->kasalarquery;
@@ -311,7 +313,7 @@ void Tkasaform::bilgidoldur()
     }
     ui->aciklamaMemo->setPlainText(q.value(QStringLiteral("Aciklama")).toString());
     ui->evrakNoEdit->setText(q.value(QStringLiteral("evrakno")).toString());
-    ui->tutarEdit->setText(MoneyForms::plainText(q.field(QStringLiteral("tutar")).asAmount()));
+    ui->tutarEdit->setText(AmountInput::plainText(q.field(QStringLiteral("tutar")).asAmount()));
     ui->ggturCombo->setCurrentIndex(ui->ggturCombo->findText(q.value(QStringLiteral("ggtur")).toString()));
     ui->ggturCombo->setEditText(q.value(QStringLiteral("ggtur")).toString());
     ui->islemTarihiEdit->setDate(q.field(QStringLiteral("tarih")).asDate());
@@ -326,7 +328,7 @@ void Tkasaform::duzeltButtonClick()
 {
     if (duzenlenenId.isNull())
         return;
-    const auto tutar = MoneyForms::amountOrRefuse(ui->tutarEdit->text(), QStringLiteral("Tutar"));
+    const auto tutar = AmountInput::amountOrRefuse(ui->tutarEdit->text(), QStringLiteral("Tutar"));
     if (!tutar || !girisSigar(*tutar))
         return;
     const Session s = currentSession();
@@ -370,12 +372,12 @@ void Tkasaform::yazdirButtonClick()
 void Tkasaform::excelButtonClick()
 {
     if (dm->kasaquery.isOpen())
-        MoneyForms::exportToExcel(dm->kasaquery, QStringLiteral("kasahareketleri.xlsx"));
+        DatasetExport::toWorkbook(dm->kasaquery, {.defaultName = QStringLiteral("kasahareketleri.xlsx")});
 }
 
 void Tkasaform::turEkleButtonClick()
 {
-    MoneyForms::openForm(QStringLiteral("Tgelirgiderturform"), this);
+    FormRegistry::instance().open(QStringLiteral("Tgelirgiderturform"), this);
     ggturgetir();
 }
 

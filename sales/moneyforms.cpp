@@ -1,12 +1,11 @@
 #include "sales/moneyforms.h"
 
+#include "app/amountinput.h"
 #include "app/anaekranform.h"
+#include "app/columnfit.h"
 #include "app/conversions.h"
-#include "app/formregistry.h"
 #include "app/reports.h"
 #include "app/tdm.h"
-#include "platform/datasetexport.h"
-#include "platform/columnlimits.h"
 #include "platform/dataset.h"
 #include "platform/dialogs.h"
 #include "platform/turkishformats.h"
@@ -31,64 +30,6 @@
 
 namespace MoneyForms {
 
-std::optional<Amount> readAmount(const QString& text)
-{
-    const auto amount = Amount::tryParseTurkish(text.trimmed());
-    if (!amount || *amount < Amount())
-        return std::nullopt;
-    return amount;
-}
-
-QString badAmountMessage(const QString& caption)
-{
-    return QStringLiteral("\"%1\" alanına geçerli bir tutar yazınız (örnek: 1.500,50).").arg(caption);
-}
-
-std::optional<Amount> amountOrRefuse(const QString& text, const QString& caption)
-{
-    const auto amount = readAmount(text);
-    if (!amount)
-        Dialogs::error(badAmountMessage(caption));
-    return amount;
-}
-
-namespace {
-template <typename Fits>
-bool checked(const QString& table, const QString& column, const QString& box, Fits fits, bool text)
-{
-    const auto limit = ColumnLimits::find(dm->connection(), table, column);
-    if (!limit || fits(*limit))
-        return true;
-    Dialogs::error(text ? ColumnLimits::tooLongMessage(box, *limit) : ColumnLimits::outOfRangeMessage(box, *limit));
-    return false;
-}
-}
-
-bool fitsColumn(const QString& table, const QString& column, const Amount& value, const QString& box)
-{
-    return checked(table, column, box, [&](const ColumnLimit& l) { return l.fits(value); }, false);
-}
-
-bool fitsColumn(const QString& table, const QString& column, qint64 value, const QString& box)
-{
-    return checked(table, column, box, [&](const ColumnLimit& l) { return l.fits(value); }, false);
-}
-
-bool fitsColumnText(const QString& table, const QString& column, const QString& text, const QString& box)
-{
-    return checked(table, column, box, [&](const ColumnLimit& l) { return l.fitsText(text); }, true);
-}
-
-QString plainText(const Amount& amount)
-{
-    return TurkishFormat::plainDecimal(amount);
-}
-
-QString panelText(const Amount& amount)
-{
-    return TurkishFormat::money(amount) + QStringLiteral(" TL");
-}
-
 Amount sumOrZero(const QStringList& sql, const QVariantMap& params)
 {
     Dataset& q = dm->islemquery;
@@ -101,51 +42,6 @@ Amount sumOrZero(const QStringList& sql, const QVariantMap& params)
         q.close();
         return Amount();
     }
-}
-
-namespace {
-QStringList names(const QString& table, const QString& column)
-{
-    Dataset& q = dm->islemquery.reopen({QStringLiteral("Select *  from ") + table + QStringLiteral(" where id is not null"),
-                                   QStringLiteral(" order by id asc")});
-    const QStringList list = q.columnTexts(column);
-    q.close();
-    return list;
-}
-
-std::optional<QVariant> idOrRefuse(const QString& table, const QString& column, const QString& name, const QString& refusal)
-{
-    Dataset& q = dm->islemquery.reopen({QStringLiteral(" select * from ") + table + QStringLiteral(" where id is not null "),
-                                   QStringLiteral(" and ") + column + QStringLiteral("= :ad")},
-                                  {{QStringLiteral("ad"), name}});
-    const QVariant id = q.isEmpty() ? QVariant() : q.value(QStringLiteral("id"));
-    q.close();
-    if (id.isNull()) {
-        Dialogs::message(refusal);
-        return std::nullopt;
-    }
-    return id;
-}
-}
-
-QStringList cashBoxNames()
-{
-    return names(QStringLiteral("kasalar"), QStringLiteral("kasaadi"));
-}
-
-QStringList bankNames()
-{
-    return names(QStringLiteral("bankalar"), QStringLiteral("bankaadi"));
-}
-
-std::optional<QVariant> cashBoxIdOrRefuse(const QString& name)
-{
-    return idOrRefuse(QStringLiteral("kasalar"), QStringLiteral("kasaadi"), name, QStringLiteral("Lütfen Kasa Kaydı Yapınız"));
-}
-
-std::optional<QVariant> bankIdOrRefuse(const QString& name)
-{
-    return idOrRefuse(QStringLiteral("bankalar"), QStringLiteral("bankaadi"), name, QStringLiteral("Lütfen Banka Kaydı Yapınız"));
 }
 
 QStringList typeNames()
@@ -169,9 +65,9 @@ void fillTypeLists(const QList<QComboBox*>& lists)
 
 void showTotals(QLabel& income, QLabel& expense, QLabel& net, const Amount& in, const Amount& out)
 {
-    income.setText(panelText(in));
-    expense.setText(panelText(out));
-    net.setText(panelText(in - out));
+    income.setText(AmountInput::panelText(in));
+    expense.setText(AmountInput::panelText(out));
+    net.setText(AmountInput::panelText(in - out));
 }
 
 void deleteMovement(Dataset& movements, const QString& table, const QString& question)
@@ -197,10 +93,10 @@ void deleteMovement(Dataset& movements, const QString& table, const QString& que
 
 bool EntryFields::fit(const QString& table, const QString& amountColumn, const Amount& amount) const
 {
-    return fitsColumn(table, amountColumn, amount, QStringLiteral("Tutar"))
-        && fitsColumnText(table, QStringLiteral("aciklama"), description->toPlainText(), QStringLiteral("Açıklama"))
-        && fitsColumnText(table, QStringLiteral("evrakno"), documentNo->text(), QStringLiteral("Evrak No"))
-        && fitsColumnText(table, QStringLiteral("ggtur"), type->currentText(), QStringLiteral("Gelir Gider Türü"));
+    return ColumnFit::fits(table, amountColumn, amount, QStringLiteral("Tutar"))
+        && ColumnFit::fitsText(table, QStringLiteral("aciklama"), description->toPlainText(), QStringLiteral("Açıklama"))
+        && ColumnFit::fitsText(table, QStringLiteral("evrakno"), documentNo->text(), QStringLiteral("Evrak No"))
+        && ColumnFit::fitsText(table, QStringLiteral("ggtur"), type->currentText(), QStringLiteral("Gelir Gider Türü"));
 }
 
 MoneyEntry EntryFields::entry(const QVariant& account, const QString& direction, const Amount& amount) const
@@ -225,20 +121,10 @@ void EntryGroup::open(bool editing) const
     group->show();
 }
 
-void openForm(const QString& className, QWidget* parent, const QVariantMap& fields)
-{
-    FormRegistry::instance().open(className, parent, fields);
-}
-
 void preview(const QString& templateName)
 {
     if (anaekranform && anaekranform->frxReport1)
         Reports::raporla(*anaekranform->frxReport1, templateName);
-}
-
-void exportToExcel(const Dataset& rows, const QString& defaultName)
-{
-    DatasetExport::toWorkbook(rows, {.defaultName = defaultName});
 }
 
 bool fillTypeChart(QChartView& view, Dataset& sumsByType)

@@ -23,43 +23,14 @@ class QPlainTextEdit;
 struct MoneyEntry;
 class QWidget;
 
-// What the cash form, the bank form and the account operations share: reading typed amounts, showing
-// them, the income/expense row colours, the function keys, the type chart, the Excel export and the
-// print call.
+// What the cash form and the bank form share: the income/expense row colours, the function keys, the
+// entry group, the type lists and chart and the print call. Amount reading and the cash box and bank
+// look-ups are app/amountinput.h, app/columnfit.h and app/cashaccounts.h.
 namespace MoneyForms {
-
-// A typed Turkish amount ("1.500,50", "1500,5"), or nothing for empty, negative or unreadable text.
-std::optional<Amount> readAmount(const QString& text);
-// The refusal shown for such text, naming the box it was typed into.
-QString badAmountMessage(const QString& caption);
-
-// The amount typed as `text`, or nothing after showing the refusal for the box of that caption.
-std::optional<Amount> amountOrRefuse(const QString& text, const QString& caption);
-
-// Whether a value fits the column it is written to; when not, the refusal naming the box (its caption)
-// is shown and false returned. A column the database lacks is not checked.
-bool fitsColumn(const QString& table, const QString& column, const Amount& value, const QString& box);
-bool fitsColumn(const QString& table, const QString& column, qint64 value, const QString& box);
-bool fitsColumnText(const QString& table, const QString& column, const QString& text, const QString& box);
-
-// An amount as the edits show it for editing: no thousands points, trailing zeros dropped ("1500,5").
-QString plainText(const Amount& amount);
-// "1.500,50 TL", as the statistics panels show a total.
-QString panelText(const Amount& amount);
-
 
 // The first column of the first row of a sum over islemquery; 0 when it is Null or the statement
 // fails, as the statistics panels show it.
 Amount sumOrZero(const QStringList& sql, const QVariantMap& params = {});
-
-// The cash box (bank) names in the order they were made, as the payment lists offer them.
-QStringList cashBoxNames();
-QStringList bankNames();
-
-// The id of the cash box (bank) chosen by name for a posting, or nothing after "Lütfen Kasa Kaydı
-// Yapınız" ("Lütfen Banka Kaydı Yapınız") when no such record is there.
-std::optional<QVariant> cashBoxIdOrRefuse(const QString& name);
-std::optional<QVariant> bankIdOrRefuse(const QString& name);
 
 // The income and expense type names in stored order.
 QStringList typeNames();
@@ -99,17 +70,9 @@ struct EntryFields {
     MoneyEntry entry(const QVariant& account, const QString& direction, const Amount& amount) const;
 };
 
-// Creates a registered form, presets its fields, shows it modally and frees it (FormRegistry::open).
-void openForm(const QString& className, QWidget* parent, const QVariantMap& fields = {});
-
 // Loads the template (a name under the program folder) into the main window's report component and
 // previews it; a missing template is the component's error. Without a main window nothing is shown.
 void preview(const QString& templateName);
-
-// Writes every row of the dataset into a new workbook: the field names in row 1, one row per record
-// from row 2. Fields named in `amounts` are written as numbers. Asks where to save; nothing happens
-// when the user cancels. The written file is then opened with the desktop's program for it.
-void exportToExcel(const Dataset& rows, const QString& defaultName);
 
 // One bar per row of `sumsByType` (fields `ggtur` and `toplam`), labelled with the type and painted in
 // a random colour. False when there is no row.

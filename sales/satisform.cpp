@@ -1,8 +1,11 @@
 #include "sales/satisform.h"
 
+#include "app/amountinput.h"
+#include "app/cashaccounts.h"
 #include "app/formkeys.h"
 #include "app/formregistry.h"
 #include "app/postingsession.h"
+#include "app/salelinedefaults.h"
 #include "app/tdm.h"
 #include "platform/columnlimits.h"
 #include "platform/databinder.h"
@@ -18,7 +21,6 @@
 #include "postings/saleconfirmation.h"
 #include "sales/earsivfile.h"
 #include "sales/moneyforms.h"
-#include "stock/urunform.h"
 
 #include "ui_satisform.h"
 
@@ -150,11 +152,11 @@ Tsatisform::Tsatisform(QWidget* parent) : QDialog(parent), ui(std::make_unique<U
     connect(ui->eArsivCheck, &QAbstractButton::clicked, this, guarded([this] { eArsivCheckClick(); }));
     connect(ui->vazgecButton, &QAbstractButton::clicked, this, guarded([this] { sayfaGoster(ui->satisSayfasi); }));
     connect(ui->kasaEkleButton, &QAbstractButton::clicked, this, guarded([this] {
-                MoneyForms::openForm(QStringLiteral("Tkasaform"), this);
+                FormRegistry::instance().open(QStringLiteral("Tkasaform"), this);
                 kasagetir();
             }));
     connect(ui->bankaEkleButton, &QAbstractButton::clicked, this, guarded([this] {
-                MoneyForms::openForm(QStringLiteral("Tbankalarform"), this);
+                FormRegistry::instance().open(QStringLiteral("Tbankalarform"), this);
                 bankagetir();
             }));
 
@@ -592,7 +594,7 @@ void Tsatisform::kasagetir()
     // A refill (leaving "Peşinat" refills the cash list) keeps the one the user chose.
     const QString secili = ui->kasaCombo->currentText();
     ui->kasaCombo->clear();
-    ui->kasaCombo->addItems(MoneyForms::cashBoxNames());
+    ui->kasaCombo->addItems(CashAccounts::cashBoxNames());
     const int i = ui->kasaCombo->findText(secili);
     ui->kasaCombo->setCurrentIndex(i >= 0 ? i : ui->kasaCombo->count() > 0 ? 0 : -1);
 }
@@ -602,7 +604,7 @@ void Tsatisform::bankagetir()
     // A refill (leaving "Peşinat" refills the cash list) keeps the one the user chose.
     const QString secili = ui->bankaCombo->currentText();
     ui->bankaCombo->clear();
-    ui->bankaCombo->addItems(MoneyForms::bankNames());
+    ui->bankaCombo->addItems(CashAccounts::bankNames());
     const int i = ui->bankaCombo->findText(secili);
     ui->bankaCombo->setCurrentIndex(i >= 0 ? i : ui->bankaCombo->count() > 0 ? 0 : -1);
 }
@@ -683,7 +685,7 @@ void Tsatisform::ekleButtonClick()
     if (!ui->ekleButton->isEnabled())
         return;
     yenifatura = 1;
-    Turunform::varsayilaniskonto = iskonto_.toDouble();   // an empty discount is 0
+    SaleLineDefaults::discountPercent = iskonto_.toDouble();   // an empty discount is 0
     kontrol();
     if (taslakId_ == 0)
         return;
@@ -788,9 +790,9 @@ bool Tsatisform::onayGirdileriniOku(SaleConfirmation& c)
         return false;
     }
     const QString pesinat = ui->pesinatEdit->text().trimmed();
-    const auto dp = MoneyForms::readAmount(pesinat);
+    const auto dp = AmountInput::readAmount(pesinat);
     if (!dp) {
-        Dialogs::error(MoneyForms::badAmountMessage(QStringLiteral("Peşinat")));
+        Dialogs::error(AmountInput::badAmountMessage(QStringLiteral("Peşinat")));
         ui->pesinatEdit->setFocus();
         return false;
     }
@@ -811,12 +813,12 @@ bool Tsatisform::onayGirdileriniOku(SaleConfirmation& c)
     c.downPayment = *dp;
     c.downPaymentTextIsZero = pesinat == QLatin1String("0");
     if (c.paymentKind == Nakit) {
-        const auto id = MoneyForms::cashBoxIdOrRefuse(ui->kasaCombo->currentText());
+        const auto id = CashAccounts::cashBoxIdOrRefuse(ui->kasaCombo->currentText());
         if (!id)
             return false;
         c.cashBoxId = *id;
     } else if (c.paymentKind == Havale || c.paymentKind == KrediKarti) {
-        const auto id = MoneyForms::bankIdOrRefuse(ui->bankaCombo->currentText());
+        const auto id = CashAccounts::bankIdOrRefuse(ui->bankaCombo->currentText());
         if (!id)
             return false;
         c.bankId = *id;

@@ -15,7 +15,7 @@ PELMORA_REGISTER_FORM(Tcihazislemform);
 
 Tcihazislemform* cihazislemform = nullptr;
 
-Tcihazislemform::Tcihazislemform(QWidget* parent) : TanimListeForm(parent), ui(std::make_unique<Ui::Tcihazislemform>())
+Tcihazislemform::Tcihazislemform(QWidget* parent) : DefinitionListForm(parent), ui(std::make_unique<Ui::Tcihazislemform>())
 {
     ui->setupUi(this);
     kur(dm->cihazislemlerquery, QStringLiteral("Select * from cihazislemler order by Id Desc limit 100"),
@@ -58,7 +58,7 @@ void Tcihazislemform::islemturlerinidoldur()
 
 void Tcihazislemform::done(int result)
 {
-    TanimListeForm::done(result);
+    DefinitionListForm::done(result);
     if (cagiran == 2)
         emit servisformuYenile();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "stock/tanimlisteform.h"
+#include "app/definitionlistform.h"
 
 #include <memory>
 
@@ -9,7 +9,7 @@ class Tcihazislemform;
 }
 
 // "İşlem Ekle": the price list of service operations (`cihazislemler`), grouped by a free operation type.
-class Tcihazislemform : public TanimListeForm {
+class Tcihazislemform : public DefinitionListForm {
     Q_OBJECT
     Q_PROPERTY(int cagiran MEMBER cagiran)
 public:

@@ -7,7 +7,7 @@
 
 PELMORA_REGISTER_FORM(Tcihazturform);
 
-Tcihazturform::Tcihazturform(QWidget* parent) : TanimListeForm(parent), ui(std::make_unique<Ui::Tcihazturform>())
+Tcihazturform::Tcihazturform(QWidget* parent) : DefinitionListForm(parent), ui(std::make_unique<Ui::Tcihazturform>())
 {
     ui->setupUi(this);
     kur(dm->cihazturleriquery, QStringLiteral("Select * from cihazturleri order by Id Desc limit 100"),
@@ -18,7 +18,7 @@ Tcihazturform::~Tcihazturform() = default;
 
 void Tcihazturform::done(int result)
 {
-    TanimListeForm::done(result);
+    DefinitionListForm::done(result);
     if (cagiran == 2)
         emit servisformuYenile();
 }

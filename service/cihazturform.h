@@ -1,6 +1,6 @@
 #pragma once
 
-#include "stock/tanimlisteform.h"
+#include "app/definitionlistform.h"
 
 #include <memory>
 
@@ -9,7 +9,7 @@ class Tcihazturform;
 }
 
 // "Cihaz Türleri": the device types (`cihazturleri`) a service job names in "Ürün  Türü".
-class Tcihazturform : public TanimListeForm {
+class Tcihazturform : public DefinitionListForm {
     Q_OBJECT
     Q_PROPERTY(int cagiran MEMBER cagiran)
 public:

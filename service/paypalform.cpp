@@ -3,6 +3,7 @@
 #include "app/conversions.h"
 #include "app/formkeys.h"
 #include "app/formregistry.h"
+#include "app/paymentlink.h"
 
 #include "ui_paypalform.h"
 
@@ -23,8 +24,7 @@ Tpaypalform::~Tpaypalform() = default;
 
 QString Tpaypalform::adres(const QString& sayfa, const QString& adi, const QString& soyadi)
 {
-    const QString aciklama = linkduzelt(uTurkceHarfYokEt(adi + QLatin1Char(' ') + soyadi + QStringLiteral(" Borç Tutarı")));
-    return sayfa + QStringLiteral("?aciklama=") + QString::fromLatin1(QUrl::toPercentEncoding(aciklama));
+    return PaymentLink::address(sayfa, adi, soyadi);
 }
 
 void Tpaypalform::showEvent(QShowEvent* event)

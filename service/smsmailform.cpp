@@ -43,15 +43,6 @@ bool adresGecerli(const QString& adres)
 }
 }
 
-QString mailgonder(const QString& konu, const QString& adres, const QString& metin, qint64 cari, int userId)
-{
-    const Smtp::Result sonuc = CustomerMail::send({adres, konu, metin, false, {}});
-    if (!sonuc.ok())
-        return sonuc.error;
-    CustomerMail::logSent(cari, 0, metin, userId);
-    return {};
-}
-
 Tsmsmailform::Tsmsmailform(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::Tsmsmailform>())
 {
     ui->setupUi(this);

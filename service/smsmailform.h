@@ -10,11 +10,6 @@ class Tsmsmailform;
 }
 class QShowEvent;
 
-// One mail to one customer from the company's address, as plain text, logged under that customer (no
-// job) when the server took it. Empty when the mail went; otherwise the reason, in Turkish. Shows nothing:
-// the caller says what happened, once.
-QString mailgonder(const QString& konu, const QString& adres, const QString& metin, qint64 cari, int userId);
-
 // "Sms & Mail Ekranı": bulk SMS and e-mail to the customers a query finds and the user ticks, with
 // placeholders for the name and the amounts of the customer's movement.
 class Tsmsmailform : public QDialog {

@@ -1,23 +1,23 @@
 #include "service/tservisform.h"
 
 #include "app/anaekranform.h"
+#include "app/cashaccounts.h"
 #include "app/currentuser.h"
 #include "app/formkeys.h"
 #include "app/formregistry.h"
+#include "app/postingsession.h"
 #include "app/tdm.h"
 #include "app/workstationsettings.h"
-#include "sales/moneyforms.h"
-#include "platform/likepattern.h"
 #include "platform/columnlimits.h"
 #include "platform/databinder.h"
 #include "platform/dataset.h"
 #include "platform/dialogs.h"
 #include "platform/guarded.h"
+#include "platform/likepattern.h"
 #include "platform/report/reportcomponent.h"
 #include "platform/transaction.h"
-#include "app/postingsession.h"
-#include "postings/servicecharge.h"
 #include "platform/turkishformats.h"
+#include "postings/servicecharge.h"
 #include "service/cihazislemform.h"
 #include "service/cihazturform.h"
 
@@ -1029,7 +1029,7 @@ void Ttservisform::reject()
 
 void Ttservisform::kasagetir()
 {
-    const QStringList adlar = MoneyForms::cashBoxNames();
+    const QStringList adlar = CashAccounts::cashBoxNames();
     ui->kasaCombo->clear();
     ui->kasaCombo->addItems(adlar);
     ui->kasaCombo->setCurrentIndex(adlar.isEmpty() ? -1 : 0);
@@ -1037,7 +1037,7 @@ void Ttservisform::kasagetir()
 
 void Ttservisform::bankagetir()
 {
-    const QStringList adlar = MoneyForms::bankNames();
+    const QStringList adlar = CashAccounts::bankNames();
     ui->bankaCombo->clear();
     ui->bankaCombo->addItems(adlar);
     ui->bankaCombo->setCurrentIndex(adlar.isEmpty() ? -1 : 0);
@@ -1090,12 +1090,12 @@ bool Ttservisform::odemeHesabi()
     const QString odeme = ui->odemeTuruCombo->currentText();
     kasaId_ = bankaId_ = QVariant();
     if (odeme == QLatin1String("Nakit")) {
-        const auto id = MoneyForms::cashBoxIdOrRefuse(ui->kasaCombo->currentText());
+        const auto id = CashAccounts::cashBoxIdOrRefuse(ui->kasaCombo->currentText());
         if (!id)
             return false;
         kasaId_ = *id;
     } else if (odeme == QLatin1String("Havale") || odeme == QStringLiteral("Kredi Kartı")) {
-        const auto id = MoneyForms::bankIdOrRefuse(ui->bankaCombo->currentText());
+        const auto id = CashAccounts::bankIdOrRefuse(ui->bankaCombo->currentText());
         if (!id)
             return false;
         bankaId_ = *id;

@@ -8,13 +8,13 @@
 #include "platform/databinder.h"
 #include "platform/datagrid.h"
 #include "platform/datanavigator.h"
+#include "platform/datasetexport.h"
 #include "platform/datasetmodel.h"
 #include "platform/dialogs.h"
 #include "platform/guarded.h"
 #include "platform/likepattern.h"
 #include "platform/report/reportcomponent.h"
 #include "platform/turkishformats.h"
-#include "sales/moneyforms.h"
 
 #include "ui_urunhizmetform.h"
 
@@ -200,7 +200,7 @@ void Turunhizmetform::AdvGlowButton2Click()
         return;
     Dataset& q = dm->uhtakipquery;
     if (q.isOpen())
-        MoneyForms::exportToExcel(q, QStringLiteral("urunhizmettakip.xlsx"));
+        DatasetExport::toWorkbook(q, {.defaultName = QStringLiteral("urunhizmettakip.xlsx")});
 }
 
 bool Turunhizmetform::satirVar() const

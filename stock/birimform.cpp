@@ -7,7 +7,7 @@
 
 PELMORA_REGISTER_FORM(Tbirimform);
 
-Tbirimform::Tbirimform(QWidget* parent) : TanimListeForm(parent), ui(std::make_unique<Ui::Tbirimform>())
+Tbirimform::Tbirimform(QWidget* parent) : DefinitionListForm(parent), ui(std::make_unique<Ui::Tbirimform>())
 {
     ui->setupUi(this);
     kur(dm->Birimquery, QStringLiteral("select * from birimler"), ui->DBNavigator1, FormKeyHandler::Keys::EnterAndEsc);

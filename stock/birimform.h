@@ -1,6 +1,6 @@
 #pragma once
 
-#include "stock/tanimlisteform.h"
+#include "app/definitionlistform.h"
 
 #include <memory>
 
@@ -9,7 +9,7 @@ class Tbirimform;
 }
 
 // "Birim İşlemleri": the units of measure (`birimler`) that stock cards, units and prices choose from.
-class Tbirimform : public TanimListeForm {
+class Tbirimform : public DefinitionListForm {
     Q_OBJECT
 public:
     explicit Tbirimform(QWidget* parent = nullptr);

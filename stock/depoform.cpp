@@ -7,7 +7,7 @@
 
 PELMORA_REGISTER_FORM(TDepoform);
 
-TDepoform::TDepoform(QWidget* parent) : TanimListeForm(parent), ui(std::make_unique<Ui::TDepoform>())
+TDepoform::TDepoform(QWidget* parent) : DefinitionListForm(parent), ui(std::make_unique<Ui::TDepoform>())
 {
     ui->setupUi(this);
     kur(dm->depoquery, QStringLiteral("select * from depolar"), ui->DBNavigator1, FormKeyHandler::Keys::EscOnly);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "stock/tanimlisteform.h"
+#include "app/definitionlistform.h"
 
 #include <memory>
 
@@ -9,7 +9,7 @@ class TDepoform;
 }
 
 // "Depo Tanımları": the depots (`depolar`); only "AKTİF" ones are offered by the depot choosers.
-class TDepoform : public TanimListeForm {
+class TDepoform : public DefinitionListForm {
     Q_OBJECT
 public:
     explicit TDepoform(QWidget* parent = nullptr);

@@ -7,7 +7,7 @@
 
 PELMORA_REGISTER_FORM(Tgrupform);
 
-Tgrupform::Tgrupform(QWidget* parent) : TanimListeForm(parent), ui(std::make_unique<Ui::Tgrupform>())
+Tgrupform::Tgrupform(QWidget* parent) : DefinitionListForm(parent), ui(std::make_unique<Ui::Tgrupform>())
 {
     ui->setupUi(this);
     kur(dm->grupquery, QStringLiteral("select * from gruplar"), ui->DBNavigator1, FormKeyHandler::Keys::EscOnly);
@@ -17,7 +17,7 @@ Tgrupform::~Tgrupform() = default;
 
 void Tgrupform::FormShow()
 {
-    TanimListeForm::FormShow();
+    DefinitionListForm::FormShow();
     if (kayittipi != 1 && kayittipi != 2)
         return;
     const QString ust = kayittipi == 1 ? QStringLiteral("0") : QString::number(ustgrupid);

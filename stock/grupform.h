@@ -1,6 +1,6 @@
 #pragma once
 
-#include "stock/tanimlisteform.h"
+#include "app/definitionlistform.h"
 
 #include <memory>
 
@@ -10,7 +10,7 @@ class Tgrupform;
 
 // "Grup İşlemleri": the three-level stock group tree (`gruplar`; `ustgrup` 0 is a main group, otherwise
 // the parent's `Id`). The stock card opens it to add a main group or a child of a chosen group.
-class Tgrupform : public TanimListeForm {
+class Tgrupform : public DefinitionListForm {
     Q_OBJECT
     Q_PROPERTY(int kayittipi MEMBER kayittipi)
     Q_PROPERTY(int ustgrupid MEMBER ustgrupid)

@@ -7,7 +7,7 @@
 
 PELMORA_REGISTER_FORM(Tkategoriform);
 
-Tkategoriform::Tkategoriform(QWidget* parent) : TanimListeForm(parent), ui(std::make_unique<Ui::Tkategoriform>())
+Tkategoriform::Tkategoriform(QWidget* parent) : DefinitionListForm(parent), ui(std::make_unique<Ui::Tkategoriform>())
 {
     ui->setupUi(this);
     kur(dm->kategoriquery, QStringLiteral("select * from kategoriler"), ui->DBNavigator1, FormKeyHandler::Keys::EscOnly);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "stock/tanimlisteform.h"
+#include "app/definitionlistform.h"
 
 #include <memory>
 
@@ -9,7 +9,7 @@ class Tkategoriform;
 }
 
 // "Ürün Kategori İşlemleri": the product and service categories (`kategoriler`) of the line editor.
-class Tkategoriform : public TanimListeForm {
+class Tkategoriform : public DefinitionListForm {
     Q_OBJECT
 public:
     explicit Tkategoriform(QWidget* parent = nullptr);

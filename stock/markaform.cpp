@@ -7,7 +7,7 @@
 
 PELMORA_REGISTER_FORM(Tmarkaform);
 
-Tmarkaform::Tmarkaform(QWidget* parent) : TanimListeForm(parent), ui(std::make_unique<Ui::Tmarkaform>())
+Tmarkaform::Tmarkaform(QWidget* parent) : DefinitionListForm(parent), ui(std::make_unique<Ui::Tmarkaform>())
 {
     ui->setupUi(this);
     kur(dm->markaquery, QStringLiteral("select * from markalar"), ui->DBNavigator1, FormKeyHandler::Keys::EnterAndEsc);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "stock/tanimlisteform.h"
+#include "app/definitionlistform.h"
 
 #include <memory>
 
@@ -9,7 +9,7 @@ class Tmarkaform;
 }
 
 // "Marka": the brands (`markalar`) of the stock card.
-class Tmarkaform : public TanimListeForm {
+class Tmarkaform : public DefinitionListForm {
     Q_OBJECT
 public:
     explicit Tmarkaform(QWidget* parent = nullptr);

@@ -1,5 +1,7 @@
 #include "stock/stokgircikform.h"
 
+#include "app/amountinput.h"
+#include "app/columnfit.h"
 #include "app/formkeys.h"
 #include "app/formregistry.h"
 #include "app/postingsession.h"
@@ -11,7 +13,6 @@
 #include "platform/guarded.h"
 #include "platform/transaction.h"
 #include "postings/manualstockmovement.h"
-#include "sales/moneyforms.h"
 #include "stock/depoform.h"
 
 #include "ui_stokgircikform.h"
@@ -65,7 +66,7 @@ Amount fiyatOku(const QString& text)
 {
     if (const auto a = Amount::tryParseTurkish(fiyatMetni(text)))
         return *a;
-    throw std::invalid_argument(MoneyForms::badAmountMessage(QStringLiteral("Ürün Fiyatı")).toStdString());
+    throw std::invalid_argument(AmountInput::badAmountMessage(QStringLiteral("Ürün Fiyatı")).toStdString());
 }
 
 Amount islemTutari(const Amount& fiyat, qint64 toplamAdet)
@@ -236,13 +237,13 @@ void Tstokgircikform::kaydetButtonClick()
     m.depot = ui->depoCombo->currentText();
     // Each value against the column it is written to, before anything is written.
     const QString h = QStringLiteral("stokhareketleri");
-    if (!MoneyForms::fitsColumn(h, QStringLiteral("miktar"), m.quantity, QStringLiteral("Miktar"))
-        || !MoneyForms::fitsColumn(h, QStringLiteral("temelmiktar"), m.multiplier, QStringLiteral("Temel Miktar"))
-        || !MoneyForms::fitsColumn(h, QStringLiteral("stokadet"), m.baseQuantity, QStringLiteral("Toplam Adet"))
-        || !MoneyForms::fitsColumn(QStringLiteral("stokkartlar"), QStringLiteral("adet"), m.baseQuantity, QStringLiteral("Toplam Adet"))
-        || !MoneyForms::fitsColumn(h, QStringLiteral("urunfiyati"), m.price, QStringLiteral("Ürün Fiyatı"))
-        || !MoneyForms::fitsColumn(h, QStringLiteral("islemtutari"), m.total, QStringLiteral("İşlem Tutarı"))
-        || !MoneyForms::fitsColumnText(h, QStringLiteral("aciklama"), m.description, QStringLiteral("Açıklama")))
+    if (!ColumnFit::fits(h, QStringLiteral("miktar"), m.quantity, QStringLiteral("Miktar"))
+        || !ColumnFit::fits(h, QStringLiteral("temelmiktar"), m.multiplier, QStringLiteral("Temel Miktar"))
+        || !ColumnFit::fits(h, QStringLiteral("stokadet"), m.baseQuantity, QStringLiteral("Toplam Adet"))
+        || !ColumnFit::fits(QStringLiteral("stokkartlar"), QStringLiteral("adet"), m.baseQuantity, QStringLiteral("Toplam Adet"))
+        || !ColumnFit::fits(h, QStringLiteral("urunfiyati"), m.price, QStringLiteral("Ürün Fiyatı"))
+        || !ColumnFit::fits(h, QStringLiteral("islemtutari"), m.total, QStringLiteral("İşlem Tutarı"))
+        || !ColumnFit::fitsText(h, QStringLiteral("aciklama"), m.description, QStringLiteral("Açıklama")))
         return;
     const Session s = currentSession();
     {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/salelinedefaults.h"
+
 #include <QDialog>
 #include <QString>
 #include <memory>
@@ -23,7 +25,7 @@ public:
     int faturatur = 1;   // 1 sales invoice, 2 purchase invoice, 3 delivery note
     QString cagiran;     // the opener's name
     // The discount percent of the unit: set by the opener, kept as the last discount typed.
-    static inline double varsayilaniskonto = 0;
+    static inline double& varsayilaniskonto = SaleLineDefaults::discountPercent;
 
     void FormShow();
     void stokara();              // rebuilds stokquery from the four search edits

@@ -1,6 +1,6 @@
 #include "app/anaekranform.h"
+#include "app/balancetotals.h"
 #include "app/tdm.h"
-#include "customers/caribakiye.h"
 #include "platform/amount.h"
 #include "platform/datagrid.h"
 #include "platform/dialogs.h"
@@ -304,7 +304,7 @@ private slots:
         QTest::mouseClick(control<QPushButton>(w(), "AdvGlassButton1"), Qt::LeftButton);
         const QString memo = control<QPlainTextEdit>(w(), "sqlMemo")->toPlainText();
         QVERIFY2(memo.contains(QStringLiteral(" and cari_adi like '%Ay''%'")), qPrintable(memo));
-        QVERIFY2(memo.contains(QStringLiteral(" and ") + CariBakiye::toplam() + QStringLiteral(" >0")), qPrintable(memo));
+        QVERIFY2(memo.contains(QStringLiteral(" and ") + BalanceTotals::balance() + QStringLiteral(" >0")), qPrintable(memo));
         control<QCheckBox>(w(), "vadeTarihiCheck")->setChecked(true);   // a range sums its movements
         QTest::mouseClick(control<QPushButton>(w(), "AdvGlassButton1"), Qt::LeftButton);
         const QString aralikli = control<QPlainTextEdit>(w(), "sqlMemo")->toPlainText();

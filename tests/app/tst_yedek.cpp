@@ -1,8 +1,8 @@
 #include "app/anaekranform.h"
 #include "app/backupfile.h"
+#include "app/balancetotals.h"
 #include "app/tdm.h"
 #include "app/yedeklemeform.h"
-#include "customers/caribakiye.h"
 #include "platform/dialogs.h"
 #include "platform/programend.h"
 #include "platform/turkishformats.h"
@@ -247,8 +247,8 @@ private slots:
         QVERIFY(show.exec(QStringLiteral("show create table carihareketler")) && show.next());
         const QString create = show.value(1).toString();
         db.exec(QStringLiteral("insert into carihareketler (cari, borc, alacak) values (1, 100, 0), (2, 50, 0), (3, 20, 0)"));
-        const QString debtors = QStringLiteral("select group_concat(c.id order by c.id)") + CariBakiye::kaynak()
-            + QStringLiteral(" where ") + CariBakiye::toplam() + QStringLiteral(">0");
+        const QString debtors = QStringLiteral("select group_concat(c.id order by c.id)") + BalanceTotals::fromClause()
+            + QStringLiteral(" where ") + BalanceTotals::balance() + QStringLiteral(">0");
         QCOMPARE(db.scalar(debtors).toString(), QStringLiteral("1,2,3"));
 
         const QString script = fx_->file(QStringLiteral("eski.sql"));

@@ -1,3 +1,4 @@
+#include "app/amountinput.h"
 #include "app/anaekranform.h"
 #include "app/formregistry.h"
 #include "app/tdm.h"
@@ -6,10 +7,9 @@
 #include "platform/report/renderedreport.h"
 #include "platform/report/reportcomponent.h"
 #include "sales/faturaform.h"
-#include "sales/moneyforms.h"
-#include "tests/support/reportfixtures.h"
 #include "tests/support/companyfixture.h"
 #include "tests/support/formdriver.h"
+#include "tests/support/reportfixtures.h"
 
 #include <optional>
 #include <QAction>
@@ -309,7 +309,7 @@ private slots:
         typeText(control<QLineEdit>(*form, "musteriEdit"), QStringLiteral("Veli"));
         typeText(control<QLineEdit>(*form, "toplamEdit"), toplam);
         control<QPushButton>(*form, "listeleButton")->click();
-        QCOMPARE(shownTexts(), QStringList{MoneyForms::badAmountMessage(QStringLiteral("TOPLAM"))});
+        QCOMPARE(shownTexts(), QStringList{AmountInput::badAmountMessage(QStringLiteral("TOPLAM"))});
         QCOMPARE(listed(*form), QStringList{"S1"});
         QCOMPARE(listedTotals(*form), (QStringList{"100,00", "18,00", "118,00"}));
     }

@@ -8,17 +8,17 @@
 class Dataset;
 class DataNavigator;
 
-// What the five definition lists of the stock screens share: a grid, one data-aware edit per column
+// What the definition lists of the stock and service screens share: a grid, one data-aware edit per column
 // and a navigator over one data-module dataset, with no SQL of their own beyond the plain select of
 // the whole table that every showing runs.
-class TanimListeForm : public QDialog {
+class DefinitionListForm : public QDialog {
     Q_OBJECT
 public:
     Dataset& liste() const { return *liste_; }
     virtual void FormShow();
 
 protected:
-    explicit TanimListeForm(QWidget* parent);
+    explicit DefinitionListForm(QWidget* parent);
     // Called by the subclass once its layout is set up.
     void kur(Dataset& liste, const QString& select, DataNavigator* navigator, FormKeyHandler::Keys keys);
     void showEvent(QShowEvent* event) override;

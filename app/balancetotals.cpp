@@ -1,22 +1,22 @@
-#include "customers/caribakiye.h"
+#include "app/balancetotals.h"
 
-QString CariBakiye::sutunlar()
+QString BalanceTotals::columns()
 {
     return QStringLiteral("if(b.alacaksayisi>0, b.alacaktoplami, null) as alacak, if(b.borcsayisi>0, b.borctoplami, null) as borc, ")
-        + toplam() + QStringLiteral(" as toplam");
+        + balance() + QStringLiteral(" as toplam");
 }
 
-QString CariBakiye::secim()
+QString BalanceTotals::selectList()
 {
-    return QStringLiteral(" Select c.*, ") + sutunlar() + QStringLiteral(", c.sonislemtarihi as tarih ");
+    return QStringLiteral(" Select c.*, ") + columns() + QStringLiteral(", c.sonislemtarihi as tarih ");
 }
 
-QString CariBakiye::kaynak()
+QString BalanceTotals::fromClause()
 {
     return QStringLiteral(" from cari c inner join caribakiye b on b.cari=c.id and b.hareketsayisi>0");
 }
 
-QString CariBakiye::toplam()
+QString BalanceTotals::balance()
 {
     return QStringLiteral("if(b.farksayisi>0, b.farktoplami, null)");
 }

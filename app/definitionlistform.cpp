@@ -1,4 +1,4 @@
-#include "stock/tanimlisteform.h"
+#include "app/definitionlistform.h"
 
 #include "app/tdm.h"
 #include "platform/databinder.h"
@@ -8,9 +8,9 @@
 
 #include <QShowEvent>
 
-TanimListeForm::TanimListeForm(QWidget* parent) : QDialog(parent) {}
+DefinitionListForm::DefinitionListForm(QWidget* parent) : QDialog(parent) {}
 
-void TanimListeForm::kur(Dataset& liste, const QString& select, DataNavigator* navigator, FormKeyHandler::Keys keys)
+void DefinitionListForm::kur(Dataset& liste, const QString& select, DataNavigator* navigator, FormKeyHandler::Keys keys)
 {
     liste_ = &liste;
     select_ = select;
@@ -27,14 +27,14 @@ void TanimListeForm::kur(Dataset& liste, const QString& select, DataNavigator* n
     new FormKeyHandler(this, keys);
 }
 
-void TanimListeForm::showEvent(QShowEvent* event)
+void DefinitionListForm::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (!event->spontaneous())
         runGuarded([this] { FormShow(); });
 }
 
-void TanimListeForm::FormShow()
+void DefinitionListForm::FormShow()
 {
     liste_->close();
     liste_->clearParams();

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/amount.h"
+
+#include <QString>
+#include <optional>
+
+// Reading a typed amount and showing one back, as every form with an amount box does.
+namespace AmountInput {
+
+// A typed Turkish amount ("1.500,50", "1500,5"), or nothing for empty, negative or unreadable text.
+std::optional<Amount> readAmount(const QString& text);
+// The refusal shown for such text, naming the box it was typed into.
+QString badAmountMessage(const QString& caption);
+
+// The amount typed as `text`, or nothing after showing the refusal for the box of that caption.
+std::optional<Amount> amountOrRefuse(const QString& text, const QString& caption);
+
+// An amount as the edits show it for editing: no thousands points, trailing zeros dropped ("1500,5").
+QString plainText(const Amount& amount);
+// "1.500,50 TL", as the statistics panels show a total.
+QString panelText(const Amount& amount);
+
+}
