@@ -2,6 +2,7 @@
 
 #include "app/formregistry.h"
 #include "app/postingsession.h"
+#include "app/scratchdataset.h"
 #include "app/tdm.h"
 #include "platform/amount.h"
 #include "platform/columnlimits.h"
@@ -27,14 +28,6 @@ namespace {
 const QString Seciniz = QStringLiteral("SEÇİNİZ");
 
 enum Sutun { No, StokKodu, Barkod, StokAdi, AnaDepo, TransferDepo, Miktar, Birim, StokId, SutunSayisi };
-
-Dataset& islem()
-{
-    Dataset& q = dm->islemquery;
-    q.close();
-    q.clearParams();
-    return q;
-}
 
 // A quantity as typed, in Turkish decimals ("2,5"); nothing after a message saying what is wrong.
 std::optional<Amount> miktarOku(const QString& text, const QString& kutu)
@@ -112,7 +105,7 @@ void TDepotransferform::done(int result)
 
 QStringList TDepotransferform::aktifDepolar() const
 {
-    Dataset& q = islem();
+    ScratchDataset q;
     q.setSql({QStringLiteral("select * from depolar where id is not null"), QStringLiteral(" and durum= :durum")});
     q.param(QStringLiteral("durum")) = QStringLiteral("AKTİF");
     q.open();
@@ -131,7 +124,7 @@ void TDepotransferform::FormShow()
         c->setCurrentIndex(0);
     }
     const auto doldur = [](QComboBox* combo, const QString& sql, const QString& alan) {
-        Dataset& q = islem();
+        ScratchDataset q;
         q.setSql(sql);
         q.open();
         const QStringList metinler = q.columnTexts(alan);

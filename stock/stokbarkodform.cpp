@@ -4,11 +4,12 @@
 #include "app/formkeys.h"
 #include "app/formregistry.h"
 #include "app/reports.h"
+#include "app/scratchdataset.h"
 #include "app/tdm.h"
 #include "platform/amount.h"
+#include "platform/columnlimits.h"
 #include "platform/databinder.h"
 #include "platform/dataset.h"
-#include "platform/columnlimits.h"
 #include "platform/dialogs.h"
 #include "platform/guarded.h"
 #include "platform/report/reportcomponent.h"
@@ -26,17 +27,9 @@
 PELMORA_REGISTER_FORM(TStokbarkodform);
 
 namespace {
-Dataset& islem()
-{
-    Dataset& q = dm->islemquery;
-    q.close();
-    q.clearParams();
-    return q;
-}
-
 QStringList adlar(const QString& sql, const char* alan)
 {
-    Dataset& q = islem();
+    ScratchDataset q;
     q.setSql(sql);
     q.open();
     QStringList sonuc;
@@ -141,7 +134,7 @@ QString TStokbarkodform::hucre(int satir, int sutun) const
 
 QString TStokbarkodform::etiketFiyati(const QVariant& stokid) const
 {
-    Dataset& q = islem();
+    ScratchDataset q;
     q.setSql(QStringLiteral(" select * from stokfiyatlar where fiyatbaslik=:fbas and stokid=:sid"));
     q.param(QStringLiteral("fbas")) = ui->fiyatCombo->currentText();
     q.param(QStringLiteral("sid")) = stokid;
@@ -252,7 +245,7 @@ void TStokbarkodform::barkodYazdirButtonClick()
     Dataset& q = dm->Stoketiketquery;
     {
         Transaction t(dm->connection());
-        Dataset& sil = islem();
+        ScratchDataset sil;
         sil.setSql(QStringLiteral("delete from stoketiketler"));
         sil.exec();
         if (q.isEditing())

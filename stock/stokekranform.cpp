@@ -4,6 +4,7 @@
 #include "app/conversions.h"
 #include "app/formkeys.h"
 #include "app/formregistry.h"
+#include "app/scratchdataset.h"
 #include "app/tdm.h"
 #include "app/workstationsettings.h"
 #include "platform/amount.h"
@@ -51,14 +52,6 @@ const QString Giris = QStringLiteral("GİRİŞ");
 
 // Every barcode and code lookup bounds its retries, so a full code space ends with a message.
 constexpr int EnFazlaDeneme = 10000;
-
-Dataset& islem()
-{
-    Dataset& q = dm->islemquery;
-    q.close();
-    q.clearParams();
-    return q;
-}
 
 // The number of a code that is the prefix (any letter case, as the server compares) followed by
 // digits only, when it fits in 64 bits.
@@ -360,7 +353,7 @@ void Tstokekranform::kartgoster()
     ui->fiyatFiltreCombo->setCurrentText(TumFiyatlar);
     ui->fiyatGroup->setTitle(TumFiyatlar);
 
-    Dataset& q = islem();
+    ScratchDataset q;
     q.setSql({QStringLiteral("Select *  from stokkartlar where id is not null"), QStringLiteral(" and id = :id"),
               QStringLiteral(" and silindi=0"), QStringLiteral(" order by id desc")});
     q.param(QStringLiteral("id")) = id.toString();
@@ -535,7 +528,7 @@ void Tstokekranform::kaydetButtonClick()
         Dialogs::message(QString::fromUtf8(e.what()));
         return;
     }
-    Dataset& q = islem();
+    ScratchDataset q;
     const bool yeni = kayitmodu == YeniKayit;
     QStringList sutunlar, yerler;
     for (const auto& [sutun, deger] : alanlar) {
@@ -596,7 +589,7 @@ void Tstokekranform::silButtonClick()
                           QMessageBox::Yes | QMessageBox::No)
         != QMessageBox::Yes)
         return;
-    Dataset& q = islem();
+    ScratchDataset q;
     q.setSql({QStringLiteral("Update stokkartlar set "), QStringLiteral("  silindi=1"), QStringLiteral(" Where id=:id")});
     q.param(QStringLiteral("id")) = id;
     q.exec();
@@ -609,7 +602,7 @@ qint64 Tstokekranform::sonstokkod()
     const WorkstationSettings ayar;
     const QString onek = ayar.read(QStringLiteral("Program"), QStringLiteral("stokkod"));
     // The greatest number wins, not the greatest text ("STK9" and "STK10"); deleted cards count.
-    Dataset& q = islem();
+    ScratchDataset q;
     q.setSql(QStringLiteral("Select stok_kodu from stokkartlar where stok_kodu like :kod"));
     q.param(QStringLiteral("kod")) = LikePattern::literal(onek) + QLatin1Char('%');
     q.open();
@@ -635,7 +628,7 @@ qint64 Tstokekranform::sonstokkod()
 
 bool Tstokekranform::kodKullaniliyor(const QString& kod)
 {
-    Dataset& q = islem();
+    ScratchDataset q;
     q.setSql({QStringLiteral("Select id from stokkartlar where Id is not null"), QStringLiteral(" and stok_kodu = :kod")});
     q.param(QStringLiteral("kod")) = kod;
     q.open();
@@ -674,7 +667,7 @@ void Tstokekranform::stokkodkontrol()
 {
     if (!duzenleniyor_)
         return;
-    Dataset& q = islem();
+    ScratchDataset q;
     q.setSql({QStringLiteral("Select *  from stokkartlar where Id is not null"), QStringLiteral(" and Stok_Kodu = :kod")});
     q.param(QStringLiteral("kod")) = ui->stokKoduEdit->text();
     if (kayitmodu == Duzenle) {
@@ -704,7 +697,7 @@ QString Tstokekranform::barkodolustur()
             continue;
         QString barkod = QStringLiteral("869") + hane;
         barkod += QChar(u'0' + kontrolHanesi(barkod));
-        Dataset& q = islem();
+        ScratchDataset q;
         q.setSql({QStringLiteral("Select *  from stokkartlar where Id is not null"), QStringLiteral(" and Barkodno = :barkod"),
                   QStringLiteral(" and silindi=0")});
         q.param(QStringLiteral("barkod")) = barkod;
@@ -765,7 +758,7 @@ void Tstokekranform::topluBarkodButtonClick()
 
 int Tstokekranform::grupid(const QString& grupadi)
 {
-    Dataset& q = islem();
+    ScratchDataset q;
     q.setSql({QStringLiteral(" select * from gruplar where id is not null"), QStringLiteral(" and grupadi= :ug")});
     q.param(QStringLiteral("ug")) = grupadi;
     q.open();
@@ -777,7 +770,7 @@ int Tstokekranform::grupid(const QString& grupadi)
 namespace {
 QStringList adlar(const QStringList& sql, const char* alan, const QVariantMap& parametreler = {})
 {
-    Dataset& q = islem();
+    ScratchDataset q;
     q.setSql(sql);
     for (auto it = parametreler.begin(); it != parametreler.end(); ++it)
         q.param(it.key()) = it.value();
@@ -937,7 +930,7 @@ void Tstokekranform::stokSilButtonClick()
                           QMessageBox::Yes | QMessageBox::No)
         != QMessageBox::Yes)
         return;
-    Dataset& q = islem();
+    ScratchDataset q;
     q.setSql({QStringLiteral("Delete from stokhareketleri "), QStringLiteral(" Where id=:id")});
     q.param(QStringLiteral("id")) = h.value(QStringLiteral("Id"));
     q.exec();
@@ -971,7 +964,7 @@ void Tstokekranform::anaBirimYapButtonClick()
         b.edit();
         b.setValue(QStringLiteral("varsayilan"), 1);
         b.post();
-        Dataset& q = islem();
+        ScratchDataset q;
         q.setSql(QStringLiteral("Update stokbirimler set varsayilan=0 where id<>:id and stokid=:sid"));
         q.param(QStringLiteral("id")) = birimId;
         q.param(QStringLiteral("sid")) = stok.value(QStringLiteral("Id"));
@@ -1032,7 +1025,7 @@ void Tstokekranform::fiyatFiltreComboChange()
 
 bool Tstokekranform::fiyatVar(const QVariant& stokid, const QString& baslik)
 {
-    Dataset& q = islem();
+    ScratchDataset q;
     q.setSql({QStringLiteral(" select * from stokfiyatlar where Id is not null"),
               QStringLiteral(" and stokid=:stid and fiyatbaslik=:baslik")});
     q.param(QStringLiteral("stid")) = stokid;
@@ -1065,7 +1058,7 @@ void Tstokekranform::stokfiyatislem()
         return;
     try {
         Transaction t(dm->connection());
-        Dataset& q = islem();
+        ScratchDataset q;
         q.setSql(QStringLiteral(" select * from stokfiyatturleri "));
         q.open();
         QList<std::pair<QString, int>> basliklar;

@@ -5,6 +5,7 @@
 #include "app/formkeys.h"
 #include "app/formregistry.h"
 #include "app/postingsession.h"
+#include "app/scratchdataset.h"
 #include "app/tdm.h"
 #include "app/workstationsettings.h"
 #include "platform/amount.h"
@@ -24,14 +25,6 @@
 PELMORA_REGISTER_FORM(Tstokgircikform);
 
 namespace {
-Dataset& islem()
-{
-    Dataset& q = dm->islemquery;
-    q.close();
-    q.clearParams();
-    return q;
-}
-
 // A count as typed; anything but a whole number is refused as the conversion would refuse it.
 qint64 tamSayi(const QString& text)
 {
@@ -132,7 +125,7 @@ void Tstokgircikform::FormShow()
 // Active depots only; the workstation's purchase depot is chosen for entries and exits alike.
 void Tstokgircikform::depogetir()
 {
-    Dataset& q = islem();
+    ScratchDataset q;
     q.setSql({QStringLiteral(" select * from depolar where id is not null "), QStringLiteral(" and durum= :durum")});
     q.param(QStringLiteral("durum")) = QStringLiteral("AKTİF");
     q.open();
@@ -147,7 +140,7 @@ void Tstokgircikform::birimgetir()
 {
     ui->birimCombo->clear();
     ui->birimCombo->addItem(QStringLiteral("ADET"));
-    Dataset& q = islem();
+    ScratchDataset q;
     q.setSql(QStringLiteral("Select *  from birimler where id is not null"));
     q.open();
     ui->birimCombo->addItems(q.columnTexts(QStringLiteral("birimadi")));
@@ -175,7 +168,7 @@ bool Tstokgircikform::miktarKontrol()
 // Base units per one of the chosen unit: the card's own multiplier for it, or 1.
 void Tstokgircikform::temelMiktarGetir()
 {
-    Dataset& q = islem();
+    ScratchDataset q;
     q.setSql({QStringLiteral("Select *  from stokbirimler where id is not null"), QStringLiteral(" and  stokid = :stid"),
               QStringLiteral(" and  birimadi = :bad")});
     q.param(QStringLiteral("stid")) = secilistok;

@@ -2,18 +2,9 @@
 
 #include "platform/turkishformats.h"
 
+#include "app/scratchdataset.h"
 #include "app/tdm.h"
 #include "platform/dataset.h"
-
-namespace {
-Dataset& islem()
-{
-    Dataset& q = dm->islemquery;
-    q.close();
-    q.clearParams();
-    return q;
-}
-}
 
 bool StokMiktari::tamSayilar() const
 {
@@ -28,7 +19,7 @@ qint64 StokMiktari::kalanAdet() const
 StokMiktari stokmiktari(const QVariant& stokid)
 {
     const auto toplam = [&stokid](const QString& tur) {
-        Dataset& q = islem();
+        ScratchDataset q;
         q.setSql({QStringLiteral("select sum(stokadet) as toplam from stokhareketleri where islemturu= :itur"),
                   QStringLiteral(" and stok_id= :sid ")});
         q.param(QStringLiteral("itur")) = tur;
@@ -43,7 +34,7 @@ StokMiktari stokmiktari(const QVariant& stokid)
 
 void stokadetyaz(const QVariant& stokid, qint64 adet)
 {
-    Dataset& q = islem();
+    ScratchDataset q;
     q.setSql(QStringLiteral("Update stokkartlar set adet= :adet where id= :id"));
     q.param(QStringLiteral("adet")) = adet;
     q.param(QStringLiteral("id")) = stokid;

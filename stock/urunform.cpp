@@ -5,6 +5,7 @@
 #include "app/formregistry.h"
 #include "app/lineamounts.h"
 #include "app/recordhelpers.h"
+#include "app/scratchdataset.h"
 #include "app/tdm.h"
 #include "app/workstationsettings.h"
 #include "platform/amount.h"
@@ -30,14 +31,6 @@ PELMORA_REGISTER_FORM(Turunform);
 
 namespace {
 const QString adet = QStringLiteral("ADET");
-
-Dataset& islem()
-{
-    Dataset& q = dm->islemquery;
-    q.close();
-    q.clearParams();
-    return q;
-}
 
 // A number as the workstation writes a float: up to 15 significant digits, no exponent, no trailing
 // zeros, with the given decimal separator.
@@ -223,7 +216,7 @@ void Turunform::FormShow()
 
 void Turunform::kategoridoldur()
 {
-    Dataset& q = islem();
+    ScratchDataset q;
     q.setSql(QStringLiteral(" select * from kategoriler where id is not null"));
     q.open();
     const QSignalBlocker b(ui->kategoriCombo);
@@ -276,7 +269,7 @@ void Turunform::stokbilgidoldur()
     ui->birimCombo->show();
 
     Dataset& stok = dm->stokquery;
-    Dataset& q = islem();
+    ScratchDataset q;
     q.setSql({QStringLiteral("Select *  from stokkartlar where id is not null"), QStringLiteral(" and id=:id")});
     q.param(QStringLiteral("id")) = stok.field(QStringLiteral("Id")).asString();
     q.open();
@@ -311,7 +304,7 @@ void Turunform::stokbilgidoldur()
     }
 
     if (!stok.isEmpty()) {
-        Dataset& h = islem();
+        ScratchDataset h;
         h.setSql({QStringLiteral("select coalesce(sum(case when islemturu=:giris then miktar end),0) as giren,"),
                   QStringLiteral(" coalesce(sum(case when islemturu=:cikis then miktar end),0) as cikan"),
                   QStringLiteral(" from stokhareketleri where stok_id=:stid")});
@@ -348,7 +341,7 @@ void Turunform::birimdoldur(int stokid, const QString& birim, int anabirim)
         c->clear();
         c->addItem(birim);
         c->setCurrentIndex(0);
-        Dataset& q = islem();
+        ScratchDataset q;
         q.setSql({QStringLiteral("Select *  from stokbirimler where id is not null"), QStringLiteral(" and  stokid = :stid"),
                   QStringLiteral(" order by id desc")});
         q.param(QStringLiteral("stid")) = stokid;
@@ -376,7 +369,7 @@ void Turunform::birimdoldur(int stokid, const QString& birim, int anabirim)
 
 void Turunform::depodoldur()
 {
-    Dataset& q = islem();
+    ScratchDataset q;
     q.setSql({QStringLiteral(" select * from depolar where id is not null "), QStringLiteral(" and durum= :durum")});
     q.param(QStringLiteral("durum")) = QStringLiteral("AKTİF");
     q.open();
@@ -394,7 +387,7 @@ void Turunform::depodoldur()
 
 void Turunform::fiyatbaslikdoldur()
 {
-    Dataset& q = islem();
+    ScratchDataset q;
     q.setSql({QStringLiteral("Select *  from stokfiyatlar where id is not null"), QStringLiteral(" and  stokid = :stid")});
     if (faturatur == 1)
         q.addSql(QStringLiteral(" and tur= 2"));
@@ -413,7 +406,7 @@ void Turunform::fiyatbaslikdoldur()
 
 void Turunform::fiyatBaslikSecildi()
 {
-    Dataset& q = islem();
+    ScratchDataset q;
     q.setSql({QStringLiteral("Select *  from stokfiyatlar where id is not null"), QStringLiteral(" and  stokid = :stid"),
               QStringLiteral(" and fiyatbaslik = :baslik"), QStringLiteral(" order by id asc ")});
     q.param(QStringLiteral("stid")) = secilistok_;
@@ -432,7 +425,7 @@ void Turunform::miktardegisti()
         ui->miktarEdit->setText(QStringLiteral("0"));   // runs this step again
         return;
     }
-    Dataset& q = islem();
+    ScratchDataset q;
     q.setSql({QStringLiteral("Select *  from stokbirimler where id is not null"), QStringLiteral(" and  stokid = :stid"),
               QStringLiteral(" and  birimadi = :bad")});
     q.param(QStringLiteral("stid")) = secilistok_;
@@ -578,7 +571,7 @@ void Turunform::ekleButtonClick()
             InputLimits::check(kutu, db, tablo, QString::fromLatin1(sutun), deger);
     }
 
-    Dataset& q = islem();
+    ScratchDataset q;
     q.setSql({QStringLiteral("insert into faturadetay (fatura_id,Urun_kodu,depo,urun_adi,fiyat,miktar,birim,kdv,uruntur,aratoplam, hizmetbitis,"),
               QStringLiteral("uhdet,iskonto,iskontotutari,Stok_Kodu,sadet,temelmiktar,kdvtutari) Values("),
               QStringLiteral(":fatura_id, :urun_kodu, :depo, :urun_adi, :fiyat, :miktar, :birim, :kdv, :uruntur, :aratoplam,"
