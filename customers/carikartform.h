@@ -14,7 +14,7 @@ class Tcarikartform;
 
 // "CARİ KART": the customer list of `cariquery` with its filters, and the current customer on the
 // information page in plain controls, created, edited and soft-deleted through bound statements.
-// The movement tab and the balance group are filled here too; the side tabs live in caritabs.cpp and
+// The movement tab and the balance group are filled here too; the side tabs live in cardtabs.cpp and
 // caridosyalar.cpp, the printed reports, the Excel export and the SMS in cariciktilari.cpp.
 class Tcarikartform : public QDialog {
     Q_OBJECT
@@ -90,7 +90,7 @@ public:
     void FaturayiGoster1Click();
     void TaksitOde1Click();
 
-    // --- the side tabs (caritabs.cpp, caridosyalar.cpp) ---
+    // --- the side tabs (cardtabs.cpp, caridosyalar.cpp) ---
     void uygulamagetir();        // the application list of the current customer
     void hastagetir();           // the health rows of the current customer
     void dosyagetir();           // the file rows of the current customer

@@ -12,8 +12,8 @@
 #include "platform/guarded.h"
 #include "platform/transaction.h"
 #include "postings/depottransfer.h"
+#include "stock/stocklistcolours.h"
 #include "stock/stokfiltresi.h"
-#include "stock/stoklisterengi.h"
 
 #include "ui_depotransferform.h"
 

@@ -12,8 +12,8 @@
 #include "platform/dialogs.h"
 #include "platform/guarded.h"
 #include "platform/transaction.h"
+#include "stock/stocklistcolours.h"
 #include "stock/stokfiltresi.h"
-#include "stock/stoklisterengi.h"
 
 #include "ui_sfiyatguncelleform.h"
 

@@ -14,9 +14,9 @@
 #include "platform/guarded.h"
 #include "platform/report/reportcomponent.h"
 #include "platform/transaction.h"
+#include "stock/stocklistcolours.h"
+#include "stock/stockquantity.h"
 #include "stock/stokfiltresi.h"
-#include "stock/stoklisterengi.h"
-#include "stock/stokmiktari.h"
 
 #include "ui_stokbarkodform.h"
 

@@ -23,10 +23,10 @@
 #include "stock/birimform.h"
 #include "stock/grupform.h"
 #include "stock/markaform.h"
+#include "stock/stocklistcolours.h"
+#include "stock/stockquantity.h"
 #include "stock/stokfiltresi.h"
 #include "stock/stokgircikform.h"
-#include "stock/stoklisterengi.h"
-#include "stock/stokmiktari.h"
 
 #include "ui_stokekranform.h"
 
@@ -130,11 +130,11 @@ Tstokekranform::Tstokekranform(QWidget* parent) : QDialog(parent), ui(std::make_
 
     stoklisterenklendir(ui->stokGrid);
     // Movements: entries green, everything else red, in white.
-    ui->hareketGrid->setItemDelegate(new SatirRenkleri(
-        [](const QModelIndex& i) -> std::optional<SatirRengi> {
+    ui->hareketGrid->setItemDelegate(new RowColours(
+        [](const QModelIndex& i) -> std::optional<RowColour> {
             QString tur = i.sibling(i.row(), 2).data().toString();
             tur.remove(QLatin1Char('.'));
-            return SatirRengi{Qt::white, tur == Giris ? QColor(Qt::darkGreen) : QColor(Qt::red)};
+            return RowColour{Qt::white, tur == Giris ? QColor(Qt::darkGreen) : QColor(Qt::red)};
         },
         ui->hareketGrid));
 
@@ -393,7 +393,7 @@ void Tstokekranform::kartgoster()
 
 void Tstokekranform::istatistikal(const QString& stokid)
 {
-    const StokMiktari m = stokmiktari(stokid);
+    const StockQuantity m = stokmiktari(stokid);
     Dataset& stok = dm->stokquery;
     // `adet` is a whole number: the remaining quantity is compared as the server would store it, so a
     // fractional sum does not rewrite the card on every showing.

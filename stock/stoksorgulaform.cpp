@@ -6,9 +6,9 @@
 #include "platform/databinder.h"
 #include "platform/dataset.h"
 #include "platform/guarded.h"
+#include "stock/stockquantity.h"
 #include "stock/stokekranform.h"
 #include "stock/stokfiltresi.h"
-#include "stock/stokmiktari.h"
 
 #include "ui_stoksorgulaform.h"
 
@@ -113,7 +113,7 @@ void Tstoksorgulaform::stokqueryAfterScroll()
     }
     const QVariant id = stok.value(QStringLiteral("Id"));
     // Written every time, and the list is not read again: the grid keeps the quantity it fetched.
-    const StokMiktari m = stokmiktari(id);
+    const StockQuantity m = stokmiktari(id);
     stokadetyaz(id, m.kalanAdet());
     istatistikGoster(sayiMetni(m.giren), sayiMetni(m.cikan), sayiMetni(m.kalan()));
 

@@ -15,8 +15,8 @@
 #include "platform/report/reportcomponent.h"
 #include "platform/transaction.h"
 #include "platform/workbook.h"
-#include "stock/stoklisterengi.h"
-#include "stock/stokmiktari.h"
+#include "stock/stocklistcolours.h"
+#include "stock/stockquantity.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -240,23 +240,23 @@ Turunstokraporform::Turunstokraporform(QWidget* parent) : QDialog(parent)
         g->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
     // Colours: a movement in green, anything else maroon; a profit row green when its gain passes its cost.
-    hareketGrid_->setItemDelegate(new SatirRenkleri(
-        [](const QModelIndex& i) -> std::optional<SatirRengi> {
+    hareketGrid_->setItemDelegate(new RowColours(
+        [](const QModelIndex& i) -> std::optional<RowColour> {
             const int tur = kolon(i.model(), QStringLiteral("İşlem Türü"));
             if (tur < 0)
                 return std::nullopt;
             if (i.sibling(i.row(), tur).data().toString() == QStringLiteral("GİRİŞ"))
-                return SatirRengi{Qt::black, QColor(0, 128, 0)};
-            return SatirRengi{Qt::white, QColor(128, 0, 0)};
+                return RowColour{Qt::black, QColor(0, 128, 0)};
+            return RowColour{Qt::white, QColor(128, 0, 0)};
         },
         hareketGrid_));
-    karGrid_->setItemDelegate(new SatirRenkleri(
-        [](const QModelIndex& i) -> std::optional<SatirRengi> {
+    karGrid_->setItemDelegate(new RowColours(
+        [](const QModelIndex& i) -> std::optional<RowColour> {
             const auto kazanc = hucre(i, kolon(i.model(), QStringLiteral("KAZANÇ")));
             const auto maliyet = hucre(i, kolon(i.model(), QStringLiteral("Maliyet")));
             if (!kazanc || !maliyet)
                 return std::nullopt;
-            return SatirRengi{Qt::white, *kazanc > *maliyet ? QColor(0, 128, 0) : QColor(Qt::red)};
+            return RowColour{Qt::white, *kazanc > *maliyet ? QColor(0, 128, 0) : QColor(Qt::red)};
         },
         karGrid_));
 

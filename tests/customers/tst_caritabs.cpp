@@ -1,7 +1,7 @@
 #include "app/anaekranform.h"
+#include "customers/cardtabs.h"
 #include "customers/caridosyalar.h"
 #include "customers/carikartform.h"
-#include "customers/caritabs.h"
 #include "platform/datagrid.h"
 #include "platform/datanavigator.h"
 #include "platform/datasetmodel.h"

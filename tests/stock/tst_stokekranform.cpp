@@ -6,8 +6,8 @@
 #include "platform/report/renderedreport.h"
 #include "platform/report/reportcomponent.h"
 #include "platform/report/reportxml.h"
+#include "stock/stocklistcolours.h"
 #include "stock/stokekranform.h"
-#include "stock/stoklisterengi.h"
 #include "tests/support/reportfixtures.h"
 #include "tests/support/stokortami.h"
 
@@ -280,7 +280,7 @@ private slots:
         QFETCH(QString, adet);
         QFETCH(QString, kritik);
         QFETCH(QString, zemin);
-        const std::optional<SatirRengi> renk = stoklisterengi(adet, kritik);
+        const std::optional<RowColour> renk = stoklisterengi(adet, kritik);
         QCOMPARE(renk.has_value(), !zemin.isEmpty());
         if (!renk)
             return;

@@ -6,7 +6,7 @@
 #include "platform/programfolder.h"
 #include "platform/report/reportcomponent.h"
 #include "platform/workbookreader.h"
-#include "stock/stokmiktari.h"
+#include "stock/stockquantity.h"
 #include "stock/urunstokraporform.h"
 #include "tests/support/reportfixtures.h"
 #include "tests/support/stokortami.h"

@@ -7,7 +7,7 @@
 
 // The quantity rule of a stock: what its movements say it holds. The stock card and the stock search
 // both show these sums and set the stored `adet` from them.
-struct StokMiktari {
+struct StockQuantity {
     Amount giren;   // Σ stokadet of the "GİRİŞ" movements, 0 when none
     Amount cikan;   // Σ stokadet of the "ÇIKIŞ" movements, 0 when none
 
@@ -17,7 +17,7 @@ struct StokMiktari {
 };
 
 // Sums the stock's movements; the id is bound as text, as the card passes it.
-StokMiktari stokmiktari(const QVariant& stokid);
+StockQuantity stokmiktari(const QVariant& stokid);
 // Sets the stored quantity to the remaining quantity of the movements.
 void stokadetyaz(const QVariant& stokid, qint64 adet);
 

@@ -8,18 +8,18 @@
 class QAbstractItemView;
 class QTableView;
 
-struct SatirRengi {
+struct RowColour {
     QColor yazi;
     QColor zemin;
 };
 
 // Paints whole rows of a view in the colours a rule gives for the row; rows without colours keep the
 // view's own.
-class SatirRenkleri : public QStyledItemDelegate {
+class RowColours : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    using Kural = std::function<std::optional<SatirRengi>(const QModelIndex& anyCellOfTheRow)>;
-    SatirRenkleri(Kural kural, QObject* parent);
+    using Kural = std::function<std::optional<RowColour>(const QModelIndex& anyCellOfTheRow)>;
+    RowColours(Kural kural, QObject* parent);
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
@@ -32,7 +32,7 @@ private:
 // report: the "Adet" and "Kritik " texts, thousands points removed, read as integers; when both are
 // integers the font is white and the row black when the minimum level reaches the quantity
 // (minseviye >= adet), green (0,128,0) otherwise; anything else keeps the default colours.
-std::optional<SatirRengi> stoklisterengi(const QString& adet, const QString& kritik);
+std::optional<RowColour> stoklisterengi(const QString& adet, const QString& kritik);
 
 // Colours a stock list by that rule, reading the quantity and minimum-level cells of each row.
 void stoklisterenklendir(QAbstractItemView* liste, int adetSutunu, int kritikSutunu);

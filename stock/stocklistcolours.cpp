@@ -1,22 +1,22 @@
-#include "stock/stoklisterengi.h"
+#include "stock/stocklistcolours.h"
 
 #include <QAbstractItemView>
 #include <QHeaderView>
 #include <QTableView>
 
-SatirRenkleri::SatirRenkleri(Kural kural, QObject* parent) : QStyledItemDelegate(parent), kural_(std::move(kural)) {}
+RowColours::RowColours(Kural kural, QObject* parent) : QStyledItemDelegate(parent), kural_(std::move(kural)) {}
 
-void SatirRenkleri::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
+void RowColours::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
 {
     QStyledItemDelegate::initStyleOption(option, index);
-    const std::optional<SatirRengi> renk = kural_ ? kural_(index) : std::nullopt;
+    const std::optional<RowColour> renk = kural_ ? kural_(index) : std::nullopt;
     if (!renk)
         return;
     option->backgroundBrush = renk->zemin;
     option->palette.setColor(QPalette::Text, renk->yazi);
 }
 
-std::optional<SatirRengi> stoklisterengi(const QString& adet, const QString& kritik)
+std::optional<RowColour> stoklisterengi(const QString& adet, const QString& kritik)
 {
     const auto tamsayi = [](QString text) -> std::optional<qlonglong> {
         text.remove(QLatin1Char('.'));
@@ -28,12 +28,12 @@ std::optional<SatirRengi> stoklisterengi(const QString& adet, const QString& kri
     const auto k = tamsayi(kritik);
     if (!a || !k)
         return std::nullopt;
-    return SatirRengi{Qt::white, *k >= *a ? QColor(Qt::black) : QColor(Qt::darkGreen)};
+    return RowColour{Qt::white, *k >= *a ? QColor(Qt::black) : QColor(Qt::darkGreen)};
 }
 
 void stoklisterenklendir(QAbstractItemView* liste, int adetSutunu, int kritikSutunu)
 {
-    liste->setItemDelegate(new SatirRenkleri(
+    liste->setItemDelegate(new RowColours(
         [adetSutunu, kritikSutunu](const QModelIndex& i) {
             const auto text = [&i](int column) { return i.sibling(i.row(), column).data(Qt::DisplayRole).toString(); };
             return stoklisterengi(text(adetSutunu), text(kritikSutunu));
@@ -44,8 +44,8 @@ void stoklisterenklendir(QAbstractItemView* liste, int adetSutunu, int kritikSut
 void stoklisterenklendir(QTableView* liste)
 {
     // The columns are looked up when a row is painted, so the grid may get its model later.
-    liste->setItemDelegate(new SatirRenkleri(
-        [](const QModelIndex& i) -> std::optional<SatirRengi> {
+    liste->setItemDelegate(new RowColours(
+        [](const QModelIndex& i) -> std::optional<RowColour> {
             const QAbstractItemModel* m = i.model();
             int adet = -1, kritik = -1;
             for (int c = 0; c < m->columnCount(); ++c) {

@@ -1,4 +1,4 @@
-#include "customers/caritabs.h"
+#include "customers/cardtabs.h"
 
 #include "app/conversions.h"
 #include "app/tdm.h"
@@ -16,7 +16,7 @@
 #include <QStyledItemDelegate>
 #include <stdexcept>
 
-std::optional<TakipRengi> takiprengi(const QVariant& bitistarih)
+std::optional<FollowUpColour> takiprengi(const QVariant& bitistarih)
 {
     QDate tarih;
     if (bitistarih.metaType().id() == QMetaType::QDate || bitistarih.metaType().id() == QMetaType::QDateTime) {
@@ -36,13 +36,13 @@ std::optional<TakipRengi> takiprengi(const QVariant& bitistarih)
         return std::nullopt;
     }
     if (gun <= 3)
-        return TakipRengi{QColor(0, 0, 255), Qt::white};
+        return FollowUpColour{QColor(0, 0, 255), Qt::white};
     if (gun <= 15)
-        return TakipRengi{QColor(0, 128, 0), Qt::white};
+        return FollowUpColour{QColor(0, 128, 0), Qt::white};
     if (gun <= 30)
-        return TakipRengi{QColor(255, 255, 0), Qt::black};
+        return FollowUpColour{QColor(255, 255, 0), Qt::black};
     // The classic desktop's grey-text colour: Linux desktops have no such system colour.
-    return TakipRengi{QColor(109, 109, 109), Qt::black};
+    return FollowUpColour{QColor(109, 109, 109), Qt::black};
 }
 
 namespace {
@@ -81,7 +81,7 @@ void Tcarikartform::yantablarikur()
         const int bitis = q.fieldIndex(QStringLiteral("bitistarih"));
         if (bitis < 0 || i.row() >= q.recordCount())
             return {};
-        const std::optional<TakipRengi> renk = takiprengi(q.valueAt(i.row(), bitis));
+        const std::optional<FollowUpColour> renk = takiprengi(q.valueAt(i.row(), bitis));
         if (!renk)
             return {};
         return role == Qt::BackgroundRole ? renk->zemin : renk->yazi;

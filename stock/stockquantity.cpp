@@ -1,4 +1,4 @@
-#include "stock/stokmiktari.h"
+#include "stock/stockquantity.h"
 
 #include "platform/turkishformats.h"
 
@@ -6,17 +6,17 @@
 #include "app/tdm.h"
 #include "platform/dataset.h"
 
-bool StokMiktari::tamSayilar() const
+bool StockQuantity::tamSayilar() const
 {
     return giren.units() % Amount::Scale == 0 && cikan.units() % Amount::Scale == 0;
 }
 
-qint64 StokMiktari::kalanAdet() const
+qint64 StockQuantity::kalanAdet() const
 {
     return kalan().rounded(0).units() / Amount::Scale;
 }
 
-StokMiktari stokmiktari(const QVariant& stokid)
+StockQuantity stokmiktari(const QVariant& stokid)
 {
     const auto toplam = [&stokid](const QString& tur) {
         ScratchDataset q;
