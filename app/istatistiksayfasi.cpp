@@ -1,6 +1,7 @@
 #include "app/istatistiksayfasi.h"
 
 #include "app/tdm.h"
+#include "platform/columnsizer.h"
 #include "platform/turkishformats.h"
 
 #include <QGroupBox>
@@ -32,7 +33,7 @@ QTableWidget* tablo(const char* ad, const QStringList& basliklar)
     t->setEditTriggers(QAbstractItemView::NoEditTriggers);
     t->setSelectionBehavior(QAbstractItemView::SelectRows);
     t->verticalHeader()->hide();
-    t->horizontalHeader()->setStretchLastSection(true);
+    ColumnSizer::attach(t);
     return t;
 }
 

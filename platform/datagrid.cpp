@@ -1,5 +1,6 @@
 #include "platform/datagrid.h"
 
+#include "platform/columnsizer.h"
 #include "platform/dataset.h"
 #include "platform/datasetmodel.h"
 #include "platform/guarded.h"
@@ -38,6 +39,7 @@ GridLink::GridLink(QTableView* view, Dataset* dataset, const QStringList& column
     view->setWordWrap(false);
     view->setTextElideMode(Qt::ElideRight);
     view->installEventFilter(this);
+    ColumnSizer::attach(view);
 
     connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) { userMovedTo(current); });

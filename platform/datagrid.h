@@ -12,7 +12,8 @@ class DatasetModel;
 // Keeps a table view and a dataset in step: the view shows the dataset through a DatasetModel, the
 // selected row is the dataset's current row both ways, and a pending edit posts when the row changes,
 // on Enter in the last column or when the view loses focus. A refused post shows the default error box
-// and keeps the row current and in edit. Works on any QTableView, so forms may use a plain one.
+// and keeps the row current and in edit. Works on any QTableView, so forms may use a plain one. The
+// columns are sized by the grids' one rule (ColumnSizer).
 class GridLink : public QObject {
     Q_OBJECT
 public:

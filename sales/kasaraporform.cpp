@@ -3,6 +3,7 @@
 #include "app/conversions.h"
 #include "app/formregistry.h"
 #include "app/tdm.h"
+#include "platform/columnsizer.h"
 #include "platform/databinder.h"
 #include "platform/dialogs.h"
 #include "platform/guarded.h"
@@ -31,6 +32,7 @@ Tkasaraporform::Tkasaraporform(QWidget* parent) : QDialog(parent), ui(std::make_
     ui->gunlukGrid->verticalHeader()->hide();
     ui->gunlukGrid->setColumnCount(6);
     ui->gunlukGrid->setRowCount(2);
+    ColumnSizer::attach(ui->gunlukGrid);
     const QStringList basliklar{QStringLiteral("Kasa No"), QStringLiteral("Kasa Adı"), QStringLiteral("Gelir"),
                                 QStringLiteral("Gider"), QStringLiteral("Total"), QStringLiteral("Tarih")};
     for (int c = 0; c < basliklar.size(); ++c) {

@@ -7,6 +7,7 @@
 #include "app/sms.h"
 #include "app/tdm.h"
 #include "platform/amount.h"
+#include "platform/columnsizer.h"
 #include "platform/dataset.h"
 #include "platform/dialogs.h"
 #include "platform/guarded.h"
@@ -53,6 +54,7 @@ Tsmsmailform::Tsmsmailform(QWidget* parent) : QDialog(parent), ui(std::make_uniq
     grid->setHorizontalHeaderLabels({QString(), QStringLiteral("Cari Kodu"), QStringLiteral("Cari Adı"), QStringLiteral("Cari Soyadı"),
                                      QStringLiteral("Firma Adı"), QStringLiteral("Gsm"), QStringLiteral("Telefon")});
     grid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    ColumnSizer::attach(grid);
     grid->verticalHeader()->setVisible(false);
     auto* tumuSec = new QAction(QStringLiteral("Tümü Seç"), grid);
     tumuSec->setObjectName(QStringLiteral("tumuSecAction"));

@@ -6,6 +6,7 @@
 #include "app/tdm.h"
 #include "platform/amount.h"
 #include "platform/columnlimits.h"
+#include "platform/columnsizer.h"
 #include "platform/datagrid.h"
 #include "platform/dataset.h"
 #include "platform/dialogs.h"
@@ -50,6 +51,7 @@ std::optional<Amount> miktarOku(const QString& text, const QString& kutu)
 TDepotransferform::TDepotransferform(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TDepotransferform>())
 {
     ui->setupUi(this);
+    ColumnSizer::attach(ui->transferGrid);
     stoklisterenklendir(ui->stokGrid, 6, 7);   // "Stok Adeti" and "Kritik Adet"
     connect(ui->filtreleButton, &QAbstractButton::clicked, this, guarded([this] { filtrele(); }));
     connect(ui->grupCombo, &QComboBox::activated, this, guarded([this] { filtrele(); }));

@@ -8,6 +8,7 @@
 #include "app/tdm.h"
 #include "platform/amount.h"
 #include "platform/columnlimits.h"
+#include "platform/columnsizer.h"
 #include "platform/databinder.h"
 #include "platform/dataset.h"
 #include "platform/dialogs.h"
@@ -58,6 +59,7 @@ struct Etiket {
 TStokbarkodform::TStokbarkodform(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TStokbarkodform>())
 {
     ui->setupUi(this);
+    ColumnSizer::attach(ui->etiketGrid);
     DataBinder binder([](const QString& name) { return dm->dataset(name); });
     binder.bind(this);
     stoklisterenklendir(ui->stokGrid);

@@ -1,0 +1,273 @@
+#include "platform/columnsizer.h"
+
+#include <QAbstractItemModel>
+#include <QEvent>
+#include <QHeaderView>
+#include <QScopedValueRollback>
+#include <QScrollBar>
+#include <QTableView>
+#include <algorithm>
+
+ColumnSizer* ColumnSizer::attach(QTableView* view)
+{
+    ColumnSizer* sizer = of(view);
+    if (!sizer)
+        sizer = new ColumnSizer(view);
+    sizer->connectModel();
+    return sizer;
+}
+
+ColumnSizer* ColumnSizer::of(const QTableView* view)
+{
+    return view->findChild<ColumnSizer*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+ColumnSizer::ColumnSizer(QTableView* view) : QObject(view), view_(view), header_(view->horizontalHeader())
+{
+    view->viewport()->installEventFilter(this);
+    connect(view->horizontalHeader(), &QHeaderView::sectionResized, this, &ColumnSizer::sectionResized);
+}
+
+void ColumnSizer::connectModel()
+{
+    QAbstractItemModel* model = view_->model();
+    if (modelConnections_ && model_ == model)
+        return;
+    model_ = model;
+    delete modelConnections_;
+    modelConnections_ = new QObject(this);
+    pinned_.clear();   // another model: the numbers name other columns
+    wanted_.clear();
+    if (model) {
+        QObject* c = modelConnections_;
+        const auto afresh = [this] { measure(true); };
+        connect(model, &QAbstractItemModel::modelReset, c, afresh);
+        connect(model, &QAbstractItemModel::layoutChanged, c, afresh);
+        connect(model, &QAbstractItemModel::columnsInserted, c, afresh);
+        connect(model, &QAbstractItemModel::columnsRemoved, c, afresh);
+        connect(model, &QAbstractItemModel::headerDataChanged, c, afresh);
+        connect(model, &QAbstractItemModel::rowsInserted, c,
+                [this](const QModelIndex&, int first, int last) { widen(first, last); });
+        connect(model, &QAbstractItemModel::dataChanged, c,
+                [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) { widen(topLeft.row(), bottomRight.row()); });
+    }
+    measure(true);
+}
+
+void ColumnSizer::pin(int column, int width)
+{
+    pinned_[column] = width;
+    distribute();
+}
+
+void ColumnSizer::fitNow()
+{
+    measure(true);
+}
+
+bool ColumnSizer::eventFilter(QObject* watched, QEvent* event)
+{
+    if (header_ && watched == view_->viewport() && event->type() == QEvent::Resize)
+        distribute();
+    return QObject::eventFilter(watched, event);
+}
+
+// The first row in view and as many rows as the view shows, at least SampledRows of them.
+std::pair<int, int> ColumnSizer::sampledRows() const
+{
+    const int rows = view_->model() ? view_->model()->rowCount() : 0;
+    if (rows == 0)
+        return {0, -1};
+    const int first = std::max(0, view_->rowAt(0));
+    const int rowHeight = std::max(1, view_->verticalHeader()->defaultSectionSize());
+    const int shown = view_->viewport()->height() / rowHeight + 1;
+    return {first, std::min(rows - 1, first + std::max(shown, int(SampledRows)) - 1)};
+}
+
+void ColumnSizer::measure(bool afresh)
+{
+    if (!header_)
+        return;   // the view is being taken down: its model resets while its header is gone
+    changed_ = {-1, -1};   // measured now
+    QAbstractItemModel* model = view_->model();
+    const int columns = model ? model->columnCount() : 0;
+    if (afresh || wanted_.size() != columns) {
+        wanted_.fill(0, columns);
+        titles_.fill(0, columns);
+        numeric_.fill(false, columns);
+    }
+    const auto [first, last] = sampledRows();
+    const QHeaderView* header = view_->horizontalHeader();
+    for (int c = 0; c < columns; ++c) {
+        titles_[c] = std::max(0, header->sectionSizeHint(c));
+        numeric_[c] = isNumeric(c, first, last);
+        wanted_[c] = std::max({wanted_[c], titles_[c], contentWidth(c, first, last)});
+    }
+    distribute();
+}
+
+// Rows that changed or came: a column may grow to show them, none shrinks under the user's eyes. Taken
+// at the next turn of the event loop, when a model that fills a new row after announcing it is done, and
+// once for a burst of changes.
+void ColumnSizer::widen(int first, int last)
+{
+    if (changed_.first < 0) {
+        changed_ = {first, last};
+        QMetaObject::invokeMethod(this, &ColumnSizer::widenChanged, Qt::QueuedConnection);
+    } else {
+        changed_ = {std::min(changed_.first, first), std::max(changed_.second, last)};
+    }
+}
+
+void ColumnSizer::widenChanged()
+{
+    const auto [changedFirst, changedLast] = std::exchange(changed_, {-1, -1});
+    QAbstractItemModel* model = header_ ? view_->model() : nullptr;
+    if (changedFirst < 0 || !model)
+        return;
+    if (wanted_.size() != model->columnCount()) {
+        measure(true);
+        return;
+    }
+    const auto [sampleFirst, sampleLast] = sampledRows();
+    const int first = std::max(changedFirst, sampleFirst);
+    const int last = std::min(changedLast, sampleLast);
+    if (first > last)
+        return;
+    bool grew = false;
+    for (int c = 0; c < wanted_.size(); ++c) {
+        const int width = contentWidth(c, first, last);
+        numeric_[c] = numeric_[c] || isNumeric(c, first, last);
+        if (width > wanted_[c]) {
+            wanted_[c] = width;
+            grew = true;
+        }
+    }
+    if (grew)
+        distribute();
+}
+
+int ColumnSizer::contentWidth(int column, int firstRow, int lastRow) const
+{
+    const QAbstractItemModel* model = view_->model();
+    int width = 0;
+    for (int r = firstRow; r <= lastRow; ++r)
+        width = std::max(width, view_->sizeHintForIndex(model->index(r, column)).width());
+    return width > 0 && view_->showGrid() ? width + 1 : width;
+}
+
+bool ColumnSizer::isNumeric(int column, int firstRow, int lastRow) const
+{
+    const QAbstractItemModel* model = view_->model();
+    for (int r = firstRow; r <= lastRow; ++r) {
+        const QVariant alignment = model->index(r, column).data(Qt::TextAlignmentRole);
+        if (alignment.isValid() && (alignment.toInt() & Qt::AlignRight))
+            return true;
+    }
+    return false;
+}
+
+bool ColumnSizer::sizesItself(int column) const
+{
+    return view_->horizontalHeader()->sectionResizeMode(column) != QHeaderView::Interactive;
+}
+
+void ColumnSizer::distribute()
+{
+    if (!header_ || applying_ || wanted_.isEmpty())
+        return;
+    const int available = view_->viewport()->width();
+    if (available <= 0)
+        return;
+    QHeaderView* header = view_->horizontalHeader();
+
+    struct Column {
+        int index;
+        int width;
+        int floor;       // the narrowest it may become
+        bool shrinks;    // a text column that may give or take width
+    };
+    QVector<Column> columns;
+    int total = 0;
+    for (int c = 0; c < wanted_.size(); ++c) {
+        if (header->isSectionHidden(c))
+            continue;
+        if (sizesItself(c)) {
+            total += header->sectionSize(c);
+            continue;
+        }
+        Column col{c, wanted_[c], wanted_[c], false};
+        if (pinned_.contains(c)) {
+            col.width = col.floor = pinned_.value(c);
+        } else if (!numeric_[c]) {
+            col.shrinks = true;
+            col.floor = std::min(col.width, std::max(titles_[c], int(MinimumTextWidth)));
+        }
+        total += col.width;
+        columns.append(col);
+    }
+    if (columns.isEmpty())
+        return;
+
+    if (total < available) {
+        // The spare room goes to the widest text column, else to the last column that is not pinned.
+        Column* stretch = nullptr;
+        for (Column& col : columns)
+            if (col.shrinks && (!stretch || col.width >= stretch->width))
+                stretch = &col;
+        for (auto it = columns.rbegin(); !stretch && it != columns.rend(); ++it)
+            if (!pinned_.contains(it->index))
+                stretch = &*it;
+        if (stretch)
+            stretch->width += available - total;
+    } else if (total > available) {
+        // The widest text columns give first: the largest common cap that fits, none below its floor.
+        const auto widthUnder = [&](int cap) {
+            int sum = total;
+            for (const Column& col : columns)
+                if (col.shrinks)
+                    sum -= col.width - std::min(col.width, std::max(cap, col.floor));
+            return sum;
+        };
+        int low = 0, high = 0;
+        for (const Column& col : columns)
+            high = std::max(high, col.width);
+        while (low < high) {
+            const int mid = (low + high + 1) / 2;
+            if (widthUnder(mid) <= available)
+                low = mid;
+            else
+                high = mid - 1;
+        }
+        int spare = available - widthUnder(low);
+        for (Column& col : columns) {
+            if (!col.shrinks)
+                continue;
+            const int capped = std::min(col.width, std::max(low, col.floor));
+            // The pixels left by the whole-pixel cap go to the columns that were cut.
+            const int extra = capped < col.width && spare > 0 ? std::min(spare, col.width - capped) : 0;
+            spare -= extra;
+            col.width = capped + extra;
+        }
+    }
+
+    QScopedValueRollback guard(applying_, true);
+    for (const Column& col : columns)
+        if (header->sectionSize(col.index) != col.width)
+            header->resizeSection(col.index, col.width);
+}
+
+// A width that the sizer did not set was set by the form or dragged by the user: it stays. Hiding and
+// showing a section pass through zero and are not such a width; the others share the room anew.
+void ColumnSizer::sectionResized(int column, int oldSize, int newSize)
+{
+    if (applying_ || !header_)
+        return;
+    if (oldSize > 0 && newSize > 0 && !view_->horizontalHeader()->isSectionHidden(column)) {
+        pinned_[column] = newSize;
+        distribute();
+    } else {
+        // The header tells of hiding before the section counts as hidden.
+        QMetaObject::invokeMethod(this, &ColumnSizer::distribute, Qt::QueuedConnection);
+    }
+}

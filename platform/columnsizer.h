@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QAbstractItemModel>
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QVector>
+#include <utility>
+
+class QTableView;
+
+// The one rule for a grid's column widths. Each column wants the width of its title or of its widest
+// cell, whichever is more; cells are measured on the rows in view only (at least the first rows), so
+// a list of any length costs the same. The grid's width is then used whole:
+// - room to spare goes to the widest text column (the last column when there is no text column);
+// - too little room takes width from the widest text columns first, never below their title (or a
+//   readable minimum); numbers (right-aligned cells) are never cut, and what still does not fit scrolls.
+// A reload measures afresh; changed or added rows only widen. A width set by the form or dragged by the
+// user is kept, also across reloads. Sections that the form gave another resize mode are left alone.
+class ColumnSizer : public QObject {
+    Q_OBJECT
+public:
+    // One per view; attaching again returns the one there is, following the view's current model.
+    static ColumnSizer* attach(QTableView* view);
+    static ColumnSizer* of(const QTableView* view);
+
+    // Keeps this width for the column, as a width the form sets.
+    void pin(int column, int width);
+    bool isPinned(int column) const { return pinned_.contains(column); }
+    // Measures and lays out now instead of at the next turn of the event loop.
+    void fitNow();
+
+    static constexpr int SampledRows = 40;        // rows measured at least, from the first row in view
+    static constexpr int MinimumTextWidth = 80;   // a text column is not cut below this (or its title)
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    explicit ColumnSizer(QTableView* view);
+    void connectModel();
+    std::pair<int, int> sampledRows() const;
+    void measure(bool afresh);
+    void widen(int firstRow, int lastRow);
+    void widenChanged();
+    void distribute();
+    int contentWidth(int column, int firstRow, int lastRow) const;
+    bool isNumeric(int column, int firstRow, int lastRow) const;
+    bool sizesItself(int column) const;
+    void sectionResized(int column, int oldSize, int newSize);
+
+    QTableView* view_;
+    QPointer<QObject> header_;   // gone while the view is being taken down
+    QPointer<QAbstractItemModel> model_;
+    QObject* modelConnections_ = nullptr;   // parent of the model's connections, replaced with the model
+    QVector<int> wanted_;                   // per column: max(title, cells)
+    QVector<int> titles_;                   // per column: the title's width
+    QVector<bool> numeric_;
+    QHash<int, int> pinned_;
+    std::pair<int, int> changed_{-1, -1};   // rows changed since the last measuring
+    bool applying_ = false;   // set while the sizer itself resizes sections
+};

@@ -1,0 +1,166 @@
+#include "platform/columnsizer.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTest>
+#include <memory>
+
+namespace {
+// Names, a code and an amount, as most lists of the program have them.
+QStandardItemModel* listModel(QObject* parent, int rows, const QString& name)
+{
+    auto* model = new QStandardItemModel(rows, 3, parent);
+    model->setHorizontalHeaderLabels({QStringLiteral("Cari Kodu"), QStringLiteral("Ünvanı"), QStringLiteral("Bakiye")});
+    for (int r = 0; r < rows; ++r) {
+        model->setItem(r, 0, new QStandardItem(QStringLiteral("C%1").arg(r)));
+        model->setItem(r, 1, new QStandardItem(name));
+        auto* amount = new QStandardItem(QStringLiteral("1.234.567,89"));
+        amount->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        model->setItem(r, 2, amount);
+    }
+    return model;
+}
+
+// Counts how far down the view reads the rows.
+class LongModel : public QAbstractTableModel {
+public:
+    mutable int deepestRow = -1;
+    int rowCount(const QModelIndex& = {}) const override { return 1'000'000; }
+    int columnCount(const QModelIndex& = {}) const override { return 2; }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        deepestRow = std::max(deepestRow, index.row());
+        return role == Qt::DisplayRole ? QVariant(QStringLiteral("Satır %1").arg(index.row())) : QVariant();
+    }
+};
+
+int shownWidth(const QTableView& view)
+{
+    int sum = 0;
+    for (int c = 0; c < view.model()->columnCount(); ++c)
+        if (!view.isColumnHidden(c))
+            sum += view.columnWidth(c);
+    return sum;
+}
+
+int textWidth(const QTableView& view, int row, int column)
+{
+    return view.sizeHintForIndex(view.model()->index(row, column)).width();
+}
+}
+
+class ColumnSizerTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<QTableView> view;
+
+    void show(QAbstractItemModel* model, int width)
+    {
+        view = std::make_unique<QTableView>();
+        model->setParent(view.get());
+        view->setModel(model);
+        ColumnSizer::attach(view.get());
+        view->resize(width, 300);
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+    }
+
+private slots:
+    void cleanup() { view.reset(); }
+
+    // The grid's width is used whole, the spare room going to the text column with the most to show.
+    void spareRoomGoesToTheWidestTextColumn()
+    {
+        show(listModel(nullptr, 3, QStringLiteral("Dizüstü Bilgisayar")), 700);
+        const QHeaderView* header = view->horizontalHeader();
+        QCOMPARE(shownWidth(*view), view->viewport()->width());
+        QCOMPARE(view->columnWidth(0), std::max(header->sectionSizeHint(0), textWidth(*view, 0, 0) + 1));
+        QCOMPARE(view->columnWidth(2), std::max(header->sectionSizeHint(2), textWidth(*view, 0, 2) + 1));
+        QVERIFY(view->columnWidth(1) > textWidth(*view, 0, 1));
+        QVERIFY(!view->horizontalScrollBar()->isVisible());
+    }
+
+    // Too narrow: the amount keeps its width, the long text gives up width down to its title, and what
+    // still does not fit scrolls.
+    void tooLittleRoomCutsTextNotNumbers_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("fits");
+        QTest::newRow("text cut") << 330 << true;
+        QTest::newRow("nothing left to cut") << 150 << false;
+    }
+    void tooLittleRoomCutsTextNotNumbers()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, fits);
+        show(listModel(nullptr, 3, QStringLiteral("Kurşun kalem, yumuşak uçlu, altıgen gövdeli, silgili, kutuda on iki")), width);
+        const QHeaderView* header = view->horizontalHeader();
+        QCOMPARE(view->columnWidth(2), std::max(header->sectionSizeHint(2), textWidth(*view, 0, 2) + 1));
+        QVERIFY(view->columnWidth(1) < textWidth(*view, 0, 1));
+        QVERIFY(view->columnWidth(1) >= header->sectionSizeHint(1));
+        if (fits)
+            QCOMPARE(shownWidth(*view), view->viewport()->width());
+        else
+            QVERIFY(shownWidth(*view) > view->viewport()->width());
+    }
+
+    // Rows that come widen their column; a reload measures afresh and may narrow it again.
+    void dataChangesResizeWithinTheRule()
+    {
+        auto* model = listModel(nullptr, 2, QStringLiteral("Dizüstü Bilgisayar, ekran kartı ile birlikte"));
+        show(model, 900);
+        const int codeWidth = view->columnWidth(0);
+        model->appendRow({new QStandardItem(QStringLiteral("CARİ-2024-0000123")), new QStandardItem(QStringLiteral("x")),
+                          new QStandardItem(QStringLiteral("1"))});
+        QTRY_VERIFY(view->columnWidth(0) > codeWidth);
+        QCOMPARE(view->columnWidth(0), textWidth(*view, 2, 0) + 1);
+        QCOMPARE(shownWidth(*view), view->viewport()->width());
+
+        model->removeRow(2);
+        QVERIFY(view->columnWidth(0) > codeWidth);   // no column shrinks under the user's eyes
+        ColumnSizer::of(view.get())->fitNow();       // as a reload does
+        QCOMPARE(view->columnWidth(0), codeWidth);
+    }
+
+    // A width the form sets or the user drags stays, also across a reload; the others take up the rest.
+    void aWidthSetByTheFormStays()
+    {
+        auto* model = listModel(nullptr, 3, QStringLiteral("Dizüstü Bilgisayar"));
+        show(model, 700);
+        view->setColumnWidth(0, 150);
+        QVERIFY(ColumnSizer::of(view.get())->isPinned(0));
+        QCOMPARE(shownWidth(*view), view->viewport()->width());
+        model->setRowCount(0);
+        model->setRowCount(3);   // a reload
+        ColumnSizer::of(view.get())->fitNow();
+        QCOMPARE(view->columnWidth(0), 150);
+        QCOMPARE(shownWidth(*view), view->viewport()->width());
+    }
+
+    // Hidden columns take no room; shown again, they get theirs back.
+    void hiddenColumnsTakeNoRoom()
+    {
+        show(listModel(nullptr, 3, QStringLiteral("Dizüstü Bilgisayar")), 700);
+        view->setColumnHidden(1, true);
+        QTRY_COMPARE(shownWidth(*view), view->viewport()->width());
+        QVERIFY(!ColumnSizer::of(view.get())->isPinned(1));
+        view->setColumnHidden(1, false);
+        QTRY_COMPARE(shownWidth(*view), view->viewport()->width());
+        QVERIFY(view->columnWidth(1) > textWidth(*view, 0, 1));
+    }
+
+    // A long list is measured on the rows in view, not row by row to its end.
+    void aLongListIsSampled()
+    {
+        auto* model = new LongModel;
+        show(model, 600);
+        QVERIFY(model->deepestRow >= 0);
+        QVERIFY2(model->deepestRow < 200, qPrintable(QString::number(model->deepestRow)));
+        QCOMPARE(shownWidth(*view), view->viewport()->width());
+    }
+};
+
+QTEST_MAIN(ColumnSizerTest)
+#include "tst_columnsizer.moc"
