@@ -33,6 +33,14 @@ QWidget* FormRegistry::create(const QString& className, QWidget* parent) const
     return it == factories_.end() ? nullptr : it->second(parent);
 }
 
+QStringList FormRegistry::names() const
+{
+    QStringList list;
+    for (const auto& entry : factories_)
+        list << entry.first;
+    return list;
+}
+
 void FormRegistry::open(const QString& className, QWidget* parent, const QVariantMap& fields,
                         const Prepare& prepare) const
 {

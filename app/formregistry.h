@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 #include <functional>
 #include <map>
@@ -18,6 +19,7 @@ public:
     bool has(const QString& className) const;
     void remove(const QString& className);   // for tests that stand in for a form not built yet
     QWidget* create(const QString& className, QWidget* parent = nullptr) const;   // nullptr when unknown
+    QStringList names() const;   // every registered class, sorted
 
     // The one opener: creates the form, sets each field through its Q_PROPERTY, lets `prepare` connect
     // to it, shows it modally (Dialogs::execModal) and frees it. A class not registered yet opens

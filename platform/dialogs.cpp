@@ -1,6 +1,7 @@
 #include "platform/dialogs.h"
 
 #include "platform/programend.h"
+#include "platform/screenfit.h"
 #include "platform/transaction.h"
 #include "platform/turkishformats.h"
 
@@ -298,6 +299,7 @@ int Dialogs::execModal(QDialog& form)
     checkNoTransaction(s);
     // A copy, so a handler may replace itself while nested forms are still running through it.
     const ModalHandler handler = state().modalHandler;
+    ScreenFit::fit(form);
     if (!handler) {
         if (!state().testMode)
             return form.exec();

@@ -40,6 +40,13 @@ PELMORA_REGISTER_FORM(Thizlisatisform);
 namespace {
 const QString HizliSatis = QStringLiteral("Hızlı Satış");
 
+// The button pages scroll: each is as large as the buttons placed on it.
+void butonlaraYetir(QWidget* sayfa)
+{
+    const QRect butonlar = sayfa->childrenRect();
+    sayfa->setMinimumSize(butonlar.right() + 10, butonlar.bottom() + 10);
+}
+
 // "#,##0.00" followed directly by "TL", as the totals show.
 QString toplamMetni(const Amount& a)
 {
@@ -445,6 +452,7 @@ void Thizlisatisform::hizlibutonlar()
         }
     }
     q.close();
+    butonlaraYetir(ui->gruplarSayfasi);
 }
 
 void Thizlisatisform::TusClick(QPushButton* grup)
@@ -490,6 +498,7 @@ void Thizlisatisform::TusClick(QPushButton* grup)
         }
     }
     q.close();
+    butonlaraYetir(ui->urunlerSayfasi);
 }
 
 void Thizlisatisform::Stokclik(QPushButton* urun)

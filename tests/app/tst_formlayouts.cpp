@@ -1,0 +1,367 @@
+#include "app/anaekranform.h"
+#include "app/formregistry.h"
+#include "app/tdm.h"
+#include "platform/columnsizer.h"
+#include "platform/dataset.h"
+#include "platform/dialogs.h"
+#include "platform/programend.h"
+#include "platform/screenfit.h"
+#include "tests/support/mainwindowfixture.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <functional>
+#include <memory>
+
+// Every registered form, opened as its openers open it on a 1366 × 768 screen, fits the screen, and
+// none of its visible widgets lies outside its parent or over a visible sibling, on every tab page.
+// With PELMORA_LAYOUT_SHOTS set to a folder, each checked view is saved there as a PNG to look at.
+namespace {
+const QSize Screen(1366, 768);
+
+QString describe(const QWidget* w)
+{
+    return QStringLiteral("%1 (%2)").arg(w->objectName().isEmpty() ? QStringLiteral("?") : w->objectName(),
+                                         QString::fromLatin1(w->metaObject()->className()));
+}
+
+QString rectText(const QRect& r)
+{
+    return QStringLiteral("%1,%2 %3×%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// Widgets drawn by Qt as one piece: their insides are Qt's business.
+bool isAtomic(const QWidget* w)
+{
+    return qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractSpinBox*>(w)
+        || qobject_cast<const QTabBar*>(w) || qobject_cast<const QAbstractButton*>(w)
+        || (qobject_cast<const QAbstractScrollArea*>(w) && !qobject_cast<const QScrollArea*>(w));
+}
+
+QList<QWidget*> shownChildren(const QWidget* w)
+{
+    QList<QWidget*> list;
+    for (QWidget* child : w->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (!child->isWindow() && child->isVisible() && !child->size().isEmpty())
+            list << child;
+    return list;
+}
+
+void checkInside(const QWidget* w, const QString& path, QStringList& problems)
+{
+    if (const auto* scroll = qobject_cast<const QScrollArea*>(w)) {
+        // What scrolls may be larger than its window; its own children are checked against it.
+        if (QWidget* content = scroll->widget(); content && content->isVisible())
+            checkInside(content, path + QStringLiteral(" › ") + describe(content), problems);
+        return;
+    }
+    const QList<QWidget*> children = shownChildren(w);
+    for (int i = 0; i < children.size(); ++i) {
+        const QWidget* child = children.at(i);
+        if (!w->rect().contains(child->geometry()))
+            problems << QStringLiteral("%1 › %2 at %3 lies outside its parent (%4)")
+                            .arg(path, describe(child), rectText(child->geometry()), rectText(w->rect()));
+        for (int j = i + 1; j < children.size(); ++j) {
+            const QWidget* other = children.at(j);
+            if (child->geometry().intersects(other->geometry()))
+                problems << QStringLiteral("%1 › %2 at %3 overlaps %4 at %5")
+                                .arg(path, describe(child), rectText(child->geometry()), describe(other),
+                                     rectText(other->geometry()));
+        }
+        if (!isAtomic(child))
+            checkInside(child, path + QStringLiteral(" › ") + describe(child), problems);
+    }
+}
+
+// Every list uses its grid's width, and shows every title whole unless the form set the width.
+void checkGrids(const QWidget& form, QStringList& problems)
+{
+    for (const QTableView* view : form.findChildren<QTableView*>()) {
+        // A calendar's days, and the agenda's, whose width the planner sets (its zoom width).
+        const bool ownWidths = view->objectName().startsWith(QLatin1String("qt_")) || view->objectName() == QLatin1String("plannerGrid");
+        if (ownWidths || !view->isVisible() || !view->model() || view->model()->columnCount() == 0)
+            continue;
+        const ColumnSizer* sizer = ColumnSizer::of(view);
+        if (!sizer) {
+            problems << describe(view) + QStringLiteral(" sizes no columns");
+            continue;
+        }
+        const QHeaderView* header = view->horizontalHeader();
+        int sum = 0;
+        for (int c = 0; c < header->count(); ++c) {
+            if (header->isSectionHidden(c))
+                continue;
+            sum += header->sectionSize(c);
+            if (!sizer->isPinned(c) && header->sectionSize(c) < header->sectionSizeHint(c))
+                problems << QStringLiteral("%1 cuts the title \"%2\"")
+                                .arg(describe(view), view->model()->headerData(c, Qt::Horizontal).toString());
+        }
+        if (sum < view->viewport()->width())
+            problems << QStringLiteral("%1 leaves %2 of %3 pixels unused")
+                            .arg(describe(view))
+                            .arg(view->viewport()->width() - sum)
+                            .arg(view->viewport()->width());
+    }
+}
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+}
+
+// One form, maximised or not, in the view it shows now.
+QStringList checkView(QWidget& form)
+{
+    QStringList problems;
+    const QRect available = form.screen()->availableGeometry();
+    const QSize room = ScreenFit::room(form);
+    if (!available.contains(form.frameGeometry()) || form.width() > room.width() || form.height() > room.height())
+        problems << QStringLiteral("%1 is %2×%3 with its frame at %4, the screen leaves %5×%6 at %7")
+                        .arg(describe(&form))
+                        .arg(form.width())
+                        .arg(form.height())
+                        .arg(rectText(form.frameGeometry()))
+                        .arg(room.width())
+                        .arg(room.height())
+                        .arg(rectText(available));
+    checkInside(&form, describe(&form), problems);
+    checkGrids(form, problems);
+    return problems;
+}
+
+void saveShot(QWidget& form, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("PELMORA_LAYOUT_SHOTS");
+    if (!folder.isEmpty() && QDir().mkpath(folder))
+        form.grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+}
+
+// Every page of every tab widget, one at a time, as a user clicks through them; the first page last.
+// A maximised window is checked at the size a window manager gives it: the screen less a title bar.
+QStringList checkEveryPage(QWidget& form, const QString& shotName)
+{
+    const bool maximised = form.isMaximized();
+    if (maximised) {
+        form.showNormal();
+        form.resize(ScreenFit::room(form));
+    }
+    settle();
+    QStringList problems = checkView(form);
+    saveShot(form, shotName);
+    for (QTabWidget* tabs : form.findChildren<QTabWidget*>()) {
+        if (!tabs->isVisible())
+            continue;
+        const int shown = tabs->currentIndex();
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (i == shown || !tabs->isTabVisible(i) || !tabs->isTabEnabled(i))
+                continue;
+            tabs->setCurrentIndex(i);
+            settle();
+            problems << checkView(form);
+            saveShot(form, QStringLiteral("%1-%2-%3").arg(shotName, tabs->objectName()).arg(i));
+        }
+        tabs->setCurrentIndex(shown);
+    }
+    if (maximised)
+        form.showMaximized();
+    problems.removeDuplicates();
+    return problems;
+}
+
+// The screens that change their layout in use, brought to that state; false when it was not reached.
+using Prepare = std::function<bool(QDialog& form)>;
+
+bool shows(const QDialog& form, const char* name)
+{
+    const QWidget* w = form.findChild<QWidget*>(QString::fromLatin1(name));
+    return w && w->isVisible();
+}
+
+void press(QDialog& form, const char* name)
+{
+    auto* button = form.findChild<QAbstractButton*>(QString::fromLatin1(name));
+    if (!button)
+        qFatal("no button %s", name);
+    button->click();
+    settle();
+}
+}
+
+class FormLayoutsTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<MainWindowFixture> fx_;
+    std::unique_ptr<Tanaekranform> window_;
+    int cari_ = 0;
+    int taslak_ = 0;   // the walk-in customer's open quick-sale draft
+
+    void seed()
+    {
+        TestDb& db = fx_->db();
+        db.exec(QStringLiteral("insert into cari (cari_kodu, cari_adi, cari_soyadi, firma_adi, grup, gsm, hcari) values "
+                               "('C1', 'AHMET', 'ŞAHİN', 'ŞAHİN TİCARET LİMİTED ŞİRKETİ', 'MÜŞTERİ', '5321112233', 1)"));
+        cari_ = db.scalar(QStringLiteral("select max(id) from cari")).toInt();
+        db.exec(QStringLiteral("insert into cihazturleri (cihazturu) values ('Dizüstü Bilgisayar'), ('TELEFON')"));
+        db.exec(QStringLiteral("insert into cihazislemler (islem, islemturu, tutar) values "
+                               "('Ekran Değişimi', 'Dizüstü Bilgisayar', 2150.40)"));
+        db.exec(QStringLiteral("insert into kasalar (kasaadi) values ('Merkez Kasa')"));
+        db.exec(QStringLiteral("insert into teknikservis (ckodu, cihazturu, cihazadi, islemdurumu, cihazdurumu, serviskodu,"
+                               " islemfiyati, iskonto, ucret, yapilanlar) values (:c, '1',"
+                               " 'Lenovo ThinkPad', 'AÇIK', 'İşleme Alındı', '111111', 2150.40, 100, 2050.40,"
+                               " 'Ekran Değişimi(2150,40TL)')"),
+                {{QStringLiteral("c"), cari_}});
+        db.exec(QStringLiteral("insert into fatura (cari_id, fatura_turu, kapat) values (:c, 'Hızlı Satış', 1)"),
+                {{QStringLiteral("c"), cari_}});
+        taslak_ = db.scalar(QStringLiteral("select max(id) from fatura")).toInt();
+        db.exec(QStringLiteral("insert into faturadetay (fatura_id, stok_kodu, urun_adi, fiyat, miktar, birim, sadet, kdv,"
+                               " kdvtutari, aratoplam) values (:f, 'S1', 'Dizüstü Bilgisayar Çantası 15,6 inç', 1250,"
+                               " 2, 'Adet', 2, '20', 500, 2500)"),
+                {{QStringLiteral("f"), taslak_}});
+        // More group and product buttons than the till's pages show at once, as a big shop has.
+        for (int i = 1; i <= 30; ++i)
+            db.exec(QStringLiteral("insert into gruplar (grupadi, ustgrup) values (:ad, 0)"),
+                    {{QStringLiteral("ad"), QStringLiteral("GRUP %1").arg(i)}});
+        for (int i = 1; i <= 12; ++i)
+            db.exec(QStringLiteral("insert into stokkartlar (stok_kodu, stok_adi, grubu, hizliurun, silindi)"
+                                   " values (:kod, :ad, 'GRUP 1', 1, 0)"),
+                    {{QStringLiteral("kod"), QStringLiteral("S%1").arg(i)}, {QStringLiteral("ad"), QStringLiteral("Ürün %1").arg(i)}});
+    }
+
+    static QMap<QString, Prepare> states()
+    {
+        return {
+            {QStringLiteral("Ttservisform düzenleme"),
+             [](QDialog& f) {
+                 press(f, "duzenleButton");
+                 return shows(f, "servisSayfasi");
+             }},
+            {QStringLiteral("Ttservisform kapatma"),
+             [](QDialog& f) {
+                 press(f, "duzenleButton");
+                 press(f, "servisIslemleButton");
+                 return shows(f, "kapatmaPaneli");
+             }},
+            {QStringLiteral("Thizlisatisform ürünler"),
+             [](QDialog& f) {
+                 for (QPushButton* b : f.findChildren<QPushButton*>())
+                     if (b->text() == QLatin1String("GRUP 1"))
+                         b->click();
+                 settle();
+                 return shows(f, "stokbtn12");
+             }},
+        };
+    }
+
+private slots:
+    void initTestCase()
+    {
+        Dialogs::setTestMode(true);
+        ProgramEnd::setHandler([] {});
+        QCOMPARE(QGuiApplication::primaryScreen()->availableGeometry().size(), Screen);
+        fx_ = std::make_unique<MainWindowFixture>(QStringLiteral("formlayouts"));
+        QVERIFY2(fx_->ok(), qPrintable(fx_->error()));
+        fx_->quiet();
+        seed();
+        Dialogs::setModalHandler([](QDialog&) { return int(QDialog::Rejected); });
+        window_ = fx_->start(fx_->adminId());
+        settle();
+        Dialogs::takeUnansweredQuestions();
+    }
+
+    void cleanupTestCase()
+    {
+        Dialogs::setModalHandler({});
+        window_.reset();
+        fx_.reset();
+    }
+
+    void theMainWindowFits()
+    {
+        QVERIFY(window_->isMaximized());   // checked at the screen's size less a title bar
+        const QStringList problems = checkEveryPage(*window_, QStringLiteral("Tanaekranform"));
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    }
+
+    void everyFormFits_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("state");
+        for (const QString& name : FormRegistry::instance().names())
+            if (name != QLatin1String("Tanaekranform"))
+                QTest::newRow(qPrintable(name)) << name << QString();
+        for (const QString& key : states().keys())
+            QTest::newRow(qPrintable(key)) << key.section(QLatin1Char(' '), 0, 0) << key.section(QLatin1Char(' '), 1);
+    }
+
+    // Opened through the registry with the main window as parent, as the openers do; forms it opens in
+    // turn are closed at once.
+    void everyFormFits()
+    {
+        QFETCH(QString, form);
+        QFETCH(QString, state);
+        bool seen = false;
+        QStringList problems;
+        Dialogs::setModalHandler([&](QDialog& d) {
+            if (seen || QString::fromLatin1(d.metaObject()->className()) != form)
+                return int(QDialog::Rejected);
+            seen = true;
+            settle();
+            if (!d.isVisible()) {
+                problems << QStringLiteral("closed itself on opening");
+                return int(QDialog::Rejected);
+            }
+            const QString key = state.isEmpty() ? form : form + QLatin1Char(' ') + state;
+            if (!state.isEmpty() && !states().value(key)(d)) {
+                problems << QStringLiteral("the state was not reached");
+                return int(QDialog::Rejected);
+            }
+            problems = checkEveryPage(d, QString(key).replace(QLatin1Char(' '), QLatin1Char('-')));
+            return int(QDialog::Rejected);
+        });
+        QVariantMap fields;
+        if (form == QLatin1String("Thizlisatisodemeform")) {
+            // Opened by the till over its lines.
+            dm->hizlisatis.reopen({QStringLiteral("select * from faturadetay where fatura_id=:f")}, {{QStringLiteral("f"), taslak_}});
+            fields = {{QStringLiteral("cariid"), QString::number(cari_)}, {QStringLiteral("faturaid"), QString::number(taslak_)}};
+        }
+        FormRegistry::instance().open(form, window_.get(), fields);
+        Dialogs::takeUnansweredQuestions();
+        QVERIFY2(seen, "the form was not shown");
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    }
+};
+
+// The offscreen screen is 800 × 600 unless told otherwise: a screen of the size the forms must fit.
+int main(int argc, char** argv)
+{
+    QTemporaryDir dir;
+    const QString config = dir.filePath(QStringLiteral("screen.json"));
+    QFile file(config);
+    if (!file.open(QIODevice::WriteOnly))
+        return 1;
+    file.write(QStringLiteral(R"({"screens": [{"name": "ekran", "x": 0, "y": 0, "width": %1, "height": %2,
+                                              "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
+                   .arg(Screen.width())
+                   .arg(Screen.height())
+                   .toUtf8());
+    file.close();
+    qputenv("QT_QPA_PLATFORM", QStringLiteral("offscreen:configfile=%1").arg(config).toLocal8Bit());
+    QApplication app(argc, argv);
+    FormLayoutsTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_formlayouts.moc"
