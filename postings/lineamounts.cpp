@@ -39,6 +39,15 @@ double LineAmounts::vatFactor(const QString& rateText)
     return x;
 }
 
+QString LineAmounts::paddedRate(const QString& rate)
+{
+    bool whole = false;
+    const int n = rate.toInt(&whole);
+    if (whole && n < 10 && rate.size() < 2)
+        return QLatin1Char('0') + rate;
+    return rate;
+}
+
 LineAmounts::Line LineAmounts::read(const QVariant& miktar, const QVariant& temelmiktar, const QVariant& kdv,
                                     const QVariant& iskonto, const QVariant& fiyat, const QVariant& kdvdh)
 {
@@ -46,8 +55,8 @@ LineAmounts::Line LineAmounts::read(const QVariant& miktar, const QVariant& teme
     l.miktar = miktar.isNull() ? 1 : number(miktar);
     l.temelmiktar = temelmiktar.isNull() ? 0 : wholeNumber(temelmiktar.toString().trimmed());
     l.kdv = kdv.toString().trimmed();
-    if (wholeNumber(l.kdv) < 10 && l.kdv.size() < 2)
-        l.kdv.prepend(QLatin1Char('0'));
+    wholeNumber(l.kdv);   // an empty or fractional rate refuses the post
+    l.kdv = paddedRate(l.kdv);
     l.iskonto = number(iskonto);
     l.fiyat = number(fiyat);
     l.kdvHaric = kdvdh.toString().trimmed() == QStringLiteral("HARİÇ");

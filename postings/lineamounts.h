@@ -35,6 +35,10 @@ Line read(const QVariant& miktar, const QVariant& temelmiktar, const QVariant& k
 
 Result compute(const Line& line, Rule rule);
 
-// "8" and "08" give 1.08; "0" gives 1.00.
+// "8" and "08" give 1.08; "0" gives 1.00; an empty rate 1.00.
 double vatFactor(const QString& rateText);
+
+// The rate as every line rule reads it: a whole number below 10 written with one character gets a
+// leading zero ("8" gives "08", "0" gives "00"); anything else, an empty rate too, stays as it is.
+QString paddedRate(const QString& rate);
 }

@@ -1,6 +1,7 @@
 #include "postings/movementdelete.h"
 
 #include "postings/ledgers.h"
+#include "postings/salesdocument.h"
 #include "postings/session.h"
 #include "postings/statements.h"
 
@@ -103,36 +104,20 @@ qint64 postMovementInvoicing(const Session& s, const MovementInvoicing& v)
     if (!m)
         throw PostingRefused(movementGoneMessage());
 
-    const auto findDraft = [&] {
-        return st.first({QStringLiteral("Select *  from fatura where id is not null"),
-                         QStringLiteral(" and cari_id= :id and fatura_turu=:ft"), QStringLiteral(" and  kapat=1")},
-                        {{QStringLiteral("id"), v.customerId}, {QStringLiteral("ft"), SatisFaturasi}});
-    };
-    auto draft = findDraft();
-    if (!draft) {
-        st.exec({QStringLiteral("insert into fatura (cari_id,faturatarihi,sevktarihi,aciklama,parabirimi,"
-                                "aratoplam,kdv,geneltoplam,odemesekli,"
-                                "Fatura_Turu) Values(:cari,:ft,:st,'','TL','0','0','0','Açık Hesaptan',:tur)")},
-                {{QStringLiteral("cari"), v.customerId},
-                 {QStringLiteral("ft"), s.today()},
-                 {QStringLiteral("st"), s.today()},
-                 {QStringLiteral("tur"), SatisFaturasi}});
-        draft = findDraft();
-    }
-    const QVariant invoiceId = draft->value(QStringLiteral("id"));
+    SalesDocument::DraftRequest r;
+    r.customerId = v.customerId;
+    r.kind = SatisFaturasi;
+    r.aciklama = QString();
+    r.parabirimi = QStringLiteral("TL");
+    r.zero = QStringLiteral("0");
+    r.odemesekli = QStringLiteral("Açık Hesaptan");
+    const qint64 invoiceId = SalesDocument::openDraft(s, r);
+    if (invoiceId == 0)
+        throw PostingRefused(QStringLiteral("Açık fatura oluşturulamadı. Lütfen fatura tablosunun kapat alanını kontrol ediniz."));
 
     const InvoicingAmounts a = invoicingAmounts(m->amount(QStringLiteral("toplam")), v.rate, v.vatExcluded);
-    st.exec({QStringLiteral("insert into faturadetay (fatura_id,Urun_kodu,urun_adi,fiyat,miktar,birim,kdv,uruntur,aratoplam, hizmetbitis,"
-                            "uhdet,iskonto,iskontotutari,Stok_Kodu,sadet,temelmiktar,kdvtutari) Values("
-                            ":fid,'',:ad,:fiyat,'1','ADET',:kdv,'',:ara,:bitis,'0','0','0','','1','1',:kdvtutari)")},
-            {{QStringLiteral("fid"), invoiceId},
-             {QStringLiteral("ad"), boundText(m->text(QStringLiteral("aciklama")))},
-             {QStringLiteral("fiyat"), bound(a.net)},
-             {QStringLiteral("kdv"), boundText(v.rateText)},
-             {QStringLiteral("ara"), bound(a.net)},
-             {QStringLiteral("bitis"), s.sqlToday()},
-             {QStringLiteral("kdvtutari"), bound(a.vat)}});
+    SalesDocument::addMovementLine(s, {invoiceId, m->text(QStringLiteral("aciklama")), v.rateText, a.net, a.vat});
     if (v.deleteMovement)
         postMovementDelete(s, v.movementId);
-    return invoiceId.toLongLong();
+    return invoiceId;
 }

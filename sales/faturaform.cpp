@@ -3,12 +3,14 @@
 #include "app/amountinput.h"
 #include "app/formkeys.h"
 #include "app/formregistry.h"
+#include "app/postingsession.h"
 #include "app/tdm.h"
 #include "platform/databinder.h"
 #include "platform/dberror.h"
 #include "platform/dialogs.h"
 #include "platform/guarded.h"
 #include "platform/turkishformats.h"
+#include "postings/salesdocument.h"
 #include "sales/moneyforms.h"
 
 #include "ui_faturaform.h"
@@ -244,26 +246,7 @@ void Tfaturaform::faturaSec()
 // The VAT breakdown of the document, rewritten only when its lines carry more than one rate.
 void Tfaturaform::matrahlariYaz(const QVariant& faturaId)
 {
-    Dataset& q = dm->islemquery;
-    q.reopen({QStringLiteral("Select KDV,sum(KDVtutari) as kdvtutarim  from faturadetay where fatura_id= :fid"),
-              QStringLiteral(" group by kdv")}, {{QStringLiteral("fid"), faturaId}});
-    if (q.recordCount() <= 1) {
-        q.close();
-        return;
-    }
-    QStringList satirlar;
-    for (q.first(); !q.eof(); q.next())
-        satirlar << QStringLiteral("%") + q.field(QStringLiteral("KDV")).asString() + QStringLiteral(" KDV = ")
-                        + TurkishFormat::plainDecimal(q.field(QStringLiteral("kdvtutarim")).asAmount())
-                        + QStringLiteral(" TL");
-    q.close();
-    const QString matrah = satirlar.join(QLatin1Char('\n'));
-    if (matrah.size() > 255)
-        return;   // more rates than the column holds: the old text stays rather than a cut one
-    q.setSql({QStringLiteral("update fatura set "), QStringLiteral(" matrahlar= :matrah"), QStringLiteral(" where id= :fdid")});
-    q.param(QStringLiteral("matrah")) = matrah;
-    q.param(QStringLiteral("fdid")) = faturaId;
-    q.exec();
+    SalesDocument::writeVatBreakdown(currentSession(), faturaId.toLongLong(), SalesDocument::BreakdownStyle::Invoice);
 }
 
 void Tfaturaform::silButtonClick()

@@ -14,7 +14,9 @@
 #include "platform/guarded.h"
 #include "platform/programfolder.h"
 #include "platform/turkishformats.h"
-#include "postings/lineamounts.h"
+#include "app/postingsession.h"
+#include "platform/transaction.h"
+#include "postings/salesdocument.h"
 #include "postings/moneyrules.h"
 #include "sales/hizlisatisodemeform.h"
 
@@ -188,50 +190,42 @@ void Thizlisatisform::hizlicari(const QString& id)
 
 void Thizlisatisform::kontrol()
 {
+    SalesDocument::DraftRequest r;
+    r.customerId = cariid;
+    r.kind = HizliSatis;
+    r.odemesekli = QStringLiteral("Nakit");
+    const Session s = currentSession();
+    {
+        Transaction t(s.connectionName);
+        acikfaturaid = SalesDocument::openDraft(s, r);
+        t.commit();
+    }
     Dataset& f = dm->faturaquery;
-    // The draft just inserted is found on the second look; should it not be (a `kapat` without its
-    // default), the search stops instead of inserting drafts without end.
-    for (int deneme = 0; deneme < 2; ++deneme) {
-        f.reopen({QStringLiteral("Select *  from fatura where id is not null"), QStringLiteral(" and cari_id= :id"),
-                 QStringLiteral(" and  kapat=1"), QStringLiteral(" and  Fatura_turu= :ft")},
-                {{QStringLiteral("id"), cariid}, {QStringLiteral("ft"), HizliSatis}});
-        if (!f.isEmpty()) {
-            acikfaturaid = f.field(QStringLiteral("id")).asInteger();
-            satirlariYukle();
-            return;
-        }
-        if (deneme > 0)
-            break;
-        for (QLabel* l : {ui->araToplamLabel, ui->kdvLabel, ui->toplamLabel})
-            l->setText(QStringLiteral("0.00"));
-        Dataset& q = dm->islemquery;
-        q.close();
-        q.clearParams();
-        q.setSql({QStringLiteral("insert into fatura (cari_id,faturatarihi,sevktarihi,")
-                      + QStringLiteral("aratoplam,kdv,geneltoplam,odemesekli,") + QStringLiteral("Fatura_Turu) Values("),
-                  QStringLiteral(":cari,:tarih,:sevk,:ara,:kdv,:genel,:odeme,:tur)")});
-        const QString bugun = TurkishFormat::shortDate(QDate::currentDate());
-        q.param(QStringLiteral("cari")) = cariid;
-        q.param(QStringLiteral("tarih")) = bugun;
-        q.param(QStringLiteral("sevk")) = bugun;
-        q.param(QStringLiteral("ara")) = QStringLiteral("0.00");
-        q.param(QStringLiteral("kdv")) = QStringLiteral("0.00");
-        q.param(QStringLiteral("genel")) = QStringLiteral("0.00");
-        q.param(QStringLiteral("odeme")) = QStringLiteral("Nakit");
-        q.param(QStringLiteral("tur")) = HizliSatis;
-        q.exec();
+    // Should the draft just inserted not be found (a `kapat` without its default), the screen says so
+    // instead of inserting drafts without end.
+    if (acikfaturaid == 0) {
         f.close();
         dm->hizlisatis.close();
+        for (QLabel* l : {ui->araToplamLabel, ui->kdvLabel, ui->toplamLabel})
+            l->setText(QStringLiteral("0.00"));
+        Dialogs::message(QStringLiteral("Hızlı satış belgesi açılamadı. Lütfen fatura tablosunun kapat alanını kontrol ediniz."));
+        return;
     }
-    acikfaturaid = 0;
-    dm->hizlisatis.close();
-    Dialogs::message(QStringLiteral("Hızlı satış belgesi açılamadı. Lütfen fatura tablosunun kapat alanını kontrol ediniz."));
+    f.reopen({QStringLiteral("Select *  from fatura where id is not null"), QStringLiteral(" and id= :id")},
+             {{QStringLiteral("id"), acikfaturaid}});
+    satirlariYukle();
 }
 
 void Thizlisatisform::satirlariYukle()
 {
     dm->hizlisatis.reopen({QStringLiteral("Select *  from faturadetay where id is not null"), QStringLiteral(" and  fatura_id=:fid")},
             {{QStringLiteral("fid"), acikfaturaid}});
+}
+
+void Thizlisatisform::satirGoster(qint64 satirId)
+{
+    Q_UNUSED(satirId);
+    satirlariYukle();
 }
 
 QString Thizlisatisform::fiyatcek(const QVariant& stokId)
@@ -246,98 +240,19 @@ QString Thizlisatisform::fiyatcek(const QVariant& stokId)
 void Thizlisatisform::urunekle(int stokId)
 {
     runGuarded([&] {
-        Dataset& kart = dm->sqlcalistir.reopen({QStringLiteral("select * from stokkartlar where id= :id")},
-                                               {{QStringLiteral("id"), stokId}});
-        if (kart.isEmpty()) {
-            Dialogs::message(QStringLiteral("Bu ürüne ait stok kodu bulunamamıştır. Hızlı Satış Ekranında Stok için Stok Kodu Şarttır."));
+        const int q = tamSayi(ui->miktarEdit->text());
+        const Session s = currentSession();
+        SalesDocument::AddedLine eklenen;
+        {
+            Transaction t(s.connectionName);
+            eklenen = SalesDocument::addQuickSaleLine(s, acikfaturaid, stokId, q);
+            t.commit();
+        }
+        if (!eklenen.cardFound) {
+            Dialogs::message(SalesDocument::stockCardMissingMessage());
             return;
         }
-        const QString miktarMetni = ui->miktarEdit->text();
-        const int q = tamSayi(miktarMetni);
-        const QString stokKodu = kart.value(QStringLiteral("stok_kodu")).toString();
-        Dataset& mevcut = dm->hizliislemquery.reopen({QStringLiteral("select * from faturadetay where fatura_id= :fid and stok_kodu= :stkod")},
-                                  {{QStringLiteral("fid"), acikfaturaid}, {QStringLiteral("stkod"), stokKodu}});
-        const bool yeni = mevcut.isEmpty();
-
-        // The base count: the quantity in the main unit's multiplier, when the card has one.
-        qint64 u = q;
-        qint64 carpan = 1;
-        QString birim = kart.value(QStringLiteral("birim")).toString();
-        const QString anabirim = kart.value(QStringLiteral("anabirim")).isNull() ? QStringLiteral("0") : kart.value(QStringLiteral("anabirim")).toString();
-        if (anabirim != QLatin1String("0")) {
-            Dataset& b = dm->islemquery.reopen({QStringLiteral("Select * from stokbirimler where id=:id")},
-                                               {{QStringLiteral("id"), anabirim}});
-            if (!b.isEmpty()) {
-                carpan = b.value(QStringLiteral("carpan")).isNull() ? 1 : b.field(QStringLiteral("carpan")).asInteger();
-                u = std::llround(double(carpan) * q);
-                if (!b.value(QStringLiteral("birimadi")).isNull())
-                    birim = b.value(QStringLiteral("birimadi")).toString();
-            } else {
-                carpan = 1;
-            }
-            b.close();
-        }
-        const double p = fiyatcek(stokId).toDouble();
-
-        QString r = kart.value(QStringLiteral("kdvorani")).toString();
-        if (r.toInt() < 10 && r.size() < 2)
-            r = QLatin1Char('0') + r;
-        const double x = LineAmounts::vatFactor(r);
-
-        const double Q = yeni ? double(u) : mevcut.field(QStringLiteral("sadet")).asFloat() + double(u);
-        const double E = Q * p;
-        const QString kdvdurum = kart.value(QStringLiteral("kdvdurum")).toString();
-        double kdvtutari, aratoplam;
-        if (kdvdurum == QStringLiteral("DAHİL")) {
-            kdvtutari = E - E / x;
-            aratoplam = E - kdvtutari;
-        } else {
-            kdvtutari = E * x - E;
-            aratoplam = E;
-        }
-        kdvtutari = std::round(kdvtutari * 100) / 100;
-
-        Dataset& w = dm->islemquery;
-        w.close();
-        w.clearParams();
-        if (yeni) {
-            // temelmiktar carries the multiplier, so the line rule of a later grid edit keeps the base quantity.
-            w.setSql({QStringLiteral("insert into faturadetay (fatura_id,Urun_kodu,urun_adi,fiyat,miktar,sadet,birim,kdv,uruntur,aratoplam, hizmetbitis,"),
-                      QStringLiteral("uhdet,kdvdh,kdvtutari,Stok_Kodu,temelmiktar) Values(:fid,'',:adi,:fiyat,:miktar,:sadet,:birim,:kdv,:tur,:ara,:bitis,"
-                                     "'0',:kdvdh,:kdvtutari,:kod,:temel)")});
-            w.param(QStringLiteral("fid")) = acikfaturaid;
-            w.param(QStringLiteral("adi")) = kart.value(QStringLiteral("stok_adi")).toString();
-            w.param(QStringLiteral("fiyat")) = p;
-            w.param(QStringLiteral("miktar")) = miktarMetni;
-            w.param(QStringLiteral("sadet")) = u;
-            w.param(QStringLiteral("birim")) = birim;
-            w.param(QStringLiteral("kdv")) = r;
-            w.param(QStringLiteral("tur")) = kart.value(QStringLiteral("grubu"));
-            w.param(QStringLiteral("ara")) = aratoplam;
-            w.param(QStringLiteral("bitis")) = TurkishFormat::yearMonthDay(QDate::currentDate());
-            w.param(QStringLiteral("kdvdh")) = kdvdurum;
-            w.param(QStringLiteral("kdvtutari")) = kdvtutari;
-            w.param(QStringLiteral("kod")) = stokKodu;
-            w.param(QStringLiteral("temel")) = carpan;
-        } else {
-            w.setSql({QStringLiteral("update faturadetay set "), QStringLiteral(" fiyat= :fiyat,"), QStringLiteral(" miktar= :miktar,"),
-                      QStringLiteral(" kdvtutari= :kdvtutari,"), QStringLiteral(" kdv= :kdv,"), QStringLiteral(" aratoplam= :aratoplam,"),
-                      QStringLiteral(" birim= :birim,"), QStringLiteral(" sadet= :sadet,"), QStringLiteral(" temelmiktar= :temel"),
-                      QStringLiteral(" where id= :fdid")});
-            w.param(QStringLiteral("fiyat")) = p;
-            w.param(QStringLiteral("miktar")) = mevcut.field(QStringLiteral("miktar")).asAmount().toDouble() + q;
-            w.param(QStringLiteral("kdvtutari")) = kdvtutari;
-            w.param(QStringLiteral("kdv")) = r;
-            w.param(QStringLiteral("aratoplam")) = aratoplam;
-            w.param(QStringLiteral("birim")) = birim;
-            w.param(QStringLiteral("sadet")) = Q;
-            w.param(QStringLiteral("temel")) = carpan;
-            w.param(QStringLiteral("fdid")) = mevcut.value(QStringLiteral("id"));
-        }
-        mevcut.close();
-        kart.close();
-        w.exec();
-        satirlariYukle();
+        satirGoster(eklenen.lineId);
         ui->barkodEdit->clear();
         ui->barkodEdit->setFocus();
         ui->miktarEdit->setText(QStringLiteral("1"));
@@ -536,18 +451,10 @@ void Thizlisatisform::toplamlariHesapla()
         ui->kdvLabel->setText(toplamMetni(t.kdv));
         ui->toplamLabel->setText(toplamMetni(t.toplam));
         odemeButonlari(n > 0);
-        if (oranlar.size() > 1 && acikfaturaid > 0) {
-            QStringList matrah;
-            for (auto it = oranlar.cbegin(); it != oranlar.cend(); ++it)
-                matrah << it.key() + QStringLiteral(" KDV = ") + TurkishFormat::plainDecimal(it.value());
-            Dataset& q = dm->islemquery;
-            q.close();
-            q.clearParams();
-            q.setSql({QStringLiteral("update fatura set "), QStringLiteral(" matrahlar= :matrah"), QStringLiteral(" where id= :fdid")});
-            q.param(QStringLiteral("matrah")) = matrah.join(QLatin1Char('\n'));
-            q.param(QStringLiteral("fdid")) = acikfaturaid;
-            q.exec();
-        }
+        QVector<SalesDocument::RateSum> matrah;
+        for (auto it = oranlar.cbegin(); it != oranlar.cend(); ++it)
+            matrah.append({it.key(), it.value()});
+        SalesDocument::writeVatBreakdown(currentSession(), acikfaturaid, matrah, SalesDocument::BreakdownStyle::Till);
     } catch (const std::exception&) {
         // The totals are a display: the labels keep what they showed.
     }
@@ -588,19 +495,14 @@ void Thizlisatisform::urunCikar()
         return;
     if (Dialogs::question(QStringLiteral("Bu ürünü çıkartmak ister misiniz? "), QStringLiteral("Ürün Çıkar")) != QMessageBox::Yes)
         return;
-    d.remove();
+    SalesDocument::removeLine(currentSession(), acikfaturaid, d.value(QStringLiteral("id")));
     satirlariYukle();
 }
 
 void Thizlisatisform::listeyiTemizle()
 {
     if (Dialogs::question(QStringLiteral("Tüm ürünleri silmek ister misiniz?"), QStringLiteral("Silme İşlemi")) == QMessageBox::Yes) {
-        Dataset& q = dm->islemquery;
-        q.close();
-        q.clearParams();
-        q.setSql({QStringLiteral("Delete from faturadetay where id is not null"), QStringLiteral(" and  fatura_id=:fid")});
-        q.param(QStringLiteral("fid")) = acikfaturaid;
-        q.exec();
+        SalesDocument::removeAllLines(currentSession(), acikfaturaid);
     }
     hizlicari(QString::number(cariid));
     kontrol();

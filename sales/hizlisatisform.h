@@ -57,6 +57,7 @@ protected:
 private:
     void FormShow();
     void satirlariYukle();
+    void satirGoster(qint64 satirId);   // one added or merged line onto the grid
     void tusaBas(const QString& tus);
     void odemeButonlari(bool acik);
 

@@ -17,7 +17,7 @@
 #include "platform/transaction.h"
 #include "platform/turkishformats.h"
 #include "postings/amountinwords.h"
-#include "postings/lineamounts.h"
+#include "postings/salesdocument.h"
 #include "postings/saleconfirmation.h"
 #include "sales/earsivfile.h"
 #include "sales/moneyforms.h"
@@ -330,20 +330,17 @@ void Tsatisform::kontrol()
         ui->odemeSekliCombo->setCurrentIndex(-1);
         yukleniyor_ = false;
         if (yenifatura == 1 && cariId_ > 0) {
-            const QString bugun = TurkishFormat::shortDate(QDate::currentDate());
-            calistir({QStringLiteral("insert into fatura (cari_id,faturatarihi,sevktarihi,aciklama,parabirimi,"),
-                      QStringLiteral("aratoplam,kdv,geneltoplam,odemesekli,"),
-                      QStringLiteral("Fatura_Turu) Values(:cari,:tarih,:sevk,:aciklama,:para,:ara,:kdv,:genel,:odeme,:tur)")},
-                     {{QStringLiteral("cari"), cariId_},
-                      {QStringLiteral("tarih"), bugun},
-                      {QStringLiteral("sevk"), bugun},
-                      {QStringLiteral("aciklama"), QStringLiteral("")},
-                      {QStringLiteral("para"), ui->paraBirimiCombo->currentText()},
-                      {QStringLiteral("ara"), QStringLiteral("0.00")},
-                      {QStringLiteral("kdv"), QStringLiteral("0.00")},
-                      {QStringLiteral("genel"), QStringLiteral("0.00")},
-                      {QStringLiteral("odeme"), QStringLiteral("")},
-                      {QStringLiteral("tur"), saleKindCaption(faturatur)}});
+            SalesDocument::DraftRequest r;
+            r.customerId = cariId_;
+            r.kind = saleKindCaption(faturatur);
+            r.documentId = faturaid;
+            r.aciklama = QString();
+            r.parabirimi = ui->paraBirimiCombo->currentText();
+            r.odemesekli = QString();
+            const Session s = currentSession();
+            Transaction t(s.connectionName);
+            SalesDocument::openDraft(s, r);
+            t.commit();
             fatura.open();
         }
     }
@@ -437,18 +434,10 @@ void Tsatisform::tevkifatSecildi()
         ui->oranLabel->clear();
         return;
     }
-    Dataset& q = dm->islemquery.reopen({QStringLiteral("select * from tevkifat where id is not null"), QStringLiteral(" and kodu= :kod")},
-                         {{QStringLiteral("kod"), kod}});
-    if (q.isEmpty() || taslakId_ == 0) {
-        q.close();
+    const std::optional<QString> oran = SalesDocument::setWithholding(currentSession(), taslakId_, kod);
+    if (!oran)
         return;
-    }
-    ui->oranLabel->setText(q.field(QStringLiteral("oran")).asString());
-    const QString oran = q.field(QStringLiteral("kodu")).asString() + QStringLiteral(" - ") + q.field(QStringLiteral("aciklama")).asString();
-    const QString yuzde = q.field(QStringLiteral("yuzde")).asAmount().toSql();
-    q.close();
-    calistir({QStringLiteral("update fatura set tevkifatoran=:oran, tevkifat=:yuzde where id=:id")},
-             {{QStringLiteral("oran"), oran}, {QStringLiteral("yuzde"), yuzde}, {QStringLiteral("id"), taslakId_}});
+    ui->oranLabel->setText(*oran);
     dm->faturaquery.refresh();
     hesapla();
 }
@@ -478,115 +467,23 @@ void Tsatisform::hesapla()
         ui->beyanEdilenLabel->setText(tevkifat ? para(toplamlar_.beyanEdilen) : QStringLiteral("0"));
         ui->yaziLabel->setText(QStringLiteral("Yalnız : ") + AmountInWords::tutariyaziyacevir(1, 1, toplamlar_.genelToplam));
 
-        // The VAT breakdown, written only when the lines have more than one rate.
-        Dataset& q = dm->islemquery.reopen({QStringLiteral("Select KDV,sum(KDVtutari) as kdvtutarim  from faturadetay where fatura_id=:fid"),
-                                              QStringLiteral(" group by kdv")},
-                             {{QStringLiteral("fid"), taslakId_}});
-        if (q.recordCount() > 1) {
-            QStringList satirlar;
-            for (int i = 0; i < q.recordCount(); ++i) {
-                q.moveTo(i);
-                satirlar << QStringLiteral("%") + q.field(QStringLiteral("KDV")).asString() + QStringLiteral(" KDV = ")
-                        + TurkishFormat::plainDecimal(q.field(QStringLiteral("kdvtutarim")).asAmount()) + QStringLiteral(" TL");
-            }
-            q.close();
-            const QString matrah = satirlar.join(QLatin1Char('\n'));
-            const auto sinir = ColumnLimits::find(dm->connection(), QStringLiteral("fatura"), QStringLiteral("matrahlar"));
-            if (!sinir || sinir->fitsText(matrah))
-                calistir({QStringLiteral("update fatura set "), QStringLiteral(" matrahlar= :matrah"), QStringLiteral(" where id= :fdid")},
-                         {{QStringLiteral("matrah"), matrah}, {QStringLiteral("fdid"), taslakId_}});
-        } else {
-            q.close();
-        }
+        SalesDocument::writeVatBreakdown(s, taslakId_, SalesDocument::BreakdownStyle::Invoice);
     } catch (const std::exception&) {
     }
 }
 
 void Tsatisform::stokekle(const QString& stokKodu, const QVariant& miktar, const QVariant& yazilanSatir)
 {
-    // The typed row never belonged to the document; it goes whatever the code turns out to be.
-    const auto yazilaniSil = [&] {
-        if (!yazilanSatir.isNull())
-            calistir({QStringLiteral("delete from faturadetay where id=:id and fatura_id is null")},
-           {{QStringLiteral("id"), yazilanSatir}});
-    };
-    Dataset& stok = dm->sqlcalistir.reopen({QStringLiteral("select * from stokkartlar where stok_kodu= :id")},
-                                           {{QStringLiteral("id"), stokKodu}});
-    if (stok.isEmpty() || taslakId_ == 0) {
-        stok.close();
-        yazilaniSil();
-        satirlariYukle();
-        Dialogs::message(QStringLiteral("Bu ürüne ait stok kodu bulunamamıştır. Hızlı Satış Ekranında Stok için Stok Kodu Şarttır."));
-        return;
-    }
-    const QVariant stokId = stok.value(QStringLiteral("id"));
-    const QString stokAdi = stok.field(QStringLiteral("stok_adi")).asString();
-    const QString birim = stok.field(QStringLiteral("birim")).asString();
-    const QString kdvorani = stok.field(QStringLiteral("kdvorani")).asString();
-    const QString grubu = stok.field(QStringLiteral("grubu")).asString();
-    const QString kdvdurum = stok.field(QStringLiteral("kdvdurum")).asString();
-    stok.close();
-
-    Dataset& mevcut = dm->hizliislemquery.reopen({QStringLiteral("select * from faturadetay where fatura_id= :fid and stok_kodu= :stkod")},
-                              {{QStringLiteral("fid"), taslakId_}, {QStringLiteral("stkod"), stokKodu}});
-    const bool var = !mevcut.isEmpty();
-    const QVariant satirId = var ? mevcut.value(QStringLiteral("id")) : QVariant();
-    const double eskiMiktar = var ? mevcut.field(QStringLiteral("miktar")).asFloat() : 0;
-    const double carpan = var && !mevcut.field(QStringLiteral("temelmiktar")).isNull() ? mevcut.field(QStringLiteral("temelmiktar")).asFloat() : 1;
-    mevcut.close();
-
-    Dataset& fiyatlar = dm->islemquery.reopen({QStringLiteral("select * from stokfiyatlar where stokid= :id and tur=2 order by id asc")},
-                                {{QStringLiteral("id"), stokId}});
-    const Amount p = fiyatlar.isEmpty() ? Amount() : fiyatlar.field(QStringLiteral("fiyat")).asAmount();
-    fiyatlar.close();
-    const auto q = miktar.isNull() || miktar.toString().trimmed().isEmpty() ? std::optional<double>(1)
-                                                                              : TurkishFormat::parseDecimal(miktar.toString());
-    if (!q)
-        throw std::invalid_argument("\"Miktarı\" bir sayı olmalıdır.");
-    const double x = LineAmounts::vatFactor(kdvorani);
-    const double toplamMiktar = var ? eskiMiktar + *q : *q;
-    const double e = toplamMiktar * p.toDouble();
-    double kdv = 0, ara = 0;
-    if (kdvdurum == QStringLiteral("DAHİL")) {
-        kdv = e - e / x;
-        ara = e - kdv;
-    } else {
-        kdv = e * x - e;
-        ara = e;
-    }
-    kdv = std::round(kdv * 100) / 100;
-    const Amount kdvTutari = Amount::fromDouble(kdv), araToplam = Amount::fromDouble(ara);
-    const Amount yeniMiktar = Amount::fromDouble(var ? toplamMiktar : *q);
-    // The stock moves by sadet at confirmation, so the line carries its base quantity.
-    const Amount sadet = Amount::fromDouble((var ? toplamMiktar : *q) * carpan);
-    checkAmount(QStringLiteral("faturadetay"), QStringLiteral("miktar"), yeniMiktar, QStringLiteral("Miktarı"));
-    checkAmount(QStringLiteral("faturadetay"), QStringLiteral("sadet"), sadet, QStringLiteral("S. ADET"));
-    checkAmount(QStringLiteral("faturadetay"), QStringLiteral("kdvtutari"), kdvTutari, QStringLiteral("KDV Tutarı"));
-    checkAmount(QStringLiteral("faturadetay"), QStringLiteral("aratoplam"), araToplam, QStringLiteral("Ara Toplam"));
-
+    const Session s = currentSession();
+    SalesDocument::AddedLine eklenen;
     {
-        Transaction t(dm->connection().connectionName());
-        if (var) {
-            calistir({QStringLiteral("update faturadetay set "), QStringLiteral(" fiyat= :fiyat,"), QStringLiteral(" miktar= :miktar,"),
-                      QStringLiteral(" sadet= :sadet,"), QStringLiteral(" kdvtutari= :kdvtutari,"), QStringLiteral(" aratoplam= :aratoplam"),
-                      QStringLiteral(" where id= :fdid")},
-                     {{QStringLiteral("fiyat"), p.toSql()}, {QStringLiteral("miktar"), yeniMiktar.toSql()}, {QStringLiteral("sadet"), sadet.toSql()},
-                      {QStringLiteral("kdvtutari"), kdvTutari.toSql()}, {QStringLiteral("aratoplam"), araToplam.toSql()},
-                      {QStringLiteral("fdid"), satirId}});
-        } else {
-            calistir({QStringLiteral("insert into faturadetay (fatura_id,Urun_kodu,urun_adi,fiyat,miktar,birim,kdv,uruntur,aratoplam, hizmetbitis,"),
-                      QStringLiteral("uhdet,kdvdh,kdvtutari,Stok_Kodu,temelmiktar,sadet) Values(:fid,'',:adi,:fiyat,:miktar,:birim,:kdv,:tur,:ara,:bitis,"
-                                     "'0',:kdvdh,:kdvtutari,:kod,1,:sadet)")},
-                     {{QStringLiteral("fid"), taslakId_}, {QStringLiteral("adi"), stokAdi}, {QStringLiteral("fiyat"), p.toSql()},
-                      {QStringLiteral("miktar"), yeniMiktar.toSql()}, {QStringLiteral("birim"), birim}, {QStringLiteral("kdv"), kdvorani},
-                      {QStringLiteral("tur"), grubu}, {QStringLiteral("ara"), araToplam.toSql()},
-                      {QStringLiteral("bitis"), TurkishFormat::yearMonthDay(QDate::currentDate())}, {QStringLiteral("kdvdh"), kdvdurum},
-                      {QStringLiteral("kdvtutari"), kdvTutari.toSql()}, {QStringLiteral("kod"), stokKodu}, {QStringLiteral("sadet"), sadet.toSql()}});
-        }
-        yazilaniSil();
+        Transaction t(s.connectionName);
+        eklenen = SalesDocument::addSalesScreenLine(s, taslakId_, stokKodu, miktar, yazilanSatir);
         t.commit();
     }
     satirlariYukle();
+    if (!eklenen.cardFound)
+        Dialogs::message(SalesDocument::stockCardMissingMessage());
 }
 
 void Tsatisform::kasagetir()
@@ -703,8 +600,7 @@ void Tsatisform::silButtonClick()
     if (Dialogs::question(QStringLiteral("Bu Kaydı Silmek İstediğinize Emin Misiniz? "), QStringLiteral("Silme İşlemi !!!"))
         != QMessageBox::Yes)
         return;
-    calistir({QStringLiteral("Delete from faturadetay "), QStringLiteral(" Where id=:id")},
-   {{QStringLiteral("id"), satis.value(QStringLiteral("id"))}});
+    SalesDocument::removeLine(currentSession(), taslakId_, satis.value(QStringLiteral("id")));
     Dialogs::message(QStringLiteral("Kayıt Başarıyla Silindi."));
     kontrol();
 }
@@ -716,8 +612,7 @@ void Tsatisform::tumunuSilClick()
     if (Dialogs::question(QStringLiteral("Bu Kaydı Silmek İstediğinize Emin Misiniz? "), QStringLiteral("Silme İşlemi !!!"))
         != QMessageBox::Yes)
         return;
-    calistir({QStringLiteral("Delete from faturadetay  where id is not null"), QStringLiteral(" and  fatura_id=:fid")},
-             {{QStringLiteral("fid"), taslakId_}});
+    SalesDocument::removeAllLines(currentSession(), taslakId_);
     Dialogs::message(QStringLiteral("Kayıt Başarıyla Silindi."));
     kontrol();
 }

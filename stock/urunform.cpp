@@ -3,7 +3,7 @@
 #include "app/conversions.h"
 #include "app/formkeys.h"
 #include "app/formregistry.h"
-#include "app/lineamounts.h"
+#include "app/postingsession.h"
 #include "app/recordhelpers.h"
 #include "app/scratchdataset.h"
 #include "app/tdm.h"
@@ -15,6 +15,9 @@
 #include "platform/dialogs.h"
 #include "platform/guarded.h"
 #include "platform/inputlimits.h"
+#include "platform/transaction.h"
+#include "postings/lineamounts.h"
+#include "postings/salesdocument.h"
 #include "stock/kategoriform.h"
 #include "stock/stokekranform.h"
 #include "stock/stokfiltresi.h"
@@ -51,10 +54,6 @@ QString sayiMetni(double v, QChar ayirici = QLatin1Char(','))
     return s.replace(QLatin1Char('.'), ayirici);
 }
 
-QString sqlSayi(double v)
-{
-    return sayiMetni(v, QLatin1Char('.'));
-}
 
 // The screen's fixed-decimal totals ("0.0000", "0.00") with the decimal comma.
 QString sabitOndalik(double v, int ondalik)
@@ -81,20 +80,6 @@ qint64 tamSayi(const QString& metin, const QString& alan)
     return n;
 }
 
-// "8" becomes "08": rates below 10 are written with two digits.
-QString ikiBasamak(const QString& kdv)
-{
-    bool ok = false;
-    const int oran = kdv.trimmed().toInt(&ok);
-    if (ok && oran < 10 && kdv.size() < 2)
-        return QLatin1Char('0') + kdv;
-    return kdv;
-}
-
-bool negatifMi(const QString& metin)
-{
-    return metin.trimmed().startsWith(QLatin1Char('-'));
-}
 }
 
 struct Turunform::Satir {
@@ -106,6 +91,7 @@ struct Turunform::Satir {
     double v = 0;         // VAT per unit, of the discounted price
     Amount iskonto;       // percent
     double d = 0;         // discount per unit
+    Amount fiyat;         // "Satış Fiyatı" as typed
 };
 
 Turunform::Turunform(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::Turunform>())
@@ -297,7 +283,7 @@ void Turunform::stokbilgidoldur()
     ui->urunAdiEdit->setText(stokAdi);
     // The sales price for every kind of document; a purchase price comes only from its title.
     ui->satisFiyatiEdit->setText(sayiMetni(RecordHelpers(*dm).stokfiyatgetir(id, QString())));
-    ui->kdvEdit->setText(ikiBasamak(kdv));
+    ui->kdvEdit->setText(LineAmounts::paddedRate(kdv));
     {
         const QSignalBlocker b(ui->kdvDurumCombo);
         ui->kdvDurumCombo->setCurrentText(dahil ? QStringLiteral("DAHİL") : QStringLiteral("HARİÇ"));
@@ -421,7 +407,7 @@ void Turunform::fiyatBaslikSecildi()
 void Turunform::miktardegisti()
 {
     const QString miktar = ui->miktarEdit->text();
-    if (miktar.trimmed().isEmpty() || negatifMi(miktar)) {
+    if (miktar.trimmed().isEmpty()) {
         ui->miktarEdit->setText(QStringLiteral("0"));   // runs this step again
         return;
     }
@@ -443,31 +429,19 @@ Turunform::Satir Turunform::satirHesapla() const
 {
     Satir s;
     s.miktar = ondalik(ui->miktarEdit->text(), QStringLiteral("Miktar"));
-    if (s.miktar < Amount())
-        throw std::invalid_argument("Miktar eksi olamaz");
     s.carpan = tamSayi(ui->temelMiktarEdit->text(), QStringLiteral("Temel Miktar"));
-    s.q = s.miktar.toDouble() * double(s.carpan);
-
     const Amount fiyat = ondalik(ui->satisFiyatiEdit->text(), QStringLiteral("Satış Fiyatı"));
-    s.kdv = ikiBasamak(ui->kdvEdit->text().trimmed());
-    const qint64 oran = tamSayi(s.kdv, QStringLiteral("KDV"));
-    if (oran < 0)
-        throw std::invalid_argument("KDV oranı eksi olamaz");
+    s.kdv = LineAmounts::paddedRate(ui->kdvEdit->text().trimmed());
     // An emptied discount edit means no discount.
     const QString iskonto = ui->iskontoEdit->text().trimmed();
     s.iskonto = iskonto.isEmpty() ? Amount() : ondalik(iskonto, QStringLiteral("İskonto"));
-
-    s.p = fiyat.toDouble();
-    if (ui->kdvDurumCombo->currentText() == QStringLiteral("DAHİL")) {
-        const double x = LineAmounts::vatFactor(s.kdv);
-        s.v = s.p - s.p / x;
-        s.p -= s.v;
-    } else {
-        s.v = double(oran) * s.p / 100;
-    }
-    s.d = s.iskonto.toDouble() * s.p / 100;
-    if (!s.iskonto.isZero())
-        s.v -= double(oran) * s.d / 100;
+    const SalesDocument::EditorAmounts a = SalesDocument::editorLineAmounts(
+        fiyat, s.kdv, ui->kdvDurumCombo->currentText() == QStringLiteral("DAHİL"), s.iskonto, s.miktar, s.carpan);
+    s.fiyat = fiyat;
+    s.q = a.q;
+    s.p = a.p;
+    s.v = a.v;
+    s.d = a.d;
     return s;
 }
 
@@ -505,7 +479,7 @@ void Turunform::fiyatCikis()
 
 void Turunform::kdvCikis()
 {
-    ui->kdvEdit->setText(ikiBasamak(ui->kdvEdit->text()));
+    ui->kdvEdit->setText(LineAmounts::paddedRate(ui->kdvEdit->text()));
     yenidenHesapla();
 }
 
@@ -533,7 +507,7 @@ void Turunform::ekleButtonClick()
     // What is written is what the screen shows for the typed values now; a value that is not a number
     // refuses the line before anything is written.
     fiyatCikis();
-    ui->kdvEdit->setText(ikiBasamak(ui->kdvEdit->text()));
+    ui->kdvEdit->setText(LineAmounts::paddedRate(ui->kdvEdit->text()));
     miktardegisti();
     const Satir s = satirHesapla();
     hesapla();
@@ -571,31 +545,28 @@ void Turunform::ekleButtonClick()
             InputLimits::check(kutu, db, tablo, QString::fromLatin1(sutun), deger);
     }
 
-    ScratchDataset q;
-    q.setSql({QStringLiteral("insert into faturadetay (fatura_id,Urun_kodu,depo,urun_adi,fiyat,miktar,birim,kdv,uruntur,aratoplam, hizmetbitis,"),
-              QStringLiteral("uhdet,iskonto,iskontotutari,Stok_Kodu,sadet,temelmiktar,kdvtutari) Values("),
-              QStringLiteral(":fatura_id, :urun_kodu, :depo, :urun_adi, :fiyat, :miktar, :birim, :kdv, :uruntur, :aratoplam,"
-                             " :hizmetbitis, :uhdet, :iskonto, :iskontotutari, :stok_kodu, :sadet, :temelmiktar, :kdvtutari)")});
-    q.param(QStringLiteral("fatura_id")) = faturaid;
-    q.param(QStringLiteral("urun_kodu")) = ui->urunKoduEdit->text();
-    q.param(QStringLiteral("depo")) = depo;
-    q.param(QStringLiteral("urun_adi")) = ui->urunAdiEdit->text();
-    q.param(QStringLiteral("fiyat")) = sqlSayi(s.p);
-    q.param(QStringLiteral("miktar")) = s.miktar.toSql();
-    q.param(QStringLiteral("birim")) = ui->birimCombo->currentText();
-    q.param(QStringLiteral("kdv")) = s.kdv;
-    q.param(QStringLiteral("uruntur")) = ui->kategoriCombo->currentText();
-    q.param(QStringLiteral("aratoplam")) = ui->araToplamEdit->text().replace(QLatin1Char(','), QLatin1Char('.'));
-    q.param(QStringLiteral("hizmetbitis")) = TarihSet(ui->bitisTarihiEdit->date());
-    q.param(QStringLiteral("uhdet")) = ui->takipCheck->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
-    // A fractional discount or base quantity reaches the server with a point, not cut at the comma.
-    q.param(QStringLiteral("iskonto")) = s.iskonto.toSql();
-    q.param(QStringLiteral("iskontotutari")) = sqlSayi(s.d * s.q);
-    q.param(QStringLiteral("stok_kodu")) = ui->stokKoduEdit->text();
-    q.param(QStringLiteral("sadet")) = sqlSayi(s.q);
-    q.param(QStringLiteral("temelmiktar")) = QString::number(s.carpan);
-    q.param(QStringLiteral("kdvtutari")) = sqlSayi(s.v * s.q);
-    q.exec();
+    SalesDocument::EditorLine l;
+    l.documentId = faturaid.toLongLong();
+    l.urunKodu = ui->urunKoduEdit->text();
+    l.urunAdi = ui->urunAdiEdit->text();
+    l.stokKodu = ui->stokKoduEdit->text();
+    l.birim = ui->birimCombo->currentText();
+    l.uruntur = ui->kategoriCombo->currentText();
+    l.depo = depo;
+    l.kdv = s.kdv;
+    l.price = s.fiyat;
+    l.vatIncluded = ui->kdvDurumCombo->currentText() == QStringLiteral("DAHİL");
+    l.iskonto = s.iskonto;
+    l.miktar = s.miktar;
+    l.carpan = s.carpan;
+    l.hizmetbitis = ui->bitisTarihiEdit->date();
+    l.uhdet = ui->takipCheck->isChecked();
+    const Session oturum = currentSession();
+    {
+        Transaction t(oturum.connectionName);
+        SalesDocument::addEditorLine(oturum, l);
+        t.commit();
+    }
 
     Dataset& satis = dm->satisquery;
     satis.close();

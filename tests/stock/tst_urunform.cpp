@@ -379,22 +379,31 @@ private slots:
         QCOMPARE(mesajlar(), QStringList());
     }
 
-    // The empty or negative quantity becomes 0.
-    void anEmptyOrNegativeQuantity_data()
+    // An emptied quantity becomes 0.
+    void anEmptyQuantity()
     {
-        QTest::addColumn<QString>("miktar");
-        QTest::newRow("empty") << "";
-        QTest::newRow("negative") << "-";
-    }
-    void anEmptyOrNegativeQuantity()
-    {
-        QFETCH(QString, miktar);
         auto f = ac(1);
         stokSec(*f, QStringLiteral("STK1"));
         auto* e = bul<QLineEdit>(*f, "miktarEdit");
-        e->setText(miktar);
+        e->setText(QString());
         QCOMPARE(e->text(), QStringLiteral("0"));
         QCOMPARE(bul<QLabel>(*f, "toplamAdetLabel")->text(), QStringLiteral("Toplam Adet : 0"));
+    }
+
+    // "-3" stays as typed (it is not turned into "03", a line of +3) and adding it is refused.
+    void aNegativeQuantityIsRefused()
+    {
+        auto f = ac(1);
+        stokSec(*f, QStringLiteral("STK1"));
+        auto* e = bul<QLineEdit>(*f, "miktarEdit");
+        e->selectAll();
+        QTest::keyClicks(e, QStringLiteral("-3"));
+        QCOMPARE(e->text(), QStringLiteral("-3"));
+        bul<QPushButton>(*f, "ekleButton")->click();
+        QCOMPARE(Dialogs::shown().size(), 1);
+        QCOMPARE(Dialogs::shown().first().text, QStringLiteral("Miktar eksi olamaz. Lütfen sıfır veya daha büyük bir miktar giriniz."));
+        QVERIFY(f->isVisible());
+        QCOMPARE(o().scalar(QStringLiteral("select count(*) from faturadetay")).toInt(), 0);
     }
 
     // The discount of the unit is shown on opening and keeps the last one typed.

@@ -1,0 +1,394 @@
+#include "postings/salesdocument.h"
+
+#include "platform/columnlimits.h"
+#include "platform/dberror.h"
+#include "platform/turkishformats.h"
+#include "postings/lineamounts.h"
+#include "postings/session.h"
+#include "postings/statements.h"
+
+#include <cmath>
+#include <stdexcept>
+
+namespace SalesDocument {
+
+namespace {
+const QString Detay = QStringLiteral("faturadetay");
+
+void check(const Session& s, const QString& column, const Amount& value, const QString& box)
+{
+    ColumnLimits::checkAmount(s.database(), Detay, column, value, box);
+}
+
+// The sales price of a card: its first sales price row, 0 when it has none.
+Amount salesPrice(const Statements& st, const QVariant& stockId)
+{
+    const QVariant p = st.scalar({QStringLiteral("select fiyat from stokfiyatlar where stokid= :id and tur=2 order by id asc limit 1")},
+                                 {{QStringLiteral("id"), stockId}});
+    return Amount::fromVariant(p);
+}
+
+// The draft's line of the stock, locked so two tills adding the same stock merge one after the other.
+std::optional<Record> lineOfStock(const Statements& st, qint64 documentId, const QString& stockCode)
+{
+    return st.first({QStringLiteral("select * from faturadetay where fatura_id= :fid and stok_kodu= :stkod for update")},
+                    {{QStringLiteral("fid"), documentId}, {QStringLiteral("stkod"), stockCode}});
+}
+
+// The grid's quantity: Null or an empty text is 1, a text is read as a Turkish decimal ("2,5"), a number
+// the grid already converted is taken as it is.
+std::optional<Amount> typedQuantity(const QVariant& v)
+{
+    const Amount one = Amount::fromUnits(Amount::Scale);
+    if (v.isNull() || !v.isValid())
+        return one;
+    if (v.metaType().id() == QMetaType::QString) {
+        const QString t = v.toString().trimmed();
+        return t.isEmpty() ? std::optional<Amount>(one) : Amount::tryParseTurkish(t);
+    }
+    return Amount::fromVariant(v);
+}
+
+qint64 wholeRate(const QString& rate)
+{
+    bool ok = false;
+    const qint64 n = rate.trimmed().toLongLong(&ok);
+    if (!ok)
+        throw std::invalid_argument(QStringLiteral("KDV alanına geçerli bir tam sayı giriniz: \"%1\"").arg(rate).toStdString());
+    return n;
+}
+}
+
+
+// ---- the open draft ----
+
+qint64 openDraft(const Session& s, const DraftRequest& r)
+{
+    const Statements st(s);
+    // Every opener of this customer's drafts queues here, so the search below sees the other's insert.
+    st.select({QStringLiteral("select id from cari where id= :id for update")}, {{QStringLiteral("id"), r.customerId}});
+
+    QStringList search{QStringLiteral("Select *  from fatura where id is not null"), QStringLiteral(" and cari_id= :id")};
+    QVariantMap values{{QStringLiteral("id"), r.customerId}, {QStringLiteral("ft"), r.kind}};
+    if (r.documentId > 0) {
+        search << QStringLiteral(" and id= :fid");
+        values.insert(QStringLiteral("fid"), r.documentId);
+    }
+    search << QStringLiteral(" and  Fatura_turu=:ft") << QStringLiteral(" and  kapat=1") << QStringLiteral(" order by id limit 1 for update");
+    const auto find = [&] {
+        const auto row = st.first(search, values);
+        return row ? row->integer(QStringLiteral("id")) : qint64(0);
+    };
+    if (const qint64 id = find(); id > 0 || !r.create)
+        return id;
+
+    QString columns = QStringLiteral("insert into fatura (cari_id,faturatarihi,sevktarihi,");
+    QString placeholders = QStringLiteral(":cari,:tarih,:sevk,");
+    const QString date = r.date.isEmpty() ? s.today() : r.date;
+    QVariantMap insert{{QStringLiteral("cari"), r.customerId}, {QStringLiteral("tarih"), date}, {QStringLiteral("sevk"), date},
+                       {QStringLiteral("sifir"), r.zero}, {QStringLiteral("odeme"), boundText(r.odemesekli)},
+                       {QStringLiteral("tur"), r.kind}};
+    if (r.aciklama) {
+        columns += QStringLiteral("aciklama,");
+        placeholders += QStringLiteral(":aciklama,");
+        insert.insert(QStringLiteral("aciklama"), boundText(*r.aciklama));
+    }
+    if (r.parabirimi) {
+        columns += QStringLiteral("parabirimi,");
+        placeholders += QStringLiteral(":para,");
+        insert.insert(QStringLiteral("para"), boundText(*r.parabirimi));
+    }
+    st.exec({columns, QStringLiteral("aratoplam,kdv,geneltoplam,odemesekli,"),
+             QStringLiteral("Fatura_Turu) Values(") + placeholders + QStringLiteral(":sifir,:sifir,:sifir,:odeme,:tur)")},
+            insert);
+    return find();
+}
+
+// ---- the line rules ----
+
+StockLineVat stockLineVat(double e, const QString& rate, const QString& kdvdurum)
+{
+    const double x = LineAmounts::vatFactor(LineAmounts::paddedRate(rate));
+    StockLineVat v;
+    if (kdvdurum == QStringLiteral("DAHİL")) {
+        v.kdvtutari = e - e / x;
+        v.aratoplam = e - v.kdvtutari;
+    } else {
+        v.kdvtutari = e * x - e;
+        v.aratoplam = e;
+    }
+    v.kdvtutari = std::round(v.kdvtutari * 100) / 100;
+    return v;
+}
+
+QString negativeQuantityMessage()
+{
+    return QStringLiteral("Miktar eksi olamaz. Lütfen sıfır veya daha büyük bir miktar giriniz.");
+}
+
+EditorAmounts editorLineAmounts(const Amount& price, const QString& rateText, bool vatIncluded, const Amount& discountPercent,
+                                const Amount& quantity, qint64 multiplier)
+{
+    if (quantity < Amount())
+        throw std::invalid_argument(negativeQuantityMessage().toStdString());
+    const qint64 rate = wholeRate(rateText);
+    if (rate < 0)
+        throw std::invalid_argument("KDV oranı eksi olamaz.");
+    EditorAmounts a;
+    a.q = quantity.toDouble() * double(multiplier);
+    a.p = price.toDouble();
+    if (vatIncluded) {
+        a.v = a.p - a.p / LineAmounts::vatFactor(rateText);
+        a.p -= a.v;
+    } else {
+        a.v = double(rate) * a.p / 100;
+    }
+    a.d = discountPercent.toDouble() * a.p / 100;
+    if (!discountPercent.isZero())
+        a.v -= double(rate) * a.d / 100;   // the VAT of the discounted price
+    return a;
+}
+
+// ---- adding lines ----
+
+QString stockCardMissingMessage()
+{
+    return QStringLiteral("Bu ürüne ait stok kodu bulunamamıştır. Hızlı Satış Ekranında Stok için Stok Kodu Şarttır.");
+}
+
+AddedLine addQuickSaleLine(const Session& s, qint64 documentId, qint64 stockId, qint64 quantity)
+{
+    const Statements st(s);
+    const auto card = st.first({QStringLiteral("select * from stokkartlar where id= :id")}, {{QStringLiteral("id"), stockId}});
+    if (!card)
+        return {};
+    const QString stockCode = card->text(QStringLiteral("stok_kodu"));
+    const auto existing = lineOfStock(st, documentId, stockCode);
+
+    // The base count: the quantity in the main unit's multiplier, when the card has a main unit.
+    qint64 u = quantity;
+    qint64 multiplier = 1;
+    QString unit = card->text(QStringLiteral("birim"));
+    const QString anabirim = card->isNull(QStringLiteral("anabirim")) ? QStringLiteral("0") : card->text(QStringLiteral("anabirim"));
+    if (anabirim != QLatin1String("0")) {
+        if (const auto b = st.first({QStringLiteral("Select * from stokbirimler where id=:id")}, {{QStringLiteral("id"), anabirim}})) {
+            multiplier = b->isNull(QStringLiteral("carpan")) ? 1 : b->integer(QStringLiteral("carpan"));
+            u = std::llround(double(multiplier) * double(quantity));
+            if (!b->isNull(QStringLiteral("birimadi")))
+                unit = b->text(QStringLiteral("birimadi"));
+        }
+    }
+    const Amount price = salesPrice(st, stockId);
+    const QString rate = LineAmounts::paddedRate(card->text(QStringLiteral("kdvorani")));
+    const QString kdvdurum = card->text(QStringLiteral("kdvdurum"));
+
+    const double baseQuantity = existing ? existing->amount(QStringLiteral("sadet")).toDouble() + double(u) : double(u);
+    const StockLineVat vat = stockLineVat(baseQuantity * price.toDouble(), rate, kdvdurum);
+    const Amount kdvtutari = Amount::fromDouble(vat.kdvtutari);
+    const Amount aratoplam = Amount::fromDouble(vat.aratoplam);
+    const Amount sadet = Amount::fromDouble(baseQuantity);
+    const Amount miktar = existing ? existing->amount(QStringLiteral("miktar")) + Amount::fromUnits(quantity * Amount::Scale)
+                                   : Amount::fromUnits(quantity * Amount::Scale);
+    check(s, QStringLiteral("miktar"), miktar, QStringLiteral("Miktar"));
+    check(s, QStringLiteral("sadet"), sadet, QStringLiteral("Adet"));
+    check(s, QStringLiteral("aratoplam"), aratoplam, QStringLiteral("Ara Toplam"));
+    check(s, QStringLiteral("kdvtutari"), kdvtutari, QStringLiteral("Kdv Tutarı"));
+
+    AddedLine added;
+    added.cardFound = true;
+    if (existing) {
+        added.merged = true;
+        added.lineId = existing->integer(QStringLiteral("id"));
+        st.exec({QStringLiteral("update faturadetay set "), QStringLiteral(" fiyat= :fiyat,"), QStringLiteral(" miktar= :miktar,"),
+                 QStringLiteral(" kdvtutari= :kdvtutari,"), QStringLiteral(" kdv= :kdv,"), QStringLiteral(" aratoplam= :aratoplam,"),
+                 QStringLiteral(" birim= :birim,"), QStringLiteral(" sadet= :sadet,"), QStringLiteral(" temelmiktar= :temel"),
+                 QStringLiteral(" where id= :fdid")},
+                {{QStringLiteral("fiyat"), bound(price)}, {QStringLiteral("miktar"), bound(miktar)},
+                 {QStringLiteral("kdvtutari"), bound(kdvtutari)}, {QStringLiteral("kdv"), boundText(rate)},
+                 {QStringLiteral("aratoplam"), bound(aratoplam)}, {QStringLiteral("birim"), boundText(unit)},
+                 {QStringLiteral("sadet"), bound(sadet)}, {QStringLiteral("temel"), multiplier}, {QStringLiteral("fdid"), added.lineId}});
+        return added;
+    }
+    // temelmiktar carries the multiplier, so the line rule of a later grid edit keeps the base quantity.
+    st.exec({QStringLiteral("insert into faturadetay (fatura_id,Urun_kodu,urun_adi,fiyat,miktar,sadet,birim,kdv,uruntur,aratoplam, hizmetbitis,"),
+             QStringLiteral("uhdet,kdvdh,kdvtutari,Stok_Kodu,temelmiktar) Values(:fid,'',:adi,:fiyat,:miktar,:sadet,:birim,:kdv,:tur,:ara,:bitis,"
+                            "'0',:kdvdh,:kdvtutari,:kod,:temel)")},
+            {{QStringLiteral("fid"), documentId}, {QStringLiteral("adi"), boundText(card->text(QStringLiteral("stok_adi")))},
+             {QStringLiteral("fiyat"), bound(price)}, {QStringLiteral("miktar"), QString::number(quantity)},
+             {QStringLiteral("sadet"), bound(sadet)}, {QStringLiteral("birim"), boundText(unit)}, {QStringLiteral("kdv"), boundText(rate)},
+             {QStringLiteral("tur"), boundText(card->text(QStringLiteral("grubu")))}, {QStringLiteral("ara"), bound(aratoplam)},
+             {QStringLiteral("bitis"), s.sqlToday()}, {QStringLiteral("kdvdh"), boundText(kdvdurum)},
+             {QStringLiteral("kdvtutari"), bound(kdvtutari)}, {QStringLiteral("kod"), boundText(stockCode)},
+             {QStringLiteral("temel"), multiplier}});
+    added.lineId = st.lastInsertId();
+    return added;
+}
+
+AddedLine addSalesScreenLine(const Session& s, qint64 documentId, const QString& stockCode, const QVariant& quantity,
+                             const QVariant& typedRowId)
+{
+    const Statements st(s);
+    // The typed row never belonged to the document; it goes whatever the code turns out to be.
+    if (!typedRowId.isNull())
+        st.exec({QStringLiteral("delete from faturadetay where id=:id and fatura_id is null")}, {{QStringLiteral("id"), typedRowId}});
+    const auto card = st.first({QStringLiteral("select * from stokkartlar where stok_kodu= :id")}, {{QStringLiteral("id"), stockCode}});
+    if (!card || documentId == 0)
+        return {};
+
+    const std::optional<Amount> typed = typedQuantity(quantity);
+    if (!typed)
+        throw std::invalid_argument("\"Miktarı\" bir sayı olmalıdır.");
+
+    const auto existing = lineOfStock(st, documentId, stockCode);
+    // A merged line keeps its unit: its base quantity grows by the multiplier it carries.
+    const Amount multiplier = existing && !existing->isNull(QStringLiteral("temelmiktar")) ? existing->amount(QStringLiteral("temelmiktar"))
+                                                                                          : Amount::parseTurkish(QStringLiteral("1"));
+    const Amount miktar = existing ? existing->amount(QStringLiteral("miktar")) + *typed : *typed;
+    const Amount price = salesPrice(st, card->value(QStringLiteral("id")));
+    const QString kdvorani = card->text(QStringLiteral("kdvorani"));
+    const QString kdvdurum = card->text(QStringLiteral("kdvdurum"));
+    const StockLineVat vat = stockLineVat(miktar.toDouble() * price.toDouble(), kdvorani, kdvdurum);
+    const Amount kdvtutari = Amount::fromDouble(vat.kdvtutari);
+    const Amount aratoplam = Amount::fromDouble(vat.aratoplam);
+    const Amount sadet = Amount::fromDouble(miktar.toDouble() * multiplier.toDouble());
+    check(s, QStringLiteral("miktar"), miktar, QStringLiteral("Miktarı"));
+    check(s, QStringLiteral("sadet"), sadet, QStringLiteral("S. ADET"));
+    check(s, QStringLiteral("kdvtutari"), kdvtutari, QStringLiteral("KDV Tutarı"));
+    check(s, QStringLiteral("aratoplam"), aratoplam, QStringLiteral("Ara Toplam"));
+
+    AddedLine added;
+    added.cardFound = true;
+    if (existing) {
+        added.merged = true;
+        added.lineId = existing->integer(QStringLiteral("id"));
+        st.exec({QStringLiteral("update faturadetay set "), QStringLiteral(" fiyat= :fiyat,"), QStringLiteral(" miktar= :miktar,"),
+                 QStringLiteral(" sadet= :sadet,"), QStringLiteral(" kdvtutari= :kdvtutari,"), QStringLiteral(" aratoplam= :aratoplam"),
+                 QStringLiteral(" where id= :fdid")},
+                {{QStringLiteral("fiyat"), bound(price)}, {QStringLiteral("miktar"), bound(miktar)}, {QStringLiteral("sadet"), bound(sadet)},
+                 {QStringLiteral("kdvtutari"), bound(kdvtutari)}, {QStringLiteral("aratoplam"), bound(aratoplam)},
+                 {QStringLiteral("fdid"), added.lineId}});
+        return added;
+    }
+    // The stock moves by sadet at confirmation, so the new line carries its base quantity.
+    st.exec({QStringLiteral("insert into faturadetay (fatura_id,Urun_kodu,urun_adi,fiyat,miktar,birim,kdv,uruntur,aratoplam, hizmetbitis,"),
+             QStringLiteral("uhdet,kdvdh,kdvtutari,Stok_Kodu,temelmiktar,sadet) Values(:fid,'',:adi,:fiyat,:miktar,:birim,:kdv,:tur,:ara,:bitis,"
+                            "'0',:kdvdh,:kdvtutari,:kod,1,:sadet)")},
+            {{QStringLiteral("fid"), documentId}, {QStringLiteral("adi"), boundText(card->text(QStringLiteral("stok_adi")))},
+             {QStringLiteral("fiyat"), bound(price)}, {QStringLiteral("miktar"), bound(miktar)},
+             {QStringLiteral("birim"), boundText(card->text(QStringLiteral("birim")))}, {QStringLiteral("kdv"), boundText(kdvorani)},
+             {QStringLiteral("tur"), boundText(card->text(QStringLiteral("grubu")))}, {QStringLiteral("ara"), bound(aratoplam)},
+             {QStringLiteral("bitis"), s.sqlToday()}, {QStringLiteral("kdvdh"), boundText(kdvdurum)},
+             {QStringLiteral("kdvtutari"), bound(kdvtutari)}, {QStringLiteral("kod"), boundText(stockCode)},
+             {QStringLiteral("sadet"), bound(sadet)}});
+    added.lineId = st.lastInsertId();
+    return added;
+}
+
+qint64 addEditorLine(const Session& s, const EditorLine& l)
+{
+    const EditorAmounts a = editorLineAmounts(l.price, l.kdv, l.vatIncluded, l.iskonto, l.miktar, l.carpan);
+    const Statements st(s);
+    st.exec({QStringLiteral("insert into faturadetay (fatura_id,Urun_kodu,depo,urun_adi,fiyat,miktar,birim,kdv,uruntur,aratoplam, hizmetbitis,"),
+             QStringLiteral("uhdet,iskonto,iskontotutari,Stok_Kodu,sadet,temelmiktar,kdvtutari) Values("),
+             QStringLiteral(":fatura_id, :urun_kodu, :depo, :urun_adi, :fiyat, :miktar, :birim, :kdv, :uruntur, :aratoplam,"
+                            " :hizmetbitis, :uhdet, :iskonto, :iskontotutari, :stok_kodu, :sadet, :temelmiktar, :kdvtutari)")},
+            {{QStringLiteral("fatura_id"), l.documentId},
+             {QStringLiteral("urun_kodu"), boundText(l.urunKodu)},
+             {QStringLiteral("depo"), boundText(l.depo)},
+             {QStringLiteral("urun_adi"), boundText(l.urunAdi)},
+             {QStringLiteral("fiyat"), bound(Amount::fromDouble(a.p))},
+             {QStringLiteral("miktar"), bound(l.miktar)},
+             {QStringLiteral("birim"), boundText(l.birim)},
+             {QStringLiteral("kdv"), boundText(l.kdv)},
+             {QStringLiteral("uruntur"), boundText(l.uruntur)},
+             {QStringLiteral("aratoplam"), bound(Amount::fromDouble(a.araToplam()))},
+             {QStringLiteral("hizmetbitis"), TurkishFormat::yearMonthDay(l.hizmetbitis)},
+             {QStringLiteral("uhdet"), l.uhdet ? QStringLiteral("1") : QStringLiteral("0")},
+             {QStringLiteral("iskonto"), bound(l.iskonto)},
+             {QStringLiteral("iskontotutari"), bound(Amount::fromDouble(a.iskontoTutari()))},
+             {QStringLiteral("stok_kodu"), boundText(l.stokKodu)},
+             {QStringLiteral("sadet"), bound(Amount::fromDouble(a.q))},
+             {QStringLiteral("temelmiktar"), QString::number(l.carpan)},
+             {QStringLiteral("kdvtutari"), bound(Amount::fromDouble(a.kdvTutari()))}});
+    return st.lastInsertId();
+}
+
+qint64 addMovementLine(const Session& s, const MovementLine& l)
+{
+    const Statements st(s);
+    st.exec({QStringLiteral("insert into faturadetay (fatura_id,Urun_kodu,urun_adi,fiyat,miktar,birim,kdv,uruntur,aratoplam, hizmetbitis,"
+                            "uhdet,iskonto,iskontotutari,Stok_Kodu,sadet,temelmiktar,kdvtutari) Values("
+                            ":fid,'',:ad,:fiyat,'1','ADET',:kdv,'',:ara,:bitis,'0','0','0','','1','1',:kdvtutari)")},
+            {{QStringLiteral("fid"), l.documentId},
+             {QStringLiteral("ad"), boundText(l.urunAdi)},
+             {QStringLiteral("fiyat"), bound(l.net)},
+             {QStringLiteral("kdv"), boundText(l.rateText)},
+             {QStringLiteral("ara"), bound(l.net)},
+             {QStringLiteral("bitis"), s.sqlToday()},
+             {QStringLiteral("kdvtutari"), bound(l.vat)}});
+    return st.lastInsertId();
+}
+
+// ---- removing lines, withholding, VAT breakdown ----
+
+void removeLine(const Session& s, qint64 documentId, const QVariant& lineId)
+{
+    Statements(s).exec({QStringLiteral("Delete from faturadetay "), QStringLiteral(" Where id=:id and fatura_id=:fid")},
+                       {{QStringLiteral("id"), lineId}, {QStringLiteral("fid"), documentId}});
+}
+
+void removeAllLines(const Session& s, qint64 documentId)
+{
+    Statements(s).exec({QStringLiteral("Delete from faturadetay  where id is not null"), QStringLiteral(" and  fatura_id=:fid")},
+                       {{QStringLiteral("fid"), documentId}});
+}
+
+std::optional<QString> setWithholding(const Session& s, qint64 documentId, const QString& code)
+{
+    const Statements st(s);
+    const auto row = st.first({QStringLiteral("select * from tevkifat where id is not null"), QStringLiteral(" and kodu= :kod")},
+                              {{QStringLiteral("kod"), code}});
+    if (!row || documentId == 0)
+        return std::nullopt;
+    st.exec({QStringLiteral("update fatura set tevkifatoran=:oran, tevkifat=:yuzde where id=:id")},
+            {{QStringLiteral("oran"), row->text(QStringLiteral("kodu")) + QStringLiteral(" - ") + row->text(QStringLiteral("aciklama"))},
+             {QStringLiteral("yuzde"), bound(row->amount(QStringLiteral("yuzde")))},
+             {QStringLiteral("id"), documentId}});
+    return row->text(QStringLiteral("oran"));
+}
+
+QString vatBreakdownText(const QVector<RateSum>& rates, BreakdownStyle style)
+{
+    QStringList lines;
+    for (const RateSum& r : rates) {
+        const QString sum = TurkishFormat::plainDecimal(r.kdv);
+        lines << (style == BreakdownStyle::Invoice ? QStringLiteral("%") + r.rate + QStringLiteral(" KDV = ") + sum + QStringLiteral(" TL")
+                                                   : r.rate + QStringLiteral(" KDV = ") + sum);
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+bool writeVatBreakdown(const Session& s, qint64 documentId, const QVector<RateSum>& rates, BreakdownStyle style)
+{
+    if (rates.size() <= 1 || documentId == 0)
+        return false;
+    const QString text = vatBreakdownText(rates, style);
+    const auto limit = ColumnLimits::find(s.database(), QStringLiteral("fatura"), QStringLiteral("matrahlar"));
+    if (limit && !limit->fitsText(text))
+        return false;
+    Statements(s).exec({QStringLiteral("update fatura set "), QStringLiteral(" matrahlar= :matrah"), QStringLiteral(" where id= :fdid")},
+                       {{QStringLiteral("matrah"), text}, {QStringLiteral("fdid"), documentId}});
+    return true;
+}
+
+bool writeVatBreakdown(const Session& s, qint64 documentId, BreakdownStyle style)
+{
+    const Records rows = Statements(s).select({QStringLiteral("Select KDV,sum(KDVtutari) as kdvtutarim  from faturadetay where fatura_id=:fid"),
+                                                QStringLiteral(" group by kdv")},
+                                               {{QStringLiteral("fid"), documentId}});
+    QVector<RateSum> rates;
+    for (const Record& r : rows)
+        rates.append({r.text(QStringLiteral("KDV")), r.amount(QStringLiteral("kdvtutarim"))});
+    return writeVatBreakdown(s, documentId, rates, style);
+}
+}

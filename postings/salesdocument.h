@@ -1,0 +1,138 @@
+#pragma once
+
+#include "platform/amount.h"
+#include "postings/refusal.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <optional>
+
+struct Session;
+
+// The document before its confirmation: the open draft, its lines added, merged and removed, the
+// withholding and the VAT breakdown. Every screen that builds a document goes through these, inside the
+// caller's transaction; the screens only read their boxes and show what comes back.
+namespace SalesDocument {
+
+// ---- the open draft ----
+
+// The header a screen inserts when its customer has no open draft of the kind; the columns left out
+// (`kapat` above all) take their defaults, so the new row is the open draft.
+struct DraftRequest {
+    qint64 customerId = 0;
+    QString kind;                      // Fatura_Turu: "Satış Faturası", ..., "Hızlı Satış"
+    qint64 documentId = 0;             // above 0: only this document counts as the draft
+    bool create = true;                // false: only look for it
+    std::optional<QString> aciklama;   // written only when set
+    std::optional<QString> parabirimi;
+    QString zero = QStringLiteral("0.00");   // aratoplam, kdv and geneltoplam of the new header
+    QString odemesekli;
+    QString date;                      // faturatarihi and sevktarihi, "dd.MM.yyyy"; empty: the session's day
+};
+
+// The customer's open draft of the kind, inserted when there is none and `create` is set; 0 when there
+// is none (or the inserted header is no open draft, as with a `kapat` column without its default). The
+// customer's row is locked first, so two workstations opening the same customer's draft at once wait for
+// each other and find one draft.
+qint64 openDraft(const Session& s, const DraftRequest& r);
+
+// ---- the line rules ----
+
+// The VAT of a stock line added by the sales screen or the till over its gross value E: "DAHİL" gives
+// VAT E − E/x and subtotal E − VAT; any other status (also "HARİÇ" and empty) VAT E×x − E and subtotal E.
+// The subtotal is taken before the VAT is rounded to two places; x is 1 + the padded rate / 100.
+struct StockLineVat {
+    double kdvtutari = 0;
+    double aratoplam = 0;
+};
+StockLineVat stockLineVat(double grossValue, const QString& rate, const QString& kdvdurum);
+
+// The product line editor's line: price as typed, VAT included or not, a discount percent, quantity in
+// the chosen unit and its multiplier. P is the unit price without VAT, V the VAT per unit of the
+// discounted price, D the discount per unit, Q the base quantity; a negative quantity or rate is refused.
+struct EditorAmounts {
+    double p = 0, v = 0, d = 0, q = 0;
+    double araToplam() const { return p * q; }    // before the discount
+    double kdvTutari() const { return v * q; }
+    double iskontoTutari() const { return d * q; }
+};
+EditorAmounts editorLineAmounts(const Amount& price, const QString& paddedRateText, bool vatIncluded,
+                                const Amount& discountPercent, const Amount& quantity, qint64 multiplier);
+
+// "Miktar eksi olamaz. Lütfen sıfır veya daha büyük bir miktar giriniz."
+QString negativeQuantityMessage();
+
+// ---- adding lines ----
+
+// What an added stock line came to, for the screen to show without reading the draft again.
+struct AddedLine {
+    bool cardFound = false;   // false: nothing was written (the typed row of the sales grid aside)
+    bool merged = false;      // the stock was on the draft already and its line was rewritten
+    qint64 lineId = 0;
+};
+
+// "Bu ürüne ait stok kodu bulunamamıştır. Hızlı Satış Ekranında Stok için Stok Kodu Şarttır."
+QString stockCardMissingMessage();
+
+// The till: the card by its id, `quantity` (the quantity box, a whole number) in the card's main unit,
+// merged into the draft's line of the same stock code. Price, rate, unit and amounts are rewritten on a
+// merged line; the discount stays.
+AddedLine addQuickSaleLine(const Session& s, qint64 documentId, qint64 stockId, qint64 quantity);
+
+// The sales grid's typed stock code: the card by its code, `quantity` (a Turkish decimal text or a number;
+// Null or empty gives 1) added to the line of the same code, whose multiplier then keeps the base quantity; the typed row
+// (`typedRowId`, not yet of any document) is removed whatever the code turns out to be.
+AddedLine addSalesScreenLine(const Session& s, qint64 documentId, const QString& stockCode, const QVariant& quantity,
+                             const QVariant& typedRowId);
+
+// The product line editor's line as the form read and checked it.
+struct EditorLine {
+    qint64 documentId = 0;
+    QString urunKodu, urunAdi, stokKodu, birim, uruntur, depo;
+    QString kdv;              // padded, as shown
+    Amount price;             // "Satış Fiyatı" as typed
+    bool vatIncluded = false; // "DAHİL"
+    Amount iskonto;           // percent
+    Amount miktar;
+    qint64 carpan = 1;        // "Temel Miktar"
+    QDate hizmetbitis;
+    bool uhdet = false;
+};
+qint64 addEditorLine(const Session& s, const EditorLine& l);   // the new line's id
+
+// A customer movement's amount as a line: net A and VAT K, one of "ADET", no stock.
+struct MovementLine {
+    qint64 documentId = 0;
+    QString urunAdi;
+    QString rateText;
+    Amount net, vat;
+};
+qint64 addMovementLine(const Session& s, const MovementLine& l);
+
+// ---- removing lines, withholding, VAT breakdown ----
+
+void removeLine(const Session& s, qint64 documentId, const QVariant& lineId);
+void removeAllLines(const Session& s, qint64 documentId);
+
+// The withholding code ("601") written into the header as `tevkifatoran` (code + " - " + description)
+// and `tevkifat` (its percent); returns its `oran` for the label, nothing when no such code.
+std::optional<QString> setWithholding(const Session& s, qint64 documentId, const QString& code);
+
+// One text line per rate of the document's lines with the sum of their VAT; the sales screen and the
+// invoice list write "%18 KDV = 36 TL", the till "18 KDV = 36".
+enum class BreakdownStyle { Invoice, Till };
+struct RateSum {
+    QString rate;
+    Amount kdv;
+};
+QString vatBreakdownText(const QVector<RateSum>& rates, BreakdownStyle style);
+
+// Rewrites `matrahlar` only when the lines carry more than one rate and the text fits the column (a
+// longer one keeps the old text rather than a cut one); true when written. The first form reads the
+// sums itself; the second takes the sums the screen already holds.
+bool writeVatBreakdown(const Session& s, qint64 documentId, BreakdownStyle style);
+bool writeVatBreakdown(const Session& s, qint64 documentId, const QVector<RateSum>& rates, BreakdownStyle style);
+}

@@ -1,0 +1,402 @@
+#include "platform/dberror.h"
+#include "platform/transaction.h"
+#include "postings/lineamounts.h"
+#include "postings/salesdocument.h"
+#include "postings/session.h"
+#include "tests/support/postingfixture.h"
+#include "tests/support/testdb.h"
+
+#include <QTest>
+#include <memory>
+#include <stdexcept>
+
+using namespace PostingFixture;
+using namespace SalesDocument;
+
+// The document before its confirmation, built without a window: the draft opened once per customer and
+// kind, lines added and merged by the till's, the sales grid's and the line editor's rules, every
+// written column checked, and a fault midway leaving nothing.
+class SalesDocumentTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestDb> db_;
+    Session session_;
+    qint64 cari_ = 0, fatura_ = 0;
+
+    QList<QStringList> rows(const QString& sql) { return rowsOf(QSqlDatabase::database(Conn), sql); }
+    QVariant scalar(const QString& sql) { return db_->scalar(sql); }
+
+    // A card priced `fiyat` (its first sales price row), with the rate and VAT status as stored (a Null
+    // status for an empty one).
+    qint64 card(const QString& kod, const QString& fiyat, const QString& kdvorani, const QString& kdvdurum, qint64 anabirim = 0)
+    {
+        db_->exec(QStringLiteral("insert into stokkartlar (stok_kodu, stok_adi, birim, grubu, kdvorani, kdvdurum, anabirim) values"
+                                 " (:k, concat('Ürün ', :k), 'ADET', 'GIDA', :r, :d, :a)"),
+                  {{"k", kod}, {"r", kdvorani}, {"d", kdvdurum.isEmpty() ? QVariant() : QVariant(kdvdurum)}, {"a", anabirim}});
+        const qint64 id = scalar(QStringLiteral("select max(id) from stokkartlar")).toLongLong();
+        db_->exec(QStringLiteral("insert into stokfiyatlar (stokid, fiyatbaslik, fiyat, tur) values (:s, 'Alış', 1, 1), (:s, 'Perakende', :f, 2),"
+                                 " (:s, 'Toptan', 1, 2)"),
+                  {{"s", id}, {"f", fiyat}});
+        return id;
+    }
+
+    template <class F>
+    auto posted(F f)
+    {
+        Transaction t(Conn);
+        auto r = f();
+        t.commit();
+        return r;
+    }
+
+    // kdv, kdvdh, fiyat, miktar, sadet, temelmiktar, birim, kdvtutari, aratoplam of the draft's lines
+    QList<QStringList> lines()
+    {
+        return rows(QStringLiteral("select kdv, kdvdh, fiyat, miktar, sadet, temelmiktar, birim, kdvtutari, aratoplam from faturadetay"
+                                   " where fatura_id=") + QString::number(fatura_) + QStringLiteral(" order by id"));
+    }
+
+private slots:
+    void init()
+    {
+        db_ = std::make_unique<TestDb>(QStringLiteral("salesdoc"));
+        QVERIFY2(db_->ok(), qPrintable(db_->error()));
+        db_->connect(Conn);
+        session_ = Session::at(Conn, 7, Now);
+        db_->exec(QStringLiteral("insert into cari (cari_adi, cari_soyadi) values ('Ali', 'Veli')"));
+        cari_ = scalar(QStringLiteral("select max(id) from cari")).toLongLong();
+        db_->exec(QStringLiteral("insert into fatura (cari_id, fatura_turu, faturatarihi) values (:c, 'Hızlı Satış', '01.03.2024')"),
+                  {{"c", cari_}});
+        fatura_ = scalar(QStringLiteral("select max(id) from fatura")).toLongLong();
+    }
+    void cleanup() { db_.reset(); }
+
+    // Each rate and VAT status of a card, 2 × 100 added by the till and by the sales grid, beside the
+    // grid's line rule over the same values: the adding rules count only "DAHİL" as VAT included, the
+    // line rule everything but "HARİÇ".
+    void rateAndStatus_data()
+    {
+        QTest::addColumn<QString>("kdvorani");
+        QTest::addColumn<QString>("kdvdurum");
+        QTest::addColumn<QString>("tillRate");       // the rate the till writes
+        QTest::addColumn<QString>("kdvtutari");      // both adding rules
+        QTest::addColumn<QString>("aratoplam");
+        QTest::addColumn<QString>("ruleKdv");        // the grid's line rule; empty: the post is refused
+        QTest::addColumn<QString>("ruleAra");
+        struct Rate {
+            const char* text;
+            const char* padded;
+            const char* in[2];     // DAHİL: VAT rounded, subtotal; unrounded line rule: VAT, subtotal
+            const char* inRule[2];
+            const char* out;       // HARİÇ: VAT
+        };
+        const Rate rates[] = {
+            {"8", "08", {"14.8100", "185.1852"}, {"14.8148", "185.1852"}, "16.0000"},
+            {"08", "08", {"14.8100", "185.1852"}, {"14.8148", "185.1852"}, "16.0000"},
+            {"1", "01", {"1.9800", "198.0198"}, {"1.9802", "198.0198"}, "2.0000"},
+            {"18", "18", {"30.5100", "169.4915"}, {"30.5085", "169.4915"}, "36.0000"},
+            {"0", "00", {"0.0000", "200.0000"}, {"0.0000", "200.0000"}, "0.0000"},
+            {"20", "20", {"33.3300", "166.6667"}, {"33.3333", "166.6667"}, "40.0000"},
+            {"", "", {"0.0000", "200.0000"}, {"", ""}, "0.0000"},
+        };
+        for (const Rate& r : rates) {
+            const QString rate = QString::fromLatin1(r.text);
+            const bool refused = rate.isEmpty();
+            const auto row = [&](const char* status) -> QTestData& {
+                return QTest::addRow("rate '%s' %s", r.text, *status ? status : "empty") << rate << QString::fromUtf8(status)
+                                                                                            << QString::fromLatin1(r.padded);
+            };
+            row("DAHİL") << r.in[0] << r.in[1] << r.inRule[0] << r.inRule[1];
+            row("HARİÇ") << r.out << "200.0000" << (refused ? "" : r.out) << (refused ? "" : "200.0000");
+            row("") << r.out << "200.0000" << r.inRule[0] << r.inRule[1];
+        }
+    }
+    void rateAndStatus()
+    {
+        QFETCH(QString, kdvorani);
+        QFETCH(QString, kdvdurum);
+        QFETCH(QString, tillRate);
+        QFETCH(QString, kdvtutari);
+        QFETCH(QString, aratoplam);
+        QFETCH(QString, ruleKdv);
+        QFETCH(QString, ruleAra);
+
+        const qint64 stok = card(QStringLiteral("S1"), QStringLiteral("100"), kdvorani, kdvdurum);
+        const QString status = kdvdurum;
+        const AddedLine till = posted([&] { return addQuickSaleLine(session_, fatura_, stok, 2); });
+        QVERIFY(till.cardFound && !till.merged);
+        QCOMPARE(lines(), (QList<QStringList>{{tillRate, status, "100.0000", "2.000", "2.000", "1.000", "ADET", kdvtutari, aratoplam}}));
+
+        db_->exec(QStringLiteral("delete from faturadetay"));
+        posted([&] { return addSalesScreenLine(session_, fatura_, QStringLiteral("S1"), QStringLiteral("2"), QVariant()); });
+        // The sales grid writes the card's rate as stored.
+        QCOMPARE(lines(), (QList<QStringList>{{kdvorani, status, "100.0000", "2.000", "2.000", "1.000", "ADET", kdvtutari, aratoplam}}));
+
+        try {
+            const auto line = LineAmounts::read(2, 1, kdvorani, 0, 100, kdvdurum);
+            const auto r = LineAmounts::compute(line, LineAmounts::Rule::QuickSale);
+            QVERIFY2(!ruleKdv.isEmpty(), "the line rule took an empty rate");
+            QCOMPARE(Amount::fromDouble(r.kdvtutari).toSql(), ruleKdv);
+            QCOMPARE(Amount::fromDouble(r.aratoplam).toSql(), ruleAra);
+        } catch (const DbError&) {
+            QVERIFY2(ruleKdv.isEmpty(), "the line rule refused the line");
+        }
+    }
+
+    // The till in the card's main unit: 2 boxes of 12, then one more box, make one line of 36 pieces
+    // priced at today's price; the discount typed meanwhile stays.
+    void tillMergesInTheMainUnit()
+    {
+        db_->exec(QStringLiteral("insert into stokbirimler (stokid, birimadi, carpan) values (0, 'KOLİ', 12)"));
+        const qint64 birim = scalar(QStringLiteral("select max(id) from stokbirimler")).toLongLong();
+        const qint64 stok = card(QStringLiteral("S1"), QStringLiteral("10"), QStringLiteral("18"), QStringLiteral("DAHİL"), birim);
+        const AddedLine first = posted([&] { return addQuickSaleLine(session_, fatura_, stok, 2); });
+        QCOMPARE(lines(), (QList<QStringList>{{"18", "DAHİL", "10.0000", "2.000", "24.000", "12.000", "KOLİ", "36.6100", "203.3898"}}));
+
+        db_->exec(QStringLiteral("update faturadetay set iskonto=5, iskontotutari=0.5"));
+        db_->exec(QStringLiteral("update stokfiyatlar set fiyat=11 where fiyatbaslik='Perakende'"));
+        const AddedLine second = posted([&] { return addQuickSaleLine(session_, fatura_, stok, 1); });
+        QVERIFY(second.merged);
+        QCOMPARE(second.lineId, first.lineId);
+        // 36 × 11 = 396 with 18 % included.
+        QCOMPARE(lines(), (QList<QStringList>{{"18", "DAHİL", "11.0000", "3.000", "36.000", "12.000", "KOLİ", "60.4100", "335.5932"}}));
+        QCOMPARE(rows(QStringLiteral("select iskonto, iskontotutari from faturadetay")), (QList<QStringList>{{"5.0000", "0.5000"}}));
+    }
+
+    // A line of 2 boxes of 12 from the line editor takes one more box typed into the sales grid: the
+    // quantity grows in boxes and the base quantity by the line's multiplier.
+    void salesGridMergesInTheLinesUnit()
+    {
+        card(QStringLiteral("S1"), QStringLiteral("10"), QStringLiteral("8"), QStringLiteral("HARİÇ"));
+        db_->exec(QStringLiteral("insert into faturadetay (fatura_id, stok_kodu, fiyat, miktar, birim, temelmiktar, sadet, kdv)"
+                                 " values (:f, 'S1', 10, 2, 'KOLİ', 12, 24, '08')"),
+                  {{"f", fatura_}});
+        const AddedLine added = posted([&] { return addSalesScreenLine(session_, fatura_, QStringLiteral("S1"), QString(), QVariant()); });
+        QVERIFY(added.merged);
+        // 3 × 10 at 8 % excluded: VAT 2.40, not the 24.00 of a factor 1.8.
+        QCOMPARE(lines(), (QList<QStringList>{{"08", Null, "10.0000", "3.000", "36.000", "12.000", "KOLİ", "2.4000", "30.0000"}}));
+    }
+
+    // 10 TL with 18 % included: the VAT is rounded to 1.53, the subtotal kept before that rounding.
+    void includedVatThatIsNotRound()
+    {
+        const qint64 stok = card(QStringLiteral("S1"), QStringLiteral("10"), QStringLiteral("18"), QStringLiteral("DAHİL"));
+        posted([&] { return addQuickSaleLine(session_, fatura_, stok, 1); });
+        QCOMPARE(lines(), (QList<QStringList>{{"18", "DAHİL", "10.0000", "1.000", "1.000", "1.000", "ADET", "1.5300", "8.4746"}}));
+        const StockLineVat v = stockLineVat(10, QStringLiteral("18"), QStringLiteral("DAHİL"));
+        QCOMPARE(v.kdvtutari, 1.53);
+    }
+
+    // Quantities typed the Turkish way into the sales grid, merged, and a text that is no number.
+    void turkishDecimalQuantities()
+    {
+        card(QStringLiteral("S1"), QStringLiteral("100"), QStringLiteral("18"), QStringLiteral("HARİÇ"));
+        const auto add = [&](const QVariant& q) {
+            return posted([&] { return addSalesScreenLine(session_, fatura_, QStringLiteral("S1"), q, QVariant()); });
+        };
+        add(QStringLiteral("2,5"));
+        QCOMPARE(lines(), (QList<QStringList>{{"18", "HARİÇ", "100.0000", "2.500", "2.500", "1.000", "ADET", "45.0000", "250.0000"}}));
+        add(QStringLiteral("0,25"));
+        add(QVariant(1.5));   // a number the grid converted already
+        QCOMPARE(lines(), (QList<QStringList>{{"18", "HARİÇ", "100.0000", "4.250", "4.250", "1.000", "ADET", "76.5000", "425.0000"}}));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, add(QStringLiteral("2,5,1")));
+        QCOMPARE(lines().value(0).value(3), QStringLiteral("4.250"));
+    }
+
+    // A code no card has: the sales grid's typed row goes and nothing is added; the till writes nothing.
+    void codeWithoutCard()
+    {
+        db_->exec(QStringLiteral("insert into faturadetay (stok_kodu, miktar) values ('YOK', 1)"));
+        const QVariant typed = scalar(QStringLiteral("select max(id) from faturadetay"));
+        const AddedLine added = posted([&] { return addSalesScreenLine(session_, fatura_, QStringLiteral("YOK"), QString(), typed); });
+        QVERIFY(!added.cardFound);
+        QCOMPARE(scalar(QStringLiteral("select count(*) from faturadetay")).toInt(), 0);
+        QVERIFY(!posted([&] { return addQuickSaleLine(session_, fatura_, 999, 1); }).cardFound);
+        QCOMPARE(scalar(QStringLiteral("select count(*) from faturadetay")).toInt(), 0);
+        QCOMPARE(stockCardMissingMessage(),
+                 QStringLiteral("Bu ürüne ait stok kodu bulunamamıştır. Hızlı Satış Ekranında Stok için Stok Kodu Şarttır."));
+    }
+
+    // The server refusing the line's insert or the merge's update: the typed row is back, the line as
+    // it was.
+    void faultMidwayLeavesNothing()
+    {
+        card(QStringLiteral("S1"), QStringLiteral("100"), QStringLiteral("18"), QStringLiteral("HARİÇ"));
+        db_->exec(QStringLiteral("insert into faturadetay (stok_kodu, miktar) values ('S1', 1)"));
+        const QVariant typed = scalar(QStringLiteral("select max(id) from faturadetay"));
+        db_->exec(faultTrigger(QStringLiteral("before insert on faturadetay")));
+        QVERIFY_THROWS_EXCEPTION(DbError, posted([&] { return addSalesScreenLine(session_, fatura_, QStringLiteral("S1"), QString(), typed); }));
+        QCOMPARE(rows(QStringLiteral("select id, fatura_id from faturadetay")), (QList<QStringList>{{typed.toString(), Null}}));
+
+        db_->exec(QStringLiteral("drop trigger ariza"));
+        posted([&] { return addSalesScreenLine(session_, fatura_, QStringLiteral("S1"), QString(), typed); });
+        const auto before = lines();
+        db_->exec(faultTrigger(QStringLiteral("before update on faturadetay")));
+        QVERIFY_THROWS_EXCEPTION(DbError, posted([&] { return addSalesScreenLine(session_, fatura_, QStringLiteral("S1"), QString(), QVariant()); }));
+        QCOMPARE(lines(), before);
+    }
+
+    // The line editor's documented lines, each written column checked.
+    void editorLines_data()
+    {
+        QTest::addColumn<QString>("fiyat");
+        QTest::addColumn<QString>("kdv");
+        QTest::addColumn<bool>("dahil");
+        QTest::addColumn<QString>("iskonto");
+        QTest::addColumn<QString>("miktar");
+        QTest::addColumn<int>("carpan");
+        QTest::addColumn<QStringList>("row");   // fiyat, miktar, sadet, temelmiktar, aratoplam, iskontotutari, kdvtutari
+        QTest::newRow("118 included at 18") << "118" << "18" << true << "0" << "2" << 1
+                                            << QStringList{"100.0000", "2.000", "2.000", "1.000", "200.0000", "0.0000", "36.0000"};
+        QTest::newRow("with 10 percent off") << "118" << "18" << true << "10" << "2" << 1
+                                             << QStringList{"100.0000", "2.000", "2.000", "1.000", "200.0000", "20.0000", "32.4000"};
+        QTest::newRow("100 excluded at 08") << "100" << "08" << false << "0" << "1" << 1
+                                            << QStringList{"100.0000", "1.000", "1.000", "1.000", "100.0000", "0.0000", "8.0000"};
+        QTest::newRow("3 boxes of 12") << "10" << "18" << false << "0" << "3" << 12
+                                       << QStringList{"10.0000", "3.000", "36.000", "12.000", "360.0000", "0.0000", "64.8000"};
+        QTest::newRow("two and a half") << "118" << "18" << true << "0" << "2,5" << 1
+                                        << QStringList{"100.0000", "2.500", "2.500", "1.000", "250.0000", "0.0000", "45.0000"};
+    }
+    void editorLines()
+    {
+        QFETCH(QString, fiyat);
+        QFETCH(QString, kdv);
+        QFETCH(bool, dahil);
+        QFETCH(QString, iskonto);
+        QFETCH(QString, miktar);
+        QFETCH(int, carpan);
+        QFETCH(QStringList, row);
+        EditorLine l;
+        l.documentId = fatura_;
+        l.urunAdi = QStringLiteral("Vida");
+        l.birim = QStringLiteral("ADET");
+        l.depo = QStringLiteral("MERKEZ");
+        l.kdv = kdv;
+        l.price = a(fiyat);
+        l.vatIncluded = dahil;
+        l.iskonto = a(iskonto);
+        l.miktar = a(miktar);
+        l.carpan = carpan;
+        l.hizmetbitis = QDate(2025, 3, 5);
+        posted([&] { return addEditorLine(session_, l); });
+        QCOMPARE(rows(QStringLiteral("select fiyat, miktar, sadet, temelmiktar, aratoplam, iskontotutari, kdvtutari from faturadetay")),
+                 QList<QStringList>{row});
+        QCOMPARE(rows(QStringLiteral("select kdv, kdvdh, depo, urun_kodu, stok_kodu, hizmetbitis, uhdet from faturadetay")),
+                 (QList<QStringList>{{kdv, Null, "MERKEZ", "", "", "2025-03-05", "0"}}));
+    }
+
+    // "-3" is refused with a Turkish message, nothing written.
+    void editorRefusesANegativeQuantity()
+    {
+        EditorLine l;
+        l.documentId = fatura_;
+        l.kdv = QStringLiteral("18");
+        l.price = a(QStringLiteral("100"));
+        l.miktar = a(QStringLiteral("-3"));
+        try {
+            posted([&] { return addEditorLine(session_, l); });
+            QFAIL("a negative quantity was added");
+        } catch (const std::invalid_argument& e) {
+            QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("Miktar eksi olamaz. Lütfen sıfır veya daha büyük bir miktar giriniz."));
+        }
+        QCOMPARE(scalar(QStringLiteral("select count(*) from faturadetay")).toInt(), 0);
+    }
+
+    // The draft: found when open, made once when asked, with the documented header of each opener.
+    void opensTheDraftOnce()
+    {
+        DraftRequest r;
+        r.customerId = cari_;
+        r.kind = QStringLiteral("Satış Faturası");
+        r.create = false;
+        QCOMPARE(posted([&] { return openDraft(session_, r); }), 0);
+        r.create = true;
+        r.aciklama = QString();
+        r.parabirimi = QStringLiteral("TL");
+        const qint64 id = posted([&] { return openDraft(session_, r); });
+        QVERIFY(id > fatura_);
+        QCOMPARE(posted([&] { return openDraft(session_, r); }), id);
+        QCOMPARE(rows(QStringLiteral("select cari_id, faturatarihi, sevktarihi, aciklama, parabirimi, aratoplam, kdv, geneltoplam, odemesekli,"
+                                     " fatura_turu, kapat from fatura where id=") + QString::number(id)),
+                 (QList<QStringList>{{QString::number(cari_), "05.03.2024", "05.03.2024", "", "TL", "0.00", "0.0000", "0.0000", "",
+                                      "Satış Faturası", "1"}}));
+        // The till's open draft is the one already there.
+        DraftRequest till;
+        till.customerId = cari_;
+        till.kind = QStringLiteral("Hızlı Satış");
+        till.odemesekli = QStringLiteral("Nakit");
+        QCOMPARE(posted([&] { return openDraft(session_, till); }), fatura_);
+        // A confirmed document is no draft.
+        db_->exec(QStringLiteral("update fatura set kapat=0 where id=:id"), {{"id", fatura_}});
+        const qint64 next = posted([&] { return openDraft(session_, till); });
+        QCOMPARE(rows(QStringLiteral("select aciklama, parabirimi, odemesekli, fatura_turu from fatura where id=") + QString::number(next)),
+                 (QList<QStringList>{{Null, Null, "Nakit", "Hızlı Satış"}}));
+    }
+
+    // Two workstations opening one customer's draft at the same moment find one draft.
+    void twoWorkstationsOpenOneDraft()
+    {
+        const int rounds = 30;
+        for (int i = 0; i < rounds; ++i)
+            db_->exec(QStringLiteral("insert into cari (cari_adi) values ('Yarış')"));
+        const qint64 firstCustomer = cari_ + 1;
+        QVector<qint64> ids[2] = {QVector<qint64>(rounds), QVector<qint64>(rounds)};
+        const RaceOutcome race = raceOnTwoConnections<PostingRefused>(db_->rootLogin(), QStringLiteral("ws"), rounds,
+                                                                      [&](const QString& name, int n, int round) {
+            DraftRequest r;
+            r.customerId = firstCustomer + round;
+            r.kind = QStringLiteral("Satış Faturası");
+            r.aciklama = QString();
+            r.parabirimi = QStringLiteral("TL");
+            ids[n - 1][round] = openDraft(Session::at(name, n, Now), r);
+        });
+        QVERIFY2(race.errors.isEmpty(), qPrintable(race.errors.join(QLatin1Char('\n'))));
+        QCOMPARE(race.posted, 2 * rounds);
+        QCOMPARE(scalar(QStringLiteral("select count(*) from fatura where kapat=1 and fatura_turu='Satış Faturası'")).toInt(), rounds);
+        QCOMPARE(ids[0], ids[1]);
+    }
+
+    void removesLines()
+    {
+        const qint64 s1 = card(QStringLiteral("S1"), QStringLiteral("10"), QStringLiteral("18"), QStringLiteral("HARİÇ"));
+        const qint64 s2 = card(QStringLiteral("S2"), QStringLiteral("10"), QStringLiteral("8"), QStringLiteral("HARİÇ"));
+        const AddedLine first = posted([&] { return addQuickSaleLine(session_, fatura_, s1, 1); });
+        posted([&] { return addQuickSaleLine(session_, fatura_, s2, 1); });
+        removeLine(session_, fatura_ + 1, first.lineId);   // a line of another document stays
+        QCOMPARE(lines().size(), 2);
+        removeLine(session_, fatura_, first.lineId);
+        QCOMPARE(lines().value(0).value(0), QStringLiteral("08"));
+        removeAllLines(session_, fatura_);
+        QCOMPARE(lines().size(), 0);
+    }
+
+    // The VAT breakdown: one rate keeps the old text, two rewrite it in the screen's own form.
+    void vatBreakdown()
+    {
+        db_->exec(QStringLiteral("update fatura set matrahlar='eski'"));
+        const qint64 s1 = card(QStringLiteral("S1"), QStringLiteral("100"), QStringLiteral("18"), QStringLiteral("HARİÇ"));
+        const qint64 s2 = card(QStringLiteral("S2"), QStringLiteral("106.25"), QStringLiteral("8"), QStringLiteral("HARİÇ"));
+        posted([&] { return addQuickSaleLine(session_, fatura_, s1, 2); });
+        QVERIFY(!writeVatBreakdown(session_, fatura_, BreakdownStyle::Invoice));
+        QCOMPARE(scalar(QStringLiteral("select matrahlar from fatura")).toString(), QStringLiteral("eski"));
+        posted([&] { return addQuickSaleLine(session_, fatura_, s2, 1); });
+        QVERIFY(writeVatBreakdown(session_, fatura_, BreakdownStyle::Invoice));
+        QCOMPARE(scalar(QStringLiteral("select matrahlar from fatura")).toString(), QStringLiteral("%08 KDV = 8,5 TL\n%18 KDV = 36 TL"));
+        QVERIFY(writeVatBreakdown(session_, fatura_, {{"18", a("36")}, {"08", a("8,5")}}, BreakdownStyle::Till));
+        QCOMPARE(scalar(QStringLiteral("select matrahlar from fatura")).toString(), QStringLiteral("18 KDV = 36\n08 KDV = 8,5"));
+    }
+
+    void withholding()
+    {
+        const QString kod = scalar(QStringLiteral("select kodu from tevkifat order by id limit 1")).toString();
+        const auto oran = setWithholding(session_, fatura_, kod);
+        QVERIFY(oran);
+        QCOMPARE(*oran, scalar(QStringLiteral("select oran from tevkifat order by id limit 1")).toString());
+        QCOMPARE(rows(QStringLiteral("select f.tevkifatoran = concat(t.kodu, ' - ', t.aciklama), f.tevkifat = t.yuzde from fatura f,"
+                                     " tevkifat t where t.kodu=") + QStringLiteral("'") + kod + QStringLiteral("'")),
+                 (QList<QStringList>{{"1", "1"}}));
+        QVERIFY(!setWithholding(session_, fatura_, QStringLiteral("YOK")));
+    }
+};
+
+QTEST_GUILESS_MAIN(SalesDocumentTest)
+#include "tst_salesdocument.moc"
