@@ -35,8 +35,9 @@ std::optional<Record> lineOfStock(const Statements& st, qint64 documentId, const
                     {{QStringLiteral("fid"), documentId}, {QStringLiteral("stkod"), stockCode}});
 }
 
-// The grid's quantity: Null or an empty text is 1, a text is read as a Turkish decimal ("2,5"), a number
-// the grid already converted is taken as it is.
+// The grid's quantity: Null or an empty text is 1; a text is read as the server writes a number ("2.5000",
+// as the grid's number columns keep what was typed) or else as a Turkish decimal ("2,5"); a number is
+// taken as it is.
 std::optional<Amount> typedQuantity(const QVariant& v)
 {
     const Amount one = Amount::fromUnits(Amount::Scale);
@@ -44,7 +45,11 @@ std::optional<Amount> typedQuantity(const QVariant& v)
         return one;
     if (v.metaType().id() == QMetaType::QString) {
         const QString t = v.toString().trimmed();
-        return t.isEmpty() ? std::optional<Amount>(one) : Amount::tryParseTurkish(t);
+        if (t.isEmpty())
+            return one;
+        if (const auto sql = Amount::tryParseSql(t))
+            return sql;
+        return Amount::tryParseTurkish(t);
     }
     return Amount::fromVariant(v);
 }

@@ -82,8 +82,8 @@ QString stockCardMissingMessage();
 // merged line; the discount stays.
 AddedLine addQuickSaleLine(const Session& s, qint64 documentId, qint64 stockId, qint64 quantity);
 
-// The sales grid's typed stock code: the card by its code, `quantity` (a Turkish decimal text or a number;
-// Null or empty gives 1) added to the line of the same code, whose multiplier then keeps the base quantity; the typed row
+// The sales grid's typed stock code: the card by its code, `quantity` (a number, a number text as the
+// server writes it, "2.5000", or a Turkish decimal, "2,5"; Null or empty gives 1) added to the line of the same code, whose multiplier then keeps the base quantity; the typed row
 // (`typedRowId`, not yet of any document) is removed whatever the code turns out to be.
 AddedLine addSalesScreenLine(const Session& s, qint64 documentId, const QString& stockCode, const QVariant& quantity,
                              const QVariant& typedRowId);

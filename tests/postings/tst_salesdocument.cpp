@@ -196,10 +196,11 @@ private slots:
         add(QStringLiteral("2,5"));
         QCOMPARE(lines(), (QList<QStringList>{{"18", "HARİÇ", "100.0000", "2.500", "2.500", "1.000", "ADET", "45.0000", "250.0000"}}));
         add(QStringLiteral("0,25"));
-        add(QVariant(1.5));   // a number the grid converted already
-        QCOMPARE(lines(), (QList<QStringList>{{"18", "HARİÇ", "100.0000", "4.250", "4.250", "1.000", "ADET", "76.5000", "425.0000"}}));
+        add(QVariant(1.5));                  // a number
+        add(QStringLiteral("1.2500"));       // as the grid's number column keeps "1,25"
+        QCOMPARE(lines(), (QList<QStringList>{{"18", "HARİÇ", "100.0000", "5.500", "5.500", "1.000", "ADET", "99.0000", "550.0000"}}));
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument, add(QStringLiteral("2,5,1")));
-        QCOMPARE(lines().value(0).value(3), QStringLiteral("4.250"));
+        QCOMPARE(lines().value(0).value(3), QStringLiteral("5.500"));
     }
 
     // A code no card has: the sales grid's typed row goes and nothing is added; the till writes nothing.

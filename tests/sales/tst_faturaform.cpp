@@ -319,9 +319,9 @@ private slots:
     void selectedDocument()
     {
         db().exec(QStringLiteral("update fatura set matrahlar='eski' where faturano in ('S1', 'A1')"));
-        db().exec(QStringLiteral("insert into faturadetay (fatura_id, urun_adi, kdv, kdvtutari, aratoplam) values"
-                                 " (:s, 'Vida', '18', 18, 100), (:s, 'Kitap', '8', 0.8, 10), (:s, 'Somun', '18', 1.5, 8.33),"
-                                 " (:a, 'Çivi', '18', 36, 200)"),
+        db().exec(QStringLiteral("insert into faturadetay (fatura_id, urun_adi, kdv, kdvtutari, aratoplam, miktar) values"
+                                 " (:s, 'Vida', '18', 18, 100, 2.5), (:s, 'Kitap', '8', 0.8, 10, 8), (:s, 'Somun', '18', 1.5, 8.33, 1250),"
+                                 " (:a, 'Çivi', '18', 36, 200, 1)"),
                   {{"s", belgeler_["S1"]}, {"a", belgeler_["A1"]}});
         auto form = open();
         selectRow(*form, 2, QItemSelectionModel::ClearAndSelect);   // A1
@@ -334,6 +334,7 @@ private slots:
         QCOMPARE(selectedTotals(*form), (QStringList{"100,00 TL", "18,00 TL", "118,00 TL"}));
         QCOMPARE(column(control<QTableView>(*form, "detayGrid"), QStringLiteral("Ürün Adı")),
                  (QStringList{"Vida", "Kitap", "Somun"}));
+        QCOMPARE(column(control<QTableView>(*form, "detayGrid"), QStringLiteral("Miktarı")), (QStringList{"2,5", "8", "1.250"}));
         QCOMPARE(scalar(QStringLiteral("select matrahlar from fatura where faturano='S1'")).toString(),
                  QStringLiteral("%18 KDV = 19,5 TL\n%8 KDV = 0,8 TL"));
         QVERIFY(!control<QAction>(*form, "duzeltAction")->isEnabled());   // confirmed documents only

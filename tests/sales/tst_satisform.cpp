@@ -261,17 +261,20 @@ private slots:
         QAbstractItemModel* m = grid->model();
         QVERIFY(m->setData(m->index(1, 0), QStringLiteral("S-1")));   // "Stok Kodu"
         QVERIFY(m->setData(m->index(1, 2), QStringLiteral("0")));     // "Fiyatı"
-        QVERIFY(m->setData(m->index(1, 3), QStringLiteral("4")));     // "Miktarı"
+        QVERIFY(m->setData(m->index(1, 3), QStringLiteral("2,5")));   // "Miktarı"
         QVERIFY(m->setData(m->index(1, 8), QStringLiteral("18")));    // "Kdv"
         QCOMPARE(m->data(m->index(1, 0)).toString(), QStringLiteral("S-1"));
         QVERIFY(grid->postPendingEdit());
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
         QCOMPARE(rows(QStringLiteral("select urun_adi, miktar, sadet, aratoplam from faturadetay where stok_kodu='S-1'")),
-                 (QList<QStringList>{{"Vida", "4.000", "4.000", "400.0000"}}));
+                 (QList<QStringList>{{"Vida", "2.500", "2.500", "250.0000"}}));
         QCOMPARE(count(QStringLiteral("faturadetay")), 2);
         QCOMPARE(grid->model()->rowCount(), 2);
-        QCOMPARE(label(*form, "araToplamLabel"), QStringLiteral("410,00"));
+        QCOMPARE(label(*form, "araToplamLabel"), QStringLiteral("260,00"));
+        // Quantities read as Turkish numbers, not as thousands.
+        QCOMPARE(m->data(m->index(0, 3)).toString(), QStringLiteral("2,5"));   // "Miktarı"
+        QCOMPARE(m->data(m->index(0, 4)).toString(), QStringLiteral("2,5"));   // "S. ADET"
     }
 
     // Two VAT rates write the breakdown; one rate leaves what was there. Withholding halves the VAT.
