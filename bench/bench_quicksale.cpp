@@ -1,8 +1,9 @@
 // The till against a scanner, on a synthetic shop of 100,000 stock cards with five barcodes each:
 // the real quick-sale form offscreen, a barcode typed into its box and Enter, until the totals label
-// shows the new total; beside it the floor, the same indexed look-up and one line insert done raw through
-// the driver. Then the payment posting of a 20-line sale in cash and card. Each figure is printed with
-// its reference from the same run.
+// shows the new total and the lines grid has painted; beside it the indexed barcode look-up alone and
+// the floor, the same look-up and one line insert done raw through the driver; and the line's posting
+// alone, without a window. Then the payment posting of a 20-line sale in cash and card. Each figure is
+// printed with its reference from the same run.
 //
 // Needs the test server (PELMORA_TEST_DB_HOST, _PORT, _SOCKET) and QT_QPA_PLATFORM=offscreen.
 #include "app/anaekranform.h"
@@ -10,10 +11,12 @@
 #include "platform/dialogs.h"
 #include "platform/transaction.h"
 #include "postings/quicksalepayment.h"
+#include "postings/salesdocument.h"
 #include "postings/session.h"
 #include "sales/hizlisatisform.h"
 #include "tests/support/companyfixture.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -54,6 +57,21 @@ QString barcode(int stock, int column)
     return QStringLiteral("869%1%2").arg(column).arg(stock, 8, 10, QLatin1Char('0'));
 }
 
+// Counts the paints of one widget, so a scan is timed until its line is on screen.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* w) { w->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
 void out(const QString& line)
 {
     std::printf("%s\n", qPrintable(line));
@@ -88,8 +106,9 @@ int main(int argc, char** argv)
     ana.kullaniciid = 1;
     QRandomGenerator rnd(1);
 
-    // The floor: the same look-up by barcode and one line insert, raw through the driver.
-    QVector<double> floor;
+    // The floor: the same look-up by barcode and one line insert, raw through the driver; and the
+    // look-up alone.
+    QVector<double> floor, lookup;
     {
         QSqlQuery look(db), ins(db);
         look.prepare(QStringLiteral("select id from stokkartlar where barkodno= :bno or barkodno2= :bno or barkodno3= :bno"
@@ -108,15 +127,54 @@ int main(int argc, char** argv)
             floor << t.nsecsElapsed() / 1e6;
         }
         exec(db, QStringLiteral("delete from faturadetay"));
+        for (int i = 0; i < Scans; ++i) {
+            QElapsedTimer t;
+            t.start();
+            look.bindValue(QStringLiteral(":bno"), barcode(1 + rnd.bounded(Stocks), 1 + rnd.bounded(5)));
+            if (!look.exec() || !look.next())
+                qFatal("look-up: %s", qPrintable(look.lastError().text()));
+            lookup << t.nsecsElapsed() / 1e6;
+        }
     }
 
-    // The till: text into the barcode box, then Enter, until the total shows.
+    // The line's posting alone, without a window: a stock by its id added to a draft in a transaction.
+    QVector<double> adding;
+    {
+        const Session s = Session::at(QStringLiteral("bench"), 1);
+        exec(db, QStringLiteral("insert into fatura (cari_id, fatura_turu, faturatarihi) values (1, 'Bench', '01.01.2024')"));
+        QSqlQuery id(db);
+        id.exec(QStringLiteral("select max(id) from fatura"));
+        id.next();
+        const qint64 draft = id.value(0).toLongLong();
+        for (int i = 0; i < Scans; ++i) {
+            if (i % LinesPerSale == 0)
+                exec(db, QStringLiteral("delete from faturadetay"));
+            const qint64 stock = 1 + rnd.bounded(Stocks);
+            QElapsedTimer t;
+            t.start();
+            {
+                Transaction tr(s.connectionName);
+                SalesDocument::addQuickSaleLine(s, draft, stock, 1);
+                tr.commit();
+            }
+            adding << t.nsecsElapsed() / 1e6;
+        }
+        exec(db, QStringLiteral("delete from faturadetay"));
+        exec(db, QStringLiteral("delete from fatura"));
+    }
+
+    // The till: text into the barcode box, then Enter, until the total shows and the grid has painted.
     QVector<double> till;
     {
         Thizlisatisform form;
         form.show();
         auto* box = form.findChild<QLineEdit*>(QStringLiteral("barkodEdit"));
         auto* total = form.findChild<QLabel*>(QStringLiteral("toplamLabel"));
+        auto* grid = form.findChild<QAbstractScrollArea*>(QStringLiteral("hizlisatisGrid"));
+        if (!grid)
+            qFatal("the till has no lines grid");
+        PaintCounter painted(grid->viewport());
+        QApplication::processEvents();
         for (int i = 0; i < Scans; ++i) {
             if (i % LinesPerSale == 0) {
                 exec(db, QStringLiteral("delete from faturadetay"));
@@ -125,6 +183,7 @@ int main(int argc, char** argv)
             const QString code = barcode(1 + rnd.bounded(Stocks), 1 + rnd.bounded(5));
             const QString before = total->text();
             box->setFocus();
+            QApplication::processEvents();
             QElapsedTimer t;
             t.start();
             box->setText(code);
@@ -132,6 +191,11 @@ int main(int argc, char** argv)
             QApplication::sendEvent(box, &enter);
             while (total->text() == before)
                 QApplication::processEvents();
+            const int paints = painted.paints;
+            while (painted.paints == paints && t.nsecsElapsed() < 2000000000LL)
+                QApplication::processEvents();
+            if (painted.paints == paints)
+                qFatal("the grid did not paint the scanned line");
             till << t.nsecsElapsed() / 1e6;
         }
         if (!Dialogs::shown().isEmpty())
@@ -178,9 +242,13 @@ int main(int argc, char** argv)
         }
     }
 
-    const Figures f = figures(floor), q = figures(till), p = figures(posting);
-    out(QStringLiteral("scan to line, %1 scans: median %2 ms, p99 %3 ms (target median <= 5, p99 <= 20)")
+    const Figures f = figures(floor), q = figures(till), p = figures(posting), l = figures(lookup), a = figures(adding);
+    out(QStringLiteral("scan to line until the grid painted, %1 scans: median %2 ms, p99 %3 ms (target median <= 5, p99 <= 20)")
             .arg(Scans).arg(q.median, 0, 'f', 2).arg(q.p99, 0, 'f', 2));
+    out(QStringLiteral("indexed barcode look-up alone: median %1 ms, p99 %2 ms")
+            .arg(l.median, 0, 'f', 2).arg(l.p99, 0, 'f', 2));
+    out(QStringLiteral("adding the line alone (the posting, no window): median %1 ms, p99 %2 ms; ratio to the floor %3x")
+            .arg(a.median, 0, 'f', 2).arg(a.p99, 0, 'f', 2).arg(a.median / f.median, 0, 'f', 1));
     out(QStringLiteral("floor (indexed look-up + one insert, raw): median %1 ms, p99 %2 ms; ratio %3x")
             .arg(f.median, 0, 'f', 2).arg(f.p99, 0, 'f', 2).arg(q.median / f.median, 0, 'f', 1));
     out(QStringLiteral("payment posting, 20 lines in cash and card, %1 sales: median %2 ms, p99 %3 ms (target median <= 30)")

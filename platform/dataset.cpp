@@ -580,6 +580,90 @@ void Dataset::refresh()
     emit afterScroll();
 }
 
+void Dataset::reloadRow(const QVariant& id)
+{
+    ensureActive();
+    ensureBrowse("yenileme");
+    const int idField = idFieldIndex();
+    const QString text = sqlText();
+    if (idField < 0 || filter_ || text.contains(QLatin1Char(';'))) {
+        refresh();
+        return;
+    }
+    const QString sql = QStringLiteral("select * from (%1) as bir_satir where bir_satir.%2 = :bir_satir_id")
+                            .arg(text, identifier(fieldNames_[idField]));
+    QSqlQuery q(openDatabase());
+    ensureConnection();
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw statementError(q.lastError(), connection_);
+    for (const QString& holder : placeholderNames(sql)) {
+        if (holder == QLatin1String("bir_satir_id")) {
+            q.bindValue(QStringLiteral(":bir_satir_id"), bindable(id));
+            continue;
+        }
+        const auto it = params_.constFind(holder.toLower());
+        if (it == params_.cend())
+            throw DbError(QStringLiteral("%1: ':%2' parametresine değer verilmedi").arg(name_, holder));
+        q.bindValue(QLatin1Char(':') + holder, bindable(*it));
+    }
+    if (!q.exec())
+        throw statementError(q.lastError(), connection_);
+    if (q.record().count() != fieldNames_.size()) {
+        drainResults(q, connection_);
+        refresh();
+        return;
+    }
+    std::optional<Row> fresh;
+    if (q.next()) {
+        Row r;
+        for (int i = 0; i < fieldNames_.size(); ++i) {
+            QVariant v = q.value(i);
+            if (allText_ && !v.isNull() && v.metaType().id() != QMetaType::QString)
+                v = QVariant(machineText(v));
+            r.values.append(std::move(v));
+        }
+        fresh = std::move(r);
+    }
+    if (q.lastError().isValid())
+        throw statementError(q.lastError(), connection_);
+    drainResults(q, connection_);
+
+    int visibleRow = -1;
+    for (int v = 0; v < visible_.size(); ++v) {
+        if (sameValue(rows_[visible_[v]].values[idField], id)) {
+            visibleRow = v;
+            break;
+        }
+    }
+    if (!fresh && visibleRow < 0)
+        return;   // neither there nor one of the dataset's rows
+    if (fresh && visibleRow >= 0) {
+        rows_[visible_[visibleRow]] = std::move(*fresh);
+        emit rowChanged(visibleRow);
+    } else if (fresh) {
+        visibleRow = int(visible_.size());
+        emit aboutToInsertRow(visibleRow);
+        rows_.append(std::move(*fresh));
+        visible_.append(int(rows_.size()) - 1);
+        emit rowInserted(visibleRow);
+    } else if (visibleRow >= 0) {
+        emit aboutToRemoveRow(visibleRow);
+        const int r = visible_[visibleRow];
+        rows_.removeAt(r);
+        visible_.removeAt(visibleRow);
+        for (int& v : visible_)
+            if (v > r)
+                --v;
+        emit rowRemoved(visibleRow);
+        visibleRow = std::min(visibleRow, int(visible_.size()) - 1);
+        cur_ = -2;   // so the scroll below is announced
+    }
+    bof_ = visibleRow <= 0;
+    eof_ = visible_.isEmpty();
+    setCurrent(visibleRow);
+}
+
 // --- navigation ---
 
 int Dataset::recordCount() const

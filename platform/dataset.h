@@ -84,6 +84,10 @@ public:
     // a statement without rows just runs, and the dataset stays closed.
     bool executeAsTyped();
     void refresh();     // runs the text again and stands on the row with the same id
+    // Reads the one row with this id again through the dataset's own text and stands on it: replaced
+    // where it was, appended when new, dropped when gone. The other rows stay untouched and no reset is
+    // announced, so a grid redraws one row. A filtered dataset, or one without an id, is refreshed whole.
+    void reloadRow(const QVariant& id);
     bool isOpen() const { return state_ != State::Inactive; }
     bool active() const { return isOpen(); }
 

@@ -222,10 +222,16 @@ void Thizlisatisform::satirlariYukle()
             {{QStringLiteral("fid"), acikfaturaid}});
 }
 
+// The one line added or merged is read again, not the whole draft: the grid redraws that row only.
 void Thizlisatisform::satirGoster(qint64 satirId)
 {
-    Q_UNUSED(satirId);
-    satirlariYukle();
+    Dataset& d = dm->hizlisatis;
+    if (!d.isOpen() || d.isEditing()) {
+        satirlariYukle();
+        return;
+    }
+    d.reloadRow(satirId);
+    toplamlariHesapla();
 }
 
 QString Thizlisatisform::fiyatcek(const QVariant& stokId)

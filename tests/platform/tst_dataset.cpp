@@ -278,6 +278,50 @@ private slots:
         QTEST(ds.value(u"adi"_s).toString(), "standsOn");
     }
 
+    // One row read again: changed in place, a new one appended, a gone one dropped; the others stay as
+    // they were read (another user's change of them shows only at the next refresh) and no reset is
+    // announced.
+    void reloadRowTouchesOneRow()
+    {
+        Fixture f(u"mariadb"_s);
+        QVERIFY2(f.ok(), qPrintable(f.error));
+        f.createMusteri();
+        Dataset ds(u"musteriquery"_s);
+        f.design(ds, u"select * from musteri where sehir = :sehir order by id"_s);
+        ds.param(u"sehir"_s) = u"İzmir"_s;
+        ds.open();
+        QSignalSpy resets(&ds, &Dataset::rowsReset), changed(&ds, &Dataset::rowChanged), inserted(&ds, &Dataset::rowInserted),
+            removed(&ds, &Dataset::rowRemoved);
+        const auto names = [&] {
+            QStringList n;
+            for (int i = 0; i < ds.recordCount(); ++i)
+                n << ds.valueAt(i, ds.fieldIndex(u"adi"_s)).toString();
+            return n;
+        };
+
+        f.exec(u"update musteri set adi = 'Mehmet Can' where id = 2"_s);
+        f.exec(u"update musteri set adi = 'Ayşe Nur' where id = 3"_s);
+        ds.reloadRow(2);
+        QCOMPARE(names(), (QStringList{u"Mehmet Can"_s, u"Ayşe"_s}));
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(ds.value(u"id"_s).toInt(), 2);
+
+        f.exec(u"insert into musteri (adi, sehir) values ('Zeynep', 'İzmir'), ('Ali', 'Ankara')"_s);
+        ds.reloadRow(4);
+        ds.reloadRow(5);   // not one of the dataset's rows
+        QCOMPARE(names(), (QStringList{u"Mehmet Can"_s, u"Ayşe"_s, u"Zeynep"_s}));
+        QCOMPARE(inserted.count(), 1);
+        QCOMPARE(ds.value(u"adi"_s).toString(), u"Zeynep"_s);
+
+        f.exec(u"delete from musteri where id = 2"_s);
+        ds.reloadRow(2);
+        QCOMPARE(names(), (QStringList{u"Ayşe"_s, u"Zeynep"_s}));
+        QCOMPARE(removed.count(), 1);
+        QCOMPARE(resets.count(), 0);
+        ds.refresh();
+        QCOMPARE(names(), (QStringList{u"Ayşe Nur"_s, u"Zeynep"_s}));
+    }
+
     // The SQL is replaced by a join; the post writes only what was set and exists in `musteri`,
     // by the musteri id (the first of two `id` columns), over another user's change of other columns.
     void postWritesOnlyChangedColumnsOfTheTable_data()

@@ -6,7 +6,9 @@
 #include "tests/support/companyfixture.h"
 #include "tests/support/formdriver.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
+#include <QSignalSpy>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -187,6 +189,26 @@ private slots:
         // One open draft of the walk-in customer holds them.
         QCOMPARE(rows(QStringLiteral("select cari_id, fatura_turu, kapat from fatura")),
                  (QList<QStringList>{{QString::number(cari_), "Hızlı Satış", "1"}}));
+    }
+
+    // The grid's quantities read as Turkish numbers: "24", not "24.000".
+    void quantitiesShowAsTurkishNumbers()
+    {
+        auto form = open();
+        scan(*form, QStringLiteral("8690002"), QStringLiteral("2"));
+        const QAbstractItemModel* m = control<QAbstractItemView>(*form, "hizlisatisGrid")->model();
+        QCOMPARE(m->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Miktarı"));
+        QCOMPARE(m->data(m->index(0, 3)).toString(), QStringLiteral("2"));
+        QCOMPARE(m->headerData(5, Qt::Horizontal).toString(), QStringLiteral("Adet"));
+        QCOMPARE(m->data(m->index(0, 5)).toString(), QStringLiteral("24"));
+
+        // The merged line is redrawn alone: the draft is not read again.
+        QSignalSpy resets(&dm->hizlisatis, &Dataset::rowsReset);
+        scan(*form, QStringLiteral("8690002"), QStringLiteral("1"));
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(m->data(m->index(0, 3)).toString(), QStringLiteral("3"));
+        QCOMPARE(m->data(m->index(0, 5)).toString(), QStringLiteral("36"));
+        QCOMPARE(control<QLabel>(*form, "toplamLabel")->text(), QStringLiteral("212,40TL"));
     }
 
     void unknownBarcode()
