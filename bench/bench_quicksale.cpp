@@ -57,19 +57,27 @@ QString barcode(int stock, int column)
     return QStringLiteral("869%1%2").arg(column).arg(stock, 8, 10, QLatin1Char('0'));
 }
 
-// Counts the paints of one widget, so a scan is timed until its line is on screen.
+// Counts the paints of one widget, so a scan is timed until its line is on screen, and the paints of
+// every widget, to tell what else a scan redraws.
 class PaintCounter : public QObject {
 public:
-    explicit PaintCounter(QWidget* w) { w->installEventFilter(this); }
+    explicit PaintCounter(QWidget* w) : watched_(w) { qApp->installEventFilter(this); }
     int paints = 0;
+    int allPaints = 0;
 
 protected:
-    bool eventFilter(QObject*, QEvent* e) override
+    bool eventFilter(QObject* o, QEvent* e) override
     {
-        if (e->type() == QEvent::Paint)
-            ++paints;
+        if (e->type() == QEvent::Paint) {
+            ++allPaints;
+            if (o == watched_)
+                ++paints;
+        }
         return false;
     }
+
+private:
+    QObject* watched_;
 };
 
 void out(const QString& line)
@@ -164,7 +172,8 @@ int main(int argc, char** argv)
     }
 
     // The till: text into the barcode box, then Enter, until the total shows and the grid has painted.
-    QVector<double> till;
+    QVector<double> till, handled;
+    int widgetsPainted = 0;
     {
         Thizlisatisform form;
         form.show();
@@ -191,12 +200,15 @@ int main(int argc, char** argv)
             QApplication::sendEvent(box, &enter);
             while (total->text() == before)
                 QApplication::processEvents();
+            handled << t.nsecsElapsed() / 1e6;
             const int paints = painted.paints;
+            const int allBefore = painted.allPaints;
             while (painted.paints == paints && t.nsecsElapsed() < 2000000000LL)
                 QApplication::processEvents();
             if (painted.paints == paints)
                 qFatal("the grid did not paint the scanned line");
             till << t.nsecsElapsed() / 1e6;
+            widgetsPainted += painted.allPaints - allBefore;
         }
         if (!Dialogs::shown().isEmpty())
             qFatal("the till showed: %s", qPrintable(Dialogs::shown().first().text));
@@ -245,6 +257,9 @@ int main(int argc, char** argv)
     const Figures f = figures(floor), q = figures(till), p = figures(posting), l = figures(lookup), a = figures(adding);
     out(QStringLiteral("scan to line until the grid painted, %1 scans: median %2 ms, p99 %3 ms (target median <= 5, p99 <= 20)")
             .arg(Scans).arg(q.median, 0, 'f', 2).arg(q.p99, 0, 'f', 2));
+    const Figures h = figures(handled);
+    out(QStringLiteral("  of which until the total label changed: median %1 ms, p99 %2 ms; widgets painted per scan %3")
+            .arg(h.median, 0, 'f', 2).arg(h.p99, 0, 'f', 2).arg(double(widgetsPainted) / Scans, 0, 'f', 1));
     out(QStringLiteral("indexed barcode look-up alone: median %1 ms, p99 %2 ms")
             .arg(l.median, 0, 'f', 2).arg(l.p99, 0, 'f', 2));
     out(QStringLiteral("adding the line alone (the posting, no window): median %1 ms, p99 %2 ms; ratio to the floor %3x")

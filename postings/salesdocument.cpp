@@ -164,7 +164,10 @@ QString stockCardMissingMessage()
 AddedLine addQuickSaleLine(const Session& s, qint64 documentId, qint64 stockId, qint64 quantity)
 {
     const Statements st(s);
-    const auto card = st.first({QStringLiteral("select * from stokkartlar where id= :id")}, {{QStringLiteral("id"), stockId}});
+    // The card with its sales price in one read: the till waits for every round trip.
+    const auto card = st.first({QStringLiteral("select k.*, (select f.fiyat from stokfiyatlar f where f.stokid=k.id and f.tur=2"
+                                               " order by f.id asc limit 1) as satis_fiyati from stokkartlar k where k.id= :id")},
+                               {{QStringLiteral("id"), stockId}});
     if (!card)
         return {};
     const QString stockCode = card->text(QStringLiteral("stok_kodu"));
@@ -183,7 +186,7 @@ AddedLine addQuickSaleLine(const Session& s, qint64 documentId, qint64 stockId, 
                 unit = b->text(QStringLiteral("birimadi"));
         }
     }
-    const Amount price = salesPrice(st, stockId);
+    const Amount price = card->amount(QStringLiteral("satis_fiyati"));
     const QString rate = LineAmounts::paddedRate(card->text(QStringLiteral("kdvorani")));
     const QString kdvdurum = card->text(QStringLiteral("kdvdurum"));
 
@@ -215,7 +218,7 @@ AddedLine addQuickSaleLine(const Session& s, qint64 documentId, qint64 stockId, 
         return added;
     }
     // temelmiktar carries the multiplier, so the line rule of a later grid edit keeps the base quantity.
-    st.exec({QStringLiteral("insert into faturadetay (fatura_id,Urun_kodu,urun_adi,fiyat,miktar,sadet,birim,kdv,uruntur,aratoplam, hizmetbitis,"),
+    added.lineId = st.insert({QStringLiteral("insert into faturadetay (fatura_id,Urun_kodu,urun_adi,fiyat,miktar,sadet,birim,kdv,uruntur,aratoplam, hizmetbitis,"),
              QStringLiteral("uhdet,kdvdh,kdvtutari,Stok_Kodu,temelmiktar) Values(:fid,'',:adi,:fiyat,:miktar,:sadet,:birim,:kdv,:tur,:ara,:bitis,"
                             "'0',:kdvdh,:kdvtutari,:kod,:temel)")},
             {{QStringLiteral("fid"), documentId}, {QStringLiteral("adi"), boundText(card->text(QStringLiteral("stok_adi")))},
@@ -225,7 +228,6 @@ AddedLine addQuickSaleLine(const Session& s, qint64 documentId, qint64 stockId, 
              {QStringLiteral("bitis"), s.sqlToday()}, {QStringLiteral("kdvdh"), boundText(kdvdurum)},
              {QStringLiteral("kdvtutari"), bound(kdvtutari)}, {QStringLiteral("kod"), boundText(stockCode)},
              {QStringLiteral("temel"), multiplier}});
-    added.lineId = st.lastInsertId();
     return added;
 }
 
@@ -275,7 +277,7 @@ AddedLine addSalesScreenLine(const Session& s, qint64 documentId, const QString&
         return added;
     }
     // The stock moves by sadet at confirmation, so the new line carries its base quantity.
-    st.exec({QStringLiteral("insert into faturadetay (fatura_id,Urun_kodu,urun_adi,fiyat,miktar,birim,kdv,uruntur,aratoplam, hizmetbitis,"),
+    added.lineId = st.insert({QStringLiteral("insert into faturadetay (fatura_id,Urun_kodu,urun_adi,fiyat,miktar,birim,kdv,uruntur,aratoplam, hizmetbitis,"),
              QStringLiteral("uhdet,kdvdh,kdvtutari,Stok_Kodu,temelmiktar,sadet) Values(:fid,'',:adi,:fiyat,:miktar,:birim,:kdv,:tur,:ara,:bitis,"
                             "'0',:kdvdh,:kdvtutari,:kod,1,:sadet)")},
             {{QStringLiteral("fid"), documentId}, {QStringLiteral("adi"), boundText(card->text(QStringLiteral("stok_adi")))},
@@ -285,7 +287,6 @@ AddedLine addSalesScreenLine(const Session& s, qint64 documentId, const QString&
              {QStringLiteral("bitis"), s.sqlToday()}, {QStringLiteral("kdvdh"), boundText(kdvdurum)},
              {QStringLiteral("kdvtutari"), bound(kdvtutari)}, {QStringLiteral("kod"), boundText(stockCode)},
              {QStringLiteral("sadet"), bound(sadet)}});
-    added.lineId = st.lastInsertId();
     return added;
 }
 
@@ -293,7 +294,7 @@ qint64 addEditorLine(const Session& s, const EditorLine& l)
 {
     const EditorAmounts a = editorLineAmounts(l.price, l.kdv, l.vatIncluded, l.iskonto, l.miktar, l.carpan);
     const Statements st(s);
-    st.exec({QStringLiteral("insert into faturadetay (fatura_id,Urun_kodu,depo,urun_adi,fiyat,miktar,birim,kdv,uruntur,aratoplam, hizmetbitis,"),
+    return st.insert({QStringLiteral("insert into faturadetay (fatura_id,Urun_kodu,depo,urun_adi,fiyat,miktar,birim,kdv,uruntur,aratoplam, hizmetbitis,"),
              QStringLiteral("uhdet,iskonto,iskontotutari,Stok_Kodu,sadet,temelmiktar,kdvtutari) Values("),
              QStringLiteral(":fatura_id, :urun_kodu, :depo, :urun_adi, :fiyat, :miktar, :birim, :kdv, :uruntur, :aratoplam,"
                             " :hizmetbitis, :uhdet, :iskonto, :iskontotutari, :stok_kodu, :sadet, :temelmiktar, :kdvtutari)")},
@@ -315,13 +316,12 @@ qint64 addEditorLine(const Session& s, const EditorLine& l)
              {QStringLiteral("sadet"), bound(Amount::fromDouble(a.q))},
              {QStringLiteral("temelmiktar"), QString::number(l.carpan)},
              {QStringLiteral("kdvtutari"), bound(Amount::fromDouble(a.kdvTutari()))}});
-    return st.lastInsertId();
 }
 
 qint64 addMovementLine(const Session& s, const MovementLine& l)
 {
     const Statements st(s);
-    st.exec({QStringLiteral("insert into faturadetay (fatura_id,Urun_kodu,urun_adi,fiyat,miktar,birim,kdv,uruntur,aratoplam, hizmetbitis,"
+    return st.insert({QStringLiteral("insert into faturadetay (fatura_id,Urun_kodu,urun_adi,fiyat,miktar,birim,kdv,uruntur,aratoplam, hizmetbitis,"
                             "uhdet,iskonto,iskontotutari,Stok_Kodu,sadet,temelmiktar,kdvtutari) Values("
                             ":fid,'',:ad,:fiyat,'1','ADET',:kdv,'',:ara,:bitis,'0','0','0','','1','1',:kdvtutari)")},
             {{QStringLiteral("fid"), l.documentId},
@@ -331,7 +331,6 @@ qint64 addMovementLine(const Session& s, const MovementLine& l)
              {QStringLiteral("ara"), bound(l.net)},
              {QStringLiteral("bitis"), s.sqlToday()},
              {QStringLiteral("kdvtutari"), bound(l.vat)}});
-    return st.lastInsertId();
 }
 
 // ---- removing lines, withholding, VAT breakdown ----

@@ -112,6 +112,12 @@ Thizlisatisform::Thizlisatisform(QWidget* parent) : QDialog(parent), ui(std::mak
     menu(QStringLiteral("Fiyatı Güncelle"), QKeySequence(Qt::Key_F4), [] {});
     menu(QStringLiteral("Tüm Listeyi Temizle"), QKeySequence(Qt::CTRL | Qt::Key_Delete), [this] { listeyiTemizle(); });
 
+    // The totals keep their size whatever they show, so a new total redraws three labels and not the
+    // whole screen laid out again.
+    for (QLabel* l : {ui->araToplamLabel, ui->kdvLabel, ui->toplamLabel})
+        l->setFixedSize(l->fontMetrics().horizontalAdvance(QStringLiteral("99.999.999.999,99TL")) + 2 * l->margin() + 8,
+                        l->sizeHint().height());
+
     // A posted grid edit runs the line rule; the totals follow every change of the lines.
     connect(&dm->hizlisatis, &Dataset::rowsReset, this, guarded([this] { toplamlariHesapla(); }));
     connect(&dm->hizlisatis, &Dataset::stateChanged, this, guarded([this] {
@@ -457,13 +463,25 @@ void Thizlisatisform::toplamlariHesapla()
         ui->kdvLabel->setText(toplamMetni(t.kdv));
         ui->toplamLabel->setText(toplamMetni(t.toplam));
         odemeButonlari(n > 0);
-        QVector<SalesDocument::RateSum> matrah;
+        // The breakdown is written once the screen has shown the line: a scan waits for nothing it
+        // does not show.
+        matrah_.clear();
         for (auto it = oranlar.cbegin(); it != oranlar.cend(); ++it)
-            matrah.append({it.key(), it.value()});
-        SalesDocument::writeVatBreakdown(currentSession(), acikfaturaid, matrah, SalesDocument::BreakdownStyle::Till);
+            matrah_.append({it.key(), it.value()});
+        if (matrah_.size() > 1 && !matrahBekliyor_) {
+            matrahBekliyor_ = true;
+            QTimer::singleShot(0, this, guarded([this, id = acikfaturaid] { matrahlariYaz(id); }));
+        }
     } catch (const std::exception&) {
         // The totals are a display: the labels keep what they showed.
     }
+}
+
+void Thizlisatisform::matrahlariYaz(qint64 faturaId)
+{
+    matrahBekliyor_ = false;
+    if (faturaId == acikfaturaid)   // the sums are of the draft on screen
+        SalesDocument::writeVatBreakdown(currentSession(), faturaId, matrah_, SalesDocument::BreakdownStyle::Till);
 }
 
 void Thizlisatisform::odemeButonlari(bool acik)

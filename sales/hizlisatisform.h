@@ -1,11 +1,13 @@
 #pragma once
 
 #include "platform/amount.h"
+#include "postings/salesdocument.h"
 
 #include <QDialog>
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QVector>
 #include <memory>
 
 class QPushButton;
@@ -58,6 +60,9 @@ private:
     void FormShow();
     void satirlariYukle();
     void satirGoster(qint64 satirId);   // one added or merged line onto the grid
+    void matrahlariYaz(qint64 faturaId);
+    QVector<SalesDocument::RateSum> matrah_;
+    bool matrahBekliyor_ = false;
     void tusaBas(const QString& tus);
     void odemeButonlari(bool acik);
 
