@@ -101,12 +101,12 @@ Turunhizmetform::Turunhizmetform(QWidget* parent) : QDialog(parent), ui(std::mak
     connect(ui->bugunButton, &QPushButton::clicked, this, [this] { ui->RzDateTimeEdit3->setDate(QDate::currentDate()); });
     connect(ui->AdvGlowButton2, &QPushButton::clicked, this, guarded([this] { AdvGlowButton2Click(); }));
 
-    // The grid cannot show a row being entered, so the navigator offers no insert here: follow-ups are
-    // added by sales and by the customer card.
+    // A row entered here is typed below the listed ones and takes the customer the data module's rule gives.
+    model->setInsertRowShown(true);
     ui->DBNavigator1->setDataset(&liste);
-    ui->DBNavigator1->setVisibleButtons({DataNavigator::Prior, DataNavigator::Next, DataNavigator::Delete,
-                                         DataNavigator::Edit, DataNavigator::Post, DataNavigator::Cancel,
-                                         DataNavigator::Refresh});
+    ui->DBNavigator1->setVisibleButtons({DataNavigator::Prior, DataNavigator::Next, DataNavigator::Insert,
+                                         DataNavigator::Delete, DataNavigator::Edit, DataNavigator::Post,
+                                         DataNavigator::Cancel, DataNavigator::Refresh});
 }
 
 Turunhizmetform::~Turunhizmetform()

@@ -596,6 +596,31 @@ private slots:
         QCOMPARE(hucreler(*form, "Açıklama"), (QStringList{"Birinci", "Yeni Gelen"}));
     }
 
+    // Insert types a new row below the listed ones; posted, it belongs to the customer list's current customer.
+    void navigatorInsertsAFollowUp()
+    {
+        const int cari = musteri("Ali", "Veli", "Veli Ticaret");
+        takip(cari, QStringLiteral("Birinci"), gun(1));
+        dm->cariquery.setSql({QStringLiteral("select * from cari where id=:id")});
+        dm->cariquery.param(QStringLiteral("id")) = cari;
+        dm->cariquery.open();
+        auto form = ac();
+        press(*form, DataNavigator::Insert);
+        QCOMPARE(liste(*form)->rowCount(), 2);
+        QVERIFY(liste(*form)->setData(hucre(*form, 1, "Açıklama"), QStringLiteral("Yıllık Bakım")));
+        QVERIFY(liste(*form)->setData(hucre(*form, 1, "Bitiş Tarihi"), TurkishFormat::shortDate(gun(30))));
+        press(*form, DataNavigator::Post);
+        QVERIFY2(Dialogs::shown().isEmpty(), qPrintable(Dialogs::shown().value(0).text));
+        const int id = db().scalar(QStringLiteral("select max(id) from urunhizmettakip")).toInt();
+        QCOMPARE(takipAlani("urunhizmetadi", id).toString(), QStringLiteral("Yıllık Bakım"));
+        QCOMPARE(takipAlani("cari", id).toInt(), cari);
+        QCOMPARE(takipAlani("bitistarih", id).toDate(), gun(30));
+        press(*form, DataNavigator::Refresh);
+        QCOMPARE(hucreler(*form, "Açıklama"), (QStringList{"Birinci", "Yıllık Bakım"}));
+        QCOMPARE(hucreler(*form, "Müşteri Bilgisi"), (QStringList{"Veli Ticaret", "Veli Ticaret"}));
+        dm->cariquery.close();
+    }
+
     // The key and the customer's name come from the join: shown, never typed into.
     void keyAndCustomerAreReadOnly()
     {
