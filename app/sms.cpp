@@ -16,6 +16,9 @@
 
 namespace {
 const QString Basarisiz = QStringLiteral("Sms Gönderilemedi. Lütfen sistem yöneticiniz ile görüşünüz");
+// The gateways are known to tell their clients apart by these agent texts.
+const QByteArray Gateway1UserAgent("Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.1; SV1; Maxthon)");
+const QByteArray Gateway2UserAgent("Mozilla/3.0 (compatible; Indy Library)");
 
 QString xml(const QString& text)
 {
@@ -207,7 +210,9 @@ bool Sms::gonder(const QString& numbers, const QString& text, bool show, int use
         QString mesajid, panel;
         if (firma == 1) {
             const Request r = gateway1Request(Services::smsGateway1Url(), login, numbers, katlanmis);
-            const Http::Response cevap = Http::post(r.url, r.body, "application/x-www-form-urlencoded", Services::smsOptions());
+            Http::Options o = Services::smsOptions();
+            o.headers.append(qMakePair(QByteArray("User-Agent"), Gateway1UserAgent));
+            const Http::Response cevap = Http::post(r.url, r.body, "application/x-www-form-urlencoded", o);
             const std::optional<QString> id = cevap.ok() ? gateway1MessageId(cevap.body) : std::nullopt;
             if (!id)
                 throw std::runtime_error("refused");
@@ -216,6 +221,7 @@ bool Sms::gonder(const QString& numbers, const QString& text, bool show, int use
         } else {
             const Request r = gateway2Request(Services::smsGateway2Url(), login, numbers, katlanmis);
             Http::Options o = Services::smsOptions();
+            o.headers.append(qMakePair(QByteArray("User-Agent"), Gateway2UserAgent));
             o.headers.append(qMakePair(QByteArray("Accept"), QByteArray("text/html, */*")));
             const Http::Response cevap = Http::post(r.url, r.body, "application/x-www-form-urlencoded", o);
             if (!cevap.ok())

@@ -76,6 +76,7 @@ private slots:
         QCOMPARE(r.method, QByteArray("POST"));
         QCOMPARE(r.path, QByteArray("/sms/send/single?key=us%26er&secret=s%231%20%3F&type=xml"));
         QCOMPARE(r.contentType, QByteArray("application/x-www-form-urlencoded"));
+        QCOMPARE(r.headers.value("user-agent"), QByteArray("Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.1; SV1; Maxthon)"));
         QVERIFY(r.body.startsWith("data="));
         QVERIFY2(!r.body.mid(5).contains('&') && !r.body.mid(5).contains(' '), r.body.constData());
         QCOMPARE(QUrl::fromPercentEncoding(r.body.mid(5)),
@@ -148,6 +149,7 @@ private slots:
         const FakeHttpServer::Request r = server_->requests().first();
         QCOMPARE(r.path, QByteArray("/toplusms.asp"));
         QCOMPARE(r.headers.value("accept"), QByteArray("text/html, */*"));
+        QCOMPARE(r.headers.value("user-agent"), QByteArray("Mozilla/3.0 (compatible; Indy Library)"));
         QCOMPARE(r.body, QByteArray("kullanici=us%26er&parola=s%231%20%3F&telefonlar=5321234567%2C5331234567"
                                     "&mesaj=%20Sayin%20Sahin%27e%20%20cay%20%26%20%3Ckek%3E%20%231%20IGUOi"
                                     "&gonderen=Ali%20%26%20Veli"));
