@@ -32,6 +32,12 @@
 #include <QTimer>
 
 namespace {
+// The workstation takes online payments ([Program] onlineodeme "1").
+bool onlineOdemeAcik()
+{
+    return WorkstationSettings().read(QStringLiteral("Program"), QStringLiteral("onlineodeme")) == QLatin1String("1");
+}
+
 const QColor Gokmavi(166, 202, 240);
 const QColor Yesil(0, 128, 0);
 
@@ -165,6 +171,7 @@ void Tanaekranform::bakiyePaneliniKur()
         a->setEnabled(false);
     for (QAction* a : cariMenuGirisleri)
         a->setEnabled(false);
+    onlineOdemeAction->setVisible(onlineOdemeAcik());
 
     faturayiGosterAction = giris(QStringLiteral("FATURAYI GÖSTER"), QKeySequence(), [this] {
         const Dataset& q = dm->anacarihareket;
@@ -371,8 +378,11 @@ void Tanaekranform::cariListeDataChange()
             for (QAction* alt : a->menu()->actions())
                 alt->setEnabled(var);
     }
-    if (onlineOdemeAction)
-        onlineOdemeAction->setEnabled(var && WorkstationSettings().read(QStringLiteral("Program"), QStringLiteral("onlineodeme")) == QLatin1String("1"));
+    if (onlineOdemeAction) {
+        // Off at this workstation, the entry is not offered at all (a hidden entry's key does nothing either).
+        onlineOdemeAction->setVisible(onlineOdemeAcik());
+        onlineOdemeAction->setEnabled(var);
+    }
     if (!var) {
         ui->cariHareketBilgileriGroup->setVisible(false);
         ui->cariPager->setVisible(false);

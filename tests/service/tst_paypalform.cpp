@@ -130,6 +130,29 @@ private slots:
         QVERIFY(shownTexts().isEmpty());
     }
 
+    // Online payment off at this workstation: the entry is not offered, even with a customer listed.
+    void entryHiddenWhenTheWorkstationTakesNoPayments_data()
+    {
+        QTest::addColumn<QString>("onlineodeme");
+        QTest::addColumn<bool>("visible");
+        QTest::newRow("on") << "1" << true;
+        QTest::newRow("off") << "0" << false;
+        QTest::newRow("key absent") << "" << false;
+    }
+    void entryHiddenWhenTheWorkstationTakesNoPayments()
+    {
+        QFETCH(QString, onlineodeme);
+        QFETCH(bool, visible);
+        c().writeIni(onlineodeme.isEmpty() ? QStringLiteral("[Program]\n")
+                                           : QStringLiteral("[Program]\nonlineodeme=%1\n").arg(onlineodeme));
+        musteri(QStringLiteral("Ali"), QStringLiteral("Öz"));
+        Tanaekranform main;
+        QCOMPARE(onlineOdeme(main)->isVisible(), visible);
+        listele(main);
+        QCOMPARE(onlineOdeme(main)->isVisible(), visible);
+        QCOMPARE(onlineOdeme(main)->isEnabled(), visible);   // a hidden entry cannot be triggered by its key either
+    }
+
     // Without a page address there is nothing to open; without a listed customer the entry is off.
     void nothingToOpen()
     {
