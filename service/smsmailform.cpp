@@ -10,6 +10,7 @@
 #include "platform/columnsizer.h"
 #include "platform/dataset.h"
 #include "platform/dialogs.h"
+#include "platform/frozencolumns.h"
 #include "platform/guarded.h"
 #include "platform/likepattern.h"
 #include "platform/smtp.h"
@@ -56,6 +57,7 @@ Tsmsmailform::Tsmsmailform(QWidget* parent) : QDialog(parent), ui(std::make_uniq
     grid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     ColumnSizer::attach(grid);
     grid->verticalHeader()->setVisible(false);
+    FrozenColumns::attach(grid, 2);   // the tick and the customer code stay in sight when scrolling sideways
     auto* tumuSec = new QAction(QStringLiteral("Tümü Seç"), grid);
     tumuSec->setObjectName(QStringLiteral("tumuSecAction"));
     auto* tumunuKaldir = new QAction(QStringLiteral("Tümünü Kaldır"), grid);

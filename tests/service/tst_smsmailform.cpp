@@ -12,6 +12,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTableWidget>
 #include <QTest>
 #include <QUrlQuery>
@@ -206,6 +209,44 @@ private slots:
         QCOMPARE(isaretler(*form), (QList<bool>{true, true}));
         control<QAction>(*grid(*form), "tumunuKaldirAction")->trigger();
         QCOMPARE(isaretler(*form), (QList<bool>{false, false}));
+    }
+
+    // Scrolled to the far right, the tick and the customer code stay at the left edge, and the tick
+    // still takes a click there.
+    void firstTwoColumnsStayWhenScrolling()
+    {
+        musteri({{"cari_kodu", "K1"}, {"firma_adi", QString(60, QLatin1Char('F'))}});
+        musteri({{"cari_kodu", "K2"}});
+        auto form = open();
+        QTableWidget* g = grid(*form);
+        g->resize(260, 200);
+        sorgula(*form);
+        for (int c = 2; c < g->columnCount(); ++c)
+            g->setColumnWidth(c, 150);
+        QApplication::processEvents();
+        QScrollBar* yatay = g->horizontalScrollBar();
+        QVERIFY(yatay->maximum() > 0);
+        yatay->setValue(yatay->maximum());
+        QVERIFY(g->columnViewportPosition(1) < 0);   // the table's own code column went out of sight
+
+        auto* sabit = control<QTableView>(*form, "cariGridSabit");
+        QVERIFY(sabit->isVisible());
+        QCOMPARE(sabit->geometry().left(), g->frameWidth());
+        QCOMPARE(sabit->width(), g->columnWidth(0) + g->columnWidth(1));
+        QCOMPARE(sabit->columnViewportPosition(0), 0);
+        QCOMPARE(sabit->columnViewportPosition(1), g->columnWidth(0));
+        for (int c = 2; c < g->columnCount(); ++c)
+            QVERIFY(sabit->isColumnHidden(c));
+        QCOMPARE(sabit->model()->index(1, 1).data().toString(), QStringLiteral("K1"));
+
+        const QRect kutu = sabit->visualRect(sabit->model()->index(0, 0));
+        QStyleOptionViewItem secenek;
+        secenek.initFrom(sabit);
+        secenek.rect = kutu;
+        secenek.features = QStyleOptionViewItem::HasCheckIndicator;
+        const QRect isaret = sabit->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &secenek, sabit);
+        QTest::mouseClick(sabit->viewport(), Qt::LeftButton, {}, isaret.center());
+        QCOMPARE(isaretler(*form), (QList<bool>{true, false}));
     }
 
     // The amounts come from one movement row, the first the database returns, not from the totals.
