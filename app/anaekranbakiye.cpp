@@ -214,12 +214,26 @@ void Tanaekranform::bakiyePaneliniKur()
     }));
     connect(ui->cariListeGrid->horizontalHeader(), &QHeaderView::sectionClicked, this,
             guarded([this](int column) { cariListeSort(column); }));
-    connect(ui->cariListeGrid, &QAbstractItemView::doubleClicked, this, guarded([this] {
-        if (!secilicari().isEmpty())
-            cariMenuGirisleri[1]->trigger();
-    }));
+    connect(ui->cariListeGrid, &QAbstractItemView::doubleClicked, this, guarded([this] { cariListeDblClick(); }));
     for (QLineEdit* kutu : {ui->adiEdit, ui->soyadiEdit, ui->firmaAdiEdit})
         connect(kutu, &QLineEdit::textEdited, this, guarded([this] { AdvGlassButton1Click(); }));
+}
+
+// The customer's card on its movements page. When it cannot be opened (the row went stale under
+// another workstation, say), the list is read afresh for the user to try again.
+void Tanaekranform::cariListeDblClick()
+{
+    const QVariantMap cari = secilicari();
+    if (cari.isEmpty())
+        return;
+    try {
+        formac(QStringLiteral("Tcarikartform"), cari, [this](QWidget& kart) { cariHareketSayfasi(kart); });
+    } catch (const std::exception&) {
+        Dialogs::message(QStringLiteral("Lütfen tekrar deneyiniz"));
+        dm->anacariquery.close();
+        dm->cariquery.close();
+        AdvGlassButton1Click();
+    }
 }
 
 void Tanaekranform::cariHareketSayfasi(QWidget& kart)

@@ -131,6 +131,7 @@ private:
     void calistir(const QString& sql);
     void bakiyePaneliniKur();   // the balance list's grids, colours and menus (anaekranbakiye.cpp)
     void cariHareketSayfasi(QWidget& kart);
+    void cariListeDblClick();   // the list's double click: the card on its movements page
     void seciliCariyeSms();      // the balance list's "Seçili Cariye Sms Gönder"
     void borcBilgilendirmesi();  // the balance list's "Borç Bilgilendirmesi Yap"
     void onlineOdemeAl();        // the balance list's "Online Ödeme Al"

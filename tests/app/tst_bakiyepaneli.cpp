@@ -288,6 +288,27 @@ private slots:
         QCOMPARE(hareketler, 2);
     }
 
+    // A double click whose card cannot be opened asks to try again and reads the list afresh.
+    void doubleClickThatFailsRunsTheListAgain()
+    {
+        control<QLineEdit>(w(), "adiEdit")->setText(QStringLiteral("Ali"));
+        QTest::mouseClick(control<QPushButton>(w(), "AdvGlassButton1"), Qt::LeftButton);
+        QCOMPARE(liste(), QStringList{"Ali:450,00"});
+        c().exec(QStringLiteral("update cari set firma_adi='Ali Usta' where cari_adi='Ali'"));
+        int acilis = 0;
+        Dialogs::setModalHandler([&](QDialog&) -> int {
+            ++acilis;
+            throw std::runtime_error("kart açılamadı");
+        });
+        auto* grid = control<DataGrid>(w(), "cariListeGrid");
+        emit grid->doubleClicked(grid->model()->index(0, 0));
+        Dialogs::setModalHandler({});
+        QCOMPARE(acilis, 1);
+        QCOMPARE(shownTexts(), QStringList{QStringLiteral("Lütfen tekrar deneyiniz")});
+        QVERIFY(!dm->cariquery.isOpen());
+        QCOMPARE(liste(), QStringList{"Ali Usta:450,00"});
+    }
+
     void noRowHidesTheDetails()
     {
         control<QLineEdit>(w(), "adiEdit")->setText(QStringLiteral("yok"));
