@@ -564,8 +564,8 @@ void Tanaekranform::hizlisatisClick()
 void Tanaekranform::satisfaturasiClick()
 {
     ui->hizliSorguTurCombo->setCurrentIndex(0);   // "MÜŞTERİ"
-    // The sales screen opens next whatever the search finds: no new-customer pop-up in between.
-    hizliAra(false);
+    // As the page's own search: finding nobody offers the quick customer first; the sales screen follows.
+    hizliAra();
     QVariantMap alanlar = secilicari();
     alanlar.insert(QStringLiteral("faturatur"), 1);
     formac(QStringLiteral("Tsatisform"), alanlar);

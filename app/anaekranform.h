@@ -137,7 +137,7 @@ private:
     void onlineOdemeAl();        // the balance list's "Online Ödeme Al"
     void servisSayfasiniKur();   // the service page's search, lists and colours (anaekranservis.cpp)
     void hizliListeGoster(QWidget* liste);
-    void hizliAra(bool yeniMusteriSor);   // the quick search; the sales opener asks no new-customer question
+    void hizliAra();   // the quick search; a customer search that finds nobody offers a new customer
     void hizliListeAc(int row, int tur);   // a double-click on one of the three lists   // brings an opened card to its movement page
     QMenu* cariMenu = nullptr;
     QList<QAction*> cariMenuGirisleri;   // the eleven entries, in the menu's order

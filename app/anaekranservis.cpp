@@ -164,10 +164,10 @@ void Tanaekranform::hizliListeGoster(QWidget* liste)
 
 void Tanaekranform::hizlisorgula()
 {
-    hizliAra(true);
+    hizliAra();
 }
 
-void Tanaekranform::hizliAra(bool yeniMusteriSor)
+void Tanaekranform::hizliAra()
 {
     suiEdit4->setModified(false);
     const QString T = suiEdit4->text();
@@ -192,7 +192,7 @@ void Tanaekranform::hizliAra(bool yeniMusteriSor)
             hizliListeGoster(hizliCariGrid);
             return;
         }
-        if (yeniMusteriSor && Dialogs::question(QStringLiteral("Yeni Müşteri Kaydı Yapmak İster Misiniz?"), QStringLiteral("Yeni Müşteri"))
+        if (Dialogs::question(QStringLiteral("Yeni Müşteri Kaydı Yapmak İster Misiniz?"), QStringLiteral("Yeni Müşteri"))
             == QMessageBox::Yes)
             hizliCariAc();
         return;

@@ -32,6 +32,7 @@
 namespace {
 const QString NoWalkInCustomer =
     QStringLiteral("Bu ekranı kullanabilmek için Lütfen bir Hızlı Satış carisi belirleyiniz");
+const QString NewCustomerQuestion = QStringLiteral("Yeni Müşteri Kaydı Yapmak İster Misiniz?");
 
 QStringList texts()
 {
@@ -261,7 +262,8 @@ private slots:
         row("excelStokKartAction", "Texcelform", aktarim(3));
         row("excelStokHareketAction", "Texcelform", aktarim(4));
         row("excelStokFiyatAction", "Texcelform", aktarim(7));
-        row("satisFaturasiAction", "Tsatisform", satis(1));   // an empty balance list: no customer
+        // An empty balance list: no customer chosen. A customer on file: the quick search finds someone.
+        row("satisFaturasiAction", "Tsatisform", satis(1), true);
         row("alisFaturasiAction", "Tsatisform", satis(2));
         row("irsaliyeAction", "Tsatisform", satis(3));
         row("tumFaturalarAction", "Tfaturaform", fatura(0));
@@ -293,7 +295,7 @@ private slots:
         row("istekOneriButton", "Tistekoneriform");
         row("F1", "Tcarikartform");
         row("F3", "Tstokekranform");
-        row("F4", "Tsatisform", satis(1));
+        row("F4", "Tsatisform", satis(1), true);
         row("F5", "Tfaturaform", fatura(0));
         row("F6", "Tbankalarform");
         row("F7", "Tceksenetform");
@@ -366,7 +368,8 @@ private slots:
         QTest::addColumn<int>("searchKind");   // the service page's search kind afterwards
         QTest::newRow("F12") << int(Qt::Key_F12) << "adiEdit" << "" << QStringList{NoWalkInCustomer} << 2;
         QTest::newRow("F12, area off") << int(Qt::Key_F12) << "adiEdit" << "hizliSatisButton" << QStringList{} << 2;
-        QTest::newRow("F4") << int(Qt::Key_F4) << "toplamEdit" << "" << QStringList{} << 0;
+        // Nobody on file: the quick search offers a new customer (answered No) before the sales screen.
+        QTest::newRow("F4") << int(Qt::Key_F4) << "toplamEdit" << "" << QStringList{NewCustomerQuestion} << 0;
         QTest::newRow("F4, area off") << int(Qt::Key_F4) << "toplamEdit" << "alisSatisButton" << QStringList{} << 2;
         QTest::newRow("F10 on the toolbar") << int(Qt::Key_F10) << "suiComboBox7" << ""
                                             << QStringList{"Test", NoWalkInCustomer} << 2;
@@ -383,6 +386,8 @@ private slots:
         QFETCH(int, searchKind);
         start();
         Dialogs::clearShown();
+        if (shown.contains(NewCustomerQuestion))
+            Dialogs::answerNext(QMessageBox::No);
         control<QComboBox>(*window_, "hizliSorguTurCombo")->setCurrentIndex(2);
         if (!switchedOff.isEmpty())
             control<QWidget>(*window_, switchedOff)->setEnabled(false);

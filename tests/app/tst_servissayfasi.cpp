@@ -5,6 +5,7 @@
 #include "tests/support/companyfixture.h"
 #include "tests/support/formdriver.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -179,6 +180,34 @@ private slots:
         QCOMPARE(shownTexts(), QStringList{QStringLiteral("Yeni Müşteri Kaydı Yapmak İster Misiniz?")});
         QCOMPARE(c().scalar(QStringLiteral("select count(*) from cari")).toInt(), 3);
         QCOMPARE(liste("hizliStokGrid"), QStringList{});
+    }
+
+    // "Satış Faturası Oluştur (F4)" searches customers as the page does: finding nobody offers a new
+    // customer first, and the sales screen opens after either answer.
+    void salesOpenerOffersANewCustomer_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<QStringList>("opened");
+        QTest::newRow("yes") << true << QStringList{"hizliCariPanel", "Tsatisform"};
+        QTest::newRow("no") << false << QStringList{"Tsatisform"};
+    }
+    void salesOpenerOffersANewCustomer()
+    {
+        QFETCH(bool, yes);
+        QFETCH(QStringList, opened);
+        control<QComboBox>(w(), "hizliSorguTurCombo")->setCurrentIndex(2);
+        control<QLineEdit>(w(), "suiEdit4")->setText(QStringLiteral("Hiç Kimse"));
+        QStringList acilan;
+        Dialogs::setModalHandler([&](QDialog& d) {
+            acilan << d.objectName();
+            return int(QDialog::Rejected);
+        });
+        Dialogs::answerNext(yes ? QMessageBox::Yes : QMessageBox::No);
+        control<QAction>(w(), "satisFaturasiAction")->trigger();
+        QCOMPARE(shownTexts(), QStringList{QStringLiteral("Yeni Müşteri Kaydı Yapmak İster Misiniz?")});
+        QCOMPARE(control<QComboBox>(w(), "hizliSorguTurCombo")->currentText(), QStringLiteral("MÜŞTERİ"));
+        QCOMPARE(acilan, opened);
+        QCOMPARE(c().scalar(QStringLiteral("select count(*) from cari")).toInt(), 3);
     }
 
     void quickCustomerIsSaved()
