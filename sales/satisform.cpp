@@ -228,7 +228,7 @@ bool Tsatisform::eventFilter(QObject* watched, QEvent* event)
     if (watched == ui->pesinatEdit && event->type() == QEvent::FocusOut && isVisible()) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
-            runGuarded([this] { pesinatCikis(); });
+            runGuarded([this] { pesinatCikis(true); });
     }
     if (watched == ui->satisGrid && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();

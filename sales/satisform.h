@@ -55,7 +55,8 @@ public:
     void tumunuSilClick();         // "Tüm Ürünleri Sil" (Ctrl+Del)
     void hizliCariButtonClick();   // "Hızlı Cari (F6)"
     void cariOnaylaClick();        // "ONAYLA" and a double click on the customer page
-    void pesinatCikis(bool uyar = false);   // leaving "Peşinat"
+    // Leaving "Peşinat" (and opening the page) warns about e-Arşiv; resetting it for the open account does not.
+    void pesinatCikis(bool uyar = false);
     void odemeSekliDegisti();      // "Ödeme Şekli"
     void onaylaButtonClick();      // "Satışı Onayla - Fatura Oluştur"
     void eArsivCheckClick();       // "E-Arşiv Fatura Olarak İşle"

@@ -334,26 +334,36 @@ private slots:
         QCOMPARE(scalar(QStringLiteral("select kapat from fatura")).toInt(), 0);
     }
 
-    // Above 4900 the confirmation page warns about e-Arşiv once; 4900 itself does not.
+    // Above 4900 the confirmation page warns about e-Arşiv when it opens and again whenever "Peşinat" is
+    // left; 4900 itself does not.
     void eArsivWarning_data()
     {
         QTest::addColumn<QString>("toplam");
         QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QStringList>("onLeaving");
         const QString acik = QStringLiteral("Açık Hesaptan Satışlarda Peşinat alınamaz");
-        QTest::newRow("4950") << "4950" << QStringList{QStringLiteral("İşleminiz 5000 TL üzerindedir. 5000 TL ve üstü tüm satışlarınız E-Arşiv "
-                                                                       "veya E-Fatura İle Kesmeniz gerekmektedir. "), acik};
-        QTest::newRow("4900") << "4900" << QStringList{acik};
+        const QString uyari = QStringLiteral("İşleminiz 5000 TL üzerindedir. 5000 TL ve üstü tüm satışlarınız E-Arşiv "
+                                             "veya E-Fatura İle Kesmeniz gerekmektedir. ");
+        QTest::newRow("4950") << "4950" << QStringList{uyari, acik} << QStringList{uyari};
+        QTest::newRow("4900") << "4900" << QStringList{acik} << QStringList{};
     }
     void eArsivWarning()
     {
         QFETCH(QString, toplam);
         QFETCH(QStringList, shown);
+        QFETCH(QStringList, onLeaving);
         auto form = open(1, cari_);
         lineEditorAdds(QStringLiteral(""), QStringLiteral("0"), QStringLiteral("0"), toplam);
         control<QPushButton>(*form, "ekleButton")->click();
         control<QPushButton>(*form, "kaydetButton")->click();
         QCOMPARE(shownTexts(), shown);
         QVERIFY(control<QCheckBox>(*form, "eArsivCheck")->isVisible());
+
+        QVERIFY(choose(control<QComboBox>(*form, "odemeSekliCombo"), QStringLiteral("Nakit")));
+        Dialogs::clearShown();
+        overwrite(control<QLineEdit>(*form, "pesinatEdit"), QStringLiteral("100"));
+        leave(control<QLineEdit>(*form, "pesinatEdit"));
+        QCOMPARE(shownTexts(), onLeaving);
     }
 
     // Every click of "E-Arşiv Fatura Olarak İşle", ticking or unticking, writes the open document's file in
