@@ -520,13 +520,16 @@ void Turunstokraporform::toplamlar()
     q.close();
 
     // The scratch table is shared by every workstation: emptying, filling and summing it in one
-    // transaction keeps another run's rows out of this run's cost.
+    // transaction keeps another run's rows out of this run's cost. The running sum of a pass that fails
+    // is taken back with its rows.
     Amount maliyet;
-    {
+    const QString oncekiMaliyet = toplamMaliyetLabel_->text();
+    try {
         Transaction t(q.database());
         q.setSql(QStringLiteral(" delete from stokalislar"));
         q.clearParams();
         q.exec();
+        Amount yuruyenMaliyet;
         const int stokId = kar.fieldIndex(QStringLiteral("id"));
         const int cikanSutun = kar.fieldIndex(QStringLiteral("cikan"));
         for (int r = 0; r < kar.recordCount(); ++r) {
@@ -545,6 +548,9 @@ void Turunstokraporform::toplamlar()
             q.param(QStringLiteral("sid")) = sid;
             q.param(QStringLiteral("alis")) = alis.toSql();
             q.exec();
+            // The running sum shows the pass going on; the table's own sum replaces it at the end.
+            yuruyenMaliyet += alis;
+            toplamGoster(toplamMaliyetLabel_, yuruyenMaliyet);
         }
         q.clearParams();
         q.setSql(QStringLiteral(" Select sum(alisfiyat) as alistoplam from stokalislar"));
@@ -552,6 +558,9 @@ void Turunstokraporform::toplamlar()
         maliyet = q.field(QStringLiteral("alistoplam")).asAmount();
         q.close();
         t.commit();
+    } catch (...) {
+        toplamMaliyetLabel_->setText(oncekiMaliyet);
+        throw;
     }
     toplamSatis_ = satisToplami;
     toplamMaliyet_ = maliyet;

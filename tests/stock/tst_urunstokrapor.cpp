@@ -306,6 +306,25 @@ private slots:
         QCOMPARE(mesajlar(), QStringList());
     }
 
+    // During the cost pass "Toplam Maliyet" shows the sum so far, one stock after the other.
+    void costShowsTheRunningSum()
+    {
+        auto form = ac();
+        auto* maliyet = bul<QLabel>(*form, "toplamMaliyetLabel");
+        QStringList gorulen;   // its text each time the pass reads or closes a row set
+        const auto baglanti = connect(&dm->islemquery, &Dataset::rowsReset, this, [&] {
+            if (gorulen.isEmpty() || gorulen.last() != maliyet->text())
+                gorulen << maliyet->text();
+        });
+        filtrele(*form, 1);
+        disconnect(baglanti);
+        // STK-A costs 20,00 and STK-B 2,50: the first of them alone shows before the whole.
+        QVERIFY2(gorulen.contains(QStringLiteral("20,00 TL")) || gorulen.contains(QStringLiteral("2,50 TL")),
+                 qPrintable(gorulen.join(QLatin1Char('|'))));
+        QCOMPARE(gorulen.last(), QStringLiteral("22,50 TL"));
+        QCOMPARE(maliyet->text(), QStringLiteral("22,50 TL"));
+    }
+
     // A price that is not a Turkish decimal is refused on either page and nothing changes.
     void badPriceIsRefused_data()
     {
