@@ -601,20 +601,19 @@ qint64 Tstokekranform::sonstokkod()
 {
     const WorkstationSettings ayar;
     const QString onek = ayar.read(QStringLiteral("Program"), QStringLiteral("stokkod"));
-    // The greatest number wins, not the greatest text ("STK9" and "STK10"); deleted cards count.
+    // Every card whose code holds the prefix, deleted ones too, highest text first ("STK9" before
+    // "STK10"); the first that is the prefix and digits gives the number, the others are passed over.
     ScratchDataset q;
-    q.setSql(QStringLiteral("Select stok_kodu from stokkartlar where stok_kodu like :kod"));
-    q.param(QStringLiteral("kod")) = LikePattern::literal(onek) + QLatin1Char('%');
+    q.setSql({QStringLiteral("Select stok_kodu from stokkartlar where stok_kodu like :kod"),
+              QStringLiteral("order by stok_kodu desc")});
+    q.param(QStringLiteral("kod")) = LikePattern::contains(onek);
     q.open();
-    std::optional<qint64> enBuyuk;
-    for (q.first(); !q.eof(); q.next()) {
-        const auto n = kodNumarasi(q.field(QStringLiteral("stok_kodu")).asString(), onek);
-        if (n && (!enBuyuk || *n > *enBuyuk))
-            enBuyuk = n;
-    }
+    std::optional<qint64> son;
+    for (q.first(); !q.eof() && !son; q.next())
+        son = kodNumarasi(q.field(QStringLiteral("stok_kodu")).asString(), onek);
     q.close();
-    if (enBuyuk)
-        return *enBuyuk;
+    if (son)
+        return *son;
     const QString ilk = ayar.read(QStringLiteral("Program"), QStringLiteral("stokkodbas"));
     bool ok = false;
     const qint64 n = ilk.trimmed().toLongLong(&ok);
@@ -629,7 +628,8 @@ qint64 Tstokekranform::sonstokkod()
 bool Tstokekranform::kodKullaniliyor(const QString& kod)
 {
     ScratchDataset q;
-    q.setSql({QStringLiteral("Select id from stokkartlar where Id is not null"), QStringLiteral(" and stok_kodu = :kod")});
+    q.setSql({QStringLiteral("Select id from stokkartlar where Id is not null"), QStringLiteral(" and stok_kodu = :kod"),
+              QStringLiteral(" and silindi=0")});
     q.param(QStringLiteral("kod")) = kod;
     q.open();
     const bool var = !q.isEmpty();
@@ -637,8 +637,9 @@ bool Tstokekranform::kodKullaniliyor(const QString& kod)
     return var;
 }
 
-// The next number after the highest; a code some card already carries (deleted cards too, as the code
-// check counts them) is stepped over. Numbers of seven or more digits are cut to their first six.
+// The next number after the highest; a code a live card carries is stepped over to the next free one,
+// since the highest code in text order need not carry the highest number. Numbers of seven or more
+// digits are cut to their first six.
 void Tstokekranform::stokkodolustur()
 {
     const QString onek = WorkstationSettings().read(QStringLiteral("Program"), QStringLiteral("stokkod"));

@@ -319,8 +319,11 @@ private slots:
         QTest::newRow("no card yet: the first number plus one") << "" << "" << QStringList{} << "STK2";
         QTest::newRow("first number with its zeros") << "" << "0041" << QStringList{} << "STK42";
         QTest::newRow("not padded") << "" << "" << QStringList{"STK41"} << "STK42";
-        QTest::newRow("9 and 10: the greatest number") << "" << "" << QStringList{"STK9", "STK10"} << "STK11";
-        QTest::newRow("deleted cards count") << "" << "" << QStringList{"STK3", "-STK5"} << "STK6";
+        QTest::newRow("the highest in text order: 9 outranks 15") << "" << "" << QStringList{"STK9", "STK15"} << "STK10";
+        QTest::newRow("9 and 10: the taken 10 is stepped over") << "" << "" << QStringList{"STK9", "STK10"} << "STK11";
+        QTest::newRow("deleted cards count for the highest") << "" << "" << QStringList{"STK3", "-STK5"} << "STK6";
+        QTest::newRow("a code only a deleted card holds is free") << "" << "" << QStringList{"STK9", "-STK10"} << "STK10";
+        QTest::newRow("the prefix anywhere in the code") << "" << "" << QStringList{"STK4", "ESKİSTK80", "XSTK9"} << "STK5";
         QTest::newRow("codes that are not prefix and digits are ignored")
             << "" << "" << QStringList{"STK3", "STK12B", "XSTK99", "STKA12"} << "STK4";
         QTest::newRow("prefix in another letter case") << "" << "" << QStringList{"stk8"} << "STK9";
