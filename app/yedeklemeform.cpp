@@ -68,7 +68,8 @@ void Tyedeklemeform::FormShow()
 
 void Tyedeklemeform::yuklemeSecButtonClick()
 {
-    const QString klasor = Dialogs::folder(QStringLiteral("YEDEKLEME KLASÖRÜ"), ui->klasorEdit->text());
+    const QString klasor = Dialogs::folder(QStringLiteral("YEDEKLEME KLASÖRÜ"), ui->klasorEdit->text(),
+                                           QStringLiteral("Tervandel Yedekleme Yöneticisi"));
     if (klasor.isEmpty())
         return;
     ui->klasorEdit->setText(klasor);

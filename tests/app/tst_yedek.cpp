@@ -176,6 +176,7 @@ private slots:
         QTest::mouseClick(control<QPushButton>(form, "yuklemeSecButton"), Qt::LeftButton);
         QCOMPARE(Dialogs::shown().last().kind, Dialogs::Kind::Folder);
         QCOMPARE(Dialogs::shown().last().caption, QStringLiteral("YEDEKLEME KLASÖRÜ"));
+        QCOMPARE(Dialogs::shown().last().text, QStringLiteral("Tervandel Yedekleme Yöneticisi"));
         QCOMPARE(control<QLineEdit>(form, "klasorEdit")->text(), folder);
         QCOMPARE(fx_->ini().readString(Program, QStringLiteral("yedekklasor")), folder);
 
