@@ -181,16 +181,18 @@ void Tfaturaform::listeleButtonClick()
 // The totals of exactly the documents listed, read from the list's own rows.
 void Tfaturaform::tumfaturalar()
 {
-    Amount aratoplam, kdv;
+    Amount aratoplam, kdv, genel;
     const bool ok = sessizce([&] {
         const Dataset& q = dm->faturaquery;
         if (!q.isOpen())
             return;
         const int a = q.fieldIndex(QStringLiteral("aratoplam"));
         const int k = q.fieldIndex(QStringLiteral("kdv"));
+        const int g = q.fieldIndex(QStringLiteral("geneltoplam"));
         for (int r = 0; r < q.recordCount(); ++r) {
             aratoplam += Amount::fromVariant(q.valueAt(r, a));
             kdv += Amount::fromVariant(q.valueAt(r, k));
+            genel += Amount::fromVariant(q.valueAt(r, g));
         }
     });
     if (!ok) {
@@ -199,7 +201,8 @@ void Tfaturaform::tumfaturalar()
     } else {
         ui->listeAraToplamLabel->setText(TurkishFormat::money(aratoplam));
         ui->listeKdvLabel->setText(TurkishFormat::money(kdv));
-        ui->listeGenelToplamLabel->setText(TurkishFormat::money(aratoplam + kdv));
+        // The documents' own totals: Ara Toplam + Kdv leaves out discounts and withholdings.
+        ui->listeGenelToplamLabel->setText(TurkishFormat::money(genel));
     }
     secilifatura();
 }
@@ -207,12 +210,13 @@ void Tfaturaform::tumfaturalar()
 void Tfaturaform::secilifatura()
 {
     const Dataset& q = dm->faturaquery;
-    Amount aratoplam, kdv;
+    Amount aratoplam, kdv, genel;
     const bool ok = sessizce([&] {
         if (!q.isOpen() || q.isEmpty())
             return;
         aratoplam = Amount::fromVariant(deger(q, "aratoplam"));
         kdv = Amount::fromVariant(deger(q, "kdv"));
+        genel = Amount::fromVariant(deger(q, "geneltoplam"));
     });
     if (!ok) {
         for (QLabel* l : {ui->seciliAraToplamLabel, ui->seciliKdvLabel, ui->seciliGenelToplamLabel})
@@ -221,7 +225,7 @@ void Tfaturaform::secilifatura()
     }
     ui->seciliAraToplamLabel->setText(AmountInput::panelText(aratoplam));
     ui->seciliKdvLabel->setText(AmountInput::panelText(kdv));
-    ui->seciliGenelToplamLabel->setText(AmountInput::panelText(aratoplam + kdv));
+    ui->seciliGenelToplamLabel->setText(AmountInput::panelText(genel));
 }
 
 void Tfaturaform::faturaSec()

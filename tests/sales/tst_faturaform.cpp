@@ -314,6 +314,17 @@ private slots:
         QCOMPARE(listedTotals(*form), (QStringList{"100,00", "18,00", "118,00"}));
     }
 
+    // "G. Toplam" is the documents' own total: with a discount or a withholding it is less than
+    // Ara Toplam + Kdv.
+    void grandTotalIsTheDocumentsOwn()
+    {
+        db().exec(QStringLiteral("update fatura set aratoplam=620.50, kdv=107.19, geneltoplam=705.87 where faturano='S1'"));
+        auto form = open(0, belgeler_["S1"], 0);
+        QCOMPARE(listed(*form), QStringList{"S1"});
+        QCOMPARE(selectedTotals(*form), (QStringList{"620,50 TL", "107,19 TL", "705,87 TL"}));
+        QCOMPARE(listedTotals(*form), (QStringList{"620,50", "107,19", "705,87"}));
+    }
+
     // Moving in the list shows the document's totals, its lines and its customer, and rewrites the VAT
     // breakdown of a document with two rates only.
     void selectedDocument()
