@@ -1,4 +1,5 @@
 #include "app/customermail.h"
+#include "app/reportmail.h"
 #include "app/tdm.h"
 #include "platform/dialogs.h"
 #include "tests/support/companyfixture.h"
@@ -40,6 +41,28 @@ private slots:
     {
         c().clear({"bilgilendirmeler"});
         dm->ayarlarquery.close();
+    }
+
+    // "Smtp Port" is used when it holds a whole number above 0; otherwise the usual submission port.
+    void portFromTheSettings_data()
+    {
+        QTest::addColumn<QVariant>("smtpport");
+        QTest::addColumn<int>("port");
+        QTest::newRow("a number") << QVariant(QStringLiteral("2525")) << 2525;
+        QTest::newRow("blanks around it") << QVariant(QStringLiteral(" 465 ")) << 465;
+        QTest::newRow("empty") << QVariant(QString()) << 587;
+        QTest::newRow("Null") << QVariant() << 587;
+        QTest::newRow("not a number") << QVariant(QStringLiteral("port")) << 587;
+        QTest::newRow("zero") << QVariant(QStringLiteral("0")) << 587;
+    }
+    void portFromTheSettings()
+    {
+        QFETCH(QVariant, smtpport);
+        QFETCH(int, port);
+        c().exec(QStringLiteral("update ayarlar set smtpport=:p"), {{"p", smtpport}});
+        dm->ayarlarquery.close();
+        dm->ayarlarquery.open();
+        QCOMPARE(ReportMail::companyServer().port, port);
     }
 
     void aMailGoesFromTheCompanyAddress()
