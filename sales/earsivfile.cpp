@@ -12,6 +12,7 @@
 #include <QSaveFile>
 #include <QUuid>
 #include <QXmlStreamWriter>
+#include <map>
 #include <stdexcept>
 
 namespace EArsivFile {
@@ -44,6 +45,14 @@ QString shortest(const Amount& a)
             s.chop(1);
     }
     return s == QLatin1String("-0") ? QStringLiteral("0") : s;
+}
+
+// A document total as the invoice shows it: rounded the screen's way to two decimals, "705.87", "100.00".
+QString shown(const Amount& a)
+{
+    const QString s = MoneyRules::yuvarla(2, a).toSql();
+    const qsizetype point = s.indexOf(QLatin1Char('.'));
+    return point < 0 ? s + QStringLiteral(".00") : s.left(point + 3);
 }
 
 // A rate kept as text ("32,5" or "32.5000"); "0" when empty. A text that is no number stays as it is.
@@ -88,6 +97,21 @@ QString xmlSafe(const QString& s)
 struct Party {
     QString vergidairesi, vergino, mersno, ticaretsicilno, unvan, adres, ilce, il;
 };
+
+struct RateTotal {
+    Amount taxable, tax;
+};
+
+// A line's VAT rate ("18", "08", "0"): the number the tax subtotals are grouped by.
+Amount vatRate(const QString& text)
+{
+    QString t = text.trimmed();
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    const std::optional<Amount> rate = Amount::tryParseSql(t);
+    if (!rate)
+        refuse(QStringLiteral("E-Arşiv faturası yazılamadı: bir satırın KDV oranı (\"%1\") bir sayı değil.").arg(text));
+    return *rate;
+}
 
 class Writer {
 public:
@@ -182,18 +206,18 @@ QByteArray build(const QSqlDatabase& db, qint64 faturaId, const QDateTime& now, 
                                     {{"id", faturaId}});
 
     QVector<MoneyRules::TotalsLine> totalsLines;
-    Amount aratoplam, iskonto, kdv;
+    std::map<Amount, RateTotal> byRate;   // ordered by the rate
     for (const Record& l : lines) {
         const MoneyRules::TotalsLine t{l.amount(QStringLiteral("aratoplam")), l.amount(QStringLiteral("iskontotutari")),
                                        l.amount(QStringLiteral("kdvtutari"))};
         totalsLines << t;
-        aratoplam += t.aratoplam;
-        iskonto += t.iskontotutari;
-        kdv += t.kdvtutari;
+        RateTotal& r = byRate[vatRate(l.text(QStringLiteral("kdv")))];
+        r.taxable += t.aratoplam;
+        r.tax += t.kdvtutari;
     }
-    // Unrounded, without withholding: KDV + "İskonto Sonrası".
-    const Amount genel = aratoplam - iskonto + kdv;
-    // The words follow the "Genel Toplam" display, which is rounded and takes the withholding off.
+    // The totals as the invoice shows them, without withholding: "Genel Toplam" is KDV + "İskonto Sonrası".
+    const MoneyRules::DocumentTotals totals = MoneyRules::documentTotals(totalsLines, Amount());
+    // The words follow the "Genel Toplam" display, which takes the withholding off.
     const Amount display = MoneyRules::documentTotals(totalsLines, header->amount(QStringLiteral("tevkifat"))).genelToplam;
     const QString words = QStringLiteral("Yalnız ") + AmountInWords::tutariyaziyacevir(1, 1, display) + QStringLiteral("#");
 
@@ -204,9 +228,14 @@ QByteArray build(const QSqlDatabase& db, qint64 faturaId, const QDateTime& now, 
         company = {a->text(QStringLiteral("vergidairesi")), a->text(QStringLiteral("vergino")), a->text(QStringLiteral("mersisno")),
                    a->text(QStringLiteral("ticsicil")), a->text(QStringLiteral("firmaunvani")), a->text(QStringLiteral("adres")),
                    a->text(QStringLiteral("ilce")), a->text(QStringLiteral("il"))};
-    } else if (warnings) {
-        *warnings << CompanyFault;
     }
+    // An invoice without its seller's title, tax office, tax number or address is no invoice. MERSİS and
+    // trade-register numbers are left out of the test: sole traders have none.
+    const bool companyIncomplete = company.unvan.trimmed().isEmpty() || company.vergidairesi.trimmed().isEmpty()
+                                   || company.vergino.trimmed().isEmpty() || company.adres.trimmed().isEmpty()
+                                   || company.ilce.trimmed().isEmpty() || company.il.trimmed().isEmpty();
+    if (companyIncomplete && warnings)
+        *warnings << CompanyFault;
 
     if (const auto c = st.first({QStringLiteral("select * from cari where id=:id")}, {{"id", header->value(QStringLiteral("cari_id"))}})) {
         customer.vergidairesi = c->text(QStringLiteral("vergidairesi"));
@@ -298,28 +327,31 @@ QByteArray build(const QSqlDatabase& db, qint64 faturaId, const QDateTime& now, 
     x.leaf(Cbc, QStringLiteral("CalculationRate"), rate);
     x.close();
 
+    // One subtotal per VAT rate: a single one at a fixed rate misstates every invoice of other rates.
     x.open(Cac, QStringLiteral("TaxTotal"), QStringLiteral("Vergi toplamları"));
-    x.leaf(Cbc, QStringLiteral("TaxAmount"), shortest(kdv), QString(), Try);
-    x.open(Cac, QStringLiteral("TaxSubtotal"));
-    x.leaf(Cbc, QStringLiteral("TaxableAmount"), shortest(aratoplam), QString(), Try);
-    x.leaf(Cbc, QStringLiteral("TaxAmount"), shortest(kdv), QString(), Try);
-    x.leaf(Cbc, QStringLiteral("CalculationSequenceNumeric"), QStringLiteral("1"));
-    x.leaf(Cbc, QStringLiteral("Percent"), QStringLiteral("18"));
-    x.open(Cac, QStringLiteral("TaxCategory"));
-    x.open(Cac, QStringLiteral("TaxScheme"));
-    x.leaf(Cbc, QStringLiteral("Name"), QStringLiteral("KDV GERCEK"));
-    x.leaf(Cbc, QStringLiteral("TaxTypeCode"), QStringLiteral("0015"));
-    x.close();
-    x.close();
-    x.close();
+    x.leaf(Cbc, QStringLiteral("TaxAmount"), shown(totals.kdv), QString(), Try);
+    for (const auto& [rate, sub] : byRate) {
+        x.open(Cac, QStringLiteral("TaxSubtotal"));
+        x.leaf(Cbc, QStringLiteral("TaxableAmount"), shown(sub.taxable), QString(), Try);
+        x.leaf(Cbc, QStringLiteral("TaxAmount"), shown(sub.tax), QString(), Try);
+        x.leaf(Cbc, QStringLiteral("CalculationSequenceNumeric"), QStringLiteral("1"));
+        x.leaf(Cbc, QStringLiteral("Percent"), shortest(rate));
+        x.open(Cac, QStringLiteral("TaxCategory"));
+        x.open(Cac, QStringLiteral("TaxScheme"));
+        x.leaf(Cbc, QStringLiteral("Name"), QStringLiteral("KDV GERCEK"));
+        x.leaf(Cbc, QStringLiteral("TaxTypeCode"), QStringLiteral("0015"));
+        x.close();
+        x.close();
+        x.close();
+    }
     x.close();
 
     x.open(Cac, QStringLiteral("LegalMonetaryTotal"), QStringLiteral("Fatura toplam tutarları"));
-    x.leaf(Cbc, QStringLiteral("LineExtensionAmount"), shortest(genel), QString(), Try);
-    x.leaf(Cbc, QStringLiteral("TaxExclusiveAmount"), shortest(aratoplam), QString(), Try);
-    x.leaf(Cbc, QStringLiteral("TaxInclusiveAmount"), shortest(genel), QString(), Try);
-    x.leaf(Cbc, QStringLiteral("AllowanceTotalAmount"), shortest(iskonto), QString(), Try);
-    x.leaf(Cbc, QStringLiteral("PayableAmount"), shortest(genel), QString(), Try);
+    x.leaf(Cbc, QStringLiteral("LineExtensionAmount"), shown(totals.genelToplam), QString(), Try);
+    x.leaf(Cbc, QStringLiteral("TaxExclusiveAmount"), shown(totals.araToplam), QString(), Try);
+    x.leaf(Cbc, QStringLiteral("TaxInclusiveAmount"), shown(totals.genelToplam), QString(), Try);
+    x.leaf(Cbc, QStringLiteral("AllowanceTotalAmount"), shown(totals.iskontoTutari), QString(), Try);
+    x.leaf(Cbc, QStringLiteral("PayableAmount"), shown(totals.genelToplam), QString(), Try);
     x.close();
 
     const QString taxComment = QStringLiteral("Vergi tutarı");
@@ -370,30 +402,55 @@ QByteArray build(const QSqlDatabase& db, qint64 faturaId, const QDateTime& now, 
     return out;
 }
 
-Result write(const QSqlDatabase& db, qint64 faturaId, const QString& folder, const QDateTime& now)
+Made make(const QSqlDatabase& db, qint64 faturaId, const QDateTime& now)
+{
+    Made m;
+    try {
+        m.xml = build(db, faturaId, now, &m.warnings);
+    } catch (const DbError& e) {
+        m.error = QStringLiteral("E-Arşiv faturası yazılamadı: ") + e.text();
+    } catch (const std::exception& e) {
+        m.error = QString::fromStdString(e.what());
+    }
+    if (!m.ok()) {
+        m.xml.clear();
+        m.warnings.clear();
+    }
+    return m;
+}
+
+Made make(qint64 faturaId)
+{
+    return make(dm->connection(), faturaId, QDateTime::currentDateTime());
+}
+
+Result save(const QByteArray& xml, qint64 faturaId, const QString& folder)
 {
     Result r;
-    try {
-        const QByteArray xml = build(db, faturaId, now, &r.warnings);
-        const QString path = QDir(folder).filePath(fileName(faturaId));
-        // Written beside and renamed over the old file, so a failure never leaves half a file.
-        QSaveFile f(path);
-        if (!f.open(QIODevice::WriteOnly) || f.write(xml) != xml.size() || !f.commit())
-            refuse(QStringLiteral("E-Arşiv fatura dosyası yazılamadı:\n%1\n%2").arg(QDir::toNativeSeparators(path), f.errorString()));
+    const QString path = QDir(folder).filePath(fileName(faturaId));
+    // Written beside and renamed over the old file, so a failure never leaves half a file.
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(xml) != xml.size() || !f.commit())
+        r.error = QStringLiteral("E-Arşiv fatura dosyası yazılamadı:\n%1\n%2").arg(QDir::toNativeSeparators(path), f.errorString());
+    else
         r.path = path;
-    } catch (const DbError& e) {
-        r.error = QStringLiteral("E-Arşiv faturası yazılamadı: ") + e.text();
-    } catch (const std::exception& e) {
-        r.error = QString::fromStdString(e.what());
-    }
-    if (!r.ok())
-        r.warnings.clear();
     return r;
 }
 
-Result write(qint64 faturaId)
+Result save(const QByteArray& xml, qint64 faturaId)
 {
-    return write(dm->connection(), faturaId, ProgramFolder::path());
+    return save(xml, faturaId, ProgramFolder::path());
+}
+
+Result write(const QSqlDatabase& db, qint64 faturaId, const QString& folder, const QDateTime& now)
+{
+    const Made m = make(db, faturaId, now);
+    if (!m.ok())
+        return {QString(), m.error, {}};
+    Result r = save(m.xml, faturaId, folder);
+    if (r.ok())
+        r.warnings = m.warnings;
+    return r;
 }
 
 }

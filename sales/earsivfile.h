@@ -31,12 +31,25 @@ struct Result {
 // (the issue time).
 Result write(const QSqlDatabase& db, qint64 faturaId, const QString& folder, const QDateTime& now = QDateTime::currentDateTime());
 
-// The same into the program folder, on the data module's connection.
-Result write(qint64 faturaId);
-
 // The file's content without writing it; raises std::runtime_error (DbError for the server) with the
-// Turkish reason.
+// Turkish reason. `warnings` gets CompanyFault when the settings lack the seller's title, tax office,
+// tax number or address, CustomerFault when the customer is missing.
 QByteArray build(const QSqlDatabase& db, qint64 faturaId, const QDateTime& now, QStringList* warnings = nullptr);
+
+// The content made now, with a fresh UUID and issue time; never raises.
+struct Made {
+    QByteArray xml;         // empty on failure
+    QStringList warnings;   // as build's
+    QString error;          // the Turkish reason nothing was made
+    bool ok() const { return error.isEmpty(); }
+};
+Made make(const QSqlDatabase& db, qint64 faturaId, const QDateTime& now);
+Made make(qint64 faturaId);   // on the data module's connection, at the current time
+
+// Writes content made before as the document's file in `folder` (the program folder without one),
+// replacing an existing file whole; never raises.
+Result save(const QByteArray& xml, qint64 faturaId, const QString& folder);
+Result save(const QByteArray& xml, qint64 faturaId);
 
 QString fileName(qint64 faturaId);   // "EFatura12.xml"
 

@@ -730,20 +730,28 @@ bool Tsatisform::onayGirdileriniOku(SaleConfirmation& c)
     return true;
 }
 
-// "E-Arşiv Fatura Olarak İşle": every click writes the open document's file again; ticking says first that
-// it may take a while, and the file's company or customer faults are shown as they are met. A file that
-// cannot be written is said so, rather than passed over in silence.
+// "E-Arşiv Fatura Olarak İşle": ticking makes the open document's file text afresh (a new UUID and time),
+// says first that it may take a while and then what the text lacks; every click, unticking too, writes
+// the text made last. A file that cannot be written is said so, rather than passed over in silence.
 void Tsatisform::eArsivCheckClick()
 {
     if (taslakId_ <= 0)
         return;
-    const bool isaretli = ui->eArsivCheck->isChecked();
-    if (isaretli)
+    if (ui->eArsivCheck->isChecked()) {
         Dialogs::message(EArsivFile::PleaseWait);
-    const EArsivFile::Result sonuc = EArsivFile::write(taslakId_);
-    if (isaretli)
-        for (const QString& uyari : sonuc.warnings)
+        const EArsivFile::Made metin = EArsivFile::make(taslakId_);
+        eArsivMetni_ = metin.xml;
+        eArsivBelgesi_ = taslakId_;
+        if (!metin.ok()) {
+            Dialogs::error(metin.error);
+            return;
+        }
+        for (const QString& uyari : metin.warnings)
             Dialogs::message(uyari);
+    }
+    if (eArsivMetni_.isEmpty() || eArsivBelgesi_ != taslakId_)
+        return;   // nothing made for this document yet
+    const EArsivFile::Result sonuc = EArsivFile::save(eArsivMetni_, taslakId_);
     if (!sonuc.ok())
         Dialogs::error(sonuc.error);
 }

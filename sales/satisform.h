@@ -4,6 +4,7 @@
 #include "platform/dataset.h"
 #include "postings/moneyrules.h"
 
+#include <QByteArray>
 #include <QDialog>
 #include <QString>
 #include <QVariant>
@@ -81,6 +82,8 @@ private:
     std::unique_ptr<Ui::Tsatisform> ui;
     qint64 cariId_ = 0;        // the loaded customer
     qint64 taslakId_ = 0;      // the open draft, 0 when none
+    QByteArray eArsivMetni_;   // the e-Arşiv file text made when the box was last ticked
+    qint64 eArsivBelgesi_ = 0; // the document it was made for
     QString adSoyad_;          // cari_adi + " " + cari_soyadi
     Amount iskonto_;           // the customer's default discount
     MoneyRules::DocumentTotals toplamlar_;

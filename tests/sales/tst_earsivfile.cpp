@@ -53,6 +53,18 @@ QDomElement child(const QDomElement& e, const QString& local)
     return {};
 }
 
+// Percent, taxable amount and tax of each subtotal of the document's tax total, in document order.
+QList<QStringList> subtotals(const QDomDocument& doc)
+{
+    QList<QStringList> out;
+    const QDomElement total = child(doc.documentElement(), QStringLiteral("TaxTotal"));
+    for (QDomElement e = total.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
+        if (e.localName() == QLatin1String("TaxSubtotal"))
+            out << QStringList{child(e, QStringLiteral("Percent")).text(), child(e, QStringLiteral("TaxableAmount")).text(),
+                               child(e, QStringLiteral("TaxAmount")).text()};
+    return out;
+}
+
 // The text of the first element on a path of local names under the root, e.g. {"AccountingCustomerParty", "Party", ...}.
 QString at(const QDomDocument& doc, const QStringList& path)
 {
@@ -164,6 +176,46 @@ private slots:
         QVERIFY(bytes.contains("Öz &amp; Kardeşler &lt;Ltd&gt;"));
     }
 
+    // An invoice of 1 %, 10 % and 20 % lines: one subtotal per rate with its own amounts, every total
+    // with two decimals rounded the screen's way (705.875 shows as 705.87), and still valid UBL.
+    void threeRatesGiveThreeSubtotals()
+    {
+        const qint64 f = document(QStringLiteral("Satış Faturası"));
+        line(f, QStringLiteral("Kitap"), QStringLiteral("0.953"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0"),
+             QStringLiteral("0.953"), QStringLiteral("0.0095"));
+        line(f, QStringLiteral("Ekmek"), QStringLiteral("95.375"), QStringLiteral("1"), QStringLiteral("10"), QStringLiteral("0"),
+             QStringLiteral("95.375"), QStringLiteral("9.5375"));
+        line(f, QStringLiteral("Telefon"), QStringLiteral("250"), QStringLiteral("2"), QStringLiteral("20"), QStringLiteral("0"),
+             QStringLiteral("500"), QStringLiteral("100"));
+        const EArsivFile::Result r = write(f);
+        QVERIFY2(r.ok(), qPrintable(r.error));
+        QProcess lint;
+        lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), QStringLiteral("--schema"), schema(), r.path});
+        QVERIFY(lint.waitForFinished(60000));
+        QVERIFY2(lint.exitCode() == 0, lint.readAllStandardError().constData());
+
+        QDomDocument doc = parse(r.path);
+        QCOMPARE(subtotals(doc), (QList<QStringList>{{"1", "0.95", "0.01"}, {"10", "95.37", "9.54"}, {"20", "500.00", "100.00"}}));
+        // 109.547 in all: the invoice's KDV, as the subtotals add up.
+        QCOMPARE(at(doc, {"TaxTotal", "TaxAmount"}), QStringLiteral("109.55"));
+        QCOMPARE(at(doc, {"LegalMonetaryTotal", "TaxExclusiveAmount"}), QStringLiteral("596.33"));
+        QCOMPARE(at(doc, {"LegalMonetaryTotal", "PayableAmount"}), QStringLiteral("705.87"));
+        // The lines keep their stored amounts and their own rates.
+        QCOMPARE(texts(doc, Cbc, QStringLiteral("Percent")).mid(3), (QStringList{"20", "10", "1"}));
+    }
+
+    // A rate that is no number cannot be totalled: nothing is written, and the reason is given.
+    void aRateThatIsNoNumberIsRefused()
+    {
+        const qint64 f = document(QStringLiteral("Satış Faturası"));
+        line(f, QStringLiteral("Kalem"), QStringLiteral("10"), QStringLiteral("1"), QStringLiteral("%18"), QStringLiteral("0"),
+             QStringLiteral("10"), QStringLiteral("1.8"));
+        const EArsivFile::Result r = write(f);
+        QVERIFY(!r.ok());
+        QVERIFY2(r.error.contains(QStringLiteral("KDV oranı (\"%18\")")), qPrintable(r.error));
+        QVERIFY(!QFile::exists(QDir(dir_.path()).filePath(EArsivFile::fileName(f))));
+    }
+
     // Every value where the layout puts it.
     void valuesWhereTheyBelong()
     {
@@ -227,16 +279,16 @@ private slots:
 
         QCOMPARE(at(doc, {"PricingExchangeRate", "SourceCurrencyCode"}), QStringLiteral("TRY"));
         QCOMPARE(at(doc, {"PricingExchangeRate", "CalculationRate"}), QStringLiteral("32.45"));
-        QCOMPARE(at(doc, {"TaxTotal", "TaxAmount"}), QStringLiteral("17.235"));
-        QCOMPARE(at(doc, {"TaxTotal", "TaxSubtotal", "TaxableAmount"}), QStringLiteral("225.7499"));
-        QCOMPARE(at(doc, {"TaxTotal", "TaxSubtotal", "Percent"}), QStringLiteral("18"));
+        // The document's totals as the invoice shows them: two decimals, one subtotal per rate, lowest first.
+        QCOMPARE(at(doc, {"TaxTotal", "TaxAmount"}), QStringLiteral("17.23"));
+        QCOMPARE(subtotals(doc), (QList<QStringList>{{"0", "10.00", "0.00"}, {"8", "200.00", "14.40"}, {"18", "15.75", "2.83"}}));
         QCOMPARE(at(doc, {"TaxTotal", "TaxSubtotal", "TaxCategory", "TaxScheme", "Name"}), QStringLiteral("KDV GERCEK"));
         QCOMPARE(at(doc, {"TaxTotal", "TaxSubtotal", "TaxCategory", "TaxScheme", "TaxTypeCode"}), QStringLiteral("0015"));
-        QCOMPARE(at(doc, {"LegalMonetaryTotal", "LineExtensionAmount"}), QStringLiteral("222.9849"));
-        QCOMPARE(at(doc, {"LegalMonetaryTotal", "TaxExclusiveAmount"}), QStringLiteral("225.7499"));
-        QCOMPARE(at(doc, {"LegalMonetaryTotal", "TaxInclusiveAmount"}), QStringLiteral("222.9849"));
-        QCOMPARE(at(doc, {"LegalMonetaryTotal", "AllowanceTotalAmount"}), QStringLiteral("20"));
-        QCOMPARE(at(doc, {"LegalMonetaryTotal", "PayableAmount"}), QStringLiteral("222.9849"));
+        QCOMPARE(at(doc, {"LegalMonetaryTotal", "LineExtensionAmount"}), QStringLiteral("222.98"));
+        QCOMPARE(at(doc, {"LegalMonetaryTotal", "TaxExclusiveAmount"}), QStringLiteral("225.75"));
+        QCOMPARE(at(doc, {"LegalMonetaryTotal", "TaxInclusiveAmount"}), QStringLiteral("222.98"));
+        QCOMPARE(at(doc, {"LegalMonetaryTotal", "AllowanceTotalAmount"}), QStringLiteral("20.00"));
+        QCOMPARE(at(doc, {"LegalMonetaryTotal", "PayableAmount"}), QStringLiteral("222.98"));
 
         // Newest line first, numbered from 1; shortest decimals with a point.
         QList<QStringList> lines;
@@ -286,7 +338,8 @@ private slots:
         QCOMPARE(texts(doc, Cbc, QStringLiteral("IssueDate")), QStringList(3, QStringLiteral("2024-03-05")));
         // No lines: a count of 0 and zero totals, still a valid invoice for the schema.
         QCOMPARE(at(doc, {"LineCountNumeric"}), QStringLiteral("0"));
-        QCOMPARE(at(doc, {"LegalMonetaryTotal", "PayableAmount"}), QStringLiteral("0"));
+        QCOMPARE(at(doc, {"LegalMonetaryTotal", "PayableAmount"}), QStringLiteral("0.00"));
+        QVERIFY(subtotals(doc).isEmpty());
     }
 
     // Written again, the file is replaced whole: one set of lines, a fresh UUID.
@@ -316,7 +369,7 @@ private slots:
         QCOMPARE(texts(doc, Cbc, QStringLiteral("Note")).first(),
                  QStringLiteral("Yalnız ") + AmountInWords::tutariyaziyacevir(1, 1, Amount::parseTurkish(QStringLiteral("110"))) + QStringLiteral("#"));
         // The amounts stay without withholding.
-        QCOMPARE(at(doc, {"LegalMonetaryTotal", "PayableAmount"}), QStringLiteral("120"));
+        QCOMPARE(at(doc, {"LegalMonetaryTotal", "PayableAmount"}), QStringLiteral("120.00"));
     }
 
     // Missing company settings, customer or rate: the file is still written, the gaps reported.
@@ -328,7 +381,12 @@ private slots:
         QTest::addColumn<QString>("customerName");
         QTest::addColumn<QString>("rate");
         QTest::newRow("no settings row") << "delete from ayarlar" << QStringList{EArsivFile::CompanyFault} << "" << "Ali & Veli \"AŞ\"" << "32.45";
-        QTest::newRow("settings all Null") << "update ayarlar set firmaunvani=null, vergino=null" << QStringList() << "" << "Ali & Veli \"AŞ\"" << "32.45";
+        QTest::newRow("seller's title and tax number Null") << "update ayarlar set firmaunvani=null, vergino=null"
+                                                            << QStringList{EArsivFile::CompanyFault} << "" << "Ali & Veli \"AŞ\"" << "32.45";
+        QTest::newRow("address blank") << "update ayarlar set adres=' '" << QStringList{EArsivFile::CompanyFault}
+                                       << "Öz & Kardeşler <Ltd>" << "Ali & Veli \"AŞ\"" << "32.45";
+        QTest::newRow("no MERSİS or trade-register number") << "update ayarlar set mersisno='', ticsicil=null" << QStringList()
+                                                            << "Öz & Kardeşler <Ltd>" << "Ali & Veli \"AŞ\"" << "32.45";
         QTest::newRow("customer gone") << "delete from cari" << QStringList{EArsivFile::CustomerFault} << "Öz & Kardeşler <Ltd>" << "" << "32.45";
         QTest::newRow("no rate row") << "delete from doviz" << QStringList() << "Öz & Kardeşler <Ltd>" << "Ali & Veli \"AŞ\"" << "0";
         QTest::newRow("empty rate") << "update doviz set dolar_satis=''" << QStringList() << "Öz & Kardeşler <Ltd>" << "Ali & Veli \"AŞ\"" << "0";

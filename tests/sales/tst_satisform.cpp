@@ -106,6 +106,15 @@ class SatisFormTest : public QObject {
         QCoreApplication::processEvents();
     }
 
+    // The seller's details the e-Arşiv file needs, all given or with the title and tax number left empty.
+    void sellerDetails(bool complete)
+    {
+        db().exec(QStringLiteral("update ayarlar set firmaunvani=:u, vergidairesi='Kadıköy', vergino=:v, adres='Moda Cad. 1',"
+                                 " ilce='Kadıköy', il='İstanbul'"),
+                  {{"u", complete ? QVariant(QStringLiteral("Öz Ticaret")) : QVariant()},
+                   {"v", complete ? QStringLiteral("1234567890") : QString()}});
+    }
+
     QString label(const Tsatisform& form, const char* name) { return control<QLabel>(form, name)->text(); }
     void fault(const QString& sql) { QVERIFY(TestServer::runClient(db().name(), sql.toUtf8())); }
 
@@ -367,9 +376,45 @@ private slots:
     }
 
     // Every click of "E-Arşiv Fatura Olarak İşle", ticking or unticking, writes the open document's file in
-    // the program folder; ticking first says it may take a while.
+    // the program folder; ticking first says it may take a while and makes the text afresh, unticking
+    // writes the text already made, with its UUID and time.
     void eArsivCheckWritesTheFile()
     {
+        sellerDetails(true);
+        auto form = open(1, cari_);
+        lineEditorAdds(QStringLiteral("S-1"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1000"));
+        control<QPushButton>(*form, "ekleButton")->click();
+        control<QPushButton>(*form, "kaydetButton")->click();
+        const QString path = ProgramFolder::file(EArsivFile::fileName(form->taslakId()));
+        const auto icerik = [&path] {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        QFile::remove(path);
+        Dialogs::clearShown();
+        auto* box = control<QCheckBox>(*form, "eArsivCheck");
+        box->click();
+        QVERIFY(box->isChecked());
+        QCOMPARE(shownTexts(), QStringList{EArsivFile::PleaseWait});
+        const QByteArray isaretlenince = icerik();
+        QVERIFY(isaretlenince.contains("<cbc:UUID>"));
+        QFile::remove(path);
+        Dialogs::clearShown();
+        QTest::qWait(1100);   // a text made again now would carry another issue time
+        box->click();
+        QVERIFY(!box->isChecked());
+        QCOMPARE(icerik(), isaretlenince);
+        QVERIFY(shownTexts().isEmpty());
+        box->click();
+        QVERIFY(icerik().contains("<cbc:UUID>"));
+        QVERIFY(icerik() != isaretlenince);
+        QCOMPARE(scalar(QStringLiteral("select kapat from fatura")).toInt(), 1);   // the file posts nothing
+    }
+
+    // Company settings without the seller's details: the warning comes with the file, which is still written.
+    void eArsivWarnsOfEmptyCompanyFields()
+    {
+        sellerDetails(false);
         auto form = open(1, cari_);
         lineEditorAdds(QStringLiteral("S-1"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1000"));
         control<QPushButton>(*form, "ekleButton")->click();
@@ -377,17 +422,9 @@ private slots:
         const QString path = ProgramFolder::file(EArsivFile::fileName(form->taslakId()));
         QFile::remove(path);
         Dialogs::clearShown();
-        auto* box = control<QCheckBox>(*form, "eArsivCheck");
-        box->click();
-        QVERIFY(box->isChecked());
-        QCOMPARE(shownTexts(), QStringList{EArsivFile::PleaseWait});
+        control<QCheckBox>(*form, "eArsivCheck")->click();
+        QCOMPARE(shownTexts(), (QStringList{EArsivFile::PleaseWait, EArsivFile::CompanyFault}));
         QVERIFY(QFile::exists(path));
-        QFile::remove(path);
-        Dialogs::clearShown();
-        box->click();
-        QVERIFY(QFile::exists(path));
-        QVERIFY(shownTexts().isEmpty());
-        QCOMPARE(scalar(QStringLiteral("select kapat from fatura")).toInt(), 1);   // the file posts nothing
     }
 
     // A confirmation broken midway leaves the draft open and the user on the page; pressing again
