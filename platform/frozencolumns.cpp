@@ -14,6 +14,7 @@ FrozenColumns::FrozenColumns(QTableView* table, int count)
     : QObject(table), table_(table), overlay_(new QTableView(table)), count_(count)
 {
     overlay_->setObjectName(table->objectName() + QStringLiteral("Sabit"));
+    overlay_->setProperty("frozenColumnsOverlay", true);
     overlay_->setModel(table->model());
     overlay_->setSelectionModel(table->selectionModel());
     overlay_->setSelectionBehavior(table->selectionBehavior());
@@ -51,6 +52,11 @@ FrozenColumns::FrozenColumns(QTableView* table, int count)
     table->viewport()->installEventFilter(this);   // it shrinks when the horizontal scroll bar comes
     placeOverlay();
     overlay_->show();
+}
+
+bool FrozenColumns::isOverlay(const QTableView* view)
+{
+    return view->property("frozenColumnsOverlay").toBool();
 }
 
 void FrozenColumns::hideOtherColumns()

@@ -13,6 +13,8 @@ public:
     static FrozenColumns* attach(QTableView* table, int count);
 
     QTableView* overlay() const { return overlay_; }
+    // The overlay takes its column widths from its table rather than sizing them itself.
+    static bool isOverlay(const QTableView* view);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

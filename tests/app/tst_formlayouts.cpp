@@ -4,6 +4,7 @@
 #include "platform/columnsizer.h"
 #include "platform/dataset.h"
 #include "platform/dialogs.h"
+#include "platform/frozencolumns.h"
 #include "platform/programend.h"
 #include "platform/screenfit.h"
 #include "tests/support/mainwindowfixture.h"
@@ -91,7 +92,9 @@ void checkGrids(const QWidget& form, QStringList& problems)
 {
     for (const QTableView* view : form.findChildren<QTableView*>()) {
         // A calendar's days, and the agenda's, whose width the planner sets (its zoom width).
-        const bool ownWidths = view->objectName().startsWith(QLatin1String("qt_")) || view->objectName() == QLatin1String("plannerGrid");
+        // And the fixed columns laid over a grid, which take their widths from it.
+        const bool ownWidths = view->objectName().startsWith(QLatin1String("qt_")) || view->objectName() == QLatin1String("plannerGrid")
+                               || FrozenColumns::isOverlay(view);
         if (ownWidths || !view->isVisible() || !view->model() || view->model()->columnCount() == 0)
             continue;
         const ColumnSizer* sizer = ColumnSizer::of(view);
