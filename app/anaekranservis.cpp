@@ -5,6 +5,7 @@
 #include "app/conversions.h"
 #include "app/formregistry.h"
 #include "app/tdm.h"
+#include "platform/amount.h"
 #include "platform/columnlimits.h"
 #include "platform/datagrid.h"
 #include "platform/datasetmodel.h"
@@ -98,7 +99,7 @@ void Tanaekranform::servisSayfasiniKur()
                           {QStringLiteral("stok_kodu|Stok Kodu|"), QStringLiteral("barkodno|Barkod Kodu|"),
                            QStringLiteral("stok_adi|Stok Adı|"), QStringLiteral("grubu|Grubu|"), QStringLiteral("birim|Birimi|"),
                            QStringLiteral("satisfiyati|Satiş Fiyatı|0.00"), QStringLiteral("kdvorani|Kdv Oranı|"),
-                           QStringLiteral("grnt_sur|Garanti Süresi|"), QStringLiteral("adet|Stok Adeti|")});
+                           QStringLiteral("grnt_sur|Garanti Süresi|"), QStringLiteral("adet|Stok Adeti|#,##0.###")});
     hizliListeGoster(hizliCariGrid);
 
     // Colours by the row's states; the selection is drawn over them as usual.
@@ -119,12 +120,14 @@ void Tanaekranform::servisSayfasiniKur()
     hizliStokGrid->datasetModel()->setCellHook([q](const QModelIndex& i, int role) -> QVariant {
         if (role != Qt::BackgroundRole)
             return {};
-        const int adet = alan(*q, i.row(), QStringLiteral("adet")).toInt();
-        if (adet == 0)
+        // A quantity keeps its decimals: 0,5 is below 5, not nothing.
+        const Amount adet = Amount::tryParseSql(alan(*q, i.row(), QStringLiteral("adet"))).value_or(Amount());
+        const Amount bes = Amount::fromUnits(5 * Amount::Scale);
+        if (adet.isZero())
             return zemin(role, Qt::red);
-        if (adet < 5)
+        if (adet < bes)
             return zemin(role, Qt::yellow);
-        if (adet > 5)
+        if (adet > bes)
             return zemin(role, Qt::white);
         return {};
     });

@@ -129,11 +129,13 @@ void HatirlatmaKontrol::calistir()
 
 void HatirlatmaKontrol::dusukStok()
 {
+    // Both sides as numbers: the quantity keeps its decimals and a level typed on the card may carry a
+    // decimal comma ("2,5").
     sorgu_.reopen({QStringLiteral(" select * from stokkartlar where id is not null"), QStringLiteral(" and stokuyari=1"),
-                   QStringLiteral(" and adet<minseviye ")});
+                   QStringLiteral(" and adet<replace(minseviye, ',', '.') ")});
     for (sorgu_.first(); !sorgu_.eof(); sorgu_.next())
         uyari_->addMessage(sorgu_.field(QStringLiteral("Stok_adi")).asString() + QStringLiteral(" Adlı Stok ")
-                           + QString::number(sorgu_.field(QStringLiteral("adet")).asInteger())
+                           + TurkishFormat::plainDecimal(sorgu_.field(QStringLiteral("adet")).asAmount())
                            + QStringLiteral(" Adet Kalmış ve Min. Seviye Altına Düşmüştür."));
     if (!sorgu_.isEmpty()) {
         uyari_->showAlert();

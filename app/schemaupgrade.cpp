@@ -56,6 +56,8 @@ const Step List[] = {
     {Step::Add, "stokkartlar", "", "stokresim VARCHAR(50)"},
     {Step::Add, "stokkartlar", "", "anabirim smallint(6) DEFAULT 0"},
     {Step::Add, "stokkartlar", "", "adet int(11) DEFAULT 0"},
+    // The stored quantity keeps the decimals of the movements it sums, as the template has it.
+    {Step::Modify, "stokkartlar", "adet", "DECIMAL(15,3) DEFAULT 0"},
     {Step::Add, "stokkartlar", "", "barkodno2 VARCHAR(50)"},
     {Step::Add, "stokkartlar", "", "barkodno3 VARCHAR(50)"},
     {Step::Add, "stokkartlar", "", "barkodno4 VARCHAR(50)"},

@@ -787,7 +787,7 @@ QVector<Field> fields(Kind kind)
     case Kind::StockCards:
         return {text("Stok Kodu", "stok_kodu"), text("Barkod No", "barkodno"), text("Stok Adı", "stok_adi"), text("Grubu", "grubu"),
                 text("Ara Grubu", "aragrubu"), text("Alt Grubu", "altgrubu"), text("Birim", "birim"), text("KDV Oranı", "kdvorani"),
-                {QStringLiteral("Stok Adeti"), QStringLiteral("adet"), Type::Integer}, date("Garanti Başlangıcı", "grnt_bas"),
+                number("Stok Adeti", "adet"), date("Garanti Başlangıcı", "grnt_bas"),
                 text("Raf", "raf"), text("Göz", "goz"), text("Minimum Seviye", "minseviye"), text("Garanti Süresi", "grnt_sur")};
     case Kind::StockMovements:
         return {text("Stok Kodu", ""), text("Açıklama", "aciklama"), text("İşlem Türü", "islemturu"), number("Miktar", "miktar"),

@@ -155,7 +155,7 @@ void TDepotransferform::filtrele()
     QStringList sutunlar{QStringLiteral("STOK_ID|Stok ID|"), QStringLiteral("Barkodno|Barkod No|"),
                          QStringLiteral("Stok_kodu|Stok Kodu|"), QStringLiteral("Stok_Adi|Stok Adı|"),
                          QStringLiteral("Grubu|Grubu|"), QStringLiteral("Birim|Birimi|"),
-                         QStringLiteral("Adet|Stok Adeti|"), QStringLiteral("Minseviye|Kritik Adet|")};
+                         QStringLiteral("Adet|Stok Adeti|#,##0.###"), QStringLiteral("Minseviye|Kritik Adet|")};
     for (int i = 0; i < depolar.size(); ++i) {
         const QString n = QString::number(i + 1);
         satirlar << QStringLiteral("(COALESCE(SUM((CASE WHEN (s1.islemturu =\"GİRİŞ\" and s1.depo = :depo%1) THEN s1.stokadet END)),0) -").arg(n)
@@ -257,7 +257,7 @@ bool TDepotransferform::stokekle()
     if (!stok.isOpen() || stok.isEmpty())
         return true;
     // The stored total decides, not the source depot's column.
-    if (stok.field(QStringLiteral("Adet")).asInteger() <= 0) {
+    if (stok.field(QStringLiteral("Adet")).asAmount() <= Amount()) {
         Dialogs::message(stok.field(QStringLiteral("Stok_Adi")).asString()
                          + QStringLiteral(" Stok 0 Altındadır. Bu Nedenle Transferi Mümkün Değildir."));
         return true;

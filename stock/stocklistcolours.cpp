@@ -1,5 +1,7 @@
 #include "stock/stocklistcolours.h"
 
+#include "stock/stockquantity.h"
+
 #include <QAbstractItemView>
 #include <QHeaderView>
 #include <QTableView>
@@ -18,14 +20,8 @@ void RowColours::initStyleOption(QStyleOptionViewItem* option, const QModelIndex
 
 std::optional<RowColour> stoklisterengi(const QString& adet, const QString& kritik)
 {
-    const auto tamsayi = [](QString text) -> std::optional<qlonglong> {
-        text.remove(QLatin1Char('.'));
-        bool ok = false;
-        const qlonglong n = text.trimmed().toLongLong(&ok);
-        return ok ? std::optional<qlonglong>(n) : std::nullopt;
-    };
-    const auto a = tamsayi(adet);
-    const auto k = tamsayi(kritik);
+    const auto a = sayiOku(adet);
+    const auto k = sayiOku(kritik);
     if (!a || !k)
         return std::nullopt;
     return RowColour{Qt::white, *k >= *a ? QColor(Qt::black) : QColor(Qt::darkGreen)};

@@ -29,9 +29,10 @@ private:
 };
 
 // The stock-list rule shared by the stock card, the bulk price update, the depot transfer and the stock
-// report: the "Adet" and "Kritik " texts, thousands points removed, read as integers; when both are
-// integers the font is white and the row black when the minimum level reaches the quantity
-// (minseviye >= adet), green (0,128,0) otherwise; anything else keeps the default colours.
+// report: the "Adet" and "Kritik " texts, thousands points removed, read as numbers (a quantity keeps
+// its decimals: "97,5"); when both are numbers the font is white and the row black when the minimum
+// level reaches the quantity (minseviye >= adet), green (0,128,0) otherwise; anything else keeps the
+// default colours.
 std::optional<RowColour> stoklisterengi(const QString& adet, const QString& kritik);
 
 // Colours a stock list by that rule, reading the quantity and minimum-level cells of each row.

@@ -6,16 +6,6 @@
 #include "app/tdm.h"
 #include "platform/dataset.h"
 
-bool StockQuantity::tamSayilar() const
-{
-    return giren.units() % Amount::Scale == 0 && cikan.units() % Amount::Scale == 0;
-}
-
-qint64 StockQuantity::kalanAdet() const
-{
-    return kalan().rounded(0).units() / Amount::Scale;
-}
-
 StockQuantity stokmiktari(const QVariant& stokid)
 {
     const auto toplam = [&stokid](const QString& tur) {
@@ -32,11 +22,11 @@ StockQuantity stokmiktari(const QVariant& stokid)
     return {toplam(QStringLiteral("GİRİŞ")), toplam(QStringLiteral("ÇIKIŞ"))};
 }
 
-void stokadetyaz(const QVariant& stokid, qint64 adet)
+void stokadetyaz(const QVariant& stokid, const Amount& adet)
 {
     ScratchDataset q;
     q.setSql(QStringLiteral("Update stokkartlar set adet= :adet where id= :id"));
-    q.param(QStringLiteral("adet")) = adet;
+    q.param(QStringLiteral("adet")) = QVariant::fromValue(adet);
     q.param(QStringLiteral("id")) = stokid;
     q.exec();
 }
@@ -44,4 +34,11 @@ void stokadetyaz(const QVariant& stokid, qint64 adet)
 QString sayiMetni(const Amount& a)
 {
     return TurkishFormat::plainDecimal(a);
+}
+
+std::optional<Amount> sayiOku(const QString& metin)
+{
+    QString t = metin.trimmed();
+    t.remove(QLatin1Char('.'));
+    return Amount::tryParseTurkish(t);
 }

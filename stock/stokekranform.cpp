@@ -383,7 +383,7 @@ void Tstokekranform::kartgoster()
     } catch (const std::exception&) {
     }
     ui->grntBasDate->setDate(baslangic.isValid() ? baslangic : QDate::currentDate());
-    ui->stokMiktariLcd->display(alan("adet").isEmpty() ? QStringLiteral("0") : alan("adet"));
+    stokMiktariGoster(q.field(QStringLiteral("adet")).asAmount());
     ui->kdvDurumCombo->setCurrentIndex(ui->kdvDurumCombo->findText(alan("kdvdurum")));
     (alan("stokdurumu") == QLatin1String("1") ? ui->aktifRadio : ui->pasifRadio)->setChecked(true);
     (alan("stokuyari") == QLatin1String("1") ? ui->eksiUyarRadio : ui->uyarmaRadio)->setChecked(true);
@@ -395,19 +395,23 @@ void Tstokekranform::istatistikal(const QString& stokid)
 {
     const StockQuantity m = stokmiktari(stokid);
     Dataset& stok = dm->stokquery;
-    // `adet` is a whole number: the remaining quantity is compared as the server would store it, so a
-    // fractional sum does not rewrite the card on every showing.
-    const qint64 yeniAdet = m.kalanAdet();
-    if (esitleme_ == 0 && stok.isOpen() && !stok.isEmpty() && stok.field(QStringLiteral("adet")).asInteger() != yeniAdet) {
-        stokadetyaz(stok.value(QStringLiteral("Id")), yeniAdet);
+    if (esitleme_ == 0 && stok.isOpen() && !stok.isEmpty() && stok.field(QStringLiteral("adet")).asAmount() != m.kalan()) {
+        stokadetyaz(stok.value(QStringLiteral("Id")), m.kalan());
         QScopedValueRollback ic(esitleme_, esitleme_ + 1);
         stok.refresh();
     }
-    if (!m.tamSayilar())
-        return;
+    // This stock's own sums, fractions included: a label never keeps the previous card's figure.
     ui->girenLabel->setText(QStringLiteral("Giren Miktar : ") + sayiMetni(m.giren) + QStringLiteral(" Adet"));
     ui->cikanLabel->setText(QStringLiteral("Çıkan Miktar : ") + sayiMetni(m.cikan) + QStringLiteral(" Adet"));
-    ui->kalanLabel->setText(QStringLiteral("Kalan Miktar : ") + QString::number(yeniAdet) + QStringLiteral(" Adet"));
+    ui->kalanLabel->setText(QStringLiteral("Kalan Miktar : ") + sayiMetni(m.kalan()) + QStringLiteral(" Adet"));
+}
+
+// The LED display has a decimal point segment but no comma, so a fraction shows with its point there;
+// the display's tooltip carries the Turkish text.
+void Tstokekranform::stokMiktariGoster(const Amount& adet)
+{
+    ui->stokMiktariLcd->display(sayiMetni(adet).replace(QLatin1Char(','), QLatin1Char('.')));
+    ui->stokMiktariLcd->setToolTip(sayiMetni(adet) + QStringLiteral(" Adet"));
 }
 
 // --- modes and buttons ---

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+class Amount;
 class Dataset;
 class QComboBox;
 class QLineEdit;
@@ -92,6 +93,7 @@ private:
     bool duzenleniyor() const { return duzenleniyor_; }
     void sayfalariGoster(bool goster);
     void kartAlanlariniBosalt();
+    void stokMiktariGoster(const Amount& adet);
     void fiyatlariAc();
     void anaBirimDugmesi();
     void listeyiAc(const QStringList& satirlar);

@@ -114,7 +114,7 @@ void Tstoksorgulaform::stokqueryAfterScroll()
     const QVariant id = stok.value(QStringLiteral("Id"));
     // Written every time, and the list is not read again: the grid keeps the quantity it fetched.
     const StockQuantity m = stokmiktari(id);
-    stokadetyaz(id, m.kalanAdet());
+    stokadetyaz(id, m.kalan());
     istatistikGoster(sayiMetni(m.giren), sayiMetni(m.cikan), sayiMetni(m.kalan()));
 
     ui->fiyatList->clear();

@@ -271,7 +271,7 @@ void Turunform::stokbilgidoldur()
     const QString stokAdi = q.field(QStringLiteral("Stok_Adi")).asString();
     const QString kdv = q.field(QStringLiteral("kdvorani")).asString();
     const QString birim = q.field(QStringLiteral("birim")).isNull() ? adet : q.field(QStringLiteral("birim")).asString();
-    const qint64 stokAdet = q.field(QStringLiteral("adet")).asInteger();
+    const Amount stokAdet = q.field(QStringLiteral("adet")).asAmount();
     const bool dahil = q.field(QStringLiteral("kdvdurum")).isNull()
                        || q.field(QStringLiteral("kdvdurum")).asString() == QStringLiteral("DAHİL");
     const int anabirim = int(q.field(QStringLiteral("anabirim")).asInteger());
@@ -516,7 +516,7 @@ void Turunform::ekleButtonClick()
     if (depo == QStringLiteral("SEÇİNİZ"))
         depo = QStringLiteral("MERKEZ");
 
-    if (faturatur == 1 && !ui->stokKoduEdit->text().isEmpty() && stokadet_ <= 0)
+    if (faturatur == 1 && !ui->stokKoduEdit->text().isEmpty() && stokadet_ <= Amount())
         Dialogs::message(QStringLiteral("Ürün Stokta mevcut değildir. İşlem sonrası Eksi (-) stok adetine düşecektir."));
 
     // The line as its columns will hold it: a value past its column is refused naming the box, never cut

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/salelinedefaults.h"
+#include "platform/amount.h"
 
 #include <QDialog>
 #include <QString>
@@ -60,6 +61,6 @@ private:
 
     std::unique_ptr<Ui::Turunform> ui;
     int secilistok_ = 0;          // stokkartlar.Id of the picked stock; 0 for a free line
-    qint64 stokadet_ = 0;         // the picked stock's stored quantity
+    Amount stokadet_;             // the picked stock's stored quantity
     QString sonIskonto_;          // the last discount text that computed
 };

@@ -582,7 +582,7 @@ void Turunstokraporform::stoklariGuncelle()
     int basarili = 0, basarisiz = 0;
     for (const QVariant& id : idler) {
         try {
-            stokadetyaz(id, stokmiktari(id).kalanAdet());
+            stokadetyaz(id, stokmiktari(id).kalan());
             ++basarili;
         } catch (const std::exception&) {
             ++basarisiz;

@@ -388,7 +388,8 @@ CREATE TABLE stokfiyatturleri (
   tur INT(11) DEFAULT NULL
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci;
 
--- Stock cards with the stored quantity adet. minseviye stays text: an empty level must stay empty.
+-- Stock cards with the stored quantity adet, with the three decimals of the movements it sums (selling 2,5
+-- of 100 leaves 97,5). minseviye stays text: an empty level must stay empty.
 -- No stokadet, depo or fiyat here: the stock reports join stokhareketleri and stokfiyatlar unqualified.
 CREATE TABLE stokkartlar (
   id INT(11) NOT NULL AUTO_INCREMENT PRIMARY KEY,
@@ -417,7 +418,7 @@ CREATE TABLE stokkartlar (
   grnt_sur VARCHAR(10) DEFAULT NULL,
   ozelliktanimi TEXT DEFAULT NULL,
   kayittarih DATE DEFAULT NULL,
-  adet INT(11) DEFAULT 0,
+  adet DECIMAL(15,3) DEFAULT 0,
   anabirim SMALLINT(6) DEFAULT 0,
   silindi SMALLINT(6) NOT NULL DEFAULT 0,
   satisfiyati DECIMAL(15,4) DEFAULT NULL,

@@ -110,21 +110,25 @@ private slots:
     void lowStock_data()
     {
         QTest::addColumn<QVariant>("uyari");
-        QTest::addColumn<int>("adet");
+        QTest::addColumn<QString>("adet");
         QTest::addColumn<QString>("minseviye");
         QTest::addColumn<QString>("mesaj");
-        QTest::newRow("under its level") << QVariant(1) << 3 << "5" << "Vida Adlı Stok 3 Adet Kalmış ve Min. Seviye Altına Düşmüştür.";
-        QTest::newRow("negative stock") << QVariant(1) << -2 << "0" << "Vida Adlı Stok -2 Adet Kalmış ve Min. Seviye Altına Düşmüştür.";
-        QTest::newRow("warning off") << QVariant(0) << 3 << "5" << "";
-        QTest::newRow("warning Null") << QVariant() << 3 << "5" << "";
-        QTest::newRow("at its level") << QVariant(1) << 5 << "5" << "";
+        QTest::newRow("under its level") << QVariant(1) << "3" << "5" << "Vida Adlı Stok 3 Adet Kalmış ve Min. Seviye Altına Düşmüştür.";
+        QTest::newRow("negative stock") << QVariant(1) << "-2" << "0" << "Vida Adlı Stok -2 Adet Kalmış ve Min. Seviye Altına Düşmüştür.";
+        QTest::newRow("warning off") << QVariant(0) << "3" << "5" << "";
+        QTest::newRow("warning Null") << QVariant() << "3" << "5" << "";
+        QTest::newRow("at its level") << QVariant(1) << "5" << "5" << "";
+        // Quantities keep their decimals: half a unit short is short, and is told as it is.
+        QTest::newRow("a fraction under its level") << QVariant(1) << "4.5" << "5" << "Vida Adlı Stok 4,5 Adet Kalmış ve Min. Seviye Altına Düşmüştür.";
+        QTest::newRow("a fraction over its level") << QVariant(1) << "5.5" << "5" << "";
+        QTest::newRow("a level with a decimal comma") << QVariant(1) << "2.25" << "2,5" << "Vida Adlı Stok 2,25 Adet Kalmış ve Min. Seviye Altına Düşmüştür.";
     }
 
     // Only stocks with the warning on and fewer than their level; the window and the sound come with them.
     void lowStock()
     {
         QFETCH(QVariant, uyari);
-        QFETCH(int, adet);
+        QFETCH(QString, adet);
         QFETCH(QString, minseviye);
         QFETCH(QString, mesaj);
         c().insert(QStringLiteral("stokkartlar"),

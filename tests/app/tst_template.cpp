@@ -146,6 +146,7 @@ const char* const documentedColumns[] = {
 // case). On a database made from the template they must change nothing.
 const char* const upgradeModifications[] = {
     " ALTER TABLE cihazislemler MODIFY  onay smallint(1)",
+    " ALTER TABLE stokkartlar MODIFY  adet DECIMAL(15,3) DEFAULT 0",
     " ALTER TABLE stokhareketleri MODIFY  miktar numeric(10,3) default 1",
     " ALTER TABLE stokhareketleri MODIFY  temelmiktar numeric(10,3) default 1",
     " ALTER TABLE stokhareketleri MODIFY  urunfiyati numeric(10,3) default 0",
@@ -319,7 +320,7 @@ private slots:
         QTest::newRow("cari.hcari") << "cari" << "hcari" << "0";
         QTest::newRow("cari.smsbilgi") << "cari" << "smsbilgi" << "0";
         QTest::newRow("stokkartlar.silindi") << "stokkartlar" << "silindi" << "0";
-        QTest::newRow("stokkartlar.adet") << "stokkartlar" << "adet" << "0";
+        QTest::newRow("stokkartlar.adet") << "stokkartlar" << "adet" << "0.000";
         QTest::newRow("stokkartlar.anabirim") << "stokkartlar" << "anabirim" << "0";
         QTest::newRow("urunhizmettakip.silindi") << "urunhizmettakip" << "silindi" << "0";
         QTest::newRow("urunhizmettakip.ogiptal") << "urunhizmettakip" << "ogiptal" << "0";
@@ -399,6 +400,8 @@ private slots:
         QTest::newRow("taksithareketler.tutar") << "taksithareketler" << "tutar" << "128.5714";
         QTest::newRow("ceksenetler.tutar") << "ceksenetler" << "tutar" << "12345678901.2345";
         QTest::newRow("cihazislemler.tutar") << "cihazislemler" << "tutar" << "1234.5678";
+        // Stock on hand keeps the three decimals of the movements it sums.
+        QTest::newRow("stokkartlar.adet") << "stokkartlar" << "adet" << "97.500";
         // Links to cash and bank rows go past 32767.
         QTest::newRow("carihareketler.kasaid") << "carihareketler" << "kasaid" << "40000";
         QTest::newRow("carihareketler.bankaid") << "carihareketler" << "bankaid" << "40000";

@@ -53,7 +53,7 @@ void seed(TestDb& db)
         " (4, 2, 'ÖDEME', 'İade ödemesi', '2024-03-09', 'Havale', '-', 0, 1000, 200, 'Alacaklı')",
         "insert into stokkartlar (id, stok_kodu, stok_adi, barkodno, grubu, birim, kdvorani, adet, minseviye, satisfiyati)"
         " values (1, 'STK0001', 'Çay Bardağı İnce Belli', '8690000000017', 'ZÜCCACİYE', 'ADET', '18', 40, '10', 12.50),"
-        " (2, 'STK0002', 'Türk Kahvesi 100 gr', '8691234567892', 'GIDA', 'PAKET', '08', 25, '5', 45.75)",
+        " (2, 'STK0002', 'Türk Kahvesi 100 gr', '8691234567892', 'GIDA', 'PAKET', '08', 25.5, '5', 45.75)",
         "insert into stokhareketleri (id, stok_id, aciklama, evrakno, islemturu, miktar, miktarbirim, stokadet,"
         " urunfiyati, islemtutari, tarih, depo) values"
         " (1, 1, 'Açılış girişi', 'A-1', 'GİRİŞ', 50, 'ADET', 50, 7.5, 375, '2024-02-01', 'MERKEZ'),"
@@ -155,12 +155,12 @@ const QList<Case>& cases()
          1},
         {"stock list from the stock card", "raporlar/stoklistesi.fr3", "stock card",
          {"STOK LİSTESİ", "STK0001", "8690000000017", "Çay Bardağı İnce Belli", "ZÜCCACİYE", "40", "12,50", "STK0002",
-          "Türk Kahvesi 100 gr", "25", "45,75", "Toplam Stok Adedi:", "65"},
+          "Türk Kahvesi 100 gr", "25,5", "45,75", "Toplam Stok Adedi:", "65,5"},
          {},
          1},
         {"stock list from the stock report", "stoklistesi", "stock report",
-         {"STOK LİSTESİ", "STK0001", "Çay Bardağı İnce Belli", "40", "STK0002", "Türk Kahvesi 100 gr", "25",
-          "Toplam Stok Adedi:", "65"},
+         {"STOK LİSTESİ", "STK0001", "Çay Bardağı İnce Belli", "40", "STK0002", "Türk Kahvesi 100 gr", "25,5",
+          "Toplam Stok Adedi:", "65,5"},
          {},
          1},
         {"movements of the selected stock", "Stokhareketleri", "stock card, movements",
@@ -174,8 +174,8 @@ const QList<Case>& cases()
          {"Kahve alımı"},
          1},
         {"every stock with its movements", "toplustokhareket", "stock card, all movements",
-         {"TOPLU STOK HAREKETLERİ", "STK0001 - Çay Bardağı İnce Belli", "Açılış girişi", "375,00", "Satış 12 Nolu",
-          "125,00", "STK0002 - Türk Kahvesi 100 gr", "Kahve alımı", "750,00"},
+         {"TOPLU STOK HAREKETLERİ", "STK0001 - Çay Bardağı İnce Belli", "Adet: 40 ADET", "Açılış girişi", "375,00",
+          "Satış 12 Nolu", "125,00", "STK0002 - Türk Kahvesi 100 gr", "Adet: 25,5 PAKET", "Kahve alımı", "750,00"},
          {},
          1},
         {"every stock with its prices", "raporlar/Stokfiyatlar.fr3", "price update",

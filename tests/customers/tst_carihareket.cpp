@@ -345,7 +345,7 @@ private slots:
         QCOMPARE(c().scalar("select count(*) from carihareketler").toInt(), 1);
         QCOMPARE(c().scalar("select count(*) from kasa").toInt(), 0);
         QCOMPARE(c().scalar("select count(*) from fatura").toInt(), 0);
-        QCOMPARE(c().scalar("select adet from stokkartlar").toInt(), 22);
+        QCOMPARE(c().scalar("select adet from stokkartlar").toDouble(), 22.0);
         QCOMPARE(column(*card, 0), QStringList{"Kalan"});
         QCOMPARE(label(*card, "Label49"), QStringLiteral("100,00 TL"));
     }

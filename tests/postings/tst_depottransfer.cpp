@@ -99,7 +99,7 @@ private slots:
         QFETCH(Rows, expected);
         post(DepotTransfer{lines});
         QCOMPARE(movements(), expected);
-        QCOMPARE(adetler(), (QStringList{"10", "4"}));
+        QCOMPARE(adetler(), (QStringList{"10.000", "4.000"}));
     }
 
     // The entry of the second line refused: the first line's rows and the second's exit go too.
@@ -114,7 +114,7 @@ private slots:
             QVERIFY2(e.text().contains(QStringLiteral("ariza")), qPrintable(e.text()));
         }
         QCOMPARE(movements(), Rows{});
-        QCOMPARE(adetler(), (QStringList{"10", "4"}));
+        QCOMPARE(adetler(), (QStringList{"10.000", "4.000"}));
     }
 };
 

@@ -182,8 +182,8 @@ private slots:
             << 4 << row(2, {{"Stok Kodu", "S1"}, {"Açıklama", "Açılış"}, {"İşlem Türü", "GİRİŞ"}, {"Miktar", 2.5}, {"Birim", "Adet"},
                             {"Fiyat", 4.0}, {"Tarih", QDate(2024, 1, 2)}, {"Depo", "Ana"}})
             << "select m.aciklama, m.islemturu, m.miktar, m.miktarbirim, m.temelmiktar, m.stokadet, m.urunfiyati, m.islemtutari,"
-               " m.tarih, m.depo, m.islem, m.evrakno, m.kaydeden, m.kayittarihi, round(s.adet) from stokhareketleri m join stokkartlar s on s.id=m.stok_id"
-            << QStringList{"Açılış", "GİRİŞ", "2.500", "Adet", "1.000", "2.500", "4.000", "10.0000", "2024-01-02", "Ana", "AKTARIM", Null, "7", "2024-3-5", "3"};
+               " m.tarih, m.depo, m.islem, m.evrakno, m.kaydeden, m.kayittarihi, s.adet from stokhareketleri m join stokkartlar s on s.id=m.stok_id"
+            << QStringList{"Açılış", "GİRİŞ", "2.500", "Adet", "1.000", "2.500", "4.000", "10.0000", "2024-01-02", "Ana", "AKTARIM", Null, "7", "2024-3-5", "2.500"};
         QTest::newRow("stock movement: quantity 0 skipped") << 4 << row(2, {{"Stok Kodu", "S1"}, {"Miktar", 0.0}, {"Fiyat", 4.0}})
                                                             << "select id from stokhareketleri" << QStringList();
         QTest::newRow("stock movement: unknown code skipped") << 4 << row(2, {{"Stok Kodu", "S9"}, {"Miktar", 1.0}, {"Fiyat", 4.0}})
@@ -207,15 +207,15 @@ private slots:
         }
     }
 
-    // Stock cards: the quantity taken as it stands, no movement written.
+    // Stock cards: the quantity taken as it stands, its decimals included, no movement written.
     void stockCards()
     {
         const Counts c = import(Kind::StockCards, {row(2, {{"Stok Kodu", "S1"}, {"Stok Adeti", 9.0}, {"Garanti Başlangıcı", QVariant()}}),
-                                                   row(3, {{"Stok Kodu", "S2"}, {"Stok Adı", "Silgi"}, {"KDV Oranı", 8.0}, {"Stok Adeti", "3"}})});
+                                                   row(3, {{"Stok Kodu", "S2"}, {"Stok Adı", "Silgi"}, {"KDV Oranı", 8.0}, {"Stok Adeti", "2,5"}})});
         QCOMPARE(c.inserted, 1);
         QCOMPARE(c.updated, 1);
         QCOMPARE(rows(QStringLiteral("select stok_kodu, stok_adi, kdvorani, adet, grnt_bas from stokkartlar order by id")),
-                 (QList<QStringList>{{"S1", "Kalem", Null, "9", Null}, {"S2", "Silgi", "8", "3", Null}}));
+                 (QList<QStringList>{{"S1", "Kalem", Null, "9.000", Null}, {"S2", "Silgi", "8", "2.500", Null}}));
         QCOMPARE(count(QStringLiteral("stokhareketleri")), 0);
         QCOMPARE(resultMessage(Kind::StockCards, c), QStringLiteral("1 Adet yeni Stok kayıt edildi ve 1 adet stok kaydı güncellendi"));
     }
@@ -257,8 +257,8 @@ private slots:
                                              << "7. satırdaki \"Tarih\" hücresi tarih değil: \"45000\"";
         QTest::newRow("bad cell on a row that would be skipped") << 4 << row(7, {{"Stok Kodu", "YOK"}, {"Miktar", "x"}, {"Fiyat", 1.0}})
                                                                  << "7. satırdaki \"Miktar\" hücresi sayı değil: \"x\"";
-        QTest::newRow("fraction for a whole quantity") << 3 << row(7, {{"Stok Kodu", "S5"}, {"Stok Adeti", 1.5}})
-                                                       << "7. satırdaki \"Stok Adeti\" hücresi sayı değil: \"1,5\"";
+        QTest::newRow("text for a quantity") << 3 << row(7, {{"Stok Kodu", "S5"}, {"Stok Adeti", "bir buçuk"}})
+                                             << "7. satırdaki \"Stok Adeti\" hücresi sayı değil: \"bir buçuk\"";
     }
     void badCellLeavesNothing()
     {

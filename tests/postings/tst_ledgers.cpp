@@ -31,7 +31,8 @@ class LedgersTest : public QObject {
     qint64 stok_ = 0;
 
     QList<QStringList> rows(const QString& sql) { return rowsOf(QSqlDatabase::database(Conn), sql); }
-    int adet() { return db_->scalar(QStringLiteral("select adet from stokkartlar where id=:id"), {{"id", stok_}}).toInt(); }
+    // The stored quantity in whole units; the cases here move whole quantities.
+    int adet() { return db_->scalar(QStringLiteral("select round(adet) from stokkartlar where id=:id"), {{"id", stok_}}).toInt(); }
 
     StockMovement movement(StockSide side, const QString& islem)
     {

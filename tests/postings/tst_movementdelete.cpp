@@ -66,8 +66,9 @@ class MovementDeleteTest : public QObject {
         return r;
     }
 
-    QStringList stock() { return {db_->scalar("select adet from stokkartlar where stok_kodu='A'").toString(),
-                                  db_->scalar("select adet from stokkartlar where stok_kodu='B'").toString()}; }
+    // The stored quantities in whole units; the cases here move whole quantities.
+    QStringList stock() { return {db_->scalar("select round(adet) from stokkartlar where stok_kodu='A'").toString(),
+                                  db_->scalar("select round(adet) from stokkartlar where stok_kodu='B'").toString()}; }
 
 private slots:
     void initTestCase()

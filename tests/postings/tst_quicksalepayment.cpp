@@ -183,7 +183,7 @@ private slots:
 
         QCOMPARE(rows(QStringLiteral("select odemesekli, kapat, fatura_turu from fatura")),
                  (QList<QStringList>{{onAccount ? "Açık Hesaptan" : "HIZLI SATIŞ", "0", "HIZLI SATIŞ"}}));
-        QCOMPARE(db_->scalar(QStringLiteral("select adet from stokkartlar where stok_kodu='S1'")).toInt(), 76);
+        QCOMPARE(db_->scalar(QStringLiteral("select adet from stokkartlar where stok_kodu='S1'")).toDouble(), 76.0);
     }
 
     // The stock falls by each line's base quantity with one movement per line; a line without a code or
@@ -207,7 +207,7 @@ private slots:
 
         const QString fs = QString::number(f);
         QCOMPARE(rows(QStringLiteral("select stok_kodu, adet from stokkartlar order by id")),
-                 (QList<QStringList>{{"S1", "64"}, {"S2", "50"}}));
+                 (QList<QStringList>{{"S1", "64.000"}, {"S2", "50.000"}}));
         QCOMPARE(rows(QStringLiteral("select stok_id, aciklama, evrakno, islemturu, miktar, miktarbirim, temelmiktar, stokadet, urunfiyati,"
                                      " islemtutari, tarih, depo, islem, faturano, kaydeden, kayittarihi from stokhareketleri order by id")),
                  (QList<QStringList>{{"1", fs + " Nolu Hızlı Satış", fs, "ÇIKIŞ", "3.000", "Koli", "1.000", "36.000", "10.125", "30.3800",
@@ -320,7 +320,7 @@ private slots:
         }
         for (const char* t : {"carihareketler", "kasa", "bankahareketleri", "stokhareketleri"})
             QCOMPARE(count(QString::fromLatin1(t)), 0);
-        QCOMPARE(db_->scalar(QStringLiteral("select adet from stokkartlar where stok_kodu='S1'")).toInt(), 100);
+        QCOMPARE(db_->scalar(QStringLiteral("select adet from stokkartlar where stok_kodu='S1'")).toDouble(), 100.0);
         QCOMPARE(rows(QStringLiteral("select kapat, fatura_turu from fatura")), (QList<QStringList>{{"1", "Hızlı Satış"}}));
         // Paid again once the fault is gone, it posts once.
         db_->exec(QStringLiteral("drop trigger ariza"));
@@ -356,7 +356,7 @@ private slots:
         }
         QCOMPARE(count(QStringLiteral("carihareketler")), movements);
         QCOMPARE(count(QStringLiteral("kasa")), change.isEmpty() ? 1 : 0);
-        QCOMPARE(db_->scalar(QStringLiteral("select adet from stokkartlar where stok_kodu='S1'")).toInt(), change.isEmpty() ? 76 : 100);
+        QCOMPARE(db_->scalar(QStringLiteral("select adet from stokkartlar where stok_kodu='S1'")).toDouble(), double(change.isEmpty() ? 76 : 100));
     }
 
     // Two tills paying the same draft at the same moment: it is paid once, the other till is told so.
@@ -378,7 +378,7 @@ private slots:
         QCOMPARE(race.refused, rounds);
         QCOMPARE(count(QStringLiteral("carihareketler")), 2 * rounds);
         QCOMPARE(count(QStringLiteral("kasa")), rounds);
-        QCOMPARE(db_->scalar(QStringLiteral("select adet from stokkartlar where stok_kodu='S1'")).toInt(), 100 - 24 * rounds);
+        QCOMPARE(db_->scalar(QStringLiteral("select adet from stokkartlar where stok_kodu='S1'")).toDouble(), double(100 - 24 * rounds));
     }
 };
 

@@ -81,7 +81,7 @@ class SaleConfirmationTest : public QObject {
     {
         for (const char* t : {"carihareketler", "kasa", "bankahareketleri", "stokhareketleri", "urunhizmettakip"})
             QCOMPARE(count(QString::fromLatin1(t)), 0);
-        QCOMPARE(db_->scalar(QStringLiteral("select adet from stokkartlar where id=:id"), {{"id", stok_}}).toInt(), 20);
+        QCOMPARE(db_->scalar(QStringLiteral("select adet from stokkartlar where id=:id"), {{"id", stok_}}).toDouble(), 20.0);
         QCOMPARE(rows(QStringLiteral("select kapat, aratoplam, geneltoplam, yazi from fatura")),
                  (QList<QStringList>{{"1", "0.00", Null, Null}}));
     }
@@ -200,7 +200,7 @@ private slots:
         // Stock by the base quantity; the service and the code without a card move none.
         const bool purchase = kind == 2;
         QCOMPARE(rows(QStringLiteral("select stok_kodu, adet from stokkartlar order by id")),
-                 (QList<QStringList>{{"S-0", "5"}, {"S-1", QString::number(adet)}}));
+                 (QList<QStringList>{{"S-0", "5.000"}, {"S-1", QString::number(adet) + QStringLiteral(".000")}}));
         const auto sh = rows(QStringLiteral("select stok_id, aciklama, evrakno, islemturu, miktar, miktarbirim, temelmiktar, stokadet,"
                                             " urunfiyati, islemtutari, tarih, depo, islem, faturano, kaydeden, kayittarihi from stokhareketleri"));
         QCOMPARE(sh, (QList<QStringList>{{QString::number(stok_), id + (purchase ? " Nolu Faturalı Alış" : " Nolu Faturalı Satış"), id,
@@ -250,7 +250,25 @@ private slots:
         QCOMPARE(count(QStringLiteral("carihareketler")), 1);
         QCOMPARE(count(QStringLiteral("kasa")), 1);
         QCOMPARE(count(QStringLiteral("stokhareketleri")), 1);
-        QCOMPARE(db_->scalar(QStringLiteral("select adet from stokkartlar where id=:id"), {{"id", stok_}}).toInt(), 8);
+        QCOMPARE(db_->scalar(QStringLiteral("select adet from stokkartlar where id=:id"), {{"id", stok_}}).toDouble(), 8.0);
+    }
+
+    // Sold by weight: a line of 2,5 KG of a stock holding 100 leaves 97,5, not 98.
+    void aFractionalSaleKeepsItsFraction()
+    {
+        db_->exec(QStringLiteral("update stokkartlar set adet=100 where id=:id"), {{"id", stok_}});
+        db_->exec(QStringLiteral("insert into fatura (cari_id, fatura_turu, faturatarihi, sevktarihi, aciklama, parabirimi, tevkifat)"
+                                 " values (:c, :t, '01.01.2024', '01.01.2024', '', 'TL', '0')"),
+                  {{"c", cari_}, {"t", saleKindCaption(1)}});
+        fatura_ = db_->scalar(QStringLiteral("select max(id) from fatura")).toLongLong();
+        db_->exec(QStringLiteral("insert into faturadetay (fatura_id, stok_kodu, urun_adi, fiyat, miktar, birim, temelmiktar, sadet, kdv,"
+                                 " kdvtutari, aratoplam, uhdet) values (:f, 'S-1', 'Beyaz Peynir', 40, 2.5, 'KG', 1, 2.5, '0', 0, 100, '0')"),
+                  {{"f", fatura_}});
+        post(confirmation(1, QStringLiteral("Nakit"), QStringLiteral("0")));
+        QCOMPARE(db_->scalar(QStringLiteral("select adet from stokkartlar where id=:id"), {{"id", stok_}}).toString(),
+                 QStringLiteral("97.500"));
+        QCOMPARE(rows(QStringLiteral("select islemturu, miktar, temelmiktar, stokadet from stokhareketleri")),
+                 (QList<QStringList>{{"ÇIKIŞ", "2.500", "1.000", "2.500"}}));
     }
 
     // A second press (or another workstation) after the document was confirmed posts nothing more.
@@ -268,7 +286,7 @@ private slots:
         QCOMPARE(count(QStringLiteral("carihareketler")), 1);
         QCOMPARE(count(QStringLiteral("kasa")), 1);
         QCOMPARE(count(QStringLiteral("stokhareketleri")), 1);
-        QCOMPARE(db_->scalar(QStringLiteral("select adet from stokkartlar where id=:id"), {{"id", stok_}}).toInt(), 8);
+        QCOMPARE(db_->scalar(QStringLiteral("select adet from stokkartlar where id=:id"), {{"id", stok_}}).toDouble(), 8.0);
     }
 
     // The totals come from the lines as they stand, whatever a screen showed before a line changed.

@@ -110,7 +110,7 @@ private slots:
         post(c);
         QCOMPARE(written(QStringLiteral("islemturu, stokadet")), expected);
         QCOMPARE(count(QStringLiteral("stoksayim")), 0);
-        QCOMPARE(db_->scalar(QStringLiteral("select adet from stokkartlar")).toInt(), 99);
+        QCOMPARE(db_->scalar(QStringLiteral("select adet from stokkartlar")).toDouble(), 99.0);
     }
 
     // Every column of the difference rows: the counted stocks in the list's order, then the zeroed cards

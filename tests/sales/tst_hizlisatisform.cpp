@@ -381,7 +381,7 @@ private slots:
         for (const QString& t : kasa)
             QCOMPARE(rows(QStringLiteral("select tutar, kasa from kasa")).first(), (QStringList{t, "1"}));
         QCOMPARE(rows(QStringLiteral("select borc from bankahareketleri")), banka.isEmpty() ? QList<QStringList>{} : QList<QStringList>{banka});
-        QCOMPARE(scalar(QStringLiteral("select adet from stokkartlar where stok_kodu='S4'")).toInt(), 99);
+        QCOMPARE(scalar(QStringLiteral("select adet from stokkartlar where stok_kodu='S4'")).toDouble(), 99.0);
         QCOMPARE(rows(QStringLiteral("select id, kapat, fatura_turu, geneltoplam, aratoplam, kdv from fatura order by id")),
                  (QList<QStringList>{{QString::number(draft), "0", "HIZLI SATIŞ", "108.0000", "100.00", "8.0000"},
                                      {QString::number(form->acikfaturaid), "1", "Hızlı Satış", "0.0000", "0.00", "0.0000"}}));

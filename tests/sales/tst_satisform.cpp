@@ -339,7 +339,7 @@ private slots:
         QCOMPARE(rows(QStringLiteral("select borc, alacak, toplam, odemesekli from carihareketler")),
                  (QList<QStringList>{{"1000.0000", "300.0000", "700.0000", "Nakit"}}));
         QCOMPARE(rows(QStringLiteral("select kasa, tutar, islem from kasa")), (QList<QStringList>{{"2", "300.0000", "GELİR"}}));
-        QCOMPARE(scalar(QStringLiteral("select adet from stokkartlar where id=1")).toInt(), 19);
+        QCOMPARE(scalar(QStringLiteral("select adet from stokkartlar where id=1")).toDouble(), 19.0);
         QCOMPARE(scalar(QStringLiteral("select kapat from fatura")).toInt(), 0);
     }
 
@@ -447,7 +447,7 @@ private slots:
         QCOMPARE(count(QStringLiteral("carihareketler")), 0);
         QCOMPARE(count(QStringLiteral("kasa")), 0);
         QCOMPARE(scalar(QStringLiteral("select kapat from fatura")).toInt(), 1);
-        QCOMPARE(scalar(QStringLiteral("select adet from stokkartlar where id=1")).toInt(), 20);
+        QCOMPARE(scalar(QStringLiteral("select adet from stokkartlar where id=1")).toDouble(), 20.0);
 
         control<QPushButton>(*form, "onaylaButton")->click();
         QCOMPARE(count(QStringLiteral("carihareketler")), 1);

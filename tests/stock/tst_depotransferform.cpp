@@ -360,7 +360,7 @@ private slots:
                        {b, "Transfer İşleminden Çıkış", "ÇIKIŞ", "1.250", "ADET", "1.250", "1.250", "0.000", "0.0000", "ŞUBE", "bugün"},
                        {b, "Transfer İşleminden Giriş", "GİRİŞ", "1.250", "ADET", "1.250", "1.250", "0.000", "0.0000", "Ana \"Depo\" 2",
                         "bugün"}}));
-        QCOMPARE(adetler(), (QStringList{"10", "5", "0", "3", "3"}));
+        QCOMPARE(adetler(), (QStringList{"10.000", "5.000", "0.000", "3.000", "3.000"}));
         if (yeni) {
             QVERIFY(form->isVisible());
             QCOMPARE(transferListesi(*form), Rows{QStringList{}});

@@ -142,20 +142,28 @@ private slots:
         auto form = ac();
         yaz(bul<QLineEdit>(*form, "stokKoduEdit"), QStringLiteral("STK1"));
         QCOMPARE(dm->stokquery.value(QStringLiteral("Id")).toInt(), a);
-        QCOMPARE(o().scalar(QStringLiteral("select adet from stokkartlar where id=:i"), {{"i", a}}).toInt(), 12);
+        QCOMPARE(o().scalar(QStringLiteral("select adet from stokkartlar where id=:i"), {{"i", a}}).toDouble(), 12.0);
         QCOMPARE(etiketler(*form), (QStringList{"Giren Miktar : 15 Adet", "Çıkan Miktar : 3 Adet", "Kalan Miktar : 12 Adet"}));
         auto* fiyatlar = bul<QListWidget>(*form, "fiyatList");
         QCOMPARE(fiyatlar->count(), 2);
         QCOMPARE(fiyatlar->item(0)->text(), QStringLiteral("SATIŞ FİYATI 1       : 12,5"));
         QCOMPARE(fiyatlar->item(1)->text(), QStringLiteral("TOPTAN       : "));
         // The grid keeps what it fetched.
-        QCOMPARE(dm->stokquery.value(QStringLiteral("adet")).toInt(), 20);
+        QCOMPARE(dm->stokquery.value(QStringLiteral("adet")).toDouble(), 20.0);
 
         // A stock without movements comes back to 0 when shown.
         yaz(bul<QLineEdit>(*form, "stokKoduEdit"), QStringLiteral("STK2"));
-        QCOMPARE(o().scalar(QStringLiteral("select adet from stokkartlar where id=:i"), {{"i", b}}).toInt(), 0);
+        QCOMPARE(o().scalar(QStringLiteral("select adet from stokkartlar where id=:i"), {{"i", b}}).toDouble(), 0.0);
         QCOMPARE(etiketler(*form), (QStringList{"Giren Miktar : 0 Adet", "Çıkan Miktar : 0 Adet", "Kalan Miktar : 0 Adet"}));
         QCOMPARE(fiyatlar->count(), 0);
+
+        // A fraction is written and shown as it is.
+        const int c = o().kart({{"stok_kodu", "STK3"}, {"stok_adi", "c"}, {"adet", 100}});
+        o().hareket(c, QStringLiteral("GİRİŞ"), QStringLiteral("100"));
+        o().hareket(c, QStringLiteral("ÇIKIŞ"), QStringLiteral("2.5"));
+        yaz(bul<QLineEdit>(*form, "stokKoduEdit"), QStringLiteral("STK3"));
+        QCOMPARE(o().scalar(QStringLiteral("select adet from stokkartlar where id=:i"), {{"i", c}}).toString(), QStringLiteral("97.500"));
+        QCOMPARE(etiketler(*form), (QStringList{"Giren Miktar : 100 Adet", "Çıkan Miktar : 2,5 Adet", "Kalan Miktar : 97,5 Adet"}));
 
         yaz(bul<QLineEdit>(*form, "stokKoduEdit"), QStringLiteral("YOK"));
         QCOMPARE(etiketler(*form),

@@ -272,8 +272,12 @@ private slots:
         QTest::newRow("at the minimum") << "5" << "5" << "black";
         QTest::newRow("above the minimum") << "6" << "5" << "green";
         QTest::newRow("thousands point") << "1.200" << "5" << "green";
+        QTest::newRow("a fraction under the minimum") << "4,5" << "5" << "black";
+        QTest::newRow("a fraction over the minimum") << "5,5" << "5" << "green";
+        QTest::newRow("a fractional minimum") << "5" << "5,5" << "black";
+        QTest::newRow("grouped with a fraction") << "1.234,5" << "999" << "green";
         QTest::newRow("no minimum") << "6" << "" << "";
-        QTest::newRow("minimum not a number") << "6" << "5,5" << "";
+        QTest::newRow("minimum not a number") << "6" << "beş" << "";
     }
     void rowColours()
     {
@@ -295,6 +299,8 @@ private slots:
         o().kart({{"stok_kodu", "STK1"}, {"stok_adi", "az"}, {"adet", 2}, {"minseviye", "5"}});
         o().kart({{"stok_kodu", "STK2"}, {"stok_adi", "çok"}, {"adet", 9}, {"minseviye", "5"}});
         o().kart({{"stok_kodu", "STK3"}, {"stok_adi", "sınırsız"}, {"adet", 9}});
+        o().kart({{"stok_kodu", "STK4"}, {"stok_adi", "yarım az"}, {"adet", "4.5"}, {"minseviye", "5"}});
+        o().kart({{"stok_kodu", "STK5"}, {"stok_adi", "yarım çok"}, {"adet", "5.5"}, {"minseviye", "5"}});
         auto form = ac();
         form->resize(1400, 900);
         auto* grid = bul<DataGrid>(*form, "stokGrid");
@@ -308,6 +314,13 @@ private slots:
         QCOMPARE(zemin(int(sira.indexOf("STK1"))), QColor(Qt::black));
         QCOMPARE(zemin(int(sira.indexOf("STK2"))), QColor(Qt::darkGreen));
         QVERIFY(zemin(int(sira.indexOf("STK3"))) != QColor(Qt::darkGreen) && zemin(int(sira.indexOf("STK3"))) != QColor(Qt::black));
+        // A quantity keeps its fraction on the screen and in the comparison.
+        QCOMPARE(zemin(int(sira.indexOf("STK4"))), QColor(Qt::black));
+        QCOMPARE(zemin(int(sira.indexOf("STK5"))), QColor(Qt::darkGreen));
+        const int adetSutunu = 7;
+        QCOMPARE(grid->model()->headerData(adetSutunu, Qt::Horizontal).toString(), QStringLiteral("Adet"));
+        QCOMPARE(grid->model()->index(int(sira.indexOf("STK4")), adetSutunu).data().toString(), QStringLiteral("4,5"));
+        QCOMPARE(grid->model()->index(int(sira.indexOf("STK2")), adetSutunu).data().toString(), QStringLiteral("9"));
     }
 
     void numbering_data()
@@ -459,7 +472,7 @@ private slots:
                                           " webgorunum, coalesce(ozelliktanimi,'-'), adet, silindi, kayittarih = curdate())"
                                           " from stokkartlar where stok_kodu=:k"),
                            id),
-                 QStringList{"8690000000019|ÇİFT-3|Rize Çayı 1\" paket|GIDA|KG|Çaykur|8|HARİÇ|A1|3|2024-03-05|1|1|1|0|0||0|0|1"});
+                 QStringList{"8690000000019|ÇİFT-3|Rize Çayı 1\" paket|GIDA|KG|Çaykur|8|HARİÇ|A1|3|2024-03-05|1|1|1|0|0||0.000|0|1"});
         // The new card is the current one, browsing again, with its price rows.
         QCOMPARE(dm->stokquery.value(QStringLiteral("stok_kodu")).toString(), QStringLiteral("STK2"));
         QVERIFY(!bul<QPushButton>(*form, "kaydetButton")->isEnabled());
@@ -517,7 +530,7 @@ private slots:
         QCOMPARE(o().sutun(QStringLiteral("select concat_ws('|', stok_adi, grnt_sur, adet, anabirim, kayittarih, grubu)"
                                           " from stokkartlar where id=:id"),
                            {{"id", id}}),
-                 QStringList{"Cıvata 3\" \\ 'özel'|1|7|3|2020-01-02|G"});
+                 QStringList{"Cıvata 3\" \\ 'özel'|1|7.000|3|2020-01-02|G"});
     }
 
     void copyACardKeepsItsBarcodesUnderANewCode()

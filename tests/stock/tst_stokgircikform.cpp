@@ -143,7 +143,7 @@ private slots:
         QCOMPARE(o().sutun(QStringLiteral("select concat_ws('|', stok_id, aciklama, tarih = curdate(), depo, coalesce(evrakno,'-'))"
                                           " from stokhareketleri where islem='MANUEL'")),
                  QStringList{QStringLiteral("%1|Sayım farkı düzeltme|1|MERKEZ|-").arg(stok_)});
-        QCOMPARE(o().scalar(QStringLiteral("select adet from stokkartlar where id=:id"), {{"id", stok_}}).toInt(), adet);
+        QCOMPARE(o().scalar(QStringLiteral("select adet from stokkartlar where id=:id"), {{"id", stok_}}).toDouble(), double(adet));
         // The card shows the new quantity and the movement at once; the rule agrees with what was stored.
         QCOMPARE(bul<QLCDNumber>(kart, "stokMiktariLcd")->intValue(), adet);
         QCOMPARE(dm->stokhareketquery.recordCount(), 2);
@@ -200,7 +200,7 @@ private slots:
         QTest::mouseClick(bul<QPushButton>(f, "kaydetButton"), Qt::LeftButton);
         QCOMPARE(Dialogs::shown().size(), 1);
         QCOMPARE(o().scalar(QStringLiteral("select count(*) from stokhareketleri")).toInt(), 1);
-        QCOMPARE(o().scalar(QStringLiteral("select adet from stokkartlar where id=:id"), {{"id", stok_}}).toInt(), 10);
+        QCOMPARE(o().scalar(QStringLiteral("select adet from stokkartlar where id=:id"), {{"id", stok_}}).toDouble(), 10.0);
         QVERIFY(f.isVisible());
     }
 
@@ -222,7 +222,7 @@ private slots:
         QCOMPARE(Dialogs::shown().first().kind, Dialogs::Kind::Error);
         QVERIFY(Dialogs::shown().first().text.contains(QStringLiteral("stok kilitli")));
         QCOMPARE(o().scalar(QStringLiteral("select count(*) from stokhareketleri")).toInt(), 1);
-        QCOMPARE(o().scalar(QStringLiteral("select adet from stokkartlar where id=:id"), {{"id", stok_}}).toInt(), 10);
+        QCOMPARE(o().scalar(QStringLiteral("select adet from stokkartlar where id=:id"), {{"id", stok_}}).toDouble(), 10.0);
         QVERIFY(f.isVisible());
         QCOMPARE(f.result(), int(QDialog::Rejected));
     }
@@ -290,7 +290,7 @@ private slots:
         QTest::mouseClick(bul<QPushButton>(f, "kaydetButton"), Qt::LeftButton);
         QCOMPARE(mesajlar(), QStringList{mesaj});
         QCOMPARE(o().scalar(QStringLiteral("select count(*) from stokhareketleri")).toInt(), 1);
-        QCOMPARE(o().scalar(QStringLiteral("select adet from stokkartlar where id=:id"), {{"id", stok_}}).toInt(), 10);
+        QCOMPARE(o().scalar(QStringLiteral("select adet from stokkartlar where id=:id"), {{"id", stok_}}).toDouble(), 10.0);
         QVERIFY(f.isVisible());
     }
 
@@ -305,7 +305,7 @@ private slots:
         bul<QLineEdit>(f, "aciklamaEdit")->setFocus();
         QTest::keyClick(&f, Qt::Key_F4);
         QCOMPARE(o().scalar(QStringLiteral("select stokadet from stokhareketleri where islem='MANUEL'")).toDouble(), 2.0);
-        QCOMPARE(o().scalar(QStringLiteral("select adet from stokkartlar where id=:id"), {{"id", stok_}}).toInt(), 12);
+        QCOMPARE(o().scalar(QStringLiteral("select adet from stokkartlar where id=:id"), {{"id", stok_}}).toDouble(), 12.0);
         QCOMPARE(f.result(), int(QDialog::Accepted));
     }
 };

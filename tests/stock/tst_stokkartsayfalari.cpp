@@ -1,8 +1,11 @@
 #include "app/formregistry.h"
+#include "app/postingsession.h"
 #include "app/tdm.h"
 #include "platform/datagrid.h"
 #include "platform/datanavigator.h"
 #include "platform/dialogs.h"
+#include "platform/transaction.h"
+#include "postings/ledgers.h"
 #include "stock/stokekranform.h"
 #include "tests/support/stokortami.h"
 
@@ -68,7 +71,10 @@ class StokKartSayfalariTest : public QObject {
         return form;
     }
 
-    int adet(int id) { return o().scalar(QStringLiteral("select adet from stokkartlar where id=:id"), {{"id", id}}).toInt(); }
+    Amount adet(int id)
+    {
+        return Amount::fromVariant(o().scalar(QStringLiteral("select adet from stokkartlar where id=:id"), {{"id", id}}));
+    }
 
 private slots:
     void initTestCase()
@@ -82,32 +88,33 @@ private slots:
     void cleanupTestCase() { ortam_.reset(); }
 
     // Movements written behind the card's back (transfers, counts, imports) put the stored quantity right
-    // as soon as the card is shown.
+    // as soon as the card is shown; fractions are kept, on the card and in its labels.
     void quantityRule_data()
     {
         QTest::addColumn<QStringList>("hareketler");   // "islemturu:stokadet"
         QTest::addColumn<int>("kayitli");
-        QTest::addColumn<int>("beklenen");
+        QTest::addColumn<QString>("beklenen");         // the stored quantity, as a Turkish number
         QTest::addColumn<QStringList>("yazilar");
         const auto yazi = [](const char* g, const char* c, const char* k) {
-            return QStringList{QStringLiteral("Giren Miktar : %1 Adet").arg(QLatin1String(g)),
-                               QStringLiteral("Çıkan Miktar : %1 Adet").arg(QLatin1String(c)),
-                               QStringLiteral("Kalan Miktar : %1 Adet").arg(QLatin1String(k))};
+            return QStringList{QStringLiteral("Giren Miktar : %1 Adet").arg(QString::fromUtf8(g)),
+                               QStringLiteral("Çıkan Miktar : %1 Adet").arg(QString::fromUtf8(c)),
+                               QStringLiteral("Kalan Miktar : %1 Adet").arg(QString::fromUtf8(k))};
         };
-        QTest::newRow("entries and an exit") << QStringList{"GİRİŞ:10", "GİRİŞ:5", "ÇIKIŞ:3"} << 20 << 12 << yazi("15", "3", "12");
-        QTest::newRow("no movements") << QStringList{} << 7 << 0 << yazi("0", "0", "0");
-        QTest::newRow("more out than in") << QStringList{"GİRİŞ:2", "ÇIKIŞ:5"} << 0 << -3 << yazi("2", "5", "-3");
-        QTest::newRow("lower case is the same word") << QStringList{"giriş:4", "çıkış:1"} << 0 << 3 << yazi("4", "1", "3");
+        QTest::newRow("entries and an exit") << QStringList{"GİRİŞ:10", "GİRİŞ:5", "ÇIKIŞ:3"} << 20 << "12" << yazi("15", "3", "12");
+        QTest::newRow("no movements") << QStringList{} << 7 << "0" << yazi("0", "0", "0");
+        QTest::newRow("more out than in") << QStringList{"GİRİŞ:2", "ÇIKIŞ:5"} << 0 << "-3" << yazi("2", "5", "-3");
+        QTest::newRow("lower case is the same word") << QStringList{"giriş:4", "çıkış:1"} << 0 << "3" << yazi("4", "1", "3");
         QTest::newRow("ASCII look-alikes are other words")
-            << QStringList{"GIRIS:4", "CIKIS:1", "GİRİŞ:1"} << 9 << 1 << yazi("1", "0", "1");
-        QTest::newRow("a fraction: stored rounded, labels kept")
-            << QStringList{"GİRİŞ:2.5"} << 0 << 3 << yazi("0", "0", "0");
+            << QStringList{"GIRIS:4", "CIKIS:1", "GİRİŞ:1"} << 9 << "1" << yazi("1", "0", "1");
+        QTest::newRow("a fraction is kept") << QStringList{"GİRİŞ:2.5"} << 3 << "2,5" << yazi("2,5", "0", "2,5");
+        QTest::newRow("fractions on both sides")
+            << QStringList{"GİRİŞ:100", "ÇIKIŞ:2.5", "ÇIKIŞ:0.125"} << 100 << "97,375" << yazi("100", "2,625", "97,375");
     }
     void quantityRule()
     {
         QFETCH(QStringList, hareketler);
         QFETCH(int, kayitli);
-        QFETCH(int, beklenen);
+        QFETCH(QString, beklenen);
         QFETCH(QStringList, yazilar);
         const int id = o().kart({{"stok_kodu", "STK1"}, {"stok_adi", "Çay"}, {"adet", kayitli}});
         const int baska = o().kart({{"stok_kodu", "STK2"}, {"stok_adi", "Başka"}, {"adet", 100}});
@@ -116,27 +123,70 @@ private slots:
             o().hareket(id, h.section(QLatin1Char(':'), 0, 0), h.section(QLatin1Char(':'), 1));
 
         auto form = ac();
+        const Amount kalan = Amount::parseTurkish(beklenen);
         QCOMPARE(dm->stokquery.value(QStringLiteral("id")).toInt(), id);
-        QCOMPARE(adet(id), beklenen);
-        QCOMPARE(dm->stokquery.value(QStringLiteral("adet")).toInt(), beklenen);
-        QCOMPARE(bul<QLCDNumber>(*form, "stokMiktariLcd")->intValue(), beklenen);
+        QCOMPARE(adet(id), kalan);
+        QCOMPARE(dm->stokquery.field(QStringLiteral("adet")).asAmount(), kalan);
+        QCOMPARE(bul<QLCDNumber>(*form, "stokMiktariLcd")->value(), kalan.toDouble());
+        QCOMPARE(bul<QLCDNumber>(*form, "stokMiktariLcd")->toolTip(), beklenen + QStringLiteral(" Adet"));
         QCOMPARE(etiketler(*form), yazilar);
-        QCOMPARE(adet(baska), 100);
+        QCOMPARE(adet(baska), Amount::parseTurkish(QStringLiteral("100")));
         QVERIFY(Dialogs::shown().isEmpty());
     }
 
+    // Each card's labels are its own: a fractional stock after a whole one does not keep the first's.
     void eachCardIsPutRightWhenItIsShown()
     {
         const int a = o().kart({{"stok_kodu", "STK1"}, {"stok_adi", "a"}, {"adet", 5}});
         const int b = o().kart({{"stok_kodu", "STK2"}, {"stok_adi", "b"}, {"adet", 5}});
         o().hareket(a, QStringLiteral("GİRİŞ"), QStringLiteral("1"));
-        o().hareket(b, QStringLiteral("GİRİŞ"), QStringLiteral("2"));
+        o().hareket(b, QStringLiteral("GİRİŞ"), QStringLiteral("2.5"));
         auto form = ac();
-        QCOMPARE(adet(a), 1);
-        QCOMPARE(adet(b), 5);
+        QCOMPARE(adet(a), Amount::parseTurkish(QStringLiteral("1")));
+        QCOMPARE(adet(b), Amount::parseTurkish(QStringLiteral("5")));
+        QCOMPARE(etiketler(*form).last(), QStringLiteral("Kalan Miktar : 1 Adet"));
         QVERIFY(dm->stokquery.locate(QStringLiteral("id"), b));
-        QCOMPARE(adet(b), 2);
-        QCOMPARE(etiketler(*form).last(), QStringLiteral("Kalan Miktar : 2 Adet"));
+        QCOMPARE(adet(b), Amount::parseTurkish(QStringLiteral("2,5")));
+        QCOMPARE(etiketler(*form), (QStringList{"Giren Miktar : 2,5 Adet", "Çıkan Miktar : 0 Adet", "Kalan Miktar : 2,5 Adet"}));
+    }
+
+    // Sold by weight: a sale of 2,5 of 100 leaves 97,5, which the card shows and keeps; a count written
+    // behind its back (0,25 short) is taken in with its fraction at the next showing.
+    void aFractionalSaleAndItsResync()
+    {
+        const int id = o().kart({{"stok_kodu", "STK1"}, {"stok_adi", "Beyaz Peynir"}, {"birim", "KG"}, {"adet", 100}});
+        o().hareket(id, QStringLiteral("GİRİŞ"), QStringLiteral("100"));
+        {
+            const Session s = currentSession();
+            StockMovement m;
+            m.stokId = id;
+            m.aciklama = QStringLiteral("Satış");
+            m.evrakno = QStringLiteral("1");
+            m.side = StockSide::Out;
+            m.miktar = m.stokadet = Amount::parseTurkish(QStringLiteral("2,5"));
+            m.temelmiktar = Amount::parseTurkish(QStringLiteral("1"));
+            m.miktarbirim = QStringLiteral("KG");
+            m.tarih = s.sqlToday();
+            m.islem = QStringLiteral("FATURA");
+            Transaction t(s.connectionName);
+            Ledgers::postStockLine(s, m, m.stokadet, StockOrder::QuantityThenMovement);   // as the sale confirmation does
+            t.commit();
+        }
+        QCOMPARE(o().scalar(QStringLiteral("select adet from stokkartlar where id=:id"), {{"id", id}}).toString(), QStringLiteral("97.500"));
+
+        auto form = ac();
+        QCOMPARE(o().scalar(QStringLiteral("select adet from stokkartlar where id=:id"), {{"id", id}}).toString(), QStringLiteral("97.500"));
+        QCOMPARE(bul<QLCDNumber>(*form, "stokMiktariLcd")->value(), 97.5);
+        QCOMPARE(etiketler(*form), (QStringList{"Giren Miktar : 100 Adet", "Çıkan Miktar : 2,5 Adet", "Kalan Miktar : 97,5 Adet"}));
+        auto* grid = bul<DataGrid>(*form, "stokGrid");
+        QCOMPARE(grid->model()->index(0, 7).data().toString(), QStringLiteral("97,5"));
+        form.reset();
+
+        o().hareket(id, QStringLiteral("ÇIKIŞ"), QStringLiteral("0.25"), {{"islem", "SAYIM"}});
+        form = ac();
+        QCOMPARE(o().scalar(QStringLiteral("select adet from stokkartlar where id=:id"), {{"id", id}}).toString(), QStringLiteral("97.250"));
+        QCOMPARE(etiketler(*form).last(), QStringLiteral("Kalan Miktar : 97,25 Adet"));
+        QCOMPARE(bul<DataGrid>(*form, "stokGrid")->model()->index(0, 7).data().toString(), QStringLiteral("97,25"));
     }
 
     void theMovementsPage()
@@ -197,9 +247,9 @@ private slots:
         QCOMPARE(o().scalar(QStringLiteral("select count(*) from stokhareketleri")).toInt(), kalan);
         QCOMPARE(dm->stokhareketquery.recordCount(), kalan);
         // The card's quantity follows at the next showing, not at once.
-        QCOMPARE(adet(id), 8);
+        QCOMPARE(adet(id), Amount::fromUnits(8 * Amount::Scale));
         auto sonra = ac();
-        QCOMPARE(adet(id), kalan == 1 ? 5 : 8);
+        QCOMPARE(adet(id), Amount::fromUnits((kalan == 1 ? 5 : 8) * Amount::Scale));
     }
 
     // Units are typed on the page; each takes the current card, and "Ana Birim Yap" leaves exactly one

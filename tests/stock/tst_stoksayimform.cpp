@@ -193,7 +193,7 @@ private slots:
         QCOMPARE(farklar(), expected);
         QCOMPARE(sayim(), Rows{});
         QCOMPARE(grid(*form), Rows{});
-        QCOMPARE(o().sutun(QStringLiteral("select adet from stokkartlar order by id")), (QStringList{"8", "0", "0"}));
+        QCOMPARE(o().sutun(QStringLiteral("select adet from stokkartlar order by id")), (QStringList{"8.000", "0.000", "0.000"}));
     }
 
     // A refused row takes back the rows before it; the count stays listed to be equalised again.

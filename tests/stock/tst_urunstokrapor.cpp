@@ -361,9 +361,9 @@ private slots:
         QCOMPARE(stokSatirlari(), QStringList{"STK-A:0/4/-4/0"});
         QTest::mouseClick(bul<QPushButton>(*form, "stoklariGuncelleButton"), Qt::LeftButton);
         QCOMPARE(mesajlar(), QStringList{"Başarılı : 1 - Başarısız : 0 Adet Ürün Stok Bilgileri Güncellendi"});
-        QCOMPARE(o().scalar(QStringLiteral("select adet from stokkartlar where id=:i"), {{"i", a_}}).toInt(), 6);
-        QCOMPARE(o().scalar(QStringLiteral("select adet from stokkartlar where id=:i"), {{"i", b_}}).toInt(), 0);
-        QCOMPARE(dm->stokquery.value(QStringLiteral("adet")).toInt(), 6);   // the list was read again
+        QCOMPARE(o().scalar(QStringLiteral("select adet from stokkartlar where id=:i"), {{"i", a_}}).toDouble(), 6.0);
+        QCOMPARE(o().scalar(QStringLiteral("select adet from stokkartlar where id=:i"), {{"i", b_}}).toDouble(), 0.0);
+        QCOMPARE(dm->stokquery.value(QStringLiteral("adet")).toDouble(), 6.0);   // the list was read again
     }
 
     // The shipped templates print the list with its total and the highlighted stock's movements.
