@@ -8,6 +8,7 @@
 #include "app/customermail.h"
 #include "app/formregistry.h"
 #include "app/paymentlink.h"
+#include "app/postingsession.h"
 #include "app/recordhelpers.h"
 #include "app/reports.h"
 #include "app/sms.h"
@@ -22,6 +23,7 @@
 #include "platform/turkishformats.h"
 #include "postings/amountinwords.h"
 #include "postings/movementdelete.h"
+#include "postings/statements.h"
 
 #include "ui_anaekranform.h"
 
@@ -519,7 +521,8 @@ void Tanaekranform::seciliCariyeSms()
 }
 
 // "Borç Bilgilendirmesi Yap": every listed customer who allows SMS gets their balance, silently; each log
-// row names the customer messaged.
+// row names the customer messaged. The balance told is the customer's own over all movements: the
+// list's figure may cover only its date range.
 void Tanaekranform::borcBilgilendirmesi()
 {
     if (Dialogs::question(QStringLiteral("Cariye Bakiye Bilgilendirmesi Yapmak İstediğinize Emin Misiniz?"),
@@ -533,12 +536,14 @@ void Tanaekranform::borcBilgilendirmesi()
         const int i = q.fieldIndex(QString::fromLatin1(ad));
         return i < 0 ? QVariant() : q.valueAt(row, i);
     };
+    const Statements st(currentSession());
     for (int row = 0; row < q.recordCount(); ++row) {
         if (deger(row, "smsbilgi").toInt() != 1)
             continue;
+        const CustomerBalance::Figures f = CustomerBalance::of(st, deger(row, "id"));
         const QString metin = QStringLiteral("SAYIN : ") + deger(row, "cari_adi").toString() + QLatin1Char(' ')
             + deger(row, "cari_soyadi").toString() + QLatin1Char(',') + QStringLiteral(" Firmamıza toplam bakiyeniz ")
-            + CustomerBalance::unsignedText(alanTutari(q, row, QStringLiteral("toplam"))) + QStringLiteral(" dir. Bilginize.");
+            + CustomerBalance::unsignedText(f.bakiye()) + QStringLiteral(" dir. Bilginize.");
         const QString gsm = deger(row, "gsm").toString();
         if (!gsm.isEmpty())
             Sms::gonder(gsm, metin, false, kullaniciid, Sms::Recipient{deger(row, "id").toLongLong(), 0});

@@ -1,9 +1,19 @@
 #include "app/customerbalance.h"
 
-#include "platform/amount.h"
 #include "platform/turkishformats.h"
+#include "postings/statements.h"
 
 namespace CustomerBalance {
+
+Figures of(const Statements& st, const QVariant& customerId)
+{
+    const auto satir = st.first({QStringLiteral("select sum(borc) as borc, sum(alacak) as alacak from carihareketler"),
+                                 QStringLiteral(" where cari= :cari")},
+                                {{QStringLiteral("cari"), customerId}});
+    if (!satir)
+        return {};
+    return {satir->amount(QStringLiteral("borc")), satir->amount(QStringLiteral("alacak"))};
+}
 
 QString unsignedText(const Amount& balance)
 {

@@ -3,6 +3,7 @@
 #include "app/anaekranform.h"
 #include "app/conversions.h"
 #include "app/currentuser.h"
+#include "app/customerbalance.h"
 #include "app/postingsession.h"
 #include "app/reports.h"
 #include "app/sms.h"
@@ -217,8 +218,10 @@ void Tcarikartform::cariyeSms(bool bakiyeBilgisi)
     }
     QString metin;
     if (bakiyeBilgisi) {
+        // The customer's own balance, not the label's, which follows the movement tab's filters.
+        const CustomerBalance::Figures f = CustomerBalance::of(Statements(currentSession()), cari);
         metin = CariCiktilari::bakiyeMetni(satir->text(QStringLiteral("cari_adi")), satir->text(QStringLiteral("cari_soyadi")),
-                                           ui->Label53->text());
+                                           CustomerBalance::amountText(f.bakiye()));
     } else {
         const std::optional<QString> yazilan =
             Dialogs::input(QStringLiteral("Lütfen Sms Metni Yazınız"), QStringLiteral("SMS BİLGİLENDİRME"));

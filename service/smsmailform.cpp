@@ -1,9 +1,11 @@
 #include "service/smsmailform.h"
 
 #include "app/currentuser.h"
+#include "app/customerbalance.h"
 #include "app/customermail.h"
 #include "app/formkeys.h"
 #include "app/formregistry.h"
+#include "app/postingsession.h"
 #include "app/sms.h"
 #include "app/tdm.h"
 #include "platform/amount.h"
@@ -15,6 +17,7 @@
 #include "platform/likepattern.h"
 #include "platform/smtp.h"
 #include "platform/turkishformats.h"
+#include "postings/statements.h"
 
 #include "ui_smsmailform.h"
 
@@ -26,12 +29,6 @@
 PELMORA_REGISTER_FORM(Tsmsmailform);
 
 namespace {
-// A movement's amount as the message shows it: "1500", "12,5"; Null as empty.
-QString tutar(const QVariant& v)
-{
-    return v.isNull() ? QString() : TurkishFormat::plainDecimal(Amount::fromVariant(v));
-}
-
 // Whether the address is one the sender could take, judged by the same rule the sender applies; a mail
 // refused for its address says nothing about the server, so the run goes on after it.
 bool adresGecerli(const QString& adres)
@@ -84,20 +81,17 @@ void Tsmsmailform::showEvent(QShowEvent* event)
         dm->mailsmsquery.close();
 }
 
+// Never one movement's figures: the customer's own totals and balance, as the card's balance group
+// shows them. A customer without movements is told 0,00, not a bare placeholder.
 QString Tsmsmailform::mesajMetni(const QString& sablon, qint64 cari, const QString& adi, const QString& soyadi)
 {
-    Dataset& q = dm->islemquery;
-    q.reopen(QStringLiteral(" Select * from carihareketler where cari=:cari"), {{QStringLiteral("cari"), cari}});
+    const CustomerBalance::Figures f = CustomerBalance::of(Statements(currentSession()), cari);
     QString metin = sablon;
-    if (!q.isEmpty()) {
-        q.first();
-        metin.replace(QStringLiteral("[adsoyad]"), adi + QLatin1Char(' ') + soyadi)
-            .replace(QStringLiteral("[alacak]"), tutar(q.value(QStringLiteral("alacak"))))
-            .replace(QStringLiteral("[borc]"), tutar(q.value(QStringLiteral("borc"))))
-            .replace(QStringLiteral("[toplamborc]"), tutar(q.value(QStringLiteral("toplam"))))
-            .replace(QLatin1Char('\r'), QLatin1Char(' '));
-    }
-    q.close();
+    metin.replace(QStringLiteral("[adsoyad]"), adi + QLatin1Char(' ') + soyadi)
+        .replace(QStringLiteral("[alacak]"), TurkishFormat::money(f.alacak))
+        .replace(QStringLiteral("[borc]"), TurkishFormat::money(f.borc))
+        .replace(QStringLiteral("[toplamborc]"), TurkishFormat::money(f.bakiye()))
+        .replace(QLatin1Char('\r'), QLatin1Char(' '));
     return metin;
 }
 

@@ -18,9 +18,9 @@ public:
     explicit Tsmsmailform(QWidget* parent = nullptr);
     ~Tsmsmailform() override;
 
-    // The memo's text for one customer: "[adsoyad]", "[alacak]", "[borc]" and "[toplamborc]" from the name
-    // and the first movement the database returns (Null as empty), carriage returns as blanks. A customer
-    // without movements gets the text as written.
+    // The memo's text for one customer: "[adsoyad]" the name, "[borc]" and "[alacak]" the sums of all the
+    // customer's movements and "[toplamborc]" the balance (debit minus credit, negative when the customer
+    // is owed) as money ("5.000,50"); carriage returns as blanks.
     static QString mesajMetni(const QString& sablon, qint64 cari, const QString& adi, const QString& soyadi);
 
     // --- handlers, named after their controls ---

@@ -8,7 +8,9 @@
 #include "tests/support/fakehttpserver.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QUrl>
@@ -225,10 +227,18 @@ private slots:
         QCOMPARE(c().scalar(QStringLiteral("select durum from bilgilendirmeler")).toString(), QStringLiteral("Sms Gönderimi"));
     }
 
-    // The balance list's debt notice: each customer who allows SMS gets their own balance without a minus
-    // sign, and each log row names that customer, job 0.
+    // The balance list's debt notice: each customer who allows SMS gets their own balance over all their
+    // movements without a minus sign, also when the list shows a date range's sums only; each log row
+    // names that customer, job 0.
+    void debtNoticeNamesEachCustomer_data()
+    {
+        QTest::addColumn<bool>("aralik");
+        QTest::newRow("all movements") << false;
+        QTest::newRow("a date range in the list") << true;
+    }
     void debtNoticeNamesEachCustomer()
     {
+        QFETCH(bool, aralik);
         ayarla(QStringLiteral("2"));
         server_->setReply("/toplusms.asp", {200, "OK", "text/html"});
         c().clear({"cari", "carihareketler"});
@@ -239,14 +249,22 @@ private slots:
             return id;
         };
         const int ali = musteri("Ali", 1, "5321112233", "1500", "100");
+        c().insert(QStringLiteral("carihareketler"), {{"cari", ali}, {"borc", "600.5"}, {"alacak", "0"}, {"tarih", "2024-02-10"}});
         const int can = musteri("Can", 1, "5331112233", "100", "300");
         musteri("Ece", 0, "5341112233", "50", "0");
         musteri("Nur", 1, "", "50", "0");
         Tanaekranform main;
         main.kullaniciid = 4;
         main.findChild<QComboBox*>(QStringLiteral("durumCombo"))->setCurrentText(QStringLiteral("TÜMÜ"));
+        if (aralik) {
+            main.findChild<QCheckBox*>(QStringLiteral("islemTarihiCheck"))->setChecked(true);
+            main.findChild<QDateEdit*>(QStringLiteral("islemTarihi1"))->setDate(QDate(2024, 1, 1));
+            main.findChild<QDateEdit*>(QStringLiteral("islemTarihi2"))->setDate(QDate(2024, 1, 31));
+        }
         QTest::mouseClick(main.findChild<QPushButton*>(QStringLiteral("AdvGlassButton1")), Qt::LeftButton);
         QCOMPARE(dm->anacariquery.recordCount(), 4);
+        QVERIFY(dm->anacariquery.locate(QStringLiteral("id"), ali));
+        QCOMPARE(dm->anacariquery.field(QStringLiteral("toplam")).asAmount().toSql(), aralik ? "1400.0000" : "2000.5000");
         QAction* giris = nullptr;
         for (QAction* a : main.findChild<DataGrid*>(QStringLiteral("cariListeGrid"))->actions())
             if (a->text() == QStringLiteral("Borç Bilgilendirmesi Yap"))
@@ -263,12 +281,12 @@ private slots:
                     + alanlar.queryItemValue(QStringLiteral("mesaj"), QUrl::FullyDecoded);
         }
         gonderilen.sort();
-        QCOMPARE(gonderilen, (QStringList{QStringLiteral("5321112233: SAYIN : Ali Oz, Firmamiza toplam bakiyeniz 1.400,00 dir. Bilginize."),
+        QCOMPARE(gonderilen, (QStringList{QStringLiteral("5321112233: SAYIN : Ali Oz, Firmamiza toplam bakiyeniz 2.000,50 dir. Bilginize."),
                                           QStringLiteral("5331112233: SAYIN : Can Oz, Firmamiza toplam bakiyeniz 200,00 dir. Bilginize.")}));
         QCOMPARE(c().scalar(QStringLiteral("select group_concat(concat_ws('|', cari, tservisid, gonderen, mesaj) order by cari"
                                            " separator ';') from bilgilendirmeler"))
                      .toString(),
-                 QStringLiteral("%1|0|4|SAYIN : Ali Öz, Firmamıza toplam bakiyeniz 1.400,00 dir. Bilginize.;"
+                 QStringLiteral("%1|0|4|SAYIN : Ali Öz, Firmamıza toplam bakiyeniz 2.000,50 dir. Bilginize.;"
                                 "%2|0|4|SAYIN : Can Öz, Firmamıza toplam bakiyeniz 200,00 dir. Bilginize.")
                      .arg(ali)
                      .arg(can));

@@ -10,7 +10,9 @@
 #include "tests/support/reportfixtures.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -328,16 +330,33 @@ private slots:
                      gsm);
     }
 
-    // "Hareket Raporu Gönder" sends the balance the card shows, without asking for a text.
+    // "Hareket Raporu Gönder" sends the customer's own balance without asking for a text, also while the
+    // card's balance group shows only a date range of the movements.
+    void balanceSms_data()
+    {
+        QTest::addColumn<bool>("aralik");
+        QTest::addColumn<QString>("gorunen");   // the balance group's "BAKİYE"
+        QTest::newRow("all movements") << false << "1.250,50 TL";
+        QTest::newRow("a date range on the card") << true << "249,50 TL";
+    }
     void balanceSms()
     {
+        QFETCH(bool, aralik);
+        QFETCH(QString, gorunen);
         c().writeIni(QStringLiteral("[Program]\nsmsfirmasi=2\n[Servisler]\nsms2=%1\n").arg(gateway_->baseUrl()));
         gateway_->setReply("/toplusms.asp", {200, "OK", "text/html"});
         const int cari = musteri(QStringLiteral("Ayşe"), {{"smsbilgi", 1}, {"gsm", "5321112233"}, {"cari_soyadi", "Şahin"}});
         hareket(cari, QStringLiteral("Satış"), QStringLiteral("1500"), QStringLiteral("0"));
-        hareket(cari, QStringLiteral("Tahsilat"), QStringLiteral("0"), QStringLiteral("249.5"));
+        c().insert(QStringLiteral("carihareketler"), {{"cari", cari}, {"aciklama", "Tahsilat"}, {"borc", "0"}, {"alacak", "249.5"},
+                                                      {"tarih", "2024-02-10"}});
         auto card = openCard(cari);
-        QCOMPARE(control<QLabel>(*card, "Label53")->text(), QStringLiteral("1.250,50 TL"));
+        if (aralik) {
+            control<QCheckBox>(*card, "CheckBox1")->setChecked(true);
+            control<QDateTimeEdit>(*card, "RzDateTimeEdit1")->setDate(QDate(2024, 2, 1));
+            control<QDateTimeEdit>(*card, "RzDateTimeEdit2")->setDate(QDate(2024, 2, 29));
+            card->cariharekethesapla();
+        }
+        QCOMPARE(control<QLabel>(*card, "Label53")->text(), gorunen);
         Dialogs::answerNext(QMessageBox::Yes);
         Dialogs::clearShown();
         trigger(*card, "XiButton14");

@@ -249,26 +249,32 @@ private slots:
         QCOMPARE(isaretler(*form), (QList<bool>{true, false}));
     }
 
-    // The amounts come from one movement row, the first the database returns, not from the totals.
+    // The amounts are the customer's own totals and balance over all their movements, as the card's
+    // balance group shows them; a movement's own `toplam` plays no part, nor do other customers' rows.
     void placeholders_data()
     {
         QTest::addColumn<QString>("sablon");
         QTest::addColumn<QVariantList>("hareketler");   // borc, alacak, toplam of each movement, in order
         QTest::addColumn<QString>("metin");
         const QString hepsi = QStringLiteral("Sayın [adsoyad], alacak [alacak] borç [borc] toplam [toplamborc]. [adsoyad]");
+        QTest::newRow("several movements: 5.000,50 owed")
+            << QStringLiteral("Sayın [adsoyad], toplam borcunuz: [toplamborc] TL (borç [borc], alacak [alacak])")
+            << QVariantList{QVariantList{"1500", QVariant(), "0"}, QVariantList{"4000.50", "0", QVariant()},
+                            QVariantList{QVariant(), "500", "-500"}}
+            << QStringLiteral("Sayın Şükrü Öztürk, toplam borcunuz: 5.000,50 TL (borç 5.500,50, alacak 500,00)");
         QTest::newRow("one movement")
             << hepsi << QVariantList{QVariantList{"1500", "0", "1500"}}
-            << QStringLiteral("Sayın Şükrü Öztürk, alacak 0 borç 1500 toplam 1500. Şükrü Öztürk");
-        QTest::newRow("decimals") << QStringLiteral("[borc]/[alacak]") << QVariantList{QVariantList{"12.5", "0.25", "12.25"}}
-                                  << QStringLiteral("12,5/0,25");
-        QTest::newRow("null as empty") << QStringLiteral("<[alacak]><[toplamborc]>")
-                                       << QVariantList{QVariantList{"10", QVariant(), QVariant()}} << QStringLiteral("<><>");
-        QTest::newRow("the first movement, not the sum")
-            << QStringLiteral("[borc]") << QVariantList{QVariantList{"100", "0", "100"}, QVariantList{"900", "0", "1000"}}
-            << QStringLiteral("100");
+            << QStringLiteral("Sayın Şükrü Öztürk, alacak 0,00 borç 1.500,00 toplam 1.500,00. Şükrü Öztürk");
+        QTest::newRow("owed to the customer") << QStringLiteral("[borc]/[alacak]/[toplamborc]")
+                                              << QVariantList{QVariantList{"12.5", "0.25", "0"}, QVariantList{"0", "200", "0"}}
+                                              << QStringLiteral("12,50/200,25/-187,75");
+        QTest::newRow("Null amounts count as nothing") << QStringLiteral("<[alacak]><[toplamborc]>")
+                                                       << QVariantList{QVariantList{"10", QVariant(), QVariant()}}
+                                                       << QStringLiteral("<0,00><10,00>");
         QTest::newRow("carriage return") << QStringLiteral("a\r\nb") << QVariantList{QVariantList{"1", "0", "1"}}
                                          << QStringLiteral("a \nb");
-        QTest::newRow("no movements keeps the text") << hepsi << QVariantList{} << hepsi;
+        QTest::newRow("no movements: nothing owed, no bare placeholder")
+            << hepsi << QVariantList{} << QStringLiteral("Sayın Şükrü Öztürk, alacak 0,00 borç 0,00 toplam 0,00. Şükrü Öztürk");
     }
     void placeholders()
     {
@@ -323,8 +329,8 @@ private slots:
 
         QVERIFY(shownTexts().isEmpty());   // silent, per customer and at the end
         QCOMPARE(isaretler(*form), (QList<bool>{false, false, false, false}));
-        const QMap<QString, QString> beklenen{{"Ali", "Sayin Ali Oz borcunuz 250 TL"}, {"Ece", "Sayin [adsoyad] borcunuz [borc] TL"},
-                                              {"Can", "Sayin [adsoyad] borcunuz [borc] TL"}};
+        const QMap<QString, QString> beklenen{{"Ali", "Sayin Ali Oz borcunuz 250,00 TL"}, {"Ece", "Sayin Ece Oz borcunuz 0,00 TL"},
+                                              {"Can", "Sayin Can Oz borcunuz 0,00 TL"}};
         QStringList gonderilen, beklenenler;
         for (const FakeHttpServer::Request& r : gateway.requests()) {
             const QUrlQuery alanlar(QString::fromLatin1(r.body));
@@ -335,7 +341,7 @@ private slots:
         for (const QString& s : sent) {
             const QString ad = s.section(QLatin1Char(':'), 1);
             beklenenler << s.section(QLatin1Char(':'), 0, 0) + QLatin1Char(':') + beklenen[ad];
-            const QString kayitli = ad == QLatin1String("Ali") ? QStringLiteral("Sayın Ali Öz borcunuz 250 TL") : QStringLiteral("Sayın [adsoyad] borcunuz [borc] TL");
+            const QString kayitli = QStringLiteral("Sayın %1 Öz borcunuz %2 TL").arg(ad, ad == QLatin1String("Ali") ? "250,00" : "0,00");
             logBeklenen << QStringLiteral("%1|0|%2|Sms Gönderimi|%3|SMS").arg(id[ad]).arg(kayitli).arg(kUser);
         }
         gonderilen.sort();
@@ -380,13 +386,13 @@ private slots:
         QCOMPARE(mails[0].subject, QStringLiteral("Bakiye & Ödeme"));
         QCOMPARE(mails[0].bodyType, QStringLiteral("text/plain"));
         QCOMPARE(mails[0].body.trimmed().replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
-                 QStringLiteral("Sayın Ali Öz,\nbakiyeniz 1500 TL."));
+                 QStringLiteral("Sayın Ali Öz,\nbakiyeniz 1.500,00 TL."));
         QCOMPARE(mails[1].rcptTos, QStringList{QStringLiteral("nur@ornek.com.tr")});
         QCOMPARE(mails[1].body.trimmed().replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
-                 QStringLiteral("Sayın Nur Şahin,\nbakiyeniz -75,5 TL."));
+                 QStringLiteral("Sayın Nur Şahin,\nbakiyeniz -75,50 TL."));
         // The log names each customer mailed, with no job; the one with a bad address keeps its tick.
-        QCOMPARE(logRows(), QStringLiteral("%1|0|Sayın Nur Şahin,\nbakiyeniz -75,5 TL.|Gönderildi|%3|EMAIL;"
-                                           "%2|0|Sayın Ali Öz,\nbakiyeniz 1500 TL.|Gönderildi|%3|EMAIL")
+        QCOMPARE(logRows(), QStringLiteral("%1|0|Sayın Nur Şahin,\nbakiyeniz -75,50 TL.|Gönderildi|%3|EMAIL;"
+                                           "%2|0|Sayın Ali Öz,\nbakiyeniz 1.500,00 TL.|Gönderildi|%3|EMAIL")
                                 .arg(nur)
                                 .arg(ali)
                                 .arg(kUser));
