@@ -31,7 +31,12 @@ Tvtform::Tvtform(QWidget* parent)
     connect(ui->RzEdit5, &QLineEdit::editingFinished, this, guarded([this] { RzEdit5Exit(); }));
 }
 
-Tvtform::~Tvtform() = default;
+// Taking the dialog down hides it after `ui` is gone, and a company-code box that still has the focus
+// then reports that it was left: its handler must not reach the controls any more.
+Tvtform::~Tvtform()
+{
+    disconnect(ui->RzEdit5, nullptr, this, nullptr);
+}
 
 void Tvtform::showEvent(QShowEvent* event)
 {

@@ -259,6 +259,21 @@ private slots:
         QTEST(code->text(), "result");
     }
 
+    // Taking the form down while the company code has the focus: the box is left after the form's
+    // controls are gone, and its exit handler must not run on them (a read of freed memory).
+    void destroyedWithTheCodeFocusedTheExitHandlerStaysQuiet()
+    {
+        showForm();
+        QLineEdit* code = control("RzEdit5");
+        code->setFocus();
+        QVERIFY(code->hasFocus());
+        code->setText(QStringLiteral("Şirket"));   // the exit handler would fold it to "Sirket"
+        QStringList texts;
+        connect(code, &QLineEdit::textChanged, code, [&texts](const QString& t) { texts << t; });
+        form_.reset();
+        QCOMPARE(texts, QStringList());
+    }
+
     void aPastedCodeIsFoldedWhenTheBoxIsLeft()
     {
         showForm();
