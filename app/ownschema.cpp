@@ -47,6 +47,19 @@ const Index Indexes[] = {
     {"faturadetay", "idx_faturadetay_fatura_id", "fatura_id, stok_kodu"},
 };
 
+// Columns whose type the program's figures need whatever the workstation's version says: stock on hand
+// keeps the three decimals of the movements it sums, or a sale of 2,5 would round on an older database.
+struct ColumnType {
+    const char* table;
+    const char* column;
+    const char* dataType;   // as information_schema names it
+    int scale;
+    const char* definition;
+};
+const ColumnType ColumnTypes[] = {
+    {"stokkartlar", "adet", "decimal", 3, "DECIMAL(15,3) DEFAULT 0"},
+};
+
 const QString TotalsTable = QStringLiteral("caribakiye");
 const QString MovementsTable = QStringLiteral("carihareketler");
 
@@ -59,7 +72,8 @@ QString quoted(const QStringList& names)
 }
 
 // What of the list is there: "c|table|column", "i|table|index", "t|table|table", "g|table|trigger",
-// all in lower case, from one statement over the catalogue of this database only.
+// "d|table|column" for a column of its type, all in lower case, from one statement over the catalogue of
+// this database only.
 QSet<QString> present(const QSqlDatabase& db)
 {
     QStringList codeTables, codeColumns, indexTables, indexNames;
@@ -73,7 +87,7 @@ QSet<QString> present(const QSqlDatabase& db)
         indexTables << QString::fromLatin1(i.table);
         indexNames << QString::fromLatin1(i.name);
     }
-    const QString sql =
+    QString sql =
         QStringLiteral(
             "select 'c', table_name, column_name from information_schema.columns where table_schema=database() "
             "and table_name in (%1) and column_name in (%2) "
@@ -84,7 +98,12 @@ QSet<QString> present(const QSqlDatabase& db)
             "union all select 'g', event_object_table, trigger_name from information_schema.triggers "
             "where trigger_schema=database() and event_object_table='%6'")
             .arg(quoted(codeTables), quoted(codeColumns), quoted(indexTables), quoted(indexNames), TotalsTable, MovementsTable);
-    QSet<QString> found;
+    for (const ColumnType& t : ColumnTypes)
+        sql += QStringLiteral(" union all select 'd', table_name, column_name from information_schema.columns "
+                              "where table_schema=database() and table_name='%1' and column_name='%2' and data_type='%3' "
+                              "and numeric_scale=%4")
+                   .arg(QLatin1String(t.table), QLatin1String(t.column), QLatin1String(t.dataType))
+                   .arg(t.scale);    QSet<QString> found;
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.exec(sql)) {
@@ -153,6 +172,12 @@ OwnSchema::Outcome OwnSchema::ensure(const QSqlDatabase& db)
                   QStringLiteral("ALTER TABLE %1 ADD UNIQUE KEY IF NOT EXISTS %2 (%3)").arg(table, QLatin1String(c.key), QLatin1String(c.column)),
                   &key))
             out.shared += sharedCodes(db, c);
+    }
+    for (const ColumnType& t : ColumnTypes) {
+        const QString table = QString::fromLatin1(t.table);
+        if (!there.contains(entry("d", table, QString::fromLatin1(t.column))))
+            columnsChanged |= make(table + QLatin1Char('.') + QLatin1String(t.column),
+                                   QStringLiteral("ALTER TABLE %1 MODIFY %2 %3").arg(table, QLatin1String(t.column), QLatin1String(t.definition)));
     }
     for (const Index& i : Indexes)
         if (!there.contains(entry("i", QString::fromLatin1(i.table), QString::fromLatin1(i.name))))

@@ -6,7 +6,7 @@
 
 // What the program's own statements need of a company database beyond the documented tables: the
 // customers' totals and their triggers, the live-code columns under their unique keys, the indexes of
-// the hot paths. Checked at every start whatever the workstation's version says (one look at the
+// the hot paths, the decimals of stock on hand. Checked at every start whatever the workstation's version says (one look at the
 // catalogue, a few milliseconds), and after a restore or an SQL-editor statement; what is missing is
 // made, and the totals are filled in the same step.
 namespace OwnSchema {

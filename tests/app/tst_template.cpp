@@ -462,6 +462,23 @@ private slots:
         QCOMPARE(indexesOf(c, db.name()), all);
     }
 
+    // Stock on hand keeps its decimals on a database made when it was a whole number: the start's check
+    // widens the column whatever the workstation's version, keeping the quantities, and leaves the
+    // template's as it is.
+    void stockQuantityDecimalsInTemplateAndStartCheck()
+    {
+        TestDb db(QStringLiteral("tpl"));
+        QVERIFY2(db.ok(), qPrintable(db.error()));
+        QSqlDatabase c = db.connect(db.name());
+        QCOMPARE(OwnSchema::ensure(c).made, QStringList());
+        db.exec(QStringLiteral("alter table stokkartlar modify adet int(11) default 0"));
+        db.exec(QStringLiteral("insert into stokkartlar (stok_kodu, adet) values ('S1', 100)"));
+        QCOMPARE(OwnSchema::ensure(c).made, QStringList{QStringLiteral("stokkartlar.adet")});
+        db.exec(QStringLiteral("update stokkartlar set adet=adet-2.5"));
+        QCOMPARE(db.scalar(QStringLiteral("select adet from stokkartlar")).toString(), QStringLiteral("97.500"));
+        QCOMPARE(OwnSchema::ensure(c).made, QStringList());
+    }
+
     // The customers' totals and their triggers: the start's check leaves the template's as they are,
     // makes the same ones on a database without them or with the earlier update triggers, fills the
     // totals of the movements already there, and its triggers keep them after that.
