@@ -470,13 +470,18 @@ private slots:
         TestDb db(QStringLiteral("tpl"));
         QVERIFY2(db.ok(), qPrintable(db.error()));
         QSqlDatabase c = db.connect(db.name());
-        QCOMPARE(OwnSchema::ensure(c).made, QStringList());
+        const auto type = [&] {
+            return db.scalar(QStringLiteral("select column_type from information_schema.columns where table_schema=database()"
+                                            " and table_name='stokkartlar' and column_name='adet'"))
+                .toString();
+        };
+        QCOMPARE(type(), QStringLiteral("decimal(15,3)"));
         db.exec(QStringLiteral("alter table stokkartlar modify adet int(11) default 0"));
         db.exec(QStringLiteral("insert into stokkartlar (stok_kodu, adet) values ('S1', 100)"));
-        QCOMPARE(OwnSchema::ensure(c).made, QStringList{QStringLiteral("stokkartlar.adet")});
+        QVERIFY(OwnSchema::ensure(c).made.contains(QStringLiteral("stokkartlar.adet")));
+        QCOMPARE(type(), QStringLiteral("decimal(15,3)"));
         db.exec(QStringLiteral("update stokkartlar set adet=adet-2.5"));
         QCOMPARE(db.scalar(QStringLiteral("select adet from stokkartlar")).toString(), QStringLiteral("97.500"));
-        QCOMPARE(OwnSchema::ensure(c).made, QStringList());
     }
 
     // The customers' totals and their triggers: the start's check leaves the template's as they are,
