@@ -285,7 +285,7 @@ private slots:
         post(p);
 
         QCOMPARE(rows(QStringLiteral("select stok_kodu, adet from stokkartlar order by id")),
-                 (QList<QStringList>{{"S1", "76"}, {"S2", "47"}}));
+                 (QList<QStringList>{{"S1", "76.000"}, {"S2", "47.000"}}));
         QCOMPARE(rows(QStringLiteral("select stok_id, stokadet from stokhareketleri order by id")),
                  (QList<QStringList>{{"1", "24.000"}, {"2", "3.000"}}));
         QCOMPARE(rows(QStringLiteral("select aratoplam, kdv, geneltoplam from fatura")),
