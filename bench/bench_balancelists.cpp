@@ -5,6 +5,7 @@
 // statement's: id, alacak, borc and toplam of every row, in any order. The card list's own statement
 // through the raw driver is printed too, for what the dataset and the grid add.
 #include "app/anaekranform.h"
+#include "app/ownschema.h"
 #include "app/tdm.h"
 #include "bench/harness.h"
 #include "bench/shop.h"
@@ -227,6 +228,12 @@ int main(int argc, char** argv)
         f.vade1 = QDate(2021, 3, 1);
         f.vade2 = QDate(2021, 3, 31);
         filter("due_month", QStringLiteral("\"BORÇLULAR\" due 01.03.2021 - 31.03.2021"), f, true);
+
+        // What every start now does whatever the workstation's version: one look at the catalogue.
+        all.push_back({QStringLiteral("The start's check of what the program needs of the schema (all there)"), QStringLiteral("< 10 ms"), 10,
+                       {{"start_check/own_schema", Bench::timed([] {}, [] { OwnSchema::ensure(dm->connection()); })},
+                        {"start_check/one_round_trip", Bench::timed([] {}, [] { QSqlQuery(dm->connection()).exec(QStringLiteral("select 1")); }),
+                         true}}});
 
         Bench::run(all, runs,
                    QStringLiteral("Medians of %1 calls on the shop of scale %2 (%L3 customers, %L4 movements):")

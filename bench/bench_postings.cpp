@@ -9,6 +9,7 @@
 #include "platform/transaction.h"
 #include "platform/turkishformats.h"
 #include "postings/amountinwords.h"
+#include "postings/customertotals.h"
 #include "postings/moneyrules.h"
 #include "postings/quicksalepayment.h"
 #include "postings/recordroutines.h"
@@ -72,6 +73,65 @@ void plainUpdate(const Statements& st, int customer)
 {
     st.exec({QStringLiteral("update carihareketler set bakiye=coalesce(bakiye,0)+1 where cari=:cid")},
             {{QStringLiteral("cid"), customer}});
+}
+
+// The same update with the table's triggers set aside for the timed part: what the rows alone cost.
+// The triggers are made again untimed, from the program's own text, before the call returns.
+double plainUpdateWithoutTriggers(int customer)
+{
+    QSqlDatabase db = QSqlDatabase::database(Connection, false);
+    const auto direct = [&](const QString& sql) {
+        QSqlQuery q(db);
+        if (!q.exec(sql))
+            throw DbError(q.lastError().text() + QStringLiteral(" in ") + sql);
+    };
+    for (const CustomerTotals::Trigger& t : CustomerTotals::triggers())
+        direct(QStringLiteral("drop trigger if exists ") + t.name);
+    double seconds = 0;
+    try {
+        Transaction t(Connection);
+        const auto start = std::chrono::steady_clock::now();
+        plainUpdate(statements(), customer);
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    } catch (...) {
+        for (const CustomerTotals::Trigger& t : CustomerTotals::triggers())
+            direct(t.statement);
+        throw;
+    }
+    for (const CustomerTotals::Trigger& t : CustomerTotals::triggers())
+        direct(t.statement);
+    return seconds;
+}
+
+// The documented running balance: the customer's movements with the balance of a user variable, then
+// for each of them its own update of the movement and of the customer's last date, each set on the
+// dataset and run, that is prepared and executed, as the program ran it.
+void rowLoop(int customer)
+{
+    QSqlDatabase db = QSqlDatabase::database(Connection, false);
+    QSqlQuery reset(db);
+    QSqlQuery rows(db);
+    rows.setForwardOnly(true);
+    if (!reset.exec(QStringLiteral("SET @result=0"))
+        || !rows.exec(QStringLiteral(" SELECT  id,tarih,borc,alacak,@result := (@result + borc)- alacak  AS bakiye  "
+                                     " FROM carihareketler pb where cari=%1 order by id asc").arg(customer)))
+        throw DbError(rows.lastError().text());
+    while (rows.next()) {
+        const QString bakiye = rows.value(4).isNull() ? QStringLiteral("0") : rows.value(4).toString().replace(QLatin1Char(','), QLatin1Char('.'));
+        const double b = bakiye.toDouble();
+        QSqlQuery movement(db), card(db);
+        movement.prepare(QStringLiteral("update carihareketler  set bakiye=:bakiye, ba= :ba where id= :id"));
+        movement.bindValue(QStringLiteral(":bakiye"), bakiye);
+        movement.bindValue(QStringLiteral(":ba"), b < 0 ? QStringLiteral("Alacaklı") : b == 0 ? QStringLiteral("Sıfır") : QStringLiteral("Borçlu"));
+        movement.bindValue(QStringLiteral(":id"), rows.value(0));
+        if (!movement.exec())
+            throw DbError(movement.lastError().text());
+        card.prepare(QStringLiteral("update cari  set sonislemtarihi=:tarih where id= :id"));
+        card.bindValue(QStringLiteral(":tarih"), rows.value(1).toDate().toString(QStringLiteral("yyyy-M-d")));
+        card.bindValue(QStringLiteral(":id"), customer);
+        if (!card.exec())
+            throw DbError(card.lastError().text());
+    }
 }
 
 // A collection of 250 in cash on the account: movement, cash row, stamp, link and running balance.
@@ -661,10 +721,10 @@ std::vector<Bench::Group> groups(const BenchShop::Facts& f)
     };
     const Step incremental = [=](const Statements& st) { RecordRoutines::yuruyenbakiye(st, large); };
     const Step rewrite = [=](const Statements& st) { fullRewrite(st, large); };
+    const Step nothing = [](const Statements&) {};
     const int medium = f.mediumCustomer;
     const QVariant cashBox = statements().scalar({QStringLiteral("select id from kasalar order by id limit 1")});
     const Session session = Session::at(Connection, 1, QDateTime(QDate(2026, 1, 2), QTime(10, 0)));
-    const Step nothing = [](const Statements&) {};
     // Any customer but the two large ones; the confirmation keeps no running balance.
     const qint64 buyer = f.customers >= 3 ? 3 : 1;
     const auto draft = std::make_shared<Draft>();
@@ -687,10 +747,20 @@ std::vector<Bench::Group> groups(const BenchShop::Facts& f)
          {figure("balance/append/incremental", append, incremental),
           reference("balance/append/plain_update_of_the_same_rows", append, [=](const Statements& st) { plainUpdate(st, large); }),
           reference("balance/append/full_rewrite_as_before", append, rewrite)}},
-        {QStringLiteral("Running balance after a change to the customer's first movement"),
-         QStringLiteral("no slower than the full rewrite"), 0,
+        {QStringLiteral("Running balance after a change to the customer's first movement (all %L1 rewritten), beside a plain "
+                        "UPDATE of the same rows with no triggers on the table")
+             .arg(f.largeMovements),
+         QStringLiteral("a small multiple of the plain UPDATE"), 0,
          {figure("balance/early_change/incremental", editFirst, incremental),
+          {"balance/early_change/plain_update_without_triggers", [=] { return plainUpdateWithoutTriggers(large); }, true},
+          reference("balance/early_change/plain_update_with_the_triggers", nothing, [=](const Statements& st) { plainUpdate(st, large); }),
           reference("balance/early_change/full_rewrite_as_before", editFirst, rewrite)}},
+        {QStringLiteral("Full rewrite of the running balance of customer %1's %L2 movements, beside the documented row loop")
+             .arg(large).arg(f.largeMovements),
+         QStringLiteral("≥ 50× faster (≤ 0.02 × the row loop)"), 0,
+         {figure("balance/all_rows/one_statement", nothing, rewrite),
+          figure("balance/all_rows/yuruyenbakiye_after_the_first_changed", editFirst, incremental),
+          reference("balance/all_rows/documented_row_loop", nothing, [=](const Statements&) { rowLoop(large); })}},
         {QStringLiteral("Account operation: a collection in cash from customer %1 (%L2 movements); the posting is %3")
              .arg(medium).arg(f.mediumMovements).arg(posting),
          QStringLiteral("< 60 ms"), 60,

@@ -3,15 +3,26 @@
 #include "platform/dberror.h"
 #include "platform/dump.h"
 #include "platform/mysqlconnection.h"
+#include "postings/customertotals.h"
 #include "postings/statements.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <cmath>
 #include <numeric>
 
 namespace {
+// Statements the server does not take as prepared ones (a trigger with a compound body).
+void execDirect(const Statements& st, const QString& sql)
+{
+    QSqlQuery q(st.database());
+    if (!q.exec(sql))
+        throw DbError(q.lastError().text() + QStringLiteral(" in ") + sql);
+}
+
 const QString Root = QStringLiteral("root");
 
 qint64 scaled(double scale, qint64 full, qint64 least)
@@ -176,7 +187,7 @@ private:
                   QStringLiteral("select cari, count(*), ifnull(sum(borc), 0), count(borc), ifnull(sum(alacak), 0), count(alacak),"),
                   QStringLiteral("  ifnull(sum(borc - alacak), 0), count(borc - alacak) from carihareketler where cari is not null group by cari")});
         for (const QString& trigger : triggers)
-            st_.exec({trigger});
+            execDirect(st_, trigger);
     }
 
     void stocks()
@@ -258,6 +269,15 @@ QSqlDatabase connect(const QString& name, const MysqlLogin& l)
 }
 
 // Whether the database holds a finished shop of this scale and seed.
+// The totals' triggers as the program makes them, also on a shop generated before they changed.
+void currentTriggers(const Statements& st)
+{
+    for (const QString& stale : CustomerTotals::staleTriggers())
+        execDirect(st, QStringLiteral("drop trigger if exists ") + stale);
+    for (const CustomerTotals::Trigger& t : CustomerTotals::triggers())
+        execDirect(st, t.statement);
+}
+
 bool holdsShop(const Statements& st, const BenchShop::Options& o)
 {
     const QVariant marker = st.scalar({QStringLiteral("select count(*) from information_schema.tables"
@@ -361,6 +381,7 @@ BenchShop::Facts BenchShop::open(const QString& connectionName, const Options& o
     QSqlDatabase::removeDatabase(admin);
 
     const Statements st(connect(connectionName, login(o, o.database)));
+    currentTriggers(st);
     const auto count = [&](const QString& sql) { return st.scalar({sql}).toLongLong(); };
     Facts f;
     const Sizes n(o.scale);
