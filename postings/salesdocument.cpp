@@ -164,6 +164,13 @@ QString stockCardMissingMessage()
 AddedLine addQuickSaleLine(const Session& s, qint64 documentId, qint64 stockId, qint64 quantity)
 {
     const Statements st(s);
+    // The draft's row first: a payment at another till holds it while closing the draft, and a line
+    // written after that would sit in a closed document without its stock movement.
+    if (!st.first({QStringLiteral("select id from fatura where id= :fid and kapat=1 for update")}, {{QStringLiteral("fid"), documentId}})) {
+        AddedLine closed;
+        closed.draftClosed = true;
+        return closed;
+    }
     // The card with its sales price in one read: the till waits for every round trip.
     const auto card = st.first({QStringLiteral("select k.*, (select f.fiyat from stokfiyatlar f where f.stokid=k.id and f.tur=2"
                                                " order by f.id asc limit 1) as satis_fiyati from stokkartlar k where k.id= :id")},

@@ -72,6 +72,7 @@ struct AddedLine {
     bool cardFound = false;   // false: nothing was written (the typed row of the sales grid aside)
     bool merged = false;      // the stock was on the draft already and its line was rewritten
     qint64 lineId = 0;
+    bool draftClosed = false; // the till's draft was closed (paid at another till) first: nothing was written
 };
 
 // "Bu ürüne ait stok kodu bulunamamıştır. Hızlı Satış Ekranında Stok için Stok Kodu Şarttır."

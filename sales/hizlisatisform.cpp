@@ -260,6 +260,16 @@ void Thizlisatisform::urunekle(int stokId)
             eklenen = SalesDocument::addQuickSaleLine(s, acikfaturaid, stokId, q);
             t.commit();
         }
+        if (eklenen.draftClosed) {
+            // Paid at another till meanwhile (the walk-in customer's draft is shared): the scan goes
+            // onto the customer's next draft.
+            kontrol();
+            if (acikfaturaid == 0)
+                return;
+            Transaction t(s.connectionName);
+            eklenen = SalesDocument::addQuickSaleLine(s, acikfaturaid, stokId, q);
+            t.commit();
+        }
         if (!eklenen.cardFound) {
             Dialogs::message(SalesDocument::stockCardMissingMessage());
             return;

@@ -217,6 +217,17 @@ private slots:
                  QStringLiteral("Bu ürüne ait stok kodu bulunamamıştır. Hızlı Satış Ekranında Stok için Stok Kodu Şarttır."));
     }
 
+    // A draft another till has closed (paid) takes no more lines: the till is told so and writes nothing.
+    void closedDraftTakesNoLine()
+    {
+        const qint64 stok = card(QStringLiteral("S1"), QStringLiteral("10"), QStringLiteral("18"), QStringLiteral("DAHİL"));
+        db_->exec(QStringLiteral("update fatura set kapat=0 where id=:id"), {{"id", fatura_}});
+        const AddedLine added = posted([&] { return addQuickSaleLine(session_, fatura_, stok, 1); });
+        QVERIFY(added.draftClosed);
+        QCOMPARE(added.lineId, qint64(0));
+        QCOMPARE(scalar(QStringLiteral("select count(*) from faturadetay")).toInt(), 0);
+    }
+
     // The server refusing the line's insert or the merge's update: the typed row is back, the line as
     // it was.
     void faultMidwayLeavesNothing()
