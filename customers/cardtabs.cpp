@@ -2,7 +2,6 @@
 
 #include "app/conversions.h"
 #include "app/tdm.h"
-#include "customers/carikartform.h"
 #include "platform/datagrid.h"
 #include "platform/datanavigator.h"
 #include "platform/datasetmodel.h"
@@ -56,25 +55,26 @@ public:
 const QString Tarih = QStringLiteral("tarih");
 }
 
-void Tcarikartform::yantablarikur()
+void keyColumnReadOnly(QAbstractItemView* grid)
 {
-    const QList<DataNavigator::Button> dugmeler{DataNavigator::Prior, DataNavigator::Next,  DataNavigator::Insert,
-                                                DataNavigator::Delete, DataNavigator::Edit, DataNavigator::Post,
-                                                DataNavigator::Cancel, DataNavigator::Refresh};
-    const std::pair<DataNavigator*, Dataset*> gezginler[] = {{ui->DBNavigator1, &dm->uhtakipquery},
-                                                              {ui->DBNavigator2, &dm->Dosyalarquery},
-                                                              {ui->DBNavigator3, &dm->hastaquery},
-                                                              {ui->DBNavigator4, &dm->Uygulamatakipquery}};
-    for (const auto& [gezgin, ds] : gezginler) {
-        gezgin->setDataset(ds);
-        gezgin->setVisibleButtons(dugmeler);
-    }
-    for (DataGrid* grid : {ui->DBAdvGrid3, ui->DBAdvGrid4})
-        grid->setItemDelegateForColumn(0, new SaltOkunur(grid));
+    grid->setItemDelegateForColumn(0, new SaltOkunur(grid));
+}
 
+void navigatorOver(DataNavigator* navigator, Dataset* dataset)
+{
+    navigator->setDataset(dataset);
+    navigator->setVisibleButtons({DataNavigator::Prior, DataNavigator::Next, DataNavigator::Insert, DataNavigator::Delete,
+                                  DataNavigator::Edit, DataNavigator::Post, DataNavigator::Cancel, DataNavigator::Refresh});
+}
+
+// --- follow-ups ---
+
+FollowUpTab::FollowUpTab(Ui::Tcarikartform& ui, QObject* parent) : QObject(parent), ui_(ui)
+{
+    navigatorOver(ui_.DBNavigator1, &dm->uhtakipquery);
+    keyColumnReadOnly(ui_.DBAdvGrid3);
     // Follow-ups coloured by the days to their end date.
-    DatasetModel* takip = ui->DBAdvGrid3->datasetModel();
-    takip->setCellHook([](const QModelIndex& i, int role) -> QVariant {
+    ui_.DBAdvGrid3->datasetModel()->setCellHook([](const QModelIndex& i, int role) -> QVariant {
         if (role != Qt::BackgroundRole && role != Qt::ForegroundRole)
             return {};
         const Dataset& q = dm->uhtakipquery;
@@ -86,41 +86,37 @@ void Tcarikartform::yantablarikur()
             return {};
         return role == Qt::BackgroundRole ? renk->zemin : renk->yazi;
     });
+}
 
-    connect(ui->XiButton20, &QAbstractButton::clicked, this, guarded([this] { XiButton20Click(); }));
-    connect(ui->XiButton22, &QAbstractButton::clicked, this, guarded([this] { XiButton22Click(); }));
-    connect(ui->suiListBox1, &QListWidget::itemDoubleClicked, this, guarded([this] { suiListBox1DblClick(); }));
-    connect(ui->suiListBox2, &QListWidget::itemDoubleClicked, this, guarded([this] { suiListBox2DblClick(); }));
-    connect(ui->AdvOfficePager1, &QTabWidget::currentChanged, this, guarded([this](int index) {
-        if (programla)
-            return;
-        QWidget* sayfa = ui->AdvOfficePager1->widget(index);
-        if (sayfa == ui->AdvOfficePage3)
-            AdvOfficePage3Show();
-        else if (sayfa == ui->AdvOfficePage4)
-            AdvOfficePage4Show();
-        else if (sayfa == ui->AdvOfficePage5)
-            AdvOfficePage5Show();
-    }));
-    Dataset& uygulama = dm->Uygulamatakipquery;
-    connect(&uygulama, &Dataset::fieldChanged, this, guarded([this](int alan) {
-        const Dataset& q = dm->Uygulamatakipquery;
-        if (alan >= 0 && alan < q.fieldCount())
-            DataSource7DataChange(q.fieldNames().at(alan));
-    }));
-    connect(&uygulama, &Dataset::stateChanged, this, guarded([this] { DataSource7DataChange(QString()); }));
+void FollowUpTab::takipgetir(const QString& cari)
+{
+    dm->uhtakipquery.reopen({QStringLiteral("Select *  from urunhizmettakip where id is not null"),
+                             QStringLiteral(" and  cari =:cari"), QStringLiteral(" order by bitistarih desc ")},
+                            {{QStringLiteral("cari"), cari}});
 }
 
 // --- health ---
 
-void Tcarikartform::hastagetir()
+HealthTab::HealthTab(Ui::Tcarikartform& ui, CardCustomer customer, QObject* parent)
+    : QObject(parent), ui_(ui), customer_(std::move(customer))
 {
-    const QVariant cari = hareketcarisi();
-    dm->hastaquery.reopen({QStringLiteral(" Select * from hastaislemler where id is not null "), QStringLiteral(" and cari=:cari")},
-                          {{QStringLiteral("cari"), cari.isNull() ? QVariant(0) : cari}});
+    navigatorOver(ui_.DBNavigator3, &dm->hastaquery);
+    connect(ui_.suiListBox1, &QListWidget::itemDoubleClicked, this, guarded([this] { suiListBox1DblClick(); }));
+    connect(ui_.suiListBox2, &QListWidget::itemDoubleClicked, this, guarded([this] { suiListBox2DblClick(); }));
 }
 
-void Tcarikartform::AdvOfficePage4Show()
+void HealthTab::hastagetir()
+{
+    dm->hastaquery.reopen({QStringLiteral(" Select * from hastaislemler where id is not null "), QStringLiteral(" and cari=:cari")},
+                          {{QStringLiteral("cari"), customer_.currentOrZero()}});
+}
+
+void HealthTab::close()
+{
+    dm->hastaquery.close();
+}
+
+void HealthTab::AdvOfficePage4Show()
 {
     hastagetir();
 }
@@ -142,44 +138,61 @@ void yapilacakEkle(QPlainTextEdit* memo, QListWidget* liste)
 }
 }
 
-void Tcarikartform::suiListBox1DblClick()
+void HealthTab::suiListBox1DblClick()
 {
-    yapilacakEkle(ui->DBMemo1, ui->suiListBox1);
+    yapilacakEkle(ui_.DBMemo1, ui_.suiListBox1);
 }
 
-void Tcarikartform::suiListBox2DblClick()
+void HealthTab::suiListBox2DblClick()
 {
-    yapilacakEkle(ui->DBMemo1, ui->suiListBox2);
+    yapilacakEkle(ui_.DBMemo1, ui_.suiListBox2);
 }
 
 // --- application tracking ---
 
-void Tcarikartform::uygulamagetir()
+ApplicationTab::ApplicationTab(Ui::Tcarikartform& ui, CardCustomer customer, QObject* parent)
+    : QObject(parent), ui_(ui), customer_(std::move(customer))
+{
+    navigatorOver(ui_.DBNavigator4, &dm->Uygulamatakipquery);
+    Dataset& uygulama = dm->Uygulamatakipquery;
+    connect(&uygulama, &Dataset::fieldChanged, this, guarded([this](int alan) {
+        const Dataset& q = dm->Uygulamatakipquery;
+        if (alan >= 0 && alan < q.fieldCount())
+            DataSource7DataChange(q.fieldNames().at(alan));
+    }));
+    connect(&uygulama, &Dataset::stateChanged, this, guarded([this] { DataSource7DataChange(QString()); }));
+}
+
+void ApplicationTab::uygulamagetir()
 {
     // The key of the rows is uygulamatakip's own id: the customer brings only the columns shown with it,
     // never an `id` or `aciklama` of its own that a post could take for the row's.
     try {
-        const QVariant cari = hareketcarisi();
         dm->Uygulamatakipquery.reopen({QStringLiteral("Select ut.*, c.cari_kodu, c.cari_adi, c.cari_soyadi from uygulamatakip ut "
                                                       "inner join cari c on ut.cari=c.id where ut.id is not null"),
                                        QStringLiteral(" and ut.cari= :ch")},
-                                      {{QStringLiteral("ch"), cari.isNull() ? QVariant(0) : cari}});
+                                      {{QStringLiteral("ch"), customer_.currentOrZero()}});
     } catch (const std::exception&) {
         // The list stays closed; the tab shows nothing.
     }
 }
 
-void Tcarikartform::AdvOfficePage5Show()
+void ApplicationTab::close()
+{
+    dm->Uygulamatakipquery.close();
+}
+
+void ApplicationTab::AdvOfficePage5Show()
 {
     uygulamagetir();
     const Dataset& q = dm->Uygulamatakipquery;
     if (!q.isOpen() || q.isEmpty()) {
-        const QSignalBlocker sessiz(ui->DBDateEdit1);   // shown, not written: there is no row
-        ui->DBDateEdit1->setDate(QDate::currentDate());
+        const QSignalBlocker sessiz(ui_.DBDateEdit1);   // shown, not written: there is no row
+        ui_.DBDateEdit1->setDate(QDate::currentDate());
     }
 }
 
-void Tcarikartform::DataSource7DataChange(const QString& field)
+void ApplicationTab::DataSource7DataChange(const QString& field)
 {
     Dataset& q = dm->Uygulamatakipquery;
     if (!q.isEditing() || field.compare(Tarih, Qt::CaseInsensitive) == 0 || !q.hasField(Tarih))

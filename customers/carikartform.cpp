@@ -4,19 +4,20 @@
 #include "app/balancetotals.h"
 #include "app/conversions.h"
 #include "app/currentuser.h"
-#include "app/customerbalance.h"
 #include "app/formkeys.h"
 #include "app/formregistry.h"
 #include "app/postingsession.h"
 #include "app/recordhelpers.h"
 #include "app/tdm.h"
 #include "app/workstationsettings.h"
-#include "customers/caridosyalar.h"
+#include "customers/cardtabs.h"
 #include "customers/carigrupform.h"
 #include "customers/customercode.h"
+#include "customers/customerfiles.h"
+#include "customers/customermovements.h"
+#include "customers/customeroutputs.h"
 #include "customers/rootgruplarform.h"
 #include "platform/amount.h"
-#include "platform/columnlimits.h"
 #include "platform/databinder.h"
 #include "platform/datagrid.h"
 #include "platform/datasetmodel.h"
@@ -28,7 +29,6 @@
 #include "platform/transaction.h"
 #include "platform/turkishformats.h"
 
-#include "postings/movementdelete.h"
 #include "postings/statements.h"
 
 #include "ui_carikartform.h"
@@ -174,75 +174,22 @@ Tcarikartform::Tcarikartform(QWidget* parent) : QDialog(parent), ui(std::make_un
     connect(ui->DBAdvGrid1, &QAbstractItemView::doubleClicked, this, guarded([this] { DBAdvGrid1DblClick(); }));
     connect(ui->DBAdvGrid1, &QAbstractItemView::clicked, this, guarded([this] { DBAdvGrid1ClickCell(); }));
     connect(ui->AdvOfficePager1, &QTabWidget::currentChanged, this, guarded([this](int index) {
-        if (!programla && ui->AdvOfficePager1->widget(index) == ui->AdvOfficePager11)
-            AdvOfficePager11Show();
+        if (!programla)
+            sayfagosterildi(ui->AdvOfficePager1->widget(index));
     }));
 
-    // --- the movement tab ---
-    // Rows that owe are red, the others green; installments paid green, open red; white text.
-    const auto renk = [](bool kirmizi, int role) -> QVariant {
-        if (role == Qt::BackgroundRole)
-            return QColor(kirmizi ? Qt::red : Qt::darkGreen);
-        if (role == Qt::ForegroundRole)
-            return QColor(Qt::white);
-        return {};
-    };
-    ui->DBAdvGrid2->datasetModel()->setCellHook([renk](const QModelIndex& i, int role) -> QVariant {
-        if (role != Qt::BackgroundRole && role != Qt::ForegroundRole)
-            return {};
-        const Dataset& q = dm->carihareketquery;
-        const int borc = q.fieldIndex(QStringLiteral("borc"));
-        if (borc < 0)
-            return {};
-        return renk(!Amount::fromVariant(q.valueAt(i.row(), borc)).isZero(), role);
-    });
-    // The installments come from the plan joined to its rows, not from the designed text of `taksitquery`.
-    ui->DBAdvGrid7->bind(&dm->taksitquery, {QStringLiteral("aciklama|Açıklama|"), QStringLiteral("tutar|Tutar|#,##0.00"),
-                                            QStringLiteral("tarih|Tarih|dd.MM.yyyy"), QStringLiteral("odendi|Ödenme|")});
-    ui->DBAdvGrid7->datasetModel()->setCellHook([renk](const QModelIndex& i, int role) -> QVariant {
-        if (role != Qt::BackgroundRole && role != Qt::ForegroundRole)
-            return {};
-        const Dataset& q = dm->taksitquery;
-        const int odendi = q.fieldIndex(QStringLiteral("odendi"));
-        if (odendi < 0)
-            return {};
-        return renk(Amount::fromVariant(q.valueAt(i.row(), odendi)).isZero(), role);
-    });
-    ui->DBAdvGrid2->setSortingEnabled(false);
-    ui->DBAdvGrid2->addActions({ui->Faturalandir1, ui->FaturayiGoster1});
-    ui->DBAdvGrid7->addAction(ui->TaksitOde1);
-    ui->AdvGroupBox5->setVisible(false);
-    bagla(ui->XiButton6, &Tcarikartform::XiButton6Click);
-    bagla(ui->XiButton9, &Tcarikartform::XiButton9Click);
-    bagla(ui->AdvGlowButton19, &Tcarikartform::AdvGlowButton19Click);
-    const auto islem = [this](QAbstractButton* dugme, int tip) {
-        connect(dugme, &QAbstractButton::clicked, this, guarded([this, tip] { hareketislemi(tip); }));
-    };
-    islem(ui->XiButton10, 1);   // "Cariyi Borçlandır"
-    islem(ui->XiButton7, 2);    // "Cariden Tahsilat Yap"
-    islem(ui->XiButton11, 3);   // "Cariye Ödeme Yap"
-    islem(ui->XiButton12, 4);   // "Cariye Taksitli Satış"
-    islem(ui->XiButton8, 5);    // "Cariyi Alacaklandır"
-    connect(ui->Faturalandir1, &QAction::triggered, this, guarded([this] { Faturalandir1Click(); }));
-    connect(ui->FaturayiGoster1, &QAction::triggered, this, guarded([this] { FaturayiGoster1Click(); }));
-    connect(ui->TaksitOde1, &QAction::triggered, this, guarded([this] { TaksitOde1Click(); }));
-    for (QLineEdit* kutu : hareketfiltreleri())
-        connect(kutu, &QLineEdit::textChanged, this, guarded([this] { carisorgu(); }));
-    connect(&dm->carihareketquery, &Dataset::afterScroll, this, guarded([this] { carihareketDataChange(); }));
-    connect(&dm->taksitquery, &Dataset::afterScroll, this, guarded([this] { taksitDataChange(); }));
-    connect(ui->AdvOfficePager1, &QTabWidget::currentChanged, this, guarded([this](int index) {
-        if (!programla && ui->AdvOfficePager1->widget(index) == ui->AdvOfficePager12)
-            AdvOfficePager12Show();
-    }));
-
-    yantablarikur();
-    ciktilarikur();
+    const CardCustomer musteri{[this] { return secilicari(); }, [this] { return hareketcarisi(); }};
+    movements_ = new CustomerMovementsTab(*ui, musteri, this);
+    followUps_ = new FollowUpTab(*ui, this);
+    files_ = new CustomerFilesTab(*ui, musteri, this);
+    health_ = new HealthTab(*ui, musteri, this);
+    application_ = new ApplicationTab(*ui, musteri, this);
+    outputs_ = new CustomerOutputs(*ui, musteri, *movements_, *health_, *application_, this);
 
     // The company settings as they are now.
     dm->ayarlarquery.setSql(QStringLiteral("Select * from ayarlar"));
     dm->ayarlarquery.open();
-    for (QAction* a : {ui->Sozlesme1, ui->UygulamaTakipFormu1})
-        a->setVisible(saglikmodulu());
+    outputs_->showHealthReports(saglikmodulu());
 }
 
 Tcarikartform::~Tcarikartform()
@@ -283,7 +230,7 @@ void Tcarikartform::FormShow()
             } else {
                 setWindowTitle(QStringLiteral("CARİ KART - ") + liste.field(QStringLiteral("cari_adi")).asString()
                                + QLatin1Char(' ') + liste.field(QStringLiteral("cari_soyadi")).asString());
-                cariharekethesapla();
+                movements_->cariharekethesapla();
             }
         } catch (const std::exception&) {
             Dialogs::message(QStringLiteral("Hatalı bir işlem ile karşılaşıldı. Boş cari kartı açılacaktır."));
@@ -296,6 +243,20 @@ void Tcarikartform::FormShow()
     }
     if (ui->AdvOfficePager1->currentWidget() == ui->AdvOfficePager11)
         AdvOfficePager11Show();
+}
+
+void Tcarikartform::sayfagosterildi(QWidget* sayfa)
+{
+    if (sayfa == ui->AdvOfficePager11)
+        AdvOfficePager11Show();
+    else if (sayfa == ui->AdvOfficePager12)
+        movements_->AdvOfficePager12Show();
+    else if (sayfa == ui->AdvOfficePage3)
+        files_->AdvOfficePage3Show();
+    else if (sayfa == ui->AdvOfficePage4)
+        health_->AdvOfficePage4Show();
+    else if (sayfa == ui->AdvOfficePage5)
+        application_->AdvOfficePage5Show();
 }
 
 void Tcarikartform::done(int result)
@@ -388,7 +349,7 @@ void Tcarikartform::sayfaonegetir(QWidget* sayfa)
     }
     // The movement page fills itself whenever it comes to the front.
     if (yeni && sayfa == ui->AdvOfficePager12 && ui->AdvOfficePager1->currentWidget() == sayfa)
-        AdvOfficePager12Show();
+        movements_->AdvOfficePager12Show();
 }
 
 void Tcarikartform::bilgidoldur()
@@ -400,8 +361,9 @@ void Tcarikartform::bilgidoldur()
             a->setEnabled(false);
         sayfagoster(ui->AdvOfficePager12, false);
         // Rows of the side tabs take the list's customer when posted: with none, nothing may be posted.
-        for (Dataset* ds : {&dm->Dosyalarquery, &dm->hastaquery, &dm->Uygulamatakipquery})
-            ds->close();
+        files_->close();
+        health_->close();
+        application_->close();
         for (QWidget* w : {ui->AdvGlowButton17, ui->AdvGlowButton18, ui->AdvGlowButton19, ui->AdvGlowButton2,
                            ui->AdvGlowButton3})
             w->setEnabled(false);
@@ -426,30 +388,24 @@ void Tcarikartform::bilgidoldur()
     q.close();
     bilgiyukle(satir);
 
-    // The customer's follow-ups, newest end date first.
-    Dataset& takip = dm->uhtakipquery;
-    takip.reopen({QStringLiteral("Select *  from urunhizmettakip where id is not null"), QStringLiteral(" and  cari =:cari"),
-                  QStringLiteral(" order by bitistarih desc ")}, {{QStringLiteral("cari"), id}});
+    followUps_->takipgetir(id);
 
     for (QWidget* sayfa : {ui->AdvOfficePager12, ui->AdvOfficePager13, ui->AdvOfficePage3})
         sayfagoster(sayfa, true);
     for (QWidget* sayfa : {ui->AdvOfficePage4, ui->AdvOfficePage5})
         sayfagoster(sayfa, saglikmodulu());
-    for (QAction* a : {ui->Sozlesme1, ui->UygulamaTakipFormu1})
-        a->setVisible(saglikmodulu());
+    outputs_->showHealthReports(saglikmodulu());
     for (QWidget* w : {ui->AdvGlowButton17, ui->AdvGlowButton18, ui->AdvGlowButton19})
         w->setEnabled(true);
-    carihareketgetir();
-    uygulamagetir();
+    movements_->carihareketgetir();
+    application_->uygulamagetir();
     // The health rows are read for this customer only, and only where the health tab exists.
     if (saglikmodulu())
-        hastagetir();
+        health_->hastagetir();
     else
-        dm->hastaquery.close();
-    // A files list left on another customer would give its rows to this one when posted.
-    if (dm->Dosyalarquery.isOpen())
-        dosyagetir();
-    cariharekethesapla();
+        health_->close();
+    files_->reloadIfOpen();
+    movements_->cariharekethesapla();
 }
 
 void Tcarikartform::bilgiyukle(const QVariantMap& satir)
@@ -1044,7 +1000,7 @@ void Tcarikartform::DBAdvGrid1DblClick()
 
 void Tcarikartform::DBAdvGrid1ClickCell()
 {
-    hareketsirasi = QStringLiteral("desc");
+    CustomerMovementsTab::hareketsirasi = QStringLiteral("desc");
 }
 
 void Tcarikartform::AdvGlowButton17Click()
@@ -1075,26 +1031,8 @@ void Tcarikartform::XiButton5Click()
 
 void Tcarikartform::AdvOfficePager11Show()
 {
-    dosyaklasoru = CariDosyalar::klasor();
+    CustomerFilesTab::dosyaklasoru = CustomerFiles::klasor();
     islembitir();
-}
-
-// --- the movement tab ---
-
-namespace {
-const QString FaturaIslem = QStringLiteral("FATURA");
-const QString HizliSatisIslem = QStringLiteral("HIZLI SATIŞ");
-const QString TaksitIslem = QStringLiteral("TAKSİT");
-const QString SilSorusu = QStringLiteral("Aktif Kaydı, Tüm Alt Hareketleri İle Silmek İstediğinize Emin Misiniz? ");
-// The columns of the seven filter boxes, in their order.
-const QStringList HareketSutunlari = {QStringLiteral("aciklama"), QStringLiteral("tarih"),   QStringLiteral("borc"),
-                                      QStringLiteral("alacak"),   QStringLiteral("toplam"),  QStringLiteral("bakiye"),
-                                      QStringLiteral("odemesekli")};
-}
-
-QList<QLineEdit*> Tcarikartform::hareketfiltreleri() const
-{
-    return {ui->suiEdit37, ui->suiEdit38, ui->suiEdit39, ui->suiEdit40, ui->suiEdit41, ui->suiEdit42, ui->suiEdit43};
 }
 
 QVariant Tcarikartform::hareketcarisi() const
@@ -1103,312 +1041,6 @@ QVariant Tcarikartform::hareketcarisi() const
     if (!id.isEmpty())
         return id.toLongLong();
     return cariid != 0 ? QVariant(cariid) : QVariant();
-}
-
-void Tcarikartform::hareketfiltresiekle(QStringList& sql, QVariantMap& degerler) const
-{
-    const QList<QLineEdit*> kutular = hareketfiltreleri();
-    for (int i = 0; i < kutular.size(); ++i) {
-        const QString metin = kutular[i]->text();
-        if (metin.isEmpty())
-            continue;
-        const QString ad = QStringLiteral("f%1").arg(i + 1);
-        sql << QStringLiteral(" and  %1 like :%2").arg(HareketSutunlari[i], ad);
-        degerler.insert(ad, QStringLiteral("%") + metin + QStringLiteral("%"));
-    }
-}
-
-QVariant Tcarikartform::secilihareket() const
-{
-    const Dataset& q = dm->carihareketquery;
-    if (!q.isOpen() || q.isEmpty())
-        return {};
-    return q.value(QStringLiteral("id"));
-}
-
-void Tcarikartform::AdvOfficePager12Show()
-{
-    hareketsirasi = QStringLiteral("desc");
-    carihareketgetir();
-    if (!hareketcarisi().isNull())
-        cariharekethesapla();
-}
-
-void Tcarikartform::carihareketgetir()
-{
-    Dataset& q = dm->carihareketquery;
-    q.close();
-    q.clearParams();
-    QStringList sql{QStringLiteral("Select *  from carihareketler where id is not null"), QStringLiteral(" and  cari = :cari")};
-    const QVariant cari = hareketcarisi();
-    q.param(QStringLiteral("cari")) = cari.isNull() ? QVariant(0) : cari;
-    if (ui->CheckBox1->isChecked()) {
-        sql << QStringLiteral(" and tarih between :tarih1") << QStringLiteral(" and  :tarih2");
-        q.param(QStringLiteral("tarih1")) = TarihSet(ui->RzDateTimeEdit1->date());
-        q.param(QStringLiteral("tarih2")) = TarihSet(ui->RzDateTimeEdit2->date());
-    }
-    // The order is one of two fixed words, whatever the module text holds.
-    sql << QStringLiteral(" order by id ") + (hareketsirasi == QLatin1String("asc") ? QStringLiteral("asc") : QStringLiteral("desc"));
-    q.setSql(sql);
-    q.open();
-    carihareketDataChange();
-}
-
-void Tcarikartform::carisorgu()
-{
-    Dataset& q = dm->carihareketquery;
-    q.close();
-    q.clearParams();
-    QStringList sql{QStringLiteral("Select * from carihareketler where Id is not null"), QStringLiteral(" and cari= :cari")};
-    QVariantMap degerler;
-    hareketfiltresiekle(sql, degerler);
-    const QVariant cari = hareketcarisi();
-    q.param(QStringLiteral("cari")) = cari.isNull() ? QVariant(0) : cari;
-    for (auto it = degerler.cbegin(); it != degerler.cend(); ++it)
-        q.param(it.key()) = it.value();
-    q.setSql(sql);
-    q.open();
-    carihareketDataChange();
-    cariharekethesapla();
-}
-
-void Tcarikartform::cariharekethesapla()
-{
-    try {
-        const QVariant cari = hareketcarisi();
-        const Statements st(currentSession());
-        if (!cari.isNull()) {
-            const auto satir = st.first({QStringLiteral("select cari_adi, cari_soyadi from cari where id= :id")},
-                                        {{QStringLiteral("id"), cari}});
-            if (satir)
-                ui->Label47->setText(satir->text(QStringLiteral("cari_adi")) + QLatin1Char(' ')
-                                     + satir->text(QStringLiteral("cari_soyadi")));
-        }
-        QStringList kosul{QStringLiteral(" and  cari = :cari")};
-        QVariantMap degerler{{QStringLiteral("cari"), cari.isNull() ? QVariant(0) : cari}};
-        if (ui->CheckBox1->isChecked()) {
-            kosul << QStringLiteral(" and tarih between :tarih1") << QStringLiteral(" and  :tarih2");
-            degerler.insert(QStringLiteral("tarih1"), TarihSet(ui->RzDateTimeEdit1->date()));
-            degerler.insert(QStringLiteral("tarih2"), TarihSet(ui->RzDateTimeEdit2->date()));
-        }
-        hareketfiltresiekle(kosul, degerler);
-        const auto toplam = [&](const QString& sutun) {
-            const auto satir = st.first(QStringList{QStringLiteral("Select Sum(%1) as borctutar  from carihareketler where Id is not null").arg(sutun)}
-                                            + kosul,
-                                        degerler);
-            return satir ? satir->amount(QStringLiteral("borctutar")) : Amount();
-        };
-        const Amount borc = toplam(QStringLiteral("borc"));
-        const Amount alacak = toplam(QStringLiteral("alacak"));
-        const Amount bakiye = borc - alacak;
-        const QString tl = QStringLiteral(" TL");
-        ui->Label49->setText(TurkishFormat::money(borc) + tl);
-        ui->Label51->setText(TurkishFormat::money(alacak) + tl);
-        ui->Label53->setText(CustomerBalance::amountText(bakiye));
-        ui->Label55->setText(CustomerBalance::status(bakiye));
-    } catch (const std::exception&) {
-        // The balance group keeps what it showed.
-    }
-}
-
-void Tcarikartform::carihareketDataChange()
-{
-    const Dataset& q = dm->carihareketquery;
-    if (!q.isOpen() || q.isEmpty()) {
-        ui->FaturayiGoster1->setEnabled(false);
-        ui->Faturalandir1->setEnabled(false);
-        ui->AdvGroupBox5->setVisible(false);
-        return;
-    }
-    const QString islem = q.value(QStringLiteral("islem")).toString();
-    ui->FaturayiGoster1->setEnabled(islem == FaturaIslem || islem == HizliSatisIslem);
-    ui->Faturalandir1->setEnabled(islem != TaksitIslem && islem != FaturaIslem);
-    const bool taksit = islem == TaksitIslem;
-    ui->AdvGroupBox5->setVisible(taksit);
-    if (taksit)
-        taksitgetir();
-}
-
-void Tcarikartform::taksitgetir()
-{
-    try {
-        Dataset& q = dm->taksitquery;
-        q.reopen({QStringLiteral("Select * from taksithareketler th inner join taksitler t on th.taksitid=t.id where t.id is not null"),
-                  QStringLiteral(" and carihareketid= :ch")}, {{QStringLiteral("ch"), secilihareket()}});
-    } catch (const std::exception&) {
-        // The installment box stays as it was.
-    }
-    taksitDataChange();
-}
-
-void Tcarikartform::taksitDataChange()
-{
-    const Dataset& q = dm->taksitquery;
-    ui->TaksitOde1->setEnabled(q.isOpen() && !q.isEmpty() && !q.value(QStringLiteral("odendi")).isNull()
-                               && q.value(QStringLiteral("odendi")).toInt() == 0);
-}
-
-void Tcarikartform::hareketlerisonrasi()
-{
-    cariharekethesapla();
-    Dataset& q = dm->carihareketquery;
-    if (q.isOpen()) {
-        q.refresh();
-        carihareketDataChange();
-    } else {
-        carihareketgetir();
-    }
-}
-
-void Tcarikartform::hareketislemi(int islemtipi)
-{
-    const QVariant cari = hareketcarisi();
-    // Without a customer the operation would post a movement that belongs to nobody.
-    if (cari.isNull()) {
-        Dialogs::message(QStringLiteral("Lütfen önce bir cari seçiniz."));
-        return;
-    }
-    FormRegistry::instance().open(QStringLiteral("Tcariislemform"), this,
-                                  {{QStringLiteral("cariid"), cari.toInt()}, {QStringLiteral("islemtipi"), islemtipi}});
-    hareketlerisonrasi();
-}
-
-void Tcarikartform::XiButton6Click()
-{
-    const QString id = secilicari();
-    RecordHelpers(*dm).formyonlendir(QStringLiteral("1"), id.isEmpty() ? QStringLiteral("0") : id);
-}
-
-void Tcarikartform::AdvGlowButton19Click()
-{
-    const QVariant cari = hareketcarisi();
-    if (!cari.isNull())
-        RecordHelpers(*dm).yuruyenbakiye(cari);
-    cariharekethesapla();
-}
-
-void Tcarikartform::TaksitOde1Click()
-{
-    const Dataset& q = dm->taksitquery;
-    if (!ui->TaksitOde1->isEnabled() || !q.isOpen() || q.isEmpty())
-        return;
-    if (Dialogs::question(QStringLiteral("Bu Taksiti Tahsil Etmek İstediğinize Emin Misiniz? "), QStringLiteral("Tahsilat"))
-        != QMessageBox::Yes)
-        return;
-    const QVariant cari = hareketcarisi();
-    // The first "id" of the join is the installment's own.
-    FormRegistry::instance().open(QStringLiteral("Tcariislemform"), this,
-                                  {{QStringLiteral("cariid"), cari.isNull() ? 0 : cari.toInt()},
-                                   {QStringLiteral("taksithareketid"), q.value(QStringLiteral("id")).toInt()},
-                                   {QStringLiteral("islemtipi"), 6}});
-    hareketlerisonrasi();
-}
-
-void Tcarikartform::FaturayiGoster1Click()
-{
-    const Dataset& q = dm->carihareketquery;
-    if (!q.isOpen() || q.isEmpty())
-        return;
-    const QString evrakno = q.value(QStringLiteral("evrakno")).toString().trimmed();
-    // Without an invoice number the list would open on every invoice of the customer.
-    if (!isInvoiceNumber(evrakno)) {
-        Dialogs::message(QStringLiteral("Bu hareketin evrak numarası bir fatura numarası değildir."));
-        return;
-    }
-    QVariantMap alanlar{{QStringLiteral("faturatur"), 0}, {QStringLiteral("faturaid"), evrakno.toInt()}};
-    const QVariant cari = hareketcarisi();
-    if (!cari.isNull())
-        alanlar.insert(QStringLiteral("cariid"), cari.toInt());
-    FormRegistry::instance().open(QStringLiteral("Tfaturaform"), this, alanlar);
-}
-
-void Tcarikartform::XiButton9Click()
-{
-    const QVariant id = secilihareket();
-    if (id.isNull())
-        return;
-    if (Dialogs::question(SilSorusu, QStringLiteral("Silme İşlemi")) != QMessageBox::Yes)
-        return;
-    const Session s = currentSession();
-    try {
-        Transaction t(s.connectionName);
-        postMovementDelete(s, id.toLongLong());
-        t.commit();
-    } catch (const PostingRefused& e) {
-        Dialogs::message(e.text());
-        hareketlerisonrasi();
-        return;
-    } catch (const DbError& e) {
-        // Rolled back: the movement and everything posted with it are as they were.
-        Dialogs::error(e.text());
-        return;
-    }
-    hareketlerisonrasi();
-}
-
-void Tcarikartform::Faturalandir1Click()
-{
-    const Dataset& q = dm->carihareketquery;
-    if (!ui->Faturalandir1->isEnabled() || !q.isOpen() || q.isEmpty())
-        return;
-    const QVariant cari = hareketcarisi();
-    if (cari.isNull())
-        return;
-    const qint64 hareket = q.value(QStringLiteral("id")).toLongLong();
-    const Amount toplam = Amount::fromVariant(q.value(QStringLiteral("toplam")));
-    if (Dialogs::question(QStringLiteral("Bu işlemı onaylarsanız, İlgili kayıt silinecek ve açık fatura altına aktarılacaktır. Emin Misiniz?"))
-        != QMessageBox::Yes)
-        return;
-
-    // Every answer is taken before anything is written, so a refused rate leaves no draft behind.
-    MovementInvoicing v;
-    v.movementId = hareket;
-    v.customerId = cari.toLongLong();
-    // "İptal" gives the default, as the classic input box does.
-    v.rateText = Dialogs::input(QStringLiteral("Lütfen Kdv oranını Giriniz"), QStringLiteral("Kdv Oranı"), QStringLiteral("18"))
-                     .value_or(QStringLiteral("18"));
-    if (v.rateText.isEmpty())
-        v.rateText = QStringLiteral("18");
-    const auto oran = Amount::tryParseTurkish(v.rateText);
-    if (!oran || *oran < Amount()) {
-        Dialogs::message(QStringLiteral("Lütfen geçerli bir Kdv oranı giriniz."));
-        return;
-    }
-    v.rate = *oran;
-    v.vatExcluded = Dialogs::question(QStringLiteral("Bu işleme Kdv Uygulanacaktır (HARİÇ). Onaylıyor Musunuz?  "),
-                                      QStringLiteral("KDV HARİÇ/DAHİL"))
-        == QMessageBox::Yes;
-    v.deleteMovement = Dialogs::question(SilSorusu, QStringLiteral("Silme İşlemi")) == QMessageBox::Yes;
-
-    const Session s = currentSession();
-    try {
-        const InvoicingAmounts tutar = invoicingAmounts(toplam, v.rate, v.vatExcluded);
-        const QSqlDatabase db = s.database();
-        ColumnLimits::checkText(db, QStringLiteral("faturadetay"), QStringLiteral("kdv"), v.rateText, QStringLiteral("Kdv Oranı"));
-        ColumnLimits::checkAmount(db, QStringLiteral("faturadetay"), QStringLiteral("fiyat"), tutar.net, QStringLiteral("Toplam"));
-        ColumnLimits::checkAmount(db, QStringLiteral("faturadetay"), QStringLiteral("aratoplam"), tutar.net, QStringLiteral("Toplam"));
-        ColumnLimits::checkAmount(db, QStringLiteral("faturadetay"), QStringLiteral("kdvtutari"), tutar.vat, QStringLiteral("Kdv"));
-    } catch (const std::invalid_argument& e) {
-        Dialogs::message(QString::fromUtf8(e.what()));
-        return;
-    } catch (const std::out_of_range& e) {
-        Dialogs::message(QString::fromUtf8(e.what()));
-        return;
-    }
-    try {
-        Transaction t(s.connectionName);
-        acikfaturaid = QString::number(postMovementInvoicing(s, v));
-        t.commit();
-    } catch (const PostingRefused& e) {
-        Dialogs::message(e.text());
-        hareketlerisonrasi();
-        return;
-    } catch (const DbError& e) {
-        // Rolled back: no draft, no line, the movement as it was.
-        Dialogs::error(e.text());
-        return;
-    }
-    hareketlerisonrasi();
 }
 
 // --- keys and leaving boxes ---

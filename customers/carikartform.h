@@ -6,6 +6,12 @@
 #include <memory>
 
 class Amount;
+class ApplicationTab;
+class CustomerFilesTab;
+class CustomerMovementsTab;
+class CustomerOutputs;
+class FollowUpTab;
+class HealthTab;
 class QDate;
 class QLineEdit;
 namespace Ui {
@@ -13,9 +19,10 @@ class Tcarikartform;
 }
 
 // "CARİ KART": the customer list of `cariquery` with its filters, and the current customer on the
-// information page in plain controls, created, edited and soft-deleted through bound statements.
-// The movement tab and the balance group are filled here too; the side tabs live in cardtabs.cpp and
-// caridosyalar.cpp, the printed reports, the Excel export and the SMS in cariciktilari.cpp.
+// information page in plain controls, created, edited and soft-deleted through bound statements. The
+// card creates its tabs and outputs over its controls and tells them when their page comes to the front
+// and which customer they serve: the movement tab with the balance group, the follow-up, files, health
+// and application tabs, and the printed reports, the Excel export and the SMS.
 class Tcarikartform : public QDialog {
     Q_OBJECT
     Q_PROPERTY(int cariid MEMBER cariid)
@@ -30,8 +37,6 @@ public:
     static inline QString sonsorgu;       // the last list statement, re-run by the column sort
     static inline QVariantMap sonsorguparametreleri;   // its bound values
     static inline QString siralama;       // the ORDER BY of the last sort
-    static inline QString dosyaklasoru;   // the customer-files folder
-    static inline QString hareketsirasi = QStringLiteral("desc");   // order of the movement list
 
     // --- the record ---
     void bilgidoldur();         // the current customer into the controls
@@ -73,50 +78,7 @@ public:
     void DBAdvGrid1ClickCell();
     void AdvOfficePager11Show();
 
-    // --- the movement tab ---
-    static inline QString acikfaturaid;   // the customer's open sales invoice, found or created by "Faturalandır"
-    void carihareketgetir();     // the list with the date range and the order
-    void carisorgu();            // the list with the seven column filters
-    void cariharekethesapla();   // the balance group
-    void taksitgetir();          // installments of the selected movement
-    void hareketislemi(int islemtipi);   // an account operation for the current customer
-    void XiButton6Click();       // "Cariye Satış Yap"
-    void XiButton9Click();       // "Hareketi Sil"
-    void AdvGlowButton19Click(); // "Bakiye Güncelle (F8)"
-    void AdvOfficePager12Show();
-    void carihareketDataChange();   // row change of the movement list
-    void taksitDataChange();        // row change of the installment list
-    void Faturalandir1Click();
-    void FaturayiGoster1Click();
-    void TaksitOde1Click();
-
-    // --- the side tabs (cardtabs.cpp, caridosyalar.cpp) ---
-    void uygulamagetir();        // the application list of the current customer
-    void hastagetir();           // the health rows of the current customer
-    void dosyagetir();           // the file rows of the current customer
-    void AdvOfficePage3Show();   // files
-    void AdvOfficePage4Show();   // health
-    void AdvOfficePage5Show();   // application
-    void DataSource7DataChange(const QString& field);   // a field of the application row changed
-    void suiListBox1DblClick();  // "EPİLASYON"
-    void suiListBox2DblClick();  // "ZAYIFLAMA"
-    void XiButton20Click();      // "DOSYA YÜKLE"
-    void XiButton22Click();      // "Mail Gönder"
-
-    // --- the outputs (cariciktilari.cpp) ---
-    void XiButton15Click();      // "Cari Liste Raporu" of the report group
-    void XiButton16Click();      // "Müşteri Listesi"
-    void XiButton17Click();      // "Personel Listesi"
-    void CariHareketRaporuClick();   // "Cari Hareket Raporu", the report group's and the print menu's
-    void TelefonDefteriClick();      // "Telefon Defteri" / "Telefon Defteri Listesi"
-    void XiButton13Click();      // "Tahsilat - Ödeme Makbuzu"
-    void XiButton14Click();      // "Hareket Raporu Gönder"
-    void CariListeRaporu1Click();
-    void TahsilatTediyeMakbuzu1Click();
-    void Sozlesme1Click();
-    void UygulamaTakipFormu1Click();
-    void ExceleAktar1Click();
-    void CariyeSmsGonder1Click();
+    CustomerMovementsTab& movementsTab() { return *movements_; }
 
     void done(int result) override;
 
@@ -139,22 +101,16 @@ private:
     bool saglikmodulu() const;
     QList<QLineEdit*> bilgikutulari() const;   // the plain edit boxes of the information page
     QList<QLineEdit*> sorgukutulari() const;
-    QList<QLineEdit*> hareketfiltreleri() const;   // the seven boxes above the movement list
-    QVariant hareketcarisi() const;                // the customer of the movement tab; Null when none
-    // " and  aciklama like :f1" ... for each filled box, with its bound "%text%".
-    void hareketfiltresiekle(QStringList& sql, QVariantMap& degerler) const;
-    void hareketlerisonrasi();                     // balance group and list again after a posting
-    QVariant secilihareket() const;                // id of the selected movement; Null when none
-    void yantablarikur();                          // the side tabs' grids, navigators and handlers
-    void ciktilarikur();                           // the print menu, the report group, the SMS item
-    void cariListesi(const QString& grup);         // "Müşteri Listesi" / "Personel Listesi"
-    void raporla(const QString& sablon, const QStringList& konumlu = {});   // preview of raporlar/<sablon>.fr3
-    bool raporlanacak(bool dolu);                  // false, with the message, when there is nothing to report
-    // The SMS of the card: the customer's consent, the text (typed, or the balance), the question, then
-    // the text to the customer's mobile.
-    void cariyeSms(bool bakiyeBilgisi);
+    QVariant hareketcarisi() const;   // the customer of the tabs: the listed one, else `cariid`; Null when none
+    void sayfagosterildi(QWidget* sayfa);   // a page came to the front by the user's hand
 
     std::unique_ptr<Ui::Tcarikartform> ui;
+    CustomerMovementsTab* movements_ = nullptr;
+    FollowUpTab* followUps_ = nullptr;
+    CustomerFilesTab* files_ = nullptr;
+    HealthTab* health_ = nullptr;
+    ApplicationTab* application_ = nullptr;
+    CustomerOutputs* outputs_ = nullptr;
     QString duzenlenen;           // id of the customer in edit mode, kept while the list may be closed
     bool siralamaazalan = false;  // the grid's sort direction, flipped by every sort
     bool programla = false;       // set while the card itself changes pages or controls

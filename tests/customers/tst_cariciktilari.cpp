@@ -1,5 +1,6 @@
 #include "app/anaekranform.h"
 #include "customers/carikartform.h"
+#include "customers/customermovements.h"
 #include "platform/datagrid.h"
 #include "platform/dialogs.h"
 #include "platform/programfolder.h"
@@ -232,7 +233,7 @@ private slots:
         QCOMPARE(Dialogs::shown().first().caption, QStringLiteral("Tüm Cari Raporu"));
         QCOMPARE(shownTexts(), QStringList{QStringLiteral("Tüm Cari Ekstralarını Listelemek ister misiniz?")});
         QCOMPARE(previews_, QStringList{QStringLiteral("Önizleme - carihareketraporu")});
-        QCOMPARE(Tcarikartform::hareketsirasi, QStringLiteral("asc"));
+        QCOMPARE(CustomerMovementsTab::hareketsirasi, QStringLiteral("asc"));
         if (all) {
             QCOMPARE(dm->cariquery.recordCount(), 2);
             return;
@@ -354,7 +355,7 @@ private slots:
             control<QCheckBox>(*card, "CheckBox1")->setChecked(true);
             control<QDateTimeEdit>(*card, "RzDateTimeEdit1")->setDate(QDate(2024, 2, 1));
             control<QDateTimeEdit>(*card, "RzDateTimeEdit2")->setDate(QDate(2024, 2, 29));
-            card->cariharekethesapla();
+            card->movementsTab().cariharekethesapla();
         }
         QCOMPARE(control<QLabel>(*card, "Label53")->text(), gorunen);
         Dialogs::answerNext(QMessageBox::Yes);

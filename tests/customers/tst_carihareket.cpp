@@ -2,6 +2,7 @@
 #include "app/formregistry.h"
 #include "app/tdm.h"
 #include "customers/carikartform.h"
+#include "customers/customermovements.h"
 #include "platform/datagrid.h"
 #include "platform/dialogs.h"
 #include "tests/support/companyfixture.h"
@@ -143,8 +144,8 @@ private slots:
         control<QCheckBox>(*card, "CheckBox1")->setChecked(true);
         control<QDateEdit>(*card, "RzDateTimeEdit1")->setDate(QDate(2024, 1, 1));
         control<QDateEdit>(*card, "RzDateTimeEdit2")->setDate(QDate(2024, 1, 31));
-        card->carihareketgetir();
-        card->cariharekethesapla();
+        card->movementsTab().carihareketgetir();
+        card->movementsTab().cariharekethesapla();
         QCOMPARE(column(*card, 0), (QStringList{"Satış"}));
         QCOMPARE(label(*card, "Label53"), QStringLiteral("1.500,50 TL"));
         QCOMPARE(label(*card, "Label55"), QStringLiteral("Cari Borçlu"));
@@ -316,7 +317,7 @@ private slots:
         }
         QCOMPARE(c().scalar("select count(*) from fatura where kapat=1 and fatura_turu='Satış Faturası'").toInt(), 1);
         QCOMPARE(c().scalar("select concat_ws('|', fiyat, kdv, kdvtutari) from faturadetay").toString(), line.join(QLatin1Char('|')));
-        QCOMPARE(Tcarikartform::acikfaturaid, c().scalar("select id from fatura").toString());
+        QCOMPARE(CustomerMovementsTab::acikfaturaid, c().scalar("select id from fatura").toString());
     }
 
     // The delete asks first; on Yes the sale goes with its cash row, stock and invoice, and the list and

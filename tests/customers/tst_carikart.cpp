@@ -2,6 +2,7 @@
 #include "app/formregistry.h"
 #include "app/workstationsettings.h"
 #include "customers/carikartform.h"
+#include "customers/customerfiles.h"
 #include "platform/datagrid.h"
 #include "platform/dialogs.h"
 #include "platform/programfolder.h"
@@ -851,7 +852,7 @@ private slots:
         QFETCH(QString, folder);
         c().writeIni(ini);
         auto card = openCard();
-        QCOMPARE(Tcarikartform::dosyaklasoru, folder);
+        QCOMPARE(CustomerFilesTab::dosyaklasoru, folder);
         QCOMPARE(WorkstationSettings().read(QStringLiteral("Program"), QStringLiteral("dosyalar")), folder);
         card->close();
     }

@@ -1,7 +1,7 @@
 #include "app/anaekranform.h"
 #include "customers/cardtabs.h"
-#include "customers/caridosyalar.h"
 #include "customers/carikartform.h"
+#include "customers/customerfiles.h"
 #include "platform/datagrid.h"
 #include "platform/datanavigator.h"
 #include "platform/datasetmodel.h"
@@ -116,7 +116,7 @@ private slots:
     {
         Dialogs::reset();
         Tcarikartform::kartmodu.clear();
-        Tcarikartform::dosyaklasoru.clear();
+        CustomerFilesTab::dosyaklasoru.clear();
         c().writeIni(QString());
         c().clear({"cari", "carihareketler", "urunhizmettakip", "caridosyalar", "hastaislemler", "uygulamatakip",
                    "bilgilendirmeler"});
@@ -310,7 +310,7 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(QString, safe);
-        QCOMPARE(CariDosyalar::guvenliAd(name), safe);
+        QCOMPARE(CustomerFiles::guvenliAd(name), safe);
     }
 
     // "Mail Gönder" sends the row's file from the company's address to the customer, and logs it.

@@ -1,14 +1,13 @@
-#include "customers/cariciktilari.h"
+#include "customers/customeroutputs.h"
 
 #include "app/anaekranform.h"
-#include "app/conversions.h"
 #include "app/currentuser.h"
 #include "app/customerbalance.h"
 #include "app/postingsession.h"
 #include "app/reports.h"
 #include "app/sms.h"
 #include "app/tdm.h"
-#include "customers/carikartform.h"
+#include "customers/customermovements.h"
 #include "platform/datasetexport.h"
 #include "platform/dialogs.h"
 #include "platform/guarded.h"
@@ -19,12 +18,12 @@
 
 #include <QMenu>
 
-QString CariCiktilari::bosRapor()
+QString CustomerOutputs::bosRapor()
 {
     return QStringLiteral("Raporlanacak Herhangi bir işlem yok. Raporlanamadı");
 }
 
-QString CariCiktilari::bakiyeMetni(const QString& adi, const QString& soyadi, const QString& bakiye)
+QString CustomerOutputs::bakiyeMetni(const QString& adi, const QString& soyadi, const QString& bakiye)
 {
     return QStringLiteral("SAYIN : ") + adi + QLatin1Char(' ') + soyadi + QLatin1Char(',')
         + QStringLiteral(" Firmamıza toplam bakiyeniz ") + bakiye + QStringLiteral(" dir. Bilginize.");
@@ -37,63 +36,71 @@ bool dolu(const Dataset& q)
 }
 }
 
-void Tcarikartform::ciktilarikur()
+CustomerOutputs::CustomerOutputs(Ui::Tcarikartform& ui, CardCustomer customer, CustomerMovementsTab& movements,
+                                 HealthTab& health, ApplicationTab& application, QObject* parent)
+    : QObject(parent), ui_(ui), customer_(std::move(customer)), movements_(movements), health_(health), application_(application)
 {
-    auto* menu = new QMenu(ui->AdvGlowMenuButton1);
-    menu->addActions({ui->CariHareketRaporu1, ui->CariListeRaporu1, ui->TahsilatTediyeMakbuzu1, ui->TelefonDefteri1,
-                      ui->Sozlesme1, ui->UygulamaTakipFormu1, ui->ExceleAktar1});
-    ui->AdvGlowMenuButton1->setMenu(menu);
+    auto* menu = new QMenu(ui_.AdvGlowMenuButton1);
+    menu->addActions({ui_.CariHareketRaporu1, ui_.CariListeRaporu1, ui_.TahsilatTediyeMakbuzu1, ui_.TelefonDefteri1,
+                      ui_.Sozlesme1, ui_.UygulamaTakipFormu1, ui_.ExceleAktar1});
+    ui_.AdvGlowMenuButton1->setMenu(menu);
 
-    const auto eylem = [this](QAction* a, void (Tcarikartform::*is)()) {
+    const auto eylem = [this](QAction* a, void (CustomerOutputs::*is)()) {
         connect(a, &QAction::triggered, this, guarded([this, is] { (this->*is)(); }));
     };
-    eylem(ui->CariHareketRaporu1, &Tcarikartform::CariHareketRaporuClick);
-    eylem(ui->CariListeRaporu1, &Tcarikartform::CariListeRaporu1Click);
-    eylem(ui->TahsilatTediyeMakbuzu1, &Tcarikartform::TahsilatTediyeMakbuzu1Click);
-    eylem(ui->TelefonDefteri1, &Tcarikartform::TelefonDefteriClick);
-    eylem(ui->Sozlesme1, &Tcarikartform::Sozlesme1Click);
-    eylem(ui->UygulamaTakipFormu1, &Tcarikartform::UygulamaTakipFormu1Click);
-    eylem(ui->ExceleAktar1, &Tcarikartform::ExceleAktar1Click);
-    eylem(ui->CariyeSmsGonder1, &Tcarikartform::CariyeSmsGonder1Click);
+    eylem(ui_.CariHareketRaporu1, &CustomerOutputs::CariHareketRaporuClick);
+    eylem(ui_.CariListeRaporu1, &CustomerOutputs::CariListeRaporu1Click);
+    eylem(ui_.TahsilatTediyeMakbuzu1, &CustomerOutputs::TahsilatTediyeMakbuzu1Click);
+    eylem(ui_.TelefonDefteri1, &CustomerOutputs::TelefonDefteriClick);
+    eylem(ui_.Sozlesme1, &CustomerOutputs::Sozlesme1Click);
+    eylem(ui_.UygulamaTakipFormu1, &CustomerOutputs::UygulamaTakipFormu1Click);
+    eylem(ui_.ExceleAktar1, &CustomerOutputs::ExceleAktar1Click);
+    eylem(ui_.CariyeSmsGonder1, &CustomerOutputs::CariyeSmsGonder1Click);
 
-    const auto dugme = [this](QAbstractButton* b, void (Tcarikartform::*is)()) {
+    const auto dugme = [this](QAbstractButton* b, void (CustomerOutputs::*is)()) {
         connect(b, &QAbstractButton::clicked, this, guarded([this, is] { (this->*is)(); }));
     };
-    dugme(ui->XiButton13, &Tcarikartform::XiButton13Click);
-    dugme(ui->XiButton14, &Tcarikartform::XiButton14Click);
-    dugme(ui->XiButton15, &Tcarikartform::XiButton15Click);
-    dugme(ui->XiButton16, &Tcarikartform::XiButton16Click);
-    dugme(ui->XiButton17, &Tcarikartform::XiButton17Click);
-    dugme(ui->XiButton18, &Tcarikartform::CariHareketRaporuClick);
-    dugme(ui->XiButton19, &Tcarikartform::TelefonDefteriClick);
+    dugme(ui_.XiButton13, &CustomerOutputs::XiButton13Click);
+    dugme(ui_.XiButton14, &CustomerOutputs::XiButton14Click);
+    dugme(ui_.XiButton15, &CustomerOutputs::XiButton15Click);
+    dugme(ui_.XiButton16, &CustomerOutputs::XiButton16Click);
+    dugme(ui_.XiButton17, &CustomerOutputs::XiButton17Click);
+    dugme(ui_.XiButton18, &CustomerOutputs::CariHareketRaporuClick);
+    dugme(ui_.XiButton19, &CustomerOutputs::TelefonDefteriClick);
 }
 
-void Tcarikartform::raporla(const QString& sablon, const QStringList& konumlu)
+void CustomerOutputs::showHealthReports(bool saglikmodulu)
+{
+    for (QAction* a : {ui_.Sozlesme1, ui_.UygulamaTakipFormu1})
+        a->setVisible(saglikmodulu);
+}
+
+void CustomerOutputs::raporla(const QString& sablon, const QStringList& konumlu)
 {
     if (anaekranform && anaekranform->frxReport1)
         Reports::raporla(*anaekranform->frxReport1, QStringLiteral("raporlar/") + sablon + QStringLiteral(".fr3"), konumlu);
 }
 
-bool Tcarikartform::raporlanacak(bool var)
+bool CustomerOutputs::raporlanacak(bool var)
 {
     if (!var)
-        Dialogs::message(CariCiktilari::bosRapor());
+        Dialogs::message(CustomerOutputs::bosRapor());
     return var;
 }
 
-void Tcarikartform::XiButton15Click()
+void CustomerOutputs::XiButton15Click()
 {
     if (dolu(dm->cariquery))
         raporla(QStringLiteral("carilistesi"));
 }
 
-void Tcarikartform::CariListeRaporu1Click()
+void CustomerOutputs::CariListeRaporu1Click()
 {
     if (raporlanacak(dolu(dm->cariquery)))
         raporla(QStringLiteral("carilistesi"));
 }
 
-void Tcarikartform::cariListesi(const QString& grup)
+void CustomerOutputs::cariListesi(const QString& grup)
 {
     Dataset& liste = dm->cariquery;
     liste.reopen({QStringLiteral("select * from cari where Id is not null "), QStringLiteral(" and  Grup like :grup"),
@@ -103,87 +110,71 @@ void Tcarikartform::cariListesi(const QString& grup)
         raporla(QStringLiteral("carilistesi"));
 }
 
-void Tcarikartform::XiButton16Click()
+void CustomerOutputs::XiButton16Click()
 {
     cariListesi(QStringLiteral("MÜŞTERİ"));
 }
 
-void Tcarikartform::XiButton17Click()
+void CustomerOutputs::XiButton17Click()
 {
     cariListesi(QStringLiteral("PERSONEL"));
 }
 
-void Tcarikartform::TelefonDefteriClick()
+void CustomerOutputs::TelefonDefteriClick()
 {
     if (dolu(dm->cariquery))
         raporla(QStringLiteral("caritelefondefteri"));
 }
 
 // The receipt has no data band: it prints the customer and the movement the card stands on.
-void Tcarikartform::XiButton13Click()
+void CustomerOutputs::XiButton13Click()
 {
     if (dolu(dm->cariquery))
         raporla(QStringLiteral("carihareketmakbuzu"), {QStringLiteral("cariler"), QStringLiteral("carihareketler")});
 }
 
-void Tcarikartform::TahsilatTediyeMakbuzu1Click()
+void CustomerOutputs::TahsilatTediyeMakbuzu1Click()
 {
     if (raporlanacak(dolu(dm->carihareketquery)))
         raporla(QStringLiteral("carihareketmakbuzu"), {QStringLiteral("cariler"), QStringLiteral("carihareketler")});
 }
 
-void Tcarikartform::Sozlesme1Click()
+void CustomerOutputs::Sozlesme1Click()
 {
-    hastagetir();
+    health_.hastagetir();
     if (raporlanacak(dolu(dm->hastaquery)))
         raporla(QStringLiteral("sozlesme"), {QStringLiteral("cariler")});
 }
 
-void Tcarikartform::UygulamaTakipFormu1Click()
+void CustomerOutputs::UygulamaTakipFormu1Click()
 {
     if (!raporlanacak(dolu(dm->Uygulamatakipquery)))
         return;
-    uygulamagetir();
+    application_.uygulamagetir();
     raporla(QStringLiteral("uygulamatakip"), {QStringLiteral("cariler")});
 }
 
-void Tcarikartform::CariHareketRaporuClick()
+void CustomerOutputs::CariHareketRaporuClick()
 {
-    hareketsirasi = QStringLiteral("asc");
+    CustomerMovementsTab::hareketsirasi = QStringLiteral("asc");
     if (Dialogs::question(QStringLiteral("Tüm Cari Ekstralarını Listelemek ister misiniz?"), QStringLiteral("Tüm Cari Raporu"))
         == QMessageBox::Yes) {
         raporla(QStringLiteral("carihareketraporu"));
         return;
     }
-    const QVariant cari = hareketcarisi();
+    const QVariant cari = customer_.current();
     Dataset& liste = dm->cariquery;
     liste.reopen({QStringLiteral("Select *  from cari where id is not null"), QStringLiteral(" and id= :cari"),
                   QStringLiteral(" order by id desc")}, {{QStringLiteral("cari"), cari.isNull() ? QVariant(0) : cari}});
     if (!dolu(liste))
         return;
 
-    Dataset& hareket = dm->carihareketquery;
-    hareket.close();
-    hareket.clearParams();
-    QStringList sql{QStringLiteral("Select *  from carihareketler where id is not null"), QStringLiteral(" and cari= :cari")};
-    QVariantMap degerler{{QStringLiteral("cari"), cari}};
-    if (ui->CheckBox1->isChecked()) {
-        sql << QStringLiteral(" and tarih between :tarih1") << QStringLiteral(" and  :tarih2");
-        degerler.insert(QStringLiteral("tarih1"), TarihSet(ui->RzDateTimeEdit1->date()));
-        degerler.insert(QStringLiteral("tarih2"), TarihSet(ui->RzDateTimeEdit2->date()));
-    }
-    hareketfiltresiekle(sql, degerler);
-    sql << QStringLiteral(" order by id asc");
-    hareket.setSql(sql);
-    for (auto it = degerler.cbegin(); it != degerler.cend(); ++it)
-        hareket.param(it.key()) = it.value();
-    hareket.open();
-    carihareketDataChange();
+    movements_.loadForReport();
     raporla(QStringLiteral("carihareketraporu"));
 }
 
 // Row 1 the display label of every field of the customer list, then a row per customer, in field order.
-void Tcarikartform::ExceleAktar1Click()
+void CustomerOutputs::ExceleAktar1Click()
 {
     const Dataset& q = dm->cariquery;
     if (!q.isOpen())
@@ -192,19 +183,19 @@ void Tcarikartform::ExceleAktar1Click()
                                   .header = DatasetExport::Header::Captions});
 }
 
-void Tcarikartform::CariyeSmsGonder1Click()
+void CustomerOutputs::CariyeSmsGonder1Click()
 {
     cariyeSms(false);
 }
 
-void Tcarikartform::XiButton14Click()
+void CustomerOutputs::XiButton14Click()
 {
     cariyeSms(true);
 }
 
-void Tcarikartform::cariyeSms(bool bakiyeBilgisi)
+void CustomerOutputs::cariyeSms(bool bakiyeBilgisi)
 {
-    const QVariant cari = hareketcarisi();
+    const QVariant cari = customer_.current();
     if (cari.isNull())
         return;
     const auto satir = Statements(currentSession())
@@ -220,7 +211,7 @@ void Tcarikartform::cariyeSms(bool bakiyeBilgisi)
     if (bakiyeBilgisi) {
         // The customer's own balance, not the label's, which follows the movement tab's filters.
         const CustomerBalance::Figures f = CustomerBalance::of(Statements(currentSession()), cari);
-        metin = CariCiktilari::bakiyeMetni(satir->text(QStringLiteral("cari_adi")), satir->text(QStringLiteral("cari_soyadi")),
+        metin = CustomerOutputs::bakiyeMetni(satir->text(QStringLiteral("cari_adi")), satir->text(QStringLiteral("cari_soyadi")),
                                            CustomerBalance::amountText(f.bakiye()));
     } else {
         const std::optional<QString> yazilan =

@@ -1,14 +1,16 @@
-#include "customers/caridosyalar.h"
+#include "customers/customerfiles.h"
 
 #include "app/conversions.h"
 #include "app/currentuser.h"
 #include "app/customermail.h"
 #include "app/tdm.h"
 #include "app/workstationsettings.h"
-#include "customers/carikartform.h"
-#include "platform/dialogs.h"
-#include "postings/statements.h"
 #include "app/postingsession.h"
+#include "platform/datagrid.h"
+#include "platform/datanavigator.h"
+#include "platform/dialogs.h"
+#include "platform/guarded.h"
+#include "postings/statements.h"
 
 #include "ui_carikartform.h"
 
@@ -17,7 +19,7 @@
 #include <QFileInfo>
 #include <QMimeDatabase>
 
-QString CariDosyalar::klasor()
+QString CustomerFiles::klasor()
 {
     WorkstationSettings ayar;
     const QString program = QStringLiteral("Program");
@@ -29,7 +31,7 @@ QString CariDosyalar::klasor()
     return yeni;
 }
 
-QString CariDosyalar::guvenliAd(const QString& fileName)
+QString CustomerFiles::guvenliAd(const QString& fileName)
 {
     QString ad = fileName;
     for (QChar& c : ad)
@@ -42,7 +44,7 @@ QString CariDosyalar::guvenliAd(const QString& fileName)
     return ad;
 }
 
-QString CariDosyalar::bosYol(const QString& folder, const QString& name)
+QString CustomerFiles::bosYol(const QString& folder, const QString& name)
 {
     const QDir dir(folder);
     QString yol = dir.filePath(name);
@@ -60,7 +62,7 @@ QString CariDosyalar::bosYol(const QString& folder, const QString& name)
     }
 }
 
-QString CariDosyalar::kopyala(const QString& source, const QString& folder)
+QString CustomerFiles::kopyala(const QString& source, const QString& folder)
 {
     const QString ad = guvenliAd(QFileInfo(source).fileName());
     if (ad.isEmpty() || folder.isEmpty() || !QFileInfo(source).isFile())
@@ -75,23 +77,42 @@ QString CariDosyalar::kopyala(const QString& source, const QString& folder)
 
 // --- the files tab of the card ---
 
-void Tcarikartform::dosyagetir()
+CustomerFilesTab::CustomerFilesTab(Ui::Tcarikartform& ui, CardCustomer customer, QObject* parent)
+    : QObject(parent), customer_(std::move(customer))
+{
+    navigatorOver(ui.DBNavigator2, &dm->Dosyalarquery);
+    keyColumnReadOnly(ui.DBAdvGrid4);
+    connect(ui.XiButton20, &QAbstractButton::clicked, this, guarded([this] { XiButton20Click(); }));
+    connect(ui.XiButton22, &QAbstractButton::clicked, this, guarded([this] { XiButton22Click(); }));
+}
+
+void CustomerFilesTab::dosyagetir()
 {
     Dataset& q = dm->Dosyalarquery;
     q.close();
     q.clearParams();
     q.setSql({QStringLiteral(" Select * from caridosyalar where id is not null "), QStringLiteral(" and cari=:cari")});
-    const QVariant cari = hareketcarisi();
-    q.param(QStringLiteral("cari")) = cari.isNull() ? QVariant(0) : cari;
+    q.param(QStringLiteral("cari")) = customer_.currentOrZero();
     q.open();
 }
 
-void Tcarikartform::AdvOfficePage3Show()
+void CustomerFilesTab::reloadIfOpen()
+{
+    if (dm->Dosyalarquery.isOpen())
+        dosyagetir();
+}
+
+void CustomerFilesTab::close()
+{
+    dm->Dosyalarquery.close();
+}
+
+void CustomerFilesTab::AdvOfficePage3Show()
 {
     dosyagetir();
 }
 
-void Tcarikartform::XiButton20Click()
+void CustomerFilesTab::XiButton20Click()
 {
     Dataset& q = dm->Dosyalarquery;
     // A file goes onto a row the user added with the navigator first.
@@ -101,8 +122,8 @@ void Tcarikartform::XiButton20Click()
     if (secilen.isEmpty())
         return;
     if (dosyaklasoru.isEmpty())
-        dosyaklasoru = CariDosyalar::klasor();
-    const QString ad = CariDosyalar::kopyala(secilen, dosyaklasoru);
+        dosyaklasoru = CustomerFiles::klasor();
+    const QString ad = CustomerFiles::kopyala(secilen, dosyaklasoru);
     // Without its copy the row would name a file that is not there.
     if (ad.isEmpty()) {
         Dialogs::message(QStringLiteral("Kopyalama islemi basarisiz"));
@@ -119,10 +140,10 @@ void Tcarikartform::XiButton20Click()
     }
 }
 
-void Tcarikartform::XiButton22Click()
+void CustomerFilesTab::XiButton22Click()
 {
     Dataset& q = dm->Dosyalarquery;
-    const QVariant cari = hareketcarisi();
+    const QVariant cari = customer_.current();
     if (!q.isOpen() || q.isEmpty() || cari.isNull())
         return;
     const std::optional<QString> metin = Dialogs::input(QStringLiteral("Açıklama"), QStringLiteral("E-Mail İçeriğiniz"));
@@ -136,7 +157,7 @@ void Tcarikartform::XiButton22Click()
     const QString dosya = q.value(QStringLiteral("dosya")).toString();
     if (!dosya.isEmpty()) {
         if (dosyaklasoru.isEmpty())
-            dosyaklasoru = CariDosyalar::klasor();
+            dosyaklasoru = CustomerFiles::klasor();
         const QString yol = QDir(dosyaklasoru).filePath(dosya);
         QFile f(yol);
         if (!f.open(QIODevice::ReadOnly)) {
