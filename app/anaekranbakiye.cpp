@@ -196,7 +196,12 @@ void Tanaekranform::bakiyePaneliniKur()
     ui->cariHareketGrid->addActions({faturayiGosterAction, taksitleriGosterAction});
 
     connect(&dm->anacariquery, &Dataset::afterScroll, this, guarded([this] { cariListeDataChange(); }));
-    connect(&dm->anacariquery, &Dataset::rowsReset, this, guarded([this] { cariListeDataChange(); }));
+    // Rows with a current row are followed by afterScroll, which loads the details; a reset alone is a
+    // list closed or emptied, whose details go. Loading them on both ran every query of the details twice.
+    connect(&dm->anacariquery, &Dataset::rowsReset, this, guarded([this] {
+        if (!dm->anacariquery.isOpen() || dm->anacariquery.isEmpty())
+            cariListeDataChange();
+    }));
     connect(&dm->anacarihareket, &Dataset::afterScroll, this, guarded([this] {
         const Dataset& q = dm->anacarihareket;
         const QString islem = q.isOpen() && !q.isEmpty() ? q.value(QStringLiteral("islem")).toString() : QString();

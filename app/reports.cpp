@@ -1,11 +1,15 @@
 #include "app/reports.h"
 
+#include "app/balancetotals.h"
 #include "app/reportmail.h"
 #include "app/tdm.h"
 #include "platform/report/datasetreportsource.h"
 #include "platform/report/reportcomponent.h"
 #include "platform/report/reporterror.h"
 #include "platform/report/templatelookup.h"
+
+#include <memory>
+#include <vector>
 
 namespace {
 const Reports::Binding* bindingOf(const QString& name)
@@ -15,6 +19,36 @@ const Reports::Binding* bindingOf(const QString& name)
             return &b;
     return nullptr;
 }
+
+// For one preview or design, the report datasets over a balance list read every customer column: the
+// list fetches only what it shows, and a template may read any column. Afterwards each is bound to its
+// live dataset again, from the first row, as between reports.
+class EveryColumn {
+public:
+    EveryColumn(ReportComponent& component, const QStringList& fromPositionedRow) : component_(component)
+    {
+        for (const Reports::Binding& b : Reports::bindings()) {
+            std::unique_ptr<Dataset> copy = BalanceTotals::withEveryColumn(dm->*(b.dataset));
+            if (!copy)
+                continue;
+            const bool positioned = fromPositionedRow.contains(b.name, Qt::CaseInsensitive);
+            component_.addDataset(b.name, std::make_unique<DatasetReportSource>(
+                                              *copy, positioned ? RowReportSource::Start::PositionedRow : RowReportSource::Start::FirstRow));
+            copies_.push_back({&b, std::move(copy)});
+        }
+    }
+    ~EveryColumn()
+    {
+        for (const auto& [binding, copy] : copies_)
+            component_.addDataset(binding->name, std::make_unique<DatasetReportSource>(dm->*(binding->dataset)));
+    }
+    EveryColumn(const EveryColumn&) = delete;
+    EveryColumn& operator=(const EveryColumn&) = delete;
+
+private:
+    ReportComponent& component_;
+    std::vector<std::pair<const Reports::Binding*, std::unique_ptr<Dataset>>> copies_;
+};
 
 // A template name as the lookup reads it, so "raporlar\Servisgirisfisi.fr3" meets the entry's spelling.
 QString comparable(const QString& templateName)
@@ -111,6 +145,7 @@ void Reports::raporduzenle(ReportComponent& component, const QString& templateNa
             checkFirst = e.checkFirst;
     if (!checkFirst || !ReportComponent::findTemplate(templateName).isEmpty())
         component.loadFromFile(templateName);
+    const EveryColumn everyColumn(component, {});
     component.designReport();
 }
 
@@ -132,5 +167,6 @@ void Reports::raporla(ReportComponent& component, const QString& templateName, c
     } restore{component, fromPositionedRow};
     for (const QString& name : fromPositionedRow)
         setStart(component, name, RowReportSource::Start::PositionedRow);
+    const EveryColumn everyColumn(component, fromPositionedRow);
     component.showReport();
 }

@@ -1,6 +1,7 @@
 #include "customers/customeroutputs.h"
 
 #include "app/anaekranform.h"
+#include "app/balancetotals.h"
 #include "app/currentuser.h"
 #include "app/customerbalance.h"
 #include "app/postingsession.h"
@@ -179,7 +180,9 @@ void CustomerOutputs::ExceleAktar1Click()
     const Dataset& q = dm->cariquery;
     if (!q.isOpen())
         return;
-    DatasetExport::toWorkbook(q, {.pickerTitle = QStringLiteral("Excele Aktar"), .defaultName = QStringLiteral("cariler.xlsx"),
+    // A balance list holds only the columns it shows; the workbook has every column of the customers.
+    const std::unique_ptr<Dataset> hepsi = BalanceTotals::withEveryColumn(q);
+    DatasetExport::toWorkbook(hepsi ? *hepsi : q, {.pickerTitle = QStringLiteral("Excele Aktar"), .defaultName = QStringLiteral("cariler.xlsx"),
                                   .header = DatasetExport::Header::Captions});
 }
 

@@ -319,6 +319,18 @@ void Dataset::reopenDatasets(const QString& connectionName)
     }
 }
 
+std::unique_ptr<Dataset> Dataset::statementCopy() const
+{
+    auto copy = std::make_unique<Dataset>(name_);
+    copy->connection_ = connection_;
+    copy->table_ = table_;
+    copy->lines_ = lines_;
+    copy->params_ = params_;
+    copy->allText_ = allText_;
+    copy->captions_ = captions_;
+    return copy;
+}
+
 void Dataset::setConnectionName(const QString& connectionName)
 {
     connection_ = connectionName;

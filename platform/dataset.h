@@ -14,6 +14,7 @@
 #include <QVariant>
 #include <QVector>
 #include <functional>
+#include <memory>
 
 class Dataset;
 
@@ -58,6 +59,10 @@ public:
     void setDesignSql(const QString& sql);         // the designed text; also the current text
     void restoreDesignSql();
     void setAllFieldsAsText(bool on) { allText_ = on; }   // every value delivered as text
+    // A closed dataset over the same connection with this one's text and parameters, values delivered
+    // the same way and fields captioned alike: to read the same list a second time, apart from the
+    // screen's. Rows, hooks and filter stay here.
+    std::unique_ptr<Dataset> statementCopy() const;
 
     // --- SQL text: lines joined with "\n", never glued; takes effect at the next open/refresh/exec ---
     void setSql(const QStringList& lines);

@@ -4,13 +4,19 @@
 #include "platform/amount.h"
 #include "platform/datagrid.h"
 #include "platform/dialogs.h"
+#include "platform/programfolder.h"
+#include "platform/report/reportcomponent.h"
 #include "platform/turkishformats.h"
 #include "tests/support/companyfixture.h"
+#include "tests/support/reportfixtures.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -330,6 +336,44 @@ private slots:
         QTest::mouseClick(control<QPushButton>(w(), "AdvGlassButton1"), Qt::LeftButton);
         const QString aralikli = control<QPlainTextEdit>(w(), "sqlMemo")->toPlainText();
         QVERIFY2(aralikli.contains(QStringLiteral(" having toplam >0")), qPrintable(aralikli));
+    }
+
+    // The list fetches only the customer columns it shows, but the balance report's template may print
+    // any of them: the report reads the same rows, in the list's order, with every column; the screen's
+    // list stays as it was.
+    void theReportReadsEveryCustomerColumn()
+    {
+        c().exec(QStringLiteral("update cari set adres2=concat(cari_adi, ' Sok.'), meslek='Terzi'"));
+        const QString path = ProgramFolder::file(QStringLiteral("raporlar/caribakiyeraporu.fr3"));
+        QDir().mkpath(ProgramFolder::file(QStringLiteral("raporlar")));
+        QFile sablon(path);
+        QVERIFY(sablon.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        sablon.write(R"(<report><page paper="A4"><band type="masterData" height="6" dataset="carianarapor">)"
+                     R"(<text x="0" y="0" width="190" height="5" format="#,##0.00">[carianarapor."adres2"]/[carianarapor."meslek"]/)"
+                     R"([carianarapor."toplam"]</text></band></page></report>)");
+        sablon.close();
+        control<QComboBox>(w(), "durumCombo")->setCurrentText(QStringLiteral("BORÇLULAR"));
+        QTest::mouseClick(control<QPushButton>(w(), "AdvGlassButton1"), Qt::LeftButton);
+        const Dataset& liste = dm->anacariquery;
+        QVERIFY(!liste.hasField(QStringLiteral("adres2")));
+        QVERIFY(dm->anacariquery.locate(QStringLiteral("firma_adi"), QStringLiteral("Ali")));
+        QAction* raporla = nullptr;
+        for (QAction* a : control<DataGrid>(w(), "cariListeGrid")->actions())
+            if (a->text() == QStringLiteral("Raporla"))
+                raporla = a;
+        QVERIFY(raporla);
+        QStringList basilan;
+        Dialogs::setModalHandler([&](QDialog&) {
+            basilan = printedTexts(*main_->frxReport1);
+            return int(QDialog::Accepted);
+        });
+        raporla->trigger();
+        Dialogs::setModalHandler({});
+        QFile::remove(path);
+        QCOMPARE(basilan, (QStringList{"Ali Sok./Terzi/450,00", "Ay'şe \"Kaya\" Sok./Terzi/50,00"}));
+        QVERIFY(!liste.hasField(QStringLiteral("adres2")));
+        QCOMPARE(liste.value(QStringLiteral("firma_adi")).toString(), QStringLiteral("Ali"));
+        QVERIFY(!main_->frxReport1->dataset(QStringLiteral("carianarapor"))->hasField(QStringLiteral("adres2")));
     }
 
     void sortingFlipsTheDirection()

@@ -283,6 +283,65 @@ private slots:
         QCOMPARE(book->cell(3, gsm).toString(), QStringLiteral("5321112233"));
     }
 
+    // A debtors' list fetches only the customer columns it shows; what prints or exports it reads every
+    // column of the same customers in the list's order, and the screen's list stays as it was.
+    void debtorsListPrintsAndExportsEveryColumn()
+    {
+        const int ayse = musteri(QStringLiteral("Ayşe"), {{"adres2", "Çarşı Cad. 7"}, {"meslek", "Terzi"}});
+        const int can = musteri(QStringLiteral("Can"), {{"adres2", "Liman Sok. 3"}});
+        const int ece = musteri(QStringLiteral("Ece"), {{"adres2", "Bağ Yolu 1"}});
+        hareket(ayse, QStringLiteral("Satış"), QStringLiteral("300"), QStringLiteral("100"));
+        hareket(can, QStringLiteral("Satış"), QStringLiteral("50"), QStringLiteral("0"));
+        hareket(ece, QStringLiteral("Ödeme"), QStringLiteral("0"), QStringLiteral("20"));
+        auto card = openCard(0);
+        auto* durum = control<QComboBox>(*card, "suiComboBox7");
+        durum->setCurrentIndex(durum->findText(QStringLiteral("BORÇLULAR")));
+        QTest::mouseClick(control<QPushButton>(*card, "XiButton1"), Qt::LeftButton);
+        const Dataset& q = dm->cariquery;
+        QCOMPARE(q.columnTexts(QStringLiteral("id")), (QStringList{QString::number(can), QString::number(ayse)}));
+        QVERIFY(!q.hasField(QStringLiteral("adres2")));
+        QVERIFY(dm->cariquery.locate(QStringLiteral("id"), ayse));
+
+        const QString sablon = ProgramFolder::file(QStringLiteral("raporlar/carilistesi.fr3"));
+        QFile::remove(sablon);
+        QFile yazilan(sablon);
+        QVERIFY(yazilan.open(QIODevice::WriteOnly));
+        yazilan.write(R"(<report><page paper="A4"><band type="masterData" height="6" dataset="cariler">)"
+                      R"(<text x="0" y="0" width="190" height="5">[cariler."cari_adi"]/[cariler."adres2"]/[cariler."meslek"]</text>)"
+                      R"(</band></page></report>)");
+        yazilan.close();
+        QStringList basilan;
+        Dialogs::setModalHandler([&](QDialog&) {
+            basilan = printedTexts(*main_->frxReport1);
+            return int(QDialog::Accepted);
+        });
+        trigger(*card, "CariListeRaporu1");
+        QFile::remove(sablon);
+        QVERIFY(QFile::copy(QStringLiteral(PELMORA_BUILT_PROGRAM_DIR "/raporlar/carilistesi.fr3"), sablon));
+        QCOMPARE(basilan, (QStringList{"Can/Liman Sok. 3/", "Ayşe/Çarşı Cad. 7/Terzi"}));
+
+        const QString path = ProgramFolder::file(QStringLiteral("cariler.xlsx"));
+        QFile::remove(path);
+        Dialogs::answerNextFile(path);
+        trigger(*card, "ExceleAktar1");
+        const auto book = WorkbookReader::open(path);
+        book->selectSheet(1);
+        QStringList basliklar;
+        for (int col = 1; col <= book->lastColumn(); ++col)
+            basliklar << book->cell(1, col).toString();
+        const int adres2 = basliklar.indexOf(QStringLiteral("adres2")) + 1, meslek = basliklar.indexOf(QStringLiteral("meslek")) + 1,
+                  toplam = basliklar.indexOf(QStringLiteral("toplam")) + 1;
+        QVERIFY2(adres2 > 0 && meslek > 0 && toplam > 0, qPrintable(basliklar.join(QLatin1Char(','))));
+        QCOMPARE(book->lastRow(), 3);
+        QCOMPARE(book->cell(2, adres2).toString(), QStringLiteral("Liman Sok. 3"));
+        QCOMPARE(book->cell(3, adres2).toString(), QStringLiteral("Çarşı Cad. 7"));
+        QCOMPARE(book->cell(3, meslek).toString(), QStringLiteral("Terzi"));
+        QCOMPARE(book->cell(3, toplam).toString().toDouble(), 200.0);
+
+        QVERIFY(!q.hasField(QStringLiteral("adres2")));
+        QCOMPARE(q.value(QStringLiteral("id")).toInt(), ayse);
+    }
+
     // "Cariye Sms Gönder": consent, text and question each stop the send; an empty mobile sends nothing
     // and says nothing after the question.
     void smsFromTheCard_data()
