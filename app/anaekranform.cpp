@@ -2,7 +2,9 @@
 
 #include "app/ajandasayfasi.h"
 #include "app/backupfile.h"
+#include "app/balancepanel.h"
 #include "app/conversions.h"
+#include "app/customermail.h"
 #include "app/formregistry.h"
 #include "app/guncellemepaneli.h"
 #include "app/hatirlatmakontrol.h"
@@ -103,14 +105,9 @@ Tanaekranform::Tanaekranform(QWidget* parent)
     ajanda_ = new AjandaSayfasi(ui->ajandaPage, ui->ajandaTakvim);
     menuleriKur();
     baglantilariKur();
-    bakiyePaneliniKur();
+    ui->musteriBakiyePage->setUp(*ui, *frxReport1);
     servisSayfasiniKur();
     ui->anasayfalar->setTabVisible(sayfaBul(ui->anasayfalar, QStringLiteral("E-Fatura Portal")), false);
-    ui->toplamKosulCombo->addItems({QStringLiteral("="), QStringLiteral(">"), QStringLiteral("<")});
-    ui->durumCombo->addItems({QStringLiteral("BORÇLULAR"), QStringLiteral("ALACAKLILAR"), QStringLiteral("TÜMÜ")});
-    ui->grupCombo->addItems({QStringLiteral("MÜŞTERİ"), QStringLiteral("PERSONEL")});
-    ui->grupCombo->setEditable(true);   // empty until a group is chosen: no group filter
-    ui->grupCombo->setCurrentIndex(-1);
 
     // Creation: the settings file, then the stored style.
     WorkstationSettings::open(ayarini.path());   // says so when the file is there but cannot be used
@@ -242,7 +239,7 @@ void Tanaekranform::baglantilariKur()
 
     tetikle(ui->satisFaturasiAction, [this] { satisfaturasiClick(); });
     const auto satisekrani = [this](int faturatur) {
-        QVariantMap alanlar = secilicari();
+        QVariantMap alanlar = bakiyePaneli()->secilicari();
         alanlar.insert(QStringLiteral("faturatur"), faturatur);
         formac(QStringLiteral("Tsatisform"), alanlar);
     };
@@ -310,7 +307,6 @@ void Tanaekranform::baglantilariKur()
             tetikle(giris, [this, sablon = kayit->templateName] { raporduzenle(sablon); });
     }
 
-    connect(ui->AdvGlassButton1, &QPushButton::clicked, this, guarded([this] { AdvGlassButton1Click(); }));
     connect(ui->suiComboBox7, &QComboBox::activated, this, guarded([this] { suiComboBox7Change(); }));
     connect(Timer3, &QTimer::timeout, this, guarded([this] { Timer3Timer(); }));
     connect(Timer2, &QTimer::timeout, this, guarded([this] { hatirlatmakontrol(); }));
@@ -328,12 +324,14 @@ void Tanaekranform::formac(const QString& sinif, const QVariantMap& alanlar, con
     FormRegistry::instance().open(sinif, this, alanlar, hazirla);
 }
 
-QVariantMap Tanaekranform::secilicari() const
+BalancePanel* Tanaekranform::bakiyePaneli() const
 {
-    Dataset& liste = dm->anacariquery;
-    if (!liste.isOpen() || liste.isEmpty())
-        return {};
-    return {{QStringLiteral("cariid"), liste.value(QStringLiteral("id"))}};
+    return ui->musteriBakiyePage;
+}
+
+void Tanaekranform::AdvGlassButton1Click()
+{
+    bakiyePaneli()->AdvGlassButton1Click();
 }
 
 // Loads the template into the report component and opens its designer (the service entries check
@@ -388,6 +386,11 @@ QString Tanaekranform::harfcevir(const QString& metin, int mod)
 void Tanaekranform::smsgonder(const QString& numaralar, const QString& metin, int goster)
 {
     Sms::gonder(numaralar, metin, goster == 1, kullaniciid);
+}
+
+QString Tanaekranform::mailgonder(const QString& konu, const QString& adres, const QString& metin, qint64 cari)
+{
+    return ::mailgonder(konu, adres, metin, cari, kullaniciid);
 }
 
 // --- style and clock ---
@@ -531,8 +534,7 @@ bool Tanaekranform::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     if (key == Qt::Key_Y && tus->modifiers() == Qt::ControlModifier) {
-        ui->sqlMemo->setPlainText(bakiyeSorgusuMetni());
-        ui->sqlMemo->setVisible(ui->sqlMemo->isHidden());
+        bakiyePaneli()->sqlMemoGosterGizle();
         return true;
     }
     if (key == Qt::Key_Escape)
@@ -566,7 +568,7 @@ void Tanaekranform::satisfaturasiClick()
     ui->hizliSorguTurCombo->setCurrentIndex(0);   // "MÜŞTERİ"
     // As the page's own search: finding nobody offers the quick customer first; the sales screen follows.
     hizliAra();
-    QVariantMap alanlar = secilicari();
+    QVariantMap alanlar = bakiyePaneli()->secilicari();
     alanlar.insert(QStringLiteral("faturatur"), 1);
     formac(QStringLiteral("Tsatisform"), alanlar);
 }
@@ -738,8 +740,8 @@ void Tanaekranform::FormShow()
     ui->statusPanel1->setText(QStringLiteral("Versiyon : ") + programversiyon);
 
     // 9.
-    grupgetir();
-    rootgetir();
+    bakiyePaneli()->grupgetir();
+    bakiyePaneli()->rootgetir();
 
     // 10.
     kullanicisatiri();
@@ -772,7 +774,7 @@ void Tanaekranform::FormShow()
 
     // 15.-17.
     hatirlatma_->baslangictaCalistir();
-    cariharekethesapla();
+    bakiyePaneli()->cariharekethesapla();
     Timer2->start();
 
     // 18.

@@ -10,12 +10,12 @@
 #include <memory>
 
 class AjandaSayfasi;
+class BalancePanel;
 class Dataset;
 class Guncellemepaneli;
 class HatirlatmaKontrol;
 class IstatistikSayfasi;
 class QAction;
-class QMenu;
 class QSystemTrayIcon;
 class QTimer;
 class QToolButton;
@@ -80,15 +80,9 @@ public:
     void bakiyegorunurlugu();
 
     // --- places the later screens fill; the start-up and the keys already call them ---
-    void grupgetir();
-    void rootgetir();
-    void cariharekethesapla();
     void hatirlatmakontrol();
     void yedekal();
-    void AdvGlassButton1Click();   // "SORGULA (F2)"
-    void cariListeDataChange();    // moving in the balance list
-    void cariListeSort(int column);
-    QString bakiyeSorgusuMetni() const;   // the last list statement with its values, for the memo
+    void AdvGlassButton1Click();   // "SORGULA (F2)", which other screens press after a change
     void hizlisorgula();           // the service page's quick search
     void hizliSorguTurChange();    // the state filters only for "TEKNİK SERVİS"
     QString carikodolustur();      // a free quick-customer code: "2424" and six characters
@@ -105,7 +99,8 @@ public:
     void satisfaturasiClick();     // "Satış Faturası Oluştur (F4)"
     void efaturaportali();         // "E-Fatura Portalı"
 
-    // The alert pass and the statistics and agenda pages, each in a class of its own.
+    // The balance panel, the alert pass and the statistics and agenda pages, each in a class of its own.
+    BalancePanel* bakiyePaneli() const;
     HatirlatmaKontrol* hatirlatma() const { return hatirlatma_; }
     IstatistikSayfasi* istatistikler() const { return istatistik_; }
     AjandaSayfasi* ajanda() const { return ajanda_; }
@@ -120,7 +115,6 @@ protected:
 private:
     using Hazirla = std::function<void(QWidget&)>;
     void formac(const QString& sinif, const QVariantMap& alanlar = {}, const Hazirla& hazirla = {});
-    QVariantMap secilicari() const;   // cariid of the balance list's row, when there is one
     void raporduzenle(const QString& sablon);
     void menuleriKur();
     void baglantilariKur();
@@ -129,25 +123,10 @@ private:
     QString programayari(const QString& anahtar) const;   // "Program" key with its documented fallback
     void kullanicisatiri();   // usertable stands on the logged-in user
     void calistir(const QString& sql);
-    void bakiyePaneliniKur();   // the balance list's grids, colours and menus (anaekranbakiye.cpp)
-    void cariHareketSayfasi(QWidget& kart);
-    void cariListeDblClick();   // the list's double click: the card on its movements page
-    void seciliCariyeSms();      // the balance list's "Seçili Cariye Sms Gönder"
-    void borcBilgilendirmesi();  // the balance list's "Borç Bilgilendirmesi Yap"
-    void onlineOdemeAl();        // the balance list's "Online Ödeme Al"
     void servisSayfasiniKur();   // the service page's search, lists and colours (anaekranservis.cpp)
     void hizliListeGoster(QWidget* liste);
     void hizliAra();   // the quick search; a customer search that finds nobody offers a new customer
     void hizliListeAc(int row, int tur);   // a double-click on one of the three lists   // brings an opened card to its movement page
-    QMenu* cariMenu = nullptr;
-    QList<QAction*> cariMenuGirisleri;   // the eleven entries, in the menu's order
-    QAction* onlineOdemeAction = nullptr;
-    QAction* faturayiGosterAction = nullptr;
-    QAction* taksitleriGosterAction = nullptr;
-    QStringList bakiyeSorgusu;           // the last list statement without its ordering
-    QVariantMap bakiyeDegerleri;         // its bound values
-    QString bakiyeSiralama;              // the ordering of the last sort
-    bool bakiyeAzalan = true;   // so the first sort of a column is ascending
     QLineEdit* suiEdit4 = nullptr;
     QComboBox* servisDurumCombo = nullptr;
     QComboBox* cihazDurumCombo = nullptr;

@@ -1,4 +1,5 @@
 #include "app/anaekranform.h"
+#include "app/balancepanel.h"
 #include "app/balancetotals.h"
 #include "app/tdm.h"
 #include "platform/amount.h"
@@ -81,8 +82,8 @@ private slots:
         hareket(can, "100", "300", "2024-01-10");
         hareket(deniz, "100", "100", "2024-01-10");
         c().exec(QStringLiteral("insert into rootgruplar (rootadi) values ('Kuzey'), ('Güney')"));
-        main_->rootgetir();
-        main_->grupgetir();
+        main_->bakiyePaneli()->rootgetir();
+        main_->bakiyePaneli()->grupgetir();
         for (auto* e : {"adiEdit", "soyadiEdit", "firmaAdiEdit", "toplamEdit"})
             control<QLineEdit>(w(), e)->clear();
         control<QComboBox>(w(), "durumCombo")->setCurrentIndex(0);
@@ -380,9 +381,9 @@ private slots:
     {
         control<QComboBox>(w(), "durumCombo")->setCurrentText(QStringLiteral("TÜMÜ"));
         QTest::mouseClick(control<QPushButton>(w(), "AdvGlassButton1"), Qt::LeftButton);
-        main_->cariListeSort(3);
+        main_->bakiyePaneli()->cariListeSort(3);
         QCOMPARE(liste().first(), QStringLiteral("Can:-200,00"));
-        main_->cariListeSort(3);
+        main_->bakiyePaneli()->cariListeSort(3);
         QCOMPARE(liste().first(), QStringLiteral("Ali:450,00"));
     }
 };

@@ -1,4 +1,5 @@
 #include "app/anaekranform.h"
+#include "app/balancepanel.h"
 #include "app/tdm.h"
 #include "customers/carikartform.h"
 #include "platform/amount.h"
@@ -230,7 +231,7 @@ private slots:
     void overallTotalsAreEveryMovements()
     {
         c().exec(QStringLiteral("update carihareketler set borc=null where cari=:c"), {{"c", ali_}});
-        panel_->cariharekethesapla();
+        panel_->bakiyePaneli()->cariharekethesapla();
         QSqlQuery q(c().db().connect(c().db().name()));
         QVERIFY(q.exec(QStringLiteral("Select Sum(alacak) as alacak,  Sum(borc) as borc, Sum(borc-alacak) as toplam"
                                       " from carihareketler where Id is not null")));

@@ -1,11 +1,11 @@
 // The main window's balance panel: the customer list behind "SORGULA (F2)" with its filters, the selected
 // customer's movements, follow-ups and installments, the balances and the list's menus.
-#include "app/anaekranform.h"
+#include "app/balancepanel.h"
 
 #include "app/balancetotals.h"
 #include "app/conversions.h"
+#include "app/currentuser.h"
 #include "app/customerbalance.h"
-#include "app/customermail.h"
 #include "app/formregistry.h"
 #include "app/paymentlink.h"
 #include "app/postingsession.h"
@@ -62,12 +62,31 @@ Amount alanTutari(const Dataset& q, int row, const QString& alan)
     const int i = q.fieldIndex(alan);
     return i < 0 ? Amount() : Amount::fromVariant(q.valueAt(row, i));
 }
+
+// One column of every row a statement of the panel's own reads.
+QStringList sutunMetinleri(const QString& sql, const QString& sutun)
+{
+    QStringList metinler;
+    for (const Record& satir : Statements(dm->connection()).select({sql}))
+        metinler << satir.text(sutun);
+    return metinler;
+}
 }
 
-void Tanaekranform::bakiyePaneliniKur()
+BalancePanel::BalancePanel(QWidget* parent) : QWidget(parent) {}
+
+void BalancePanel::setUp(Ui::Tanaekranform& form, ReportComponent& report)
 {
+    ui = &form;
+    rapor = &report;
+    ui->toplamKosulCombo->addItems({QStringLiteral("="), QStringLiteral(">"), QStringLiteral("<")});
+    ui->durumCombo->addItems({QStringLiteral("BORÇLULAR"), QStringLiteral("ALACAKLILAR"), QStringLiteral("TÜMÜ")});
+    ui->grupCombo->addItems({QStringLiteral("MÜŞTERİ"), QStringLiteral("PERSONEL")});
+    ui->grupCombo->setEditable(true);   // empty until a group is chosen: no group filter
+    ui->grupCombo->setCurrentIndex(-1);
+
     DataBinder binder([](const QString& name) { return dm ? dm->dataset(name) : nullptr; });
-    binder.bind(ui->musteriBakiyePage);
+    binder.bind(this);
     // The list's sums come from the list statement, not from the designed text, so its grid is tied here.
     ui->cariListeGrid->bind(&dm->anacariquery, {QStringLiteral("Firma_Adi|Firma Adı|"), QStringLiteral("borc|Borç|0.00"),
                                                  QStringLiteral("alacak|Alacak|0.00"), QStringLiteral("Toplam|Toplam|0.00"),
@@ -76,7 +95,13 @@ void Tanaekranform::bakiyePaneliniKur()
     ui->cariPager->setVisible(false);
     ui->cariListeGrid->setSortingEnabled(false);   // the list sorts by querying again
     ui->cariListeGrid->horizontalHeader()->setSectionsClickable(true);
+    renkleriKur();
+    menuleriKur();
+    baglantilariKur();
+}
 
+void BalancePanel::renkleriKur()
+{
     ui->cariListeGrid->datasetModel()->setCellHook([](const QModelIndex& i, int role) -> QVariant {
         if (!renkRolu(role))
             return {};
@@ -88,7 +113,7 @@ void Tanaekranform::bakiyePaneliniKur()
         return alanTutari(dm->anacarihareket, i.row(), QStringLiteral("borc")).isZero() ? boya(role, Yesil, Qt::white)
                                                                                         : boya(role, Gokmavi, Qt::black);
     });
-    ui->cariUhtGrid->datasetModel()->setCellHook([this](const QModelIndex& i, int role) -> QVariant {
+    ui->cariUhtGrid->datasetModel()->setCellHook([](const QModelIndex& i, int role) -> QVariant {
         if (!renkRolu(role))
             return {};
         const Dataset& q = dm->anacariuhtquery;
@@ -112,7 +137,10 @@ void Tanaekranform::bakiyePaneliniKur()
             ? boya(role, Gokmavi, Qt::black)
             : boya(role, Yesil, Qt::white);
     });
+}
 
+void BalancePanel::menuleriKur()
+{
     // The list's menu, in its order (the order matters for enabling).
     const auto giris = [this](const QString& metin, const QKeySequence& kisayol, auto is) {
         auto* a = new QAction(metin, this);
@@ -141,18 +169,18 @@ void Tanaekranform::bakiyePaneliniKur()
                   formac(QStringLiteral("Tsatisform"), alanlar);
               }),
         giris(QStringLiteral("Bakiye Güncelle"), QKeySequence(Qt::CTRL | Qt::Key_B),
-              [this, cari] {
-                  yuruyenbakiye(cari());
+              [cari] {
+                  RecordHelpers(*dm).yuruyenbakiye(cari());
                   Dialogs::message(QStringLiteral("Bakiye Güncelleme İşlemi Tamlanmıştır."));
               }),
         giris(QStringLiteral("Raporla"), QKeySequence(Qt::CTRL | Qt::Key_R),
-              [this] { Reports::raporla(*frxReport1, QStringLiteral("raporlar/caribakiyeraporu.fr3")); }),
+              [this] { Reports::raporla(*rapor, QStringLiteral("raporlar/caribakiyeraporu.fr3")); }),
         giris(QStringLiteral("Toplu Bakiye Güncelle"), QKeySequence(Qt::CTRL | Qt::Key_T),
-              [this] {
+              [] {
                   // The ids first: recomputing does not move the list, but a refresh by another screen could.
                   const QStringList idler = dm->anacariquery.columnTexts(QStringLiteral("id"));
                   for (const QString& id : idler)
-                      yuruyenbakiye(id.toLongLong());
+                      RecordHelpers(*dm).yuruyenbakiye(id.toLongLong());
                   Dialogs::message(QStringLiteral("Bakiye Güncelleme İşlemi Tamlanmıştır."));
               }),
         onlineOdemeAction = giris(QStringLiteral("Online Ödeme Al"), QKeySequence(Qt::CTRL | Qt::Key_O), [this] { onlineOdemeAl(); }),
@@ -194,7 +222,11 @@ void Tanaekranform::bakiyePaneliniKur()
         ui->cariPager->setCurrentWidget(ui->cariTaksitPage);
     });
     ui->cariHareketGrid->addActions({faturayiGosterAction, taksitleriGosterAction});
+}
 
+void BalancePanel::baglantilariKur()
+{
+    connect(ui->AdvGlassButton1, &QPushButton::clicked, this, guarded([this] { AdvGlassButton1Click(); }));
     connect(&dm->anacariquery, &Dataset::afterScroll, this, guarded([this] { cariListeDataChange(); }));
     // Rows with a current row are followed by afterScroll, which loads the details; a reset alone is a
     // list closed or emptied, whose details go. Loading them on both ran every query of the details twice.
@@ -226,9 +258,29 @@ void Tanaekranform::bakiyePaneliniKur()
         connect(kutu, &QLineEdit::textEdited, this, guarded([this] { AdvGlassButton1Click(); }));
 }
 
+// Creates the form of that class over the window, presets its fields and shows it (FormRegistry::open).
+void BalancePanel::formac(const QString& sinif, const QVariantMap& alanlar, const std::function<void(QWidget&)>& hazirla)
+{
+    FormRegistry::instance().open(sinif, window(), alanlar, hazirla);
+}
+
+QVariantMap BalancePanel::secilicari() const
+{
+    const Dataset& liste = dm->anacariquery;
+    if (!liste.isOpen() || liste.isEmpty())
+        return {};
+    return {{QStringLiteral("cariid"), liste.value(QStringLiteral("id"))}};
+}
+
+void BalancePanel::sqlMemoGosterGizle()
+{
+    ui->sqlMemo->setPlainText(bakiyeSorgusuMetni());
+    ui->sqlMemo->setVisible(ui->sqlMemo->isHidden());
+}
+
 // The customer's card on its movements page. When it cannot be opened (the row went stale under
 // another workstation, say), the list is read afresh for the user to try again.
-void Tanaekranform::cariListeDblClick()
+void BalancePanel::cariListeDblClick()
 {
     const QVariantMap cari = secilicari();
     if (cari.isEmpty())
@@ -243,7 +295,7 @@ void Tanaekranform::cariListeDblClick()
     }
 }
 
-void Tanaekranform::cariHareketSayfasi(QWidget& kart)
+void BalancePanel::cariHareketSayfasi(QWidget& kart)
 {
     // The card fills its movement page when it comes to the front, so it is brought there once shown.
     QTimer::singleShot(0, &kart, [&kart] {
@@ -254,27 +306,23 @@ void Tanaekranform::cariHareketSayfasi(QWidget& kart)
     });
 }
 
-void Tanaekranform::grupgetir()
+void BalancePanel::grupgetir()
 {
-    Dataset& q = dm->islemquery;
-    q.reopen(QStringLiteral(" select * from carigruplar where id is not null"));
+    const QStringList adlar = sutunMetinleri(QStringLiteral(" select * from carigruplar where id is not null"), QStringLiteral("grupadi"));
     ui->grupCombo->clear();
-    ui->grupCombo->addItems(q.columnTexts(QStringLiteral("grupadi")));
+    ui->grupCombo->addItems(adlar);
     ui->grupCombo->setCurrentIndex(-1);
-    q.close();
 }
 
-void Tanaekranform::rootgetir()
+void BalancePanel::rootgetir()
 {
-    Dataset& q = dm->islemquery;
-    q.reopen(QStringLiteral(" select * from rootgruplar where id is not null"));
+    const QStringList adlar = sutunMetinleri(QStringLiteral(" select * from rootgruplar where id is not null"), QStringLiteral("rootadi"));
     ui->rootCombo->clear();
     ui->rootCombo->addItem(QString());
-    ui->rootCombo->addItems(q.columnTexts(QStringLiteral("rootadi")));
-    q.close();
+    ui->rootCombo->addItems(adlar);
 }
 
-void Tanaekranform::AdvGlassButton1Click()
+void BalancePanel::AdvGlassButton1Click()
 {
     // "TOPLAM" is checked before anything runs: text that is not an amount never reaches the statement.
     const QString toplamMetni = ui->toplamEdit->text().trimmed();
@@ -347,7 +395,7 @@ void Tanaekranform::AdvGlassButton1Click()
     ui->sqlMemo->setPlainText(bakiyeSorgusuMetni());
 }
 
-void Tanaekranform::cariListeSort(int column)
+void BalancePanel::cariListeSort(int column)
 {
     Dataset& liste = dm->anacariquery;
     if (bakiyeSorgusu.isEmpty() || !liste.isOpen())
@@ -366,7 +414,7 @@ void Tanaekranform::cariListeSort(int column)
     liste.open();
 }
 
-QString Tanaekranform::bakiyeSorgusuMetni() const
+QString BalancePanel::bakiyeSorgusuMetni() const
 {
     // For reading only: the values are shown where they are bound, quoted as SQL would quote them.
     QString metin = (bakiyeSorgusu + QStringList{bakiyeSiralama.isEmpty() ? QStringLiteral(" order by  c.sonislemtarihi asc") : bakiyeSiralama})
@@ -388,7 +436,7 @@ QString Tanaekranform::bakiyeSorgusuMetni() const
     return sonuc + metin.mid(son);
 }
 
-void Tanaekranform::cariListeDataChange()
+void BalancePanel::cariListeDataChange()
 {
     const Dataset& liste = dm->anacariquery;
     const bool var = liste.isOpen() && !liste.isEmpty();
@@ -436,7 +484,7 @@ void Tanaekranform::cariListeDataChange()
     }
 }
 
-void Tanaekranform::cariharekethesapla()
+void BalancePanel::cariharekethesapla()
 {
     const Dataset& hareket = dm->anacarihareket;
     const QString tl = QStringLiteral(" TL");
@@ -450,13 +498,12 @@ void Tanaekranform::cariharekethesapla()
         const QVariant cari = hareket.value(QStringLiteral("cari"));
         if (liste.isOpen() && !liste.isEmpty())
             ui->cariFirmaLabel->setText(liste.value(QStringLiteral("firma_adi")).toString());
-        Dataset& q = dm->islemquery;
+        const Statements st(dm->connection());
         const auto toplam = [&](const QString& sutun) {
-            q.reopen({QStringLiteral("Select Sum(%1) as borctutar  from carihareketler where Id is not null").arg(sutun),
-                      QStringLiteral(" and  cari = :cari")}, {{QStringLiteral("cari"), cari}});
-            const Amount a = Amount::fromVariant(q.value(QStringLiteral("borctutar")));
-            q.close();
-            return a;
+            return st.first({QStringLiteral("Select Sum(%1) as borctutar  from carihareketler where Id is not null").arg(sutun),
+                             QStringLiteral(" and  cari = :cari")},
+                            {{QStringLiteral("cari"), cari}})
+                ->amount(QStringLiteral("borctutar"));
         };
         const Amount b = toplam(QStringLiteral("borc"));
         const Amount a = toplam(QStringLiteral("alacak"));
@@ -480,26 +527,22 @@ void Tanaekranform::cariharekethesapla()
         ui->cariHareketBilgileriGroup->setPalette(renk);
     }
 
-    Dataset& q = dm->islemquery;
-    q.close();
-    q.clearParams();
     // Every movement's sums: the customers' totals and the movements of no customer, which the totals
     // leave out. The same figures as summing every movement, without the pass over all of them.
-    q.setSql({QStringLiteral("Select Sum(alacak) as alacak,  Sum(borc) as borc, Sum(toplam) as toplam from ("),
-              QStringLiteral(" select ") + BalanceTotals::columns() + QStringLiteral(" from caribakiye b"),
-              QStringLiteral(" union all select alacak, borc, borc-alacak from carihareketler where cari is null) t")});
-    q.open();
-    ui->toplamBorcLabel->setText(TurkishFormat::money(Amount::fromVariant(q.value(QStringLiteral("borc")))));
-    ui->toplamAlacakLabel->setText(TurkishFormat::money(Amount::fromVariant(q.value(QStringLiteral("alacak")))));
-    QString bakiye = TurkishFormat::money(Amount::fromVariant(q.value(QStringLiteral("toplam"))));
+    const std::optional<Record> t = Statements(dm->connection())
+        .first({QStringLiteral("Select Sum(alacak) as alacak,  Sum(borc) as borc, Sum(toplam) as toplam from ("),
+                QStringLiteral(" select ") + BalanceTotals::columns() + QStringLiteral(" from caribakiye b"),
+                QStringLiteral(" union all select alacak, borc, borc-alacak from carihareketler where cari is null) t")});
+    ui->toplamBorcLabel->setText(TurkishFormat::money(t->amount(QStringLiteral("borc"))));
+    ui->toplamAlacakLabel->setText(TurkishFormat::money(t->amount(QStringLiteral("alacak"))));
+    QString bakiye = TurkishFormat::money(t->amount(QStringLiteral("toplam")));
     if (bakiye.startsWith(QLatin1Char('-')))
         bakiye.remove(0, 1);
     ui->toplamBakiyeLabel->setText(bakiye);
-    q.close();
 }
 
 // "Seçili Cariye Sms Gönder": a typed text to the listed customer's mobile, logged under that customer.
-void Tanaekranform::seciliCariyeSms()
+void BalancePanel::seciliCariyeSms()
 {
     const Dataset& q = dm->anacariquery;
     if (!q.isOpen() || q.isEmpty())
@@ -522,13 +565,13 @@ void Tanaekranform::seciliCariyeSms()
         return;
     const QString gsm = q.value(QStringLiteral("gsm")).toString();
     if (!gsm.isEmpty())
-        Sms::gonder(gsm, *metin, true, kullaniciid, Sms::Recipient{q.value(QStringLiteral("id")).toLongLong(), 0});
+        Sms::gonder(gsm, *metin, true, currentUserId(), Sms::Recipient{q.value(QStringLiteral("id")).toLongLong(), 0});
 }
 
 // "Borç Bilgilendirmesi Yap": every listed customer who allows SMS gets their balance, silently; each log
 // row names the customer messaged. The balance told is the customer's own over all movements: the
 // list's figure may cover only its date range.
-void Tanaekranform::borcBilgilendirmesi()
+void BalancePanel::borcBilgilendirmesi()
 {
     if (Dialogs::question(QStringLiteral("Cariye Bakiye Bilgilendirmesi Yapmak İstediğinize Emin Misiniz?"),
                           QStringLiteral("Bilgilendirme Mesajı"))
@@ -551,12 +594,12 @@ void Tanaekranform::borcBilgilendirmesi()
             + CustomerBalance::unsignedText(f.bakiye()) + QStringLiteral(" dir. Bilginize.");
         const QString gsm = deger(row, "gsm").toString();
         if (!gsm.isEmpty())
-            Sms::gonder(gsm, metin, false, kullaniciid, Sms::Recipient{deger(row, "id").toLongLong(), 0});
+            Sms::gonder(gsm, metin, false, currentUserId(), Sms::Recipient{deger(row, "id").toLongLong(), 0});
     }
 }
 
 // "Online Ödeme Al": the company's payment page for the listed customer's debt.
-void Tanaekranform::onlineOdemeAl()
+void BalancePanel::onlineOdemeAl()
 {
     const Dataset& q = dm->anacariquery;
     if (!q.isOpen() || q.isEmpty()) {
@@ -573,9 +616,4 @@ void Tanaekranform::onlineOdemeAl()
     formac(QStringLiteral("Tpaypalform"),
            {{QStringLiteral("odemeadresi"), PaymentLink::address(sayfa, q.value(QStringLiteral("cari_adi")).toString(),
                                                                q.value(QStringLiteral("cari_soyadi")).toString())}});
-}
-
-QString Tanaekranform::mailgonder(const QString& konu, const QString& adres, const QString& metin, qint64 cari)
-{
-    return ::mailgonder(konu, adres, metin, cari, kullaniciid);
 }
