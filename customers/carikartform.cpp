@@ -65,10 +65,18 @@ QString oranMetni(const QVariant& value)
     return TurkishFormat::plainDecimal(Amount::fromVariant(value));
 }
 
-QString metin(const QVariantMap& satir, const char* alan)
+QString metin(const Record& satir, const char* alan)
 {
-    const QVariant v = satir.value(QString::fromLatin1(alan));
-    return v.isNull() ? QString() : v.toString();
+    return satir.text(QString::fromLatin1(alan));
+}
+
+// The texts of one column of every row the statement reads; a Null reads as "".
+QStringList sutunMetinleri(const QStringList& sql, const QString& sutun)
+{
+    QStringList metinler;
+    for (const Record& r : Statements(currentSession()).select(sql))
+        metinler << r.text(sutun);
+    return metinler;
 }
 
 // The address rule of the e-mail box: a non-empty part before the first "@", at least five characters
@@ -373,20 +381,16 @@ void Tcarikartform::bilgidoldur()
         a->setEnabled(true);
 
     const QString id = secilicari();
-    Dataset& q = dm->islemquery;
-    q.reopen({QStringLiteral("Select *  from cari where id is not null"), QStringLiteral(" and  Id =:id")},
-             {{QStringLiteral("id"), id}});
-    if (q.isEmpty()) {
-        q.close();
+    const std::optional<Record> satir = Statements(currentSession())
+                                            .first({QStringLiteral("Select *  from cari where id is not null"),
+                                                    QStringLiteral(" and  Id =:id")},
+                                                   {{QStringLiteral("id"), id}});
+    if (!satir) {
         Dialogs::message(QStringLiteral("Müşteri Bilgilerinde Hata"), QStringLiteral("Hata"));
         setWindowTitle(QStringLiteral("CARİ KART - YENİ CARİ KART"));
         return;
     }
-    QVariantMap satir;
-    for (const QString& alan : q.fieldNames())
-        satir.insert(alan.toLower(), q.value(alan));
-    q.close();
-    bilgiyukle(satir);
+    bilgiyukle(*satir);
 
     followUps_->takipgetir(id);
 
@@ -408,7 +412,7 @@ void Tcarikartform::bilgidoldur()
     movements_->cariharekethesapla();
 }
 
-void Tcarikartform::bilgiyukle(const QVariantMap& satir)
+void Tcarikartform::bilgiyukle(const Record& satir)
 {
     QScopedValueRollback kendisi(programla, true);
     const auto kutu = [&](QLineEdit* e, const char* alan) { e->setText(metin(satir, alan)); };
@@ -726,17 +730,15 @@ void Tcarikartform::yenicari(const QVariantMap& degerler)
     for (const QString& s : EklenenSutunlar)
         yerler << QLatin1Char(':') + s;
     // A code another workstation saved since it was proposed gives way to the next free one.
+    QVariantMap eklenen;
+    for (const QString& s : EklenenSutunlar)
+        eklenen.insert(s, degerler.value(s));
+    const Statements st(currentSession());
     const QString kod = CustomerCode::saveUnderFreeCode(degerler.value(QStringLiteral("cari_kodu")).toString(), [&](const QString& kod) {
-        Dataset& q = dm->islemquery;
-        q.close();
-        q.clearParams();
-        q.setSql({QStringLiteral("insert into cari (") + EklenenSutunlar.join(QLatin1Char(',')) + QStringLiteral(" )"),
-                  QStringLiteral(" Values(") + yerler.join(QLatin1Char(',')) + QLatin1Char(')')});
-        for (const QString& s : EklenenSutunlar)
-            q.param(s) = degerler.value(s);
-        q.param(QStringLiteral("cari_kodu")) = kod;
-        q.exec();
-        q.clearParams();
+        eklenen.insert(QStringLiteral("cari_kodu"), kod);
+        st.exec({QStringLiteral("insert into cari (") + EklenenSutunlar.join(QLatin1Char(',')) + QStringLiteral(" )"),
+                 QStringLiteral(" Values(") + yerler.join(QLatin1Char(',')) + QLatin1Char(')')},
+                eklenen);
     });
     ui->suiEdit1->setText(kod);
 
@@ -757,17 +759,12 @@ void Tcarikartform::cariguncelle(const QVariantMap& degerler)
     for (const QString& s : GuncellenenSutunlar)
         satirlar << QStringLiteral("  %1=:%1").arg(s) + (s == GuncellenenSutunlar.last() ? QString() : QStringLiteral(","));
     satirlar << QStringLiteral(" Where id=:id");
+    QVariantMap guncellenen{{QStringLiteral("id"), id}};
+    for (const QString& s : GuncellenenSutunlar)
+        guncellenen.insert(s, degerler.value(s));
     {
         Transaction t(dm->connection());
-        Dataset& q = dm->islemquery;
-        q.close();
-        q.clearParams();
-        q.setSql(satirlar);
-        for (const QString& s : GuncellenenSutunlar)
-            q.param(s) = degerler.value(s);
-        q.param(QStringLiteral("id")) = id;
-        q.exec();
-        q.clearParams();
+        Statements(currentSession()).exec(satirlar, guncellenen);
         RecordHelpers(*dm).kayitimzala(currentUserId(), QStringLiteral("cari"), QStringLiteral("Duzenle"), id);
         t.commit();
     }
@@ -792,13 +789,8 @@ void Tcarikartform::AdvGlowButton3Click()
     const QString id = secilicari();
     if (id.isEmpty())
         return;
-    Dataset& q = dm->islemquery;
-    q.close();
-    q.clearParams();
-    q.setSql({QStringLiteral("update cari set silindi=1 "), QStringLiteral(" Where id=:id")});
-    q.param(QStringLiteral("id")) = id;
-    q.exec();
-    q.clearParams();
+    Statements(currentSession()).exec({QStringLiteral("update cari set silindi=1 "), QStringLiteral(" Where id=:id")},
+                                      {{QStringLiteral("id"), id}});
     Dialogs::message(QStringLiteral("Kayıt Başarıyla Silindi."));
     dm->cariquery.refresh();
 }
@@ -808,17 +800,11 @@ void Tcarikartform::XiButton4Click()
     const QString id = secilicari();
     if (id.isEmpty())
         return;
-    Dataset& q = dm->islemquery;
     {
         Transaction t(dm->connection());   // never two walk-in customers, never none half-way
-        q.close();
-        q.clearParams();
-        q.setSql(QStringLiteral(" update cari set hcari=0"));
-        q.exec();
-        q.setSql(QStringLiteral(" update cari set hcari=1 where id=:id"));
-        q.param(QStringLiteral("id")) = id;
-        q.exec();
-        q.clearParams();
+        const Statements st(currentSession());
+        st.exec({QStringLiteral(" update cari set hcari=0")});
+        st.exec({QStringLiteral(" update cari set hcari=1 where id=:id")}, {{QStringLiteral("id"), id}});
         t.commit();
     }
     Dialogs::message(QStringLiteral("Hızlı Satış Carisi Başarı İle Değiştirildi."));
@@ -840,14 +826,9 @@ bool Tcarikartform::kartkontrol()
         return false;
     const QString kendisi = kartmodu == Duzenle ? secilicari() : QString();
     try {
-        Dataset& q = dm->islemquery;
-        q.reopen(QStringLiteral("Select * from cari where kartno=:kart"), {{QStringLiteral("kart"), kart}});
-        bool baskasinda = false;
-        for (q.first(); !q.eof(); q.next())
-            if (q.value(QStringLiteral("id")).toString() != kendisi)
-                baskasinda = true;
-        q.close();
-        return baskasinda;
+        const Records satirlar = Statements(currentSession())
+                                     .select({QStringLiteral("Select * from cari where kartno=:kart")}, {{QStringLiteral("kart"), kart}});
+        return std::ranges::any_of(satirlar, [&](const Record& r) { return r.text(QStringLiteral("id")) != kendisi; });
     } catch (const std::exception&) {
         return false;   // a failing look-up counts as free
     }
@@ -866,10 +847,8 @@ void Tcarikartform::suiEdit36Exit()
 
 void Tcarikartform::Grupgetir()
 {
-    Dataset& q = dm->islemquery;
-    q.reopen(QStringLiteral(" select * from carigruplar where id is not null"));
-    const QStringList gruplar = q.columnTexts(QStringLiteral("grupadi"));
-    q.close();
+    const QStringList gruplar = sutunMetinleri({QStringLiteral(" select * from carigruplar where id is not null")},
+                                               QStringLiteral("grupadi"));
     // What the boxes show stays: a group added while typing a customer must not empty the box.
     for (QComboBox* kutu : {ui->suiComboBox3, ui->suiComboBox1}) {
         const QString yazili = kutu->currentText();
@@ -882,10 +861,8 @@ void Tcarikartform::Grupgetir()
 
 void Tcarikartform::rootgetir()
 {
-    Dataset& q = dm->islemquery;
-    q.reopen(QStringLiteral(" select * from rootgruplar where id is not null"));
-    const QStringList rootlar = q.columnTexts(QStringLiteral("rootadi"));
-    q.close();
+    const QStringList rootlar = sutunMetinleri({QStringLiteral(" select * from rootgruplar where id is not null")},
+                                               QStringLiteral("rootadi"));
     const QString kartta = ui->suiComboBox5->currentText();
     const QString sorguda = ui->suiComboBox6->currentText();
     ui->suiComboBox5->clear();

@@ -14,6 +14,7 @@ class FollowUpTab;
 class HealthTab;
 class QDate;
 class QLineEdit;
+class Record;
 namespace Ui {
 class Tcarikartform;
 }
@@ -93,7 +94,7 @@ private:
     void yenicari(const QVariantMap& degerler);
     void cariguncelle(const QVariantMap& degerler);
     QString secilicari() const;   // id of the customer shown, empty when none
-    void bilgiyukle(const QVariantMap& satir);
+    void bilgiyukle(const Record& satir);
     void kayitdugmeleri(bool duzenleniyor);
     void sayfagoster(QWidget* sayfa, bool gorunur);
     void sayfaonegetir(QWidget* sayfa);
