@@ -141,8 +141,12 @@ void run(const std::vector<Group>& groups, int runs, const QString& heading)
                 verdict = QStringLiteral("target %1: ").arg(g.target);
                 if (g.targetMs > 0)
                     verdict += m < g.targetMs ? QStringLiteral("met") : QStringLiteral("MISSED");
-                else if (referenceMs > 0)
+                else if (referenceMs > 0) {
                     verdict += QStringLiteral("%1 × the reference").arg(m / referenceMs, 0, 'f', 2);
+                    // Two decimals hide a target such as 50× faster: the speed-up itself is printed too.
+                    if (m > 0 && m < referenceMs)
+                        verdict += QStringLiteral(" (%1× faster)").arg(referenceMs / m, 0, 'f', 0);
+                }
             }
             out(QStringLiteral("  %1  %2   %3").arg(QString::fromStdString(fig.name), -48).arg(ms(m), verdict));
         }
