@@ -5,6 +5,7 @@
 #include "platform/dberror.h"
 #include "platform/transaction.h"
 #include "postings/customertotals.h"
+#include "postings/recordroutines.h"
 #include "postings/statements.h"
 
 #include <QRegularExpression>
@@ -30,7 +31,7 @@ const LiveCode LiveCodes[] = {
 };
 
 // The hot paths' look-ups: the till's (a card by any of its barcodes), the invoice list's (customer and
-// kind, kind alone, a document's lines).
+// kind, kind alone, a document's lines), the running balance's (a customer's movements).
 struct Index {
     const char* table;
     const char* name;
@@ -45,6 +46,7 @@ const Index Indexes[] = {
     {"fatura", "idx_fatura_cari_tur_kapat", "cari_id, fatura_turu, kapat"},
     {"fatura", "idx_fatura_tur_kapat_silindi", "fatura_turu, kapat, silindi"},
     {"faturadetay", "idx_faturadetay_fatura_id", "fatura_id, stok_kodu"},
+    {RecordRoutines::BalanceIndexTable, RecordRoutines::BalanceIndexName, RecordRoutines::BalanceIndexColumns},
 };
 
 // Columns whose type the program's figures need whatever the workstation's version says: stock on hand

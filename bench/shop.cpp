@@ -4,6 +4,7 @@
 #include "platform/dump.h"
 #include "platform/mysqlconnection.h"
 #include "postings/customertotals.h"
+#include "postings/recordroutines.h"
 #include "postings/statements.h"
 
 #include <QElapsedTimer>
@@ -138,7 +139,8 @@ private:
         // out exactly as the template made it.
         const QString before = createTable(QStringLiteral("carihareketler"));
         st_.exec({QStringLiteral("alter table carihareketler drop key idx_carihareketler_cari,"
-                                 " drop key idx_carihareketler_tarih, drop key idx_carihareketler_vadetarihi")});
+                                 " drop key idx_carihareketler_tarih, drop key idx_carihareketler_vadetarihi, drop key ")
+                  + QLatin1String(RecordRoutines::BalanceIndexName)});
         // The customers' totals are filled once after the rows rather than by the triggers row by row:
         // the triggers are set aside and made again from the template's own text.
         QStringList triggers;
@@ -179,7 +181,9 @@ private:
                   QStringLiteral("      from ") + seqTable(n_.movements) + QStringLiteral(") g) m) w"),
                   QStringLiteral("order by n")});
         st_.exec({QStringLiteral("alter table carihareketler add key idx_carihareketler_cari (cari),"
-                                 " add key idx_carihareketler_tarih (tarih), add key idx_carihareketler_vadetarihi (vadetarihi)")});
+                                 " add key idx_carihareketler_tarih (tarih), add key idx_carihareketler_vadetarihi (vadetarihi),"
+                                 " add key %1 (%2)")
+                      .arg(QLatin1String(RecordRoutines::BalanceIndexName), QLatin1String(RecordRoutines::BalanceIndexColumns))});
         if (createTable(QStringLiteral("carihareketler")) != before)
             throw DbError(QStringLiteral("carihareketler does not come out as the template made it"));
         st_.exec({QStringLiteral("insert into caribakiye (cari, hareketsayisi, borctoplami, borcsayisi, alacaktoplami, alacaksayisi,"),
@@ -382,6 +386,10 @@ BenchShop::Facts BenchShop::open(const QString& connectionName, const Options& o
 
     const Statements st(connect(connectionName, login(o, o.database)));
     currentTriggers(st);
+    // A shop generated before the running balance had its index gets it, as the program's start does.
+    execDirect(st, QStringLiteral("create index if not exists %1 on %2 (%3)")
+                       .arg(QLatin1String(RecordRoutines::BalanceIndexName), QLatin1String(RecordRoutines::BalanceIndexTable),
+                            QLatin1String(RecordRoutines::BalanceIndexColumns)));
     const auto count = [&](const QString& sql) { return st.scalar({sql}).toLongLong(); };
     Facts f;
     const Sizes n(o.scale);

@@ -26,6 +26,14 @@ void kasabankabagla(const Statements& st, const QVariant& linkedId, const QStrin
 // appended movement that one row is. A customer without movements is not touched.
 void yuruyenbakiye(const Statements& st, const QVariant& customerId);
 
+// The index yuruyenbakiye reads a customer's movements through: each holds every column the pass sums
+// and compares, in id order, so the pass never visits the rows themselves, which lie scattered among
+// every other customer's (four times the cost on a large shop). The rows it writes cost one index
+// entry more each.
+inline constexpr const char* BalanceIndexTable = "carihareketler";
+inline constexpr const char* BalanceIndexName = "idx_carihareketler_bakiye";
+inline constexpr const char* BalanceIndexColumns = "cari, id, borc, alacak, bakiye, ba";
+
 // The price of that title (of either kind), or with an empty title the first sales price (kind 2);
 // 0 when there is none.
 double stokfiyatgetir(const Statements& st, const QVariant& stockId, const QString& title);

@@ -176,7 +176,9 @@ CREATE TABLE carihareketler (
   kayittarihi VARCHAR(50) DEFAULT NULL,
   KEY idx_carihareketler_cari (cari),
   KEY idx_carihareketler_tarih (tarih),
-  KEY idx_carihareketler_vadetarihi (vadetarihi)
+  KEY idx_carihareketler_vadetarihi (vadetarihi),
+  -- The running balance reads a customer's movements from this index alone (RecordRoutines).
+  KEY idx_carihareketler_bakiye (cari, id, borc, alacak, bakiye, ba)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci;
 
 -- Each customer's sums over carihareketler, kept by the triggers below in the same transaction as the

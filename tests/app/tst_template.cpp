@@ -161,11 +161,12 @@ const char* const upgradeModifications[] = {
     " ALTER TABLE faturadetay MODIFY  aratoplam numeric(10,4) default 0",
 };
 
-// The indexes the invoice list reads by: table, index name and its columns in order.
-const char* const invoiceListIndexes[] = {
+// The indexes the invoice list and the running balance read by: table, index name and its columns in order.
+const char* const hotPathIndexes[] = {
     "fatura|idx_fatura_cari_tur_kapat|cari_id,fatura_turu,kapat",
     "fatura|idx_fatura_tur_kapat_silindi|fatura_turu,kapat,silindi",
     "faturadetay|idx_faturadetay_fatura_id|fatura_id,stok_kodu",
+    "carihareketler|idx_carihareketler_bakiye|cari,id,borc,alacak,bakiye,ba",
 };
 
 QStringList rows(QSqlDatabase db, const QString& sql, const QString& schema)
@@ -434,16 +435,16 @@ private slots:
         QCOMPARE(columnDefinitions(c, db.name()), before);
     }
 
-    // The template brings the invoice list's indexes; the start's check makes them on a database that
+    // The template brings the hot paths' indexes; the start's check makes them on a database that
     // lacks them and leaves a database that has them as it is.
-    void invoiceListIndexesInTemplateAndUpgrade()
+    void hotPathIndexesInTemplateAndUpgrade()
     {
         TestDb db(QStringLiteral("tpl"));
         QVERIFY2(db.ok(), qPrintable(db.error()));
         QSqlDatabase c = db.connect(db.name());
         const auto upgrade = [&] { return OwnSchema::ensure(c).made; };
         QStringList wanted;
-        for (const char* entry : invoiceListIndexes)
+        for (const char* entry : hotPathIndexes)
             wanted << QString::fromLatin1(entry);
         const QStringList all = indexesOf(c, db.name());
         for (const QString& index : wanted)
