@@ -6,6 +6,7 @@
 #include "app/formkeys.h"
 #include "app/formregistry.h"
 #include "app/postingsession.h"
+#include "app/reports.h"
 #include "app/tdm.h"
 #include "app/workstationsettings.h"
 #include "platform/columnlimits.h"
@@ -811,8 +812,7 @@ void Ttservisform::raporGoster(const QString& sablon)
     // The shared report component of the main window; without one (a test of the form alone) nothing prints.
     if (!anaekranform || !anaekranform->frxReport1)
         return;
-    anaekranform->frxReport1->loadFromFile(sablon);
-    anaekranform->frxReport1->showReport();
+    Reports::raporla(*anaekranform->frxReport1, sablon);
 }
 
 void Ttservisform::servisGirisFormuButtonClick()

@@ -4,6 +4,7 @@
 #include "app/conversions.h"
 #include "app/formkeys.h"
 #include "app/formregistry.h"
+#include "app/reports.h"
 #include "app/tdm.h"
 #include "platform/databinder.h"
 #include "platform/datagrid.h"
@@ -213,8 +214,7 @@ void Turunhizmetform::AdvGlowButton1Click()
 {
     if (!satirVar() || !anaekranform)
         return;
-    anaekranform->frxReport1->loadFromFile(QStringLiteral("raporlar/uhtakip.fr3"));
-    anaekranform->frxReport1->showReport();
+    Reports::raporla(*anaekranform->frxReport1, QStringLiteral("raporlar/uhtakip.fr3"));
 }
 
 // The panel takes the screen while it is open, so the row it extends stays the current one.

@@ -4,6 +4,7 @@
 #include "app/conversions.h"
 #include "app/formkeys.h"
 #include "app/formregistry.h"
+#include "app/reports.h"
 #include "app/scratchdataset.h"
 #include "app/tdm.h"
 #include "app/workstationsettings.h"
@@ -895,8 +896,7 @@ void Tstokekranform::raporla(const QString& sablon)
     // The shared report component of the main window; a template not shipped yet prints nothing.
     if (!anaekranform || !anaekranform->frxReport1 || ReportComponent::findTemplate(sablon).isEmpty())
         return;
-    anaekranform->frxReport1->loadFromFile(sablon);
-    anaekranform->frxReport1->showReport();
+    Reports::raporla(*anaekranform->frxReport1, sablon);
 }
 
 // --- movements page ---
