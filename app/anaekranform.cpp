@@ -13,6 +13,7 @@
 #include "app/reports.h"
 #include "app/ownschema.h"
 #include "app/schemaupgrade.h"
+#include "app/servicepage.h"
 #include "app/services.h"
 #include "app/sms.h"
 #include "app/tanimlamaform.h"
@@ -106,7 +107,7 @@ Tanaekranform::Tanaekranform(QWidget* parent)
     menuleriKur();
     baglantilariKur();
     ui->musteriBakiyePage->setUp(*ui, *frxReport1);
-    servisSayfasiniKur();
+    ui->teknikServisPage->setUp(*ui);
     ui->anasayfalar->setTabVisible(sayfaBul(ui->anasayfalar, QStringLiteral("E-Fatura Portal")), false);
 
     // Creation: the settings file, then the stored style.
@@ -327,6 +328,11 @@ void Tanaekranform::formac(const QString& sinif, const QVariantMap& alanlar, con
 BalancePanel* Tanaekranform::bakiyePaneli() const
 {
     return ui->musteriBakiyePage;
+}
+
+ServicePage* Tanaekranform::servisSayfasi() const
+{
+    return ui->teknikServisPage;
 }
 
 void Tanaekranform::AdvGlassButton1Click()
@@ -565,9 +571,9 @@ void Tanaekranform::hizlisatisClick()
 
 void Tanaekranform::satisfaturasiClick()
 {
-    ui->hizliSorguTurCombo->setCurrentIndex(0);   // "MÜŞTERİ"
-    // As the page's own search: finding nobody offers the quick customer first; the sales screen follows.
-    hizliAra();
+    // As the service page's own search over customers: finding nobody offers the quick customer first;
+    // the sales screen follows.
+    servisSayfasi()->musteriSorgula();
     QVariantMap alanlar = bakiyePaneli()->secilicari();
     alanlar.insert(QStringLiteral("faturatur"), 1);
     formac(QStringLiteral("Tsatisform"), alanlar);

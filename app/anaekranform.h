@@ -21,10 +21,7 @@ class QTimer;
 class QToolButton;
 class QWebEngineView;
 class ReportComponent;
-class DataGrid;
-class QComboBox;
-class QLineEdit;
-class QPushButton;
+class ServicePage;
 
 namespace Ui {
 class Tanaekranform;
@@ -83,11 +80,6 @@ public:
     void hatirlatmakontrol();
     void yedekal();
     void AdvGlassButton1Click();   // "SORGULA (F2)", which other screens press after a change
-    void hizlisorgula();           // the service page's quick search
-    void hizliSorguTurChange();    // the state filters only for "TEKNİK SERVİS"
-    QString carikodolustur();      // a free quick-customer code: "2424" and six characters
-    static QString hizliCariKodParcasi(quint32 sayi);   // the six characters of a drawn number
-    void hizliCariAc();            // the quick customer pop-up, with a new code
     void guncellemepaneli();       // "Programı Güncelle"
 
     // --- frame ---
@@ -99,8 +91,10 @@ public:
     void satisfaturasiClick();     // "Satış Faturası Oluştur (F4)"
     void efaturaportali();         // "E-Fatura Portalı"
 
-    // The balance panel, the alert pass and the statistics and agenda pages, each in a class of its own.
+    // The balance panel, the service page, the alert pass and the statistics and agenda pages, each in a
+    // class of its own.
     BalancePanel* bakiyePaneli() const;
+    ServicePage* servisSayfasi() const;
     HatirlatmaKontrol* hatirlatma() const { return hatirlatma_; }
     IstatistikSayfasi* istatistikler() const { return istatistik_; }
     AjandaSayfasi* ajanda() const { return ajanda_; }
@@ -123,17 +117,6 @@ private:
     QString programayari(const QString& anahtar) const;   // "Program" key with its documented fallback
     void kullanicisatiri();   // usertable stands on the logged-in user
     void calistir(const QString& sql);
-    void servisSayfasiniKur();   // the service page's search, lists and colours (anaekranservis.cpp)
-    void hizliListeGoster(QWidget* liste);
-    void hizliAra();   // the quick search; a customer search that finds nobody offers a new customer
-    void hizliListeAc(int row, int tur);   // a double-click on one of the three lists   // brings an opened card to its movement page
-    QLineEdit* suiEdit4 = nullptr;
-    QComboBox* servisDurumCombo = nullptr;
-    QComboBox* cihazDurumCombo = nullptr;
-    QPushButton* hizliSorgulaButton = nullptr;
-    DataGrid* hizliCariGrid = nullptr;
-    DataGrid* hizliServisGrid = nullptr;
-    DataGrid* hizliStokGrid = nullptr;
 
     std::unique_ptr<Ui::Tanaekranform> ui;
     QTimer* Timer2 = nullptr;

@@ -1,4 +1,5 @@
 #include "app/anaekranform.h"
+#include "app/servicepage.h"
 #include "app/tdm.h"
 #include "platform/datagrid.h"
 #include "platform/dialogs.h"
@@ -268,7 +269,7 @@ private slots:
     {
         QFETCH(uint, sayi);
         QFETCH(QString, parca);
-        QCOMPARE(Tanaekranform::hizliCariKodParcasi(sayi), parca);
+        QCOMPARE(ServicePage::hizliCariKodParcasi(sayi), parca);
     }
 
     void rowColours_data()

@@ -1,8 +1,9 @@
 // The main window's service page: one quick search over customers, service jobs or stock cards, the
 // lists' colours and double-clicks, and the quick customer pop-up for a customer search that finds nobody.
-#include "app/anaekranform.h"
+#include "app/servicepage.h"
 
 #include "app/conversions.h"
+#include "app/currentuser.h"
 #include "app/formregistry.h"
 #include "app/tdm.h"
 #include "platform/amount.h"
@@ -13,6 +14,7 @@
 #include "platform/guarded.h"
 #include "platform/likepattern.h"
 #include "platform/turkishformats.h"
+#include "postings/statements.h"
 
 #include "ui_anaekranform.h"
 
@@ -42,45 +44,46 @@ QString alan(const Dataset& q, int row, const QString& ad)
 }
 }
 
-void Tanaekranform::servisSayfasiniKur()
-{
-    auto* sayfa = ui->teknikServisPage;
-    auto* duzen = ui->teknikServisPageLayout;
-    duzen->removeWidget(ui->hizliSorguTurCombo);
-    duzen->removeItem(ui->teknikServisSpacer);
-    delete ui->teknikServisSpacer;
-    ui->teknikServisSpacer = nullptr;
+ServicePage::ServicePage(QWidget* parent) : QWidget(parent) {}
 
-    auto* baslik = new QLabel(QStringLiteral("HIZLI SORGULAMA"), sayfa);
-    suiEdit4 = new QLineEdit(sayfa);
+void ServicePage::setUp(Ui::Tanaekranform& ui)
+{
+    hizliSorguTurCombo = ui.hizliSorguTurCombo;
+    auto* duzen = ui.teknikServisPageLayout;
+    duzen->removeWidget(hizliSorguTurCombo);
+    duzen->removeItem(ui.teknikServisSpacer);
+    delete ui.teknikServisSpacer;
+    ui.teknikServisSpacer = nullptr;
+
+    auto* baslik = new QLabel(QStringLiteral("HIZLI SORGULAMA"), this);
+    suiEdit4 = new QLineEdit(this);
     suiEdit4->setObjectName(QStringLiteral("suiEdit4"));
-    servisDurumCombo = new QComboBox(sayfa);
+    servisDurumCombo = new QComboBox(this);
     servisDurumCombo->setObjectName(QStringLiteral("servisDurumCombo"));
     servisDurumCombo->addItems({QStringLiteral("SERVİS DURUMU"), QStringLiteral("AÇIK"), QStringLiteral("KAPALI")});
-    cihazDurumCombo = new QComboBox(sayfa);
+    cihazDurumCombo = new QComboBox(this);
     cihazDurumCombo->setObjectName(QStringLiteral("cihazDurumCombo"));
     cihazDurumCombo->addItems({QStringLiteral("CİHAZ DURUMU"), QStringLiteral("İşleme Alındı"), QStringLiteral("Dış Servis"),
                                QStringLiteral("Malzeme Bekleniyor"), QStringLiteral("Garantiye Gönderildi"),
                                QStringLiteral("Servis İşlemi Bitti"), QStringLiteral("Müşteriden Yanıt Bekleniyor"),
                                QStringLiteral("Müşteriye Ulaşılamadı"), QStringLiteral("Geri İade Edildi"),
                                QStringLiteral("Müşteriye Teslim Edildi")});
-    hizliSorgulaButton = new QPushButton(QStringLiteral("Sorgula"), sayfa);
+    hizliSorgulaButton = new QPushButton(QStringLiteral("Sorgula"), this);
     hizliSorgulaButton->setObjectName(QStringLiteral("hizliSorgulaButton"));
 
     auto* satir = new QHBoxLayout;
     satir->addWidget(baslik);
     satir->addWidget(suiEdit4, 1);
-    satir->addWidget(ui->hizliSorguTurCombo);
+    satir->addWidget(hizliSorguTurCombo);
     satir->addWidget(servisDurumCombo);
     satir->addWidget(cihazDurumCombo);
     satir->addWidget(hizliSorgulaButton);
     duzen->addLayout(satir);
 
-    Dataset* q = &dm->hizliislemquery;
     const auto liste = [&](const char* ad, const QStringList& sutunlar) {
-        auto* g = new DataGrid(sayfa);
+        auto* g = new DataGrid(this);
         g->setObjectName(QLatin1String(ad));
-        g->bind(q, sutunlar);
+        g->bind(&dm->hizliislemquery, sutunlar);
         g->setEditTriggers(QAbstractItemView::NoEditTriggers);
         g->setSelectionBehavior(QAbstractItemView::SelectRows);
         duzen->addWidget(g, 1);
@@ -101,8 +104,15 @@ void Tanaekranform::servisSayfasiniKur()
                            QStringLiteral("satisfiyati|Satiş Fiyatı|0.00"), QStringLiteral("kdvorani|Kdv Oranı|"),
                            QStringLiteral("grnt_sur|Garanti Süresi|"), QStringLiteral("adet|Stok Adeti|#,##0.###")});
     hizliListeGoster(hizliCariGrid);
+    renkleriKur();
+    baglantilariKur(*ui.anasayfalar);
+    hizliSorguTurChange();
+}
 
-    // Colours by the row's states; the selection is drawn over them as usual.
+// Colours by the row's states; the selection is drawn over them as usual.
+void ServicePage::renkleriKur()
+{
+    const Dataset* q = &dm->hizliislemquery;
     hizliServisGrid->datasetModel()->setCellHook([q](const QModelIndex& i, int role) -> QVariant {
         if (role != Qt::BackgroundRole)
             return {};
@@ -131,8 +141,11 @@ void Tanaekranform::servisSayfasiniKur()
             return zemin(role, Qt::white);
         return {};
     });
+}
 
-    connect(ui->hizliSorguTurCombo, &QComboBox::currentIndexChanged, this, guarded([this] { hizliSorguTurChange(); }));
+void ServicePage::baglantilariKur(QTabWidget& sayfalar)
+{
+    connect(hizliSorguTurCombo, &QComboBox::currentIndexChanged, this, guarded([this] { hizliSorguTurChange(); }));
     connect(hizliSorgulaButton, &QPushButton::clicked, this, guarded([this] { hizlisorgula(); }));
     connect(suiEdit4, &QLineEdit::editingFinished, this, guarded([this] {
                 // Leaving the box for "Sorgula" searches once, by the button (one question, not two); leaving a
@@ -140,37 +153,42 @@ void Tanaekranform::servisSayfasiniKur()
                 if ((suiEdit4->isModified() || suiEdit4->hasFocus()) && QApplication::focusWidget() != hizliSorgulaButton)
                     hizlisorgula();
             }));
-    connect(ui->anasayfalar, &QTabWidget::currentChanged, this, guarded([this] {
-                if (ui->anasayfalar->currentWidget() == ui->teknikServisPage)
-                    ui->hizliSorguTurCombo->setCurrentIndex(TeknikServis);
+    connect(&sayfalar, &QTabWidget::currentChanged, this, guarded([this, &sayfalar] {
+                if (sayfalar.currentWidget() == this)
+                    hizliSorguTurCombo->setCurrentIndex(TeknikServis);
             }));
     for (auto [grid, tur] : {std::pair{hizliCariGrid, int(Musteri)}, std::pair{hizliServisGrid, int(TeknikServis)},
                              std::pair{hizliStokGrid, int(StokKarti)}})
         connect(grid, &QAbstractItemView::doubleClicked, this,
                 guarded([this, tur](const QModelIndex& i) { hizliListeAc(i.row(), tur); }));
-    hizliSorguTurChange();
 }
 
-void Tanaekranform::hizliSorguTurChange()
+void ServicePage::hizliSorguTurChange()
 {
-    const bool servis = ui->hizliSorguTurCombo->currentIndex() == TeknikServis;
+    const bool servis = hizliSorguTurCombo->currentIndex() == TeknikServis;
     servisDurumCombo->setVisible(servis);
     cihazDurumCombo->setVisible(servis);
 }
 
-void Tanaekranform::hizliListeGoster(QWidget* liste)
+void ServicePage::hizliListeGoster(QWidget* liste)
 {
     for (QWidget* g : {static_cast<QWidget*>(hizliCariGrid), static_cast<QWidget*>(hizliServisGrid),
                        static_cast<QWidget*>(hizliStokGrid)})
         g->setVisible(g == liste);
 }
 
-void Tanaekranform::hizlisorgula()
+void ServicePage::hizlisorgula()
 {
     hizliAra();
 }
 
-void Tanaekranform::hizliAra()
+void ServicePage::musteriSorgula()
+{
+    hizliSorguTurCombo->setCurrentIndex(Musteri);
+    hizliAra();
+}
+
+void ServicePage::hizliAra()
 {
     suiEdit4->setModified(false);
     const QString T = suiEdit4->text();
@@ -183,7 +201,7 @@ void Tanaekranform::hizliAra()
     desen(QStringLiteral("t"), T);
     desen(QStringLiteral("l"), L);
     desen(QStringLiteral("u"), U);
-    const int tur = ui->hizliSorguTurCombo->currentIndex();
+    const int tur = hizliSorguTurCombo->currentIndex();
     if (tur == Musteri) {
         // Deleted customers are listed too; an empty text lists everyone.
         q.setSql({QStringLiteral("Select *  from cari where id is not null"), QStringLiteral("  and (cari_kodu like :t"),
@@ -233,7 +251,13 @@ void Tanaekranform::hizliAra()
     hizliListeGoster(tur == TeknikServis ? static_cast<QWidget*>(hizliServisGrid) : hizliStokGrid);
 }
 
-void Tanaekranform::hizliListeAc(int row, int tur)
+// Creates the form of that class over the window, presets its fields and shows it (FormRegistry::open).
+void ServicePage::formac(const QString& sinif, const QVariantMap& alanlar)
+{
+    FormRegistry::instance().open(sinif, window(), alanlar);
+}
+
+void ServicePage::hizliListeAc(int row, int tur)
 {
     const Dataset& q = dm->hizliislemquery;
     if (row < 0 || row >= q.recordCount())
@@ -254,7 +278,7 @@ void Tanaekranform::hizliListeAc(int row, int tur)
     }
 }
 
-QString Tanaekranform::hizliCariKodParcasi(quint32 sayi)
+QString ServicePage::hizliCariKodParcasi(quint32 sayi)
 {
     QString s = QString::number(sayi);
     if (s.size() < 6)
@@ -262,27 +286,24 @@ QString Tanaekranform::hizliCariKodParcasi(quint32 sayi)
     return s.left(6);
 }
 
-QString Tanaekranform::carikodolustur()
+QString ServicePage::carikodolustur()
 {
-    Dataset& q = dm->islemquery;
+    const Statements st(dm->connection());
     for (;;) {
         const quint32 sayi = QRandomGenerator::global()->bounded(999999999u);
         if (sayi == 0)
             continue;
         const QString kod = QStringLiteral("2424") + hizliCariKodParcasi(sayi);
-        q.reopen({QStringLiteral("Select *  from cari where Id is not null"), QStringLiteral(" and  cari_kodu = :kod")},
-                 {{QStringLiteral("kod"), kod}});
-        const bool var = !q.isEmpty();
-        q.close();
-        if (!var)
+        if (!st.first({QStringLiteral("Select *  from cari where Id is not null"), QStringLiteral(" and  cari_kodu = :kod")},
+                      {{QStringLiteral("kod"), kod}}))
             return kod;
     }
 }
 
-void Tanaekranform::hizliCariAc()
+void ServicePage::hizliCariAc()
 {
     const QString kod = carikodolustur();
-    QDialog panel(this);
+    QDialog panel(window());
     panel.setObjectName(QStringLiteral("hizliCariPanel"));
     panel.setWindowTitle(QStringLiteral("Yeni Müşteri"));
     panel.resize(600, 300);
@@ -336,26 +357,23 @@ void Tanaekranform::hizliCariAc()
                 ColumnLimits::checkText(db, QStringLiteral("cari"), QStringLiteral("il"), sehir->text(), QStringLiteral("Şehir"));
                 ColumnLimits::checkText(db, QStringLiteral("cari"), QStringLiteral("ilce"), ilce->text(), QStringLiteral("İlçe"));
                 const auto bayrak = [](const QCheckBox* c) { return c->isChecked() ? QStringLiteral("1") : QStringLiteral("0"); };
-                Dataset& q = dm->islemquery;
-                q.close();
-                q.clearParams();
-                q.setSql({QStringLiteral("insert into cari (cari_kodu,grup,cari_adi,cari_soyadi,firma_adi,gsm,"),
-                          QStringLiteral(" il, ilce , durum, smsbilgi, emailbilgi, telefonbilgi, kayittarihi,kaydeden) Values("
-                                         ":kod,:grup,:adi,:soyadi,:firma,:gsm,:il,:ilce,'1',:sms,:mail,:tel,:tarih,:kaydeden)")});
-                q.param(QStringLiteral("kod")) = kod;
-                q.param(QStringLiteral("grup")) = QStringLiteral("MÜŞTERİ");
-                q.param(QStringLiteral("adi")) = ad;
-                q.param(QStringLiteral("soyadi")) = soyad;
-                q.param(QStringLiteral("firma")) = firma;
-                q.param(QStringLiteral("gsm")) = gsm->text().remove(QLatin1Char('_')).trimmed();
-                q.param(QStringLiteral("il")) = sehir->text();
-                q.param(QStringLiteral("ilce")) = ilce->text();
-                q.param(QStringLiteral("sms")) = bayrak(sms);
-                q.param(QStringLiteral("mail")) = bayrak(mail);
-                q.param(QStringLiteral("tel")) = bayrak(telefon);
-                q.param(QStringLiteral("tarih")) = TurkishFormat::shortDate(QDate::currentDate());
-                q.param(QStringLiteral("kaydeden")) = kullaniciid;
-                q.exec();
+                Statements(db).exec(
+                    {QStringLiteral("insert into cari (cari_kodu,grup,cari_adi,cari_soyadi,firma_adi,gsm,"),
+                     QStringLiteral(" il, ilce , durum, smsbilgi, emailbilgi, telefonbilgi, kayittarihi,kaydeden) Values("
+                                    ":kod,:grup,:adi,:soyadi,:firma,:gsm,:il,:ilce,'1',:sms,:mail,:tel,:tarih,:kaydeden)")},
+                    {{QStringLiteral("kod"), kod},
+                     {QStringLiteral("grup"), QStringLiteral("MÜŞTERİ")},
+                     {QStringLiteral("adi"), ad},
+                     {QStringLiteral("soyadi"), soyad},
+                     {QStringLiteral("firma"), firma},
+                     {QStringLiteral("gsm"), gsm->text().remove(QLatin1Char('_')).trimmed()},
+                     {QStringLiteral("il"), sehir->text()},
+                     {QStringLiteral("ilce"), ilce->text()},
+                     {QStringLiteral("sms"), bayrak(sms)},
+                     {QStringLiteral("mail"), bayrak(mail)},
+                     {QStringLiteral("tel"), bayrak(telefon)},
+                     {QStringLiteral("tarih"), TurkishFormat::shortDate(QDate::currentDate())},
+                     {QStringLiteral("kaydeden"), currentUserId()}});
                 Dialogs::message(QStringLiteral("İşlem Başarı İle Gerçekleşmiştir"));
                 panel.accept();
             }));
