@@ -3,6 +3,7 @@
 #include "platform/columnlimits.h"
 #include "platform/dberror.h"
 #include "platform/mysqlconnection.h"
+#include "platform/preparedstatements.h"
 #include "platform/sqlbinding.h"
 #include "platform/transaction.h"
 
@@ -145,6 +146,10 @@ bool sameValue(const QVariant& a, const QVariant& b)
 // Qt reads the first result only and drops the rest unseen; a later statement that failed must raise.
 int drainResults(QSqlQuery& q, const QString& connection)
 {
+    if (PreparedStatements::isKept(q)) {
+        q.finish();
+        return 0;
+    }
     int affected = 0;
     while (q.nextResult())
         affected += qMax(0, q.numRowsAffected());
@@ -430,13 +435,12 @@ QSqlQuery Dataset::run(const QString& sql, const QVariantList& positional) const
     if (positional.isEmpty() && placeholderNames(sql).isEmpty()) {
         ok = q.exec(sql);
     } else {
-        if (!q.prepare(sql))
-            throw statementError(q.lastError(), connection_);
-        if (positional.isEmpty())
-            bindParams(q, sql);
-        for (const QVariant& v : positional)
-            q.addBindValue(bindable(v));
-        ok = q.exec();
+        ok = PreparedStatements::exec(q, openDatabase(), sql, [&](QSqlQuery& p) {
+            if (positional.isEmpty())
+                bindParams(p, sql);
+            for (const QVariant& v : positional)
+                p.addBindValue(bindable(v));
+        });
     }
     if (!ok)
         throw statementError(q.lastError(), connection_);
@@ -448,7 +452,7 @@ QSqlQuery Dataset::runSelect()
 {
     QSqlQuery q = run(sqlText());
     while (!q.isSelect()) {
-        if (!q.nextResult()) {
+        if (PreparedStatements::isKept(q) || !q.nextResult()) {
             if (q.lastError().isValid())
                 throw statementError(q.lastError(), connection_);
             throw DbError(QStringLiteral("%1: sorgu kayıt döndürmedi").arg(name_));
@@ -602,24 +606,27 @@ void Dataset::reloadRow(const QVariant& id)
         refresh();
         return;
     }
-    const QString sql = QStringLiteral("select * from (%1) as bir_satir where bir_satir.%2 = :bir_satir_id")
-                            .arg(text, identifier(fieldNames_[idField]));
-    QSqlQuery q(openDatabase());
+    // The columns the dataset has, named, so the statement is kept for the next row (a till scan after scan).
+    QStringList columns;
+    for (const QString& f : std::as_const(fieldNames_))
+        columns << QStringLiteral("bir_satir.") + identifier(f);
+    const QString sql = QStringLiteral("select %1 from (%2) as bir_satir where bir_satir.%3 = :bir_satir_id")
+                            .arg(columns.join(QStringLiteral(", ")), text, identifier(fieldNames_[idField]));
     ensureConnection();
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        throw statementError(q.lastError(), connection_);
-    for (const QString& holder : placeholderNames(sql)) {
-        if (holder == QLatin1String("bir_satir_id")) {
-            q.bindValue(QStringLiteral(":bir_satir_id"), bindable(id));
-            continue;
+    QSqlQuery q;
+    const bool ok = PreparedStatements::exec(q, openDatabase(), sql, [&](QSqlQuery& p) {
+        for (const QString& holder : placeholderNames(sql)) {
+            if (holder == QLatin1String("bir_satir_id")) {
+                p.bindValue(QStringLiteral(":bir_satir_id"), bindable(id));
+                continue;
+            }
+            const auto it = params_.constFind(holder.toLower());
+            if (it == params_.cend())
+                throw DbError(QStringLiteral("%1: ':%2' parametresine değer verilmedi").arg(name_, holder));
+            p.bindValue(QLatin1Char(':') + holder, bindable(*it));
         }
-        const auto it = params_.constFind(holder.toLower());
-        if (it == params_.cend())
-            throw DbError(QStringLiteral("%1: ':%2' parametresine değer verilmedi").arg(name_, holder));
-        q.bindValue(QLatin1Char(':') + holder, bindable(*it));
-    }
-    if (!q.exec())
+    }, true);
+    if (!ok)
         throw statementError(q.lastError(), connection_);
     if (q.record().count() != fieldNames_.size()) {
         drainResults(q, connection_);

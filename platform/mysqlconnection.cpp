@@ -4,10 +4,13 @@
 
 #include <QHash>
 #include <QMutex>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringDecoder>
+#include <dlfcn.h>
 #include <optional>
+#include <poll.h>
 #include <vector>
 
 MysqlConnection::HostPort MysqlConnection::parseServer(const QString& server)
@@ -103,6 +106,35 @@ void MysqlConnection::close(const QString& connectionName)
         QSqlDatabase::database(connectionName, false).close();
 }
 
+namespace {
+// The session's socket, from the client library the driver has loaded; -1 when it cannot be told.
+int sessionSocket(const QSqlDatabase& db)
+{
+    using GetSocket = int (*)(void*);
+    static const GetSocket getSocket = []() -> GetSocket {
+        void* lib = dlopen("libmariadb.so.3", RTLD_LAZY | RTLD_NOLOAD);
+        return lib ? reinterpret_cast<GetSocket>(dlsym(lib, "mysql_get_socket")) : nullptr;
+    }();
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!getSocket || !handle.isValid()
+        || (qstrcmp(handle.typeName(), "MYSQL*") != 0 && qstrcmp(handle.typeName(), "st_mysql*") != 0))
+        return -1;
+    void* mysql = *static_cast<void* const*>(handle.constData());
+    return mysql ? getSocket(mysql) : -1;
+}
+
+// Between statements the server sends nothing, so a socket with something to read (the end of a
+// dropped session, or the server's goodbye before it) is the only one worth a round trip to check.
+bool mayHaveBeenDropped(const QSqlDatabase& db)
+{
+    const int fd = sessionSocket(db);
+    if (fd < 0)
+        return true;
+    pollfd p{fd, POLLIN | POLLPRI, 0};
+    return poll(&p, 1, 0) != 0;
+}
+}
+
 bool MysqlConnection::ensureOpen(const QString& connectionName)
 {
     const std::optional<MysqlLogin> login = rememberedLogin(connectionName);
@@ -111,6 +143,8 @@ bool MysqlConnection::ensureOpen(const QString& connectionName)
     QSqlDatabase db = QSqlDatabase::database(connectionName, false);
     if (!db.isOpen())
         return false;   // closed on purpose
+    if (!mayHaveBeenDropped(db))
+        return false;
     {
         QSqlQuery ping(db);
         if (ping.exec(QStringLiteral("DO 1")) || !isConnectionLost(ping.lastError()))

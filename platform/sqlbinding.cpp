@@ -3,6 +3,7 @@
 #include "platform/amount.h"
 #include "platform/dberror.h"
 #include "platform/mysqlconnection.h"
+#include "platform/preparedstatements.h"
 
 #include <QHash>
 #include <QSqlError>
@@ -65,6 +66,10 @@ void SqlBinding::bindAll(QSqlQuery& q, const QString& sql, const QVariantMap& va
 
 int SqlBinding::drainResults(QSqlQuery& q)
 {
+    if (PreparedStatements::isKept(q)) {
+        q.finish();
+        return 0;
+    }
     int affected = 0;
     while (q.nextResult())
         affected += qMax(0, q.numRowsAffected());

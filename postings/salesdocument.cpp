@@ -31,7 +31,7 @@ Amount salesPrice(const Statements& st, const QVariant& stockId)
 // The draft's line of the stock, locked so two tills adding the same stock merge one after the other.
 std::optional<Record> lineOfStock(const Statements& st, qint64 documentId, const QString& stockCode)
 {
-    return st.first({QStringLiteral("select * from faturadetay where fatura_id= :fid and stok_kodu= :stkod for update")},
+    return st.first({QStringLiteral("select id, miktar, sadet, temelmiktar from faturadetay where fatura_id= :fid and stok_kodu= :stkod for update")},
                     {{QStringLiteral("fid"), documentId}, {QStringLiteral("stkod"), stockCode}});
 }
 
@@ -172,7 +172,8 @@ AddedLine addQuickSaleLine(const Session& s, qint64 documentId, qint64 stockId, 
         return closed;
     }
     // The card with its sales price in one read: the till waits for every round trip.
-    const auto card = st.first({QStringLiteral("select k.*, (select f.fiyat from stokfiyatlar f where f.stokid=k.id and f.tur=2"
+    const auto card = st.first({QStringLiteral("select k.stok_kodu, k.stok_adi, k.birim, k.anabirim, k.kdvorani, k.kdvdurum, k.grubu,"
+                                               " (select f.fiyat from stokfiyatlar f where f.stokid=k.id and f.tur=2"
                                                " order by f.id asc limit 1) as satis_fiyati from stokkartlar k where k.id= :id")},
                                {{QStringLiteral("id"), stockId}});
     if (!card)

@@ -2,6 +2,7 @@
 
 #include "platform/dberror.h"
 #include "platform/mysqlconnection.h"
+#include "platform/preparedstatements.h"
 #include "platform/sqlbinding.h"
 #include "platform/transaction.h"
 #include "postings/session.h"
@@ -23,12 +24,8 @@ DbError statementError(const QSqlDatabase& db, const QSqlError& e)
 QSqlQuery run(const QSqlDatabase& db, const QStringList& lines, const QVariantMap& values)
 {
     const QString sql = lines.join(QLatin1Char('\n'));
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        throw statementError(db, q.lastError());
-    SqlBinding::bindAll(q, sql, values, QStringLiteral("İşlem"));
-    if (!q.exec())
+    QSqlQuery q;
+    if (!PreparedStatements::exec(q, db, sql, [&](QSqlQuery& p) { SqlBinding::bindAll(p, sql, values, QStringLiteral("İşlem")); }))
         throw statementError(db, q.lastError());
     return q;
 }
