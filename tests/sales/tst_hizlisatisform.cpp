@@ -201,6 +201,8 @@ private slots:
         QCOMPARE(m->data(m->index(0, 3)).toString(), QStringLiteral("2"));
         QCOMPARE(m->headerData(5, Qt::Horizontal).toString(), QStringLiteral("Adet"));
         QCOMPARE(m->data(m->index(0, 5)).toString(), QStringLiteral("24"));
+        QCOMPARE(m->headerData(6, Qt::Horizontal).toString(), QStringLiteral("İskonto"));
+        QCOMPARE(m->data(m->index(0, 6)).toString(), QStringLiteral("0"));
 
         // The merged line is redrawn alone: the draft is not read again.
         QSignalSpy resets(&dm->hizlisatis, &Dataset::rowsReset);

@@ -284,6 +284,7 @@ private slots:
         // Quantities read as Turkish numbers, not as thousands.
         QCOMPARE(m->data(m->index(0, 3)).toString(), QStringLiteral("2,5"));   // "Miktarı"
         QCOMPARE(m->data(m->index(0, 4)).toString(), QStringLiteral("2,5"));   // "S. ADET"
+        QCOMPARE(m->data(m->index(0, 6)).toString(), QStringLiteral("0"));     // "İskonto"
     }
 
     // Two VAT rates write the breakdown; one rate leaves what was there. Withholding halves the VAT.
