@@ -17,12 +17,17 @@ ColumnSizer* ColumnSizer::attach(QTableView* view)
     return sizer;
 }
 
+bool ColumnSizer::viewWhole() const
+{
+    return qobject_cast<const QTableView*>(viewObject_) != nullptr;
+}
+
 ColumnSizer* ColumnSizer::of(const QTableView* view)
 {
     return view->findChild<ColumnSizer*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
-ColumnSizer::ColumnSizer(QTableView* view) : QObject(view), view_(view), header_(view->horizontalHeader())
+ColumnSizer::ColumnSizer(QTableView* view) : QObject(view), view_(view), viewObject_(view)
 {
     view->viewport()->installEventFilter(this);
     connect(view->horizontalHeader(), &QHeaderView::sectionResized, this, &ColumnSizer::sectionResized);
@@ -67,7 +72,7 @@ void ColumnSizer::fitNow()
 
 bool ColumnSizer::eventFilter(QObject* watched, QEvent* event)
 {
-    if (header_ && watched == view_->viewport() && event->type() == QEvent::Resize)
+    if (event->type() == QEvent::Resize && viewWhole() && watched == view_->viewport())
         distribute();
     return QObject::eventFilter(watched, event);
 }
@@ -86,7 +91,7 @@ std::pair<int, int> ColumnSizer::sampledRows() const
 
 void ColumnSizer::measure(bool afresh)
 {
-    if (!header_)
+    if (!viewWhole())
         return;   // the view is being taken down: its model resets while its header is gone
     changed_ = {-1, -1};   // measured now
     QAbstractItemModel* model = view_->model();
@@ -122,7 +127,7 @@ void ColumnSizer::widen(int first, int last)
 void ColumnSizer::widenChanged()
 {
     const auto [changedFirst, changedLast] = std::exchange(changed_, {-1, -1});
-    QAbstractItemModel* model = header_ ? view_->model() : nullptr;
+    QAbstractItemModel* model = viewWhole() ? view_->model() : nullptr;
     if (changedFirst < 0 || !model)
         return;
     if (wanted_.size() != model->columnCount()) {
@@ -174,7 +179,7 @@ bool ColumnSizer::sizesItself(int column) const
 
 void ColumnSizer::distribute()
 {
-    if (!header_ || applying_ || wanted_.isEmpty())
+    if (applying_ || wanted_.isEmpty() || !viewWhole())
         return;
     const int available = view_->viewport()->width();
     if (available <= 0)
@@ -261,7 +266,7 @@ void ColumnSizer::distribute()
 // showing a section pass through zero and are not such a width; the others share the room anew.
 void ColumnSizer::sectionResized(int column, int oldSize, int newSize)
 {
-    if (applying_ || !header_)
+    if (applying_ || !viewWhole())
         return;
     if (oldSize > 0 && newSize > 0 && !view_->horizontalHeader()->isSectionHidden(column)) {
         pinned_[column] = newSize;

@@ -48,9 +48,12 @@ private:
     bool isNumeric(int column, int firstRow, int lastRow) const;
     bool sizesItself(int column) const;
     void sectionResized(int column, int oldSize, int newSize);
+    bool viewWhole() const;
 
     QTableView* view_;
-    QPointer<QObject> header_;   // gone while the view is being taken down
+    // The view as the QObject it stays while its destructors run: its model, header and viewport still
+    // signal then, but it is no longer a table view and none of its view members may be called.
+    QObject* viewObject_;
     QPointer<QAbstractItemModel> model_;
     QObject* modelConnections_ = nullptr;   // parent of the model's connections, replaced with the model
     QVector<int> wanted_;                   // per column: max(title, cells)

@@ -11,7 +11,7 @@ FrozenColumns* FrozenColumns::attach(QTableView* table, int count)
 }
 
 FrozenColumns::FrozenColumns(QTableView* table, int count)
-    : QObject(table), table_(table), overlay_(new QTableView(table)), count_(count)
+    : QObject(table), table_(table), tableObject_(table), overlay_(new QTableView(table)), count_(count)
 {
     overlay_->setObjectName(table->objectName() + QStringLiteral("Sabit"));
     overlay_->setProperty("frozenColumnsOverlay", true);
@@ -59,8 +59,15 @@ bool FrozenColumns::isOverlay(const QTableView* view)
     return view->property("frozenColumnsOverlay").toBool();
 }
 
+bool FrozenColumns::tableWhole() const
+{
+    return qobject_cast<const QTableView*>(tableObject_) != nullptr;
+}
+
 void FrozenColumns::hideOtherColumns()
 {
+    if (!tableWhole())
+        return;
     const int columns = table_->model()->columnCount();
     for (int c = 0; c < columns; ++c)
         overlay_->setColumnHidden(c, c >= count_);
@@ -69,6 +76,8 @@ void FrozenColumns::hideOtherColumns()
 
 void FrozenColumns::placeOverlay()
 {
+    if (!tableWhole())
+        return;
     int width = 0;
     for (int c = 0; c < count_ && c < table_->model()->columnCount(); ++c)
         width += table_->columnWidth(c);
@@ -79,8 +88,8 @@ void FrozenColumns::placeOverlay()
 
 bool FrozenColumns::eventFilter(QObject* watched, QEvent* event)
 {
-    if ((watched == table_ || watched == table_->viewport())
-        && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest))
+    if ((event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)
+        && (watched == tableObject_ || (tableWhole() && watched == table_->viewport())))
         placeOverlay();
     return QObject::eventFilter(watched, event);
 }

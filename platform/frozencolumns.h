@@ -23,8 +23,12 @@ private:
     FrozenColumns(QTableView* table, int count);
     void hideOtherColumns();
     void placeOverlay();
+    bool tableWhole() const;
 
     QTableView* table_;
+    // The table as the QObject it stays while its destructors run: its model still resets then (a
+    // QTableWidget's own model goes with its children), but it is no longer a table view.
+    QObject* tableObject_;
     QTableView* overlay_;
     int count_;
 };
