@@ -79,7 +79,7 @@ public:
     void DBAdvGrid1ClickCell();
     void AdvOfficePager11Show();
 
-    CustomerMovementsTab& movementsTab() { return *movements_; }
+    CustomerMovementsTab& movementsTab() { return *movements_; }   // the movement tab with the balance group
 
     void done(int result) override;
 
