@@ -7,6 +7,7 @@
 #include "app/reports.h"
 #include "app/tdm.h"
 #include "app/workstationsettings.h"
+#include "platform/afterpaint.h"
 #include "platform/databinder.h"
 #include "platform/datagrid.h"
 #include "platform/dberror.h"
@@ -480,7 +481,7 @@ void Thizlisatisform::toplamlariHesapla()
             matrah_.append({it.key(), it.value()});
         if (matrah_.size() > 1 && !matrahBekliyor_) {
             matrahBekliyor_ = true;
-            QTimer::singleShot(0, this, guarded([this, id = acikfaturaid] { matrahlariYaz(id); }));
+            runAfterPaint(this, guarded([this, id = acikfaturaid] { matrahlariYaz(id); }));
         }
     } catch (const std::exception&) {
         // The totals are a display: the labels keep what they showed.
