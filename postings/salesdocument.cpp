@@ -109,6 +109,19 @@ qint64 openDraft(const Session& s, const DraftRequest& r)
     return find();
 }
 
+Conversion convertDraft(const Session& s, qint64 draftId, qint64 customerId, const QString& kind)
+{
+    const Statements st(s);
+    st.select({QStringLiteral("select id from cari where id= :id for update")}, {{QStringLiteral("id"), customerId}});
+    // A locking read: it sees what the other workstation committed while this one waited for the lock.
+    if (st.first({QStringLiteral(" Select id from fatura where kapat=1 and fatura_turu=:tur and cari_id=:id for update")},
+                 {{QStringLiteral("tur"), kind}, {QStringLiteral("id"), customerId}}))
+        return Conversion::KindAlreadyOpen;
+    const int changed = st.exec({QStringLiteral("update fatura set fatura_turu= :tur where id= :fid and kapat=1")},
+                                {{QStringLiteral("tur"), kind}, {QStringLiteral("fid"), draftId}});
+    return changed > 0 ? Conversion::Converted : Conversion::DraftClosed;
+}
+
 // ---- the line rules ----
 
 StockLineVat stockLineVat(double e, const QString& rate, const QString& kdvdurum)

@@ -39,6 +39,12 @@ struct DraftRequest {
 // each other and find one draft.
 qint64 openDraft(const Session& s, const DraftRequest& r);
 
+// The till's draft made into a document of another kind ("Satış Faturası", "Alış Faturası", "İrsaliye"),
+// under the customer's lock as openDraft takes it, so two workstations cannot leave the customer two open
+// drafts of that kind. Refused when the customer has one already, or when the draft was closed meanwhile.
+enum class Conversion { Converted, KindAlreadyOpen, DraftClosed };
+Conversion convertDraft(const Session& s, qint64 draftId, qint64 customerId, const QString& kind);
+
 // ---- the line rules ----
 
 // The VAT of a stock line added by the sales screen or the till over its gross value E: "DAHİL" gives

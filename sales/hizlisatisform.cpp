@@ -573,21 +573,25 @@ void Thizlisatisform::donustur(int tur)
     if (Dialogs::question(QString::fromUtf8(sorular[tur - 1]), buton[tur - 1]->text()) != QMessageBox::Yes)
         return;
     const QString k = QString::fromUtf8(turler[tur - 1]);
-    Dataset& q = dm->islemquery.reopen({QStringLiteral(" Select * from fatura where kapat=1 and fatura_turu=:tur and cari_id=:id")},
-                         {{QStringLiteral("tur"), k}, {QStringLiteral("id"), cariid}});
-    const bool var = !q.isEmpty();
-    q.close();
-    if (var) {
+    if (acikfaturaid == 0)
+        return;
+    const Session s = currentSession();
+    SalesDocument::Conversion sonuc;
+    {
+        Transaction t(s.connectionName);
+        sonuc = SalesDocument::convertDraft(s, acikfaturaid, cariid, k);
+        t.commit();
+    }
+    if (sonuc == SalesDocument::Conversion::KindAlreadyOpen) {
         Dialogs::message(QStringLiteral(" Bu müşteriye ait daha önceden kapatılmmamış ") + k
                          + QStringLiteral(" vardır. Lütfen farklı bir işlem deneyiniz"));
         return;
     }
-    Dataset& f = dm->faturaquery;
-    if (!f.isOpen() || f.isEmpty())
+    if (sonuc == SalesDocument::Conversion::DraftClosed) {
+        // Paid at another till meanwhile: the screen shows the customer's next draft.
+        kontrol();
         return;
-    f.edit();
-    f.setValue(QStringLiteral("Fatura_Turu"), k);
-    f.post();
+    }
     Dialogs::message(QStringLiteral("İşleminiz başarı ile gerçekleşmiştir."));
     kontrol();
 }

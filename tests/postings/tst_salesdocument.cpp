@@ -2,6 +2,7 @@
 #include "platform/transaction.h"
 #include "postings/lineamounts.h"
 #include "postings/salesdocument.h"
+#include "postings/statements.h"
 #include "postings/session.h"
 #include "tests/support/postingfixture.h"
 #include "tests/support/testdb.h"
@@ -365,6 +366,39 @@ private slots:
         QCOMPARE(race.posted, 2 * rounds);
         QCOMPARE(scalar(QStringLiteral("select count(*) from fatura where kapat=1 and fatura_turu='Satış Faturası'")).toInt(), rounds);
         QCOMPARE(ids[0], ids[1]);
+    }
+
+    // The till's draft made into an invoice: refused while the customer has an open one, and when the draft
+    // was closed meanwhile; two workstations converting at once leave one open invoice.
+    void convertsTheDraft()
+    {
+        const QString invoice = QStringLiteral("Satış Faturası");
+        QCOMPARE(posted([&] { return convertDraft(session_, fatura_, cari_, invoice); }), Conversion::Converted);
+        db_->exec(QStringLiteral("insert into fatura (cari_id, fatura_turu) values (:c, 'Hızlı Satış')"), {{"c", cari_}});
+        const qint64 next = scalar(QStringLiteral("select max(id) from fatura")).toLongLong();
+        QCOMPARE(posted([&] { return convertDraft(session_, next, cari_, invoice); }), Conversion::KindAlreadyOpen);
+        QCOMPARE(posted([&] { return convertDraft(session_, next, cari_, QStringLiteral("İrsaliye")); }), Conversion::Converted);
+        db_->exec(QStringLiteral("update fatura set kapat=0"));
+        QCOMPARE(posted([&] { return convertDraft(session_, next, cari_, invoice); }), Conversion::DraftClosed);
+
+        const int rounds = 30;
+        const qint64 firstCustomer = scalar(QStringLiteral("select max(id) from cari")).toLongLong() + 1;
+        for (int i = 0; i < rounds; ++i) {
+            db_->exec(QStringLiteral("insert into cari (cari_adi) values ('Yarış')"));
+            db_->exec(QStringLiteral("insert into fatura (cari_id, fatura_turu) values (:c, 'Hızlı Satış'), (:c, 'Hızlı Satış')"),
+                      {{"c", firstCustomer + i}});
+        }
+        const RaceOutcome race = raceOnTwoConnections<PostingRefused>(db_->rootLogin(), QStringLiteral("ws"), rounds,
+                                                                      [&](const QString& name, int n, int round) {
+            const Session s = Session::at(name, n, Now);
+            const qint64 draft = Statements(s).scalar({QStringLiteral("select id from fatura where cari_id= :c order by id limit 1 offset :n")},
+                                                      {{QStringLiteral("c"), firstCustomer + round}, {QStringLiteral("n"), n - 1}})
+                                     .toLongLong();
+            convertDraft(s, draft, firstCustomer + round, invoice);
+        });
+        QVERIFY2(race.errors.isEmpty(), qPrintable(race.errors.join(QLatin1Char('\n'))));
+        QCOMPARE(scalar(QStringLiteral("select count(*) from fatura where kapat=1 and fatura_turu='Satış Faturası' and cari_id >= %1")
+                            .arg(firstCustomer)).toInt(), rounds);
     }
 
     void removesLines()
