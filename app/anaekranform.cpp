@@ -1,14 +1,14 @@
 #include "app/anaekranform.h"
 
-#include "app/ajandasayfasi.h"
+#include "app/agendapage.h"
 #include "app/backupfile.h"
 #include "app/balancepanel.h"
 #include "app/conversions.h"
 #include "app/customermail.h"
 #include "app/formregistry.h"
-#include "app/guncellemepaneli.h"
-#include "app/hatirlatmakontrol.h"
-#include "app/istatistiksayfasi.h"
+#include "app/updatepanel.h"
+#include "app/reminderalerts.h"
+#include "app/statisticspage.h"
 #include "app/recordhelpers.h"
 #include "app/reports.h"
 #include "app/ownschema.h"
@@ -19,7 +19,7 @@
 #include "app/tanimlamaform.h"
 #include "app/tdm.h"
 #include "app/workstationsettings.h"
-#include "app/yetkiler.h"
+#include "app/permissions.h"
 #include "platform/columnlimits.h"
 #include "platform/dialogs.h"
 #include "platform/guarded.h"
@@ -101,9 +101,9 @@ Tanaekranform::Tanaekranform(QWidget* parent)
     frxReport1->setObjectName(QStringLiteral("frxReport1"));
     Reports::setUp(*frxReport1);   // the report datasets over dm and the e-mail export
 
-    hatirlatma_ = new HatirlatmaKontrol(this);
-    istatistik_ = new IstatistikSayfasi(ui->istatistiklerPage);
-    ajanda_ = new AjandaSayfasi(ui->ajandaPage, ui->ajandaTakvim);
+    hatirlatma_ = new ReminderAlerts(this);
+    istatistik_ = new StatisticsPage(ui->istatistiklerPage);
+    ajanda_ = new AgendaPage(ui->ajandaPage, ui->ajandaTakvim);
     menuleriKur();
     baglantilariKur();
     ui->musteriBakiyePage->setUp(*ui, *frxReport1);
@@ -816,7 +816,7 @@ void Tanaekranform::versiyonkontrol()
 void Tanaekranform::guncellemepaneli()
 {
     if (!guncelleme_)
-        guncelleme_ = new Guncellemepaneli(ui->guncellemePaneli, ui->anaLayout);
+        guncelleme_ = new UpdatePanel(ui->guncellemePaneli, ui->anaLayout);
     if (programversiyon < yeniversiyon)
         guncelleme_->goster(yenilink);
     else

@@ -9,12 +9,12 @@
 #include <functional>
 #include <memory>
 
-class AjandaSayfasi;
+class AgendaPage;
 class BalancePanel;
 class Dataset;
-class Guncellemepaneli;
-class HatirlatmaKontrol;
-class IstatistikSayfasi;
+class UpdatePanel;
+class ReminderAlerts;
+class StatisticsPage;
 class QAction;
 class QSystemTrayIcon;
 class QTimer;
@@ -95,9 +95,9 @@ public:
     // class of its own.
     BalancePanel* bakiyePaneli() const;
     ServicePage* servisSayfasi() const;
-    HatirlatmaKontrol* hatirlatma() const { return hatirlatma_; }
-    IstatistikSayfasi* istatistikler() const { return istatistik_; }
-    AjandaSayfasi* ajanda() const { return ajanda_; }
+    ReminderAlerts* hatirlatma() const { return hatirlatma_; }
+    StatisticsPage* istatistikler() const { return istatistik_; }
+    AgendaPage* ajanda() const { return ajanda_; }
 
     void reject() override;
 
@@ -123,10 +123,10 @@ private:
     QTimer* Timer3 = nullptr;
     QSystemTrayIcon* trayIcon = nullptr;
     QWebEngineView* WebBrowser1 = nullptr;   // the portal page's browser, made when first asked for
-    Guncellemepaneli* guncelleme_ = nullptr;   // made at the first "Programı Güncelle"
-    HatirlatmaKontrol* hatirlatma_ = nullptr;
-    IstatistikSayfasi* istatistik_ = nullptr;
-    AjandaSayfasi* ajanda_ = nullptr;
+    UpdatePanel* guncelleme_ = nullptr;   // made at the first "Programı Güncelle"
+    ReminderAlerts* hatirlatma_ = nullptr;
+    StatisticsPage* istatistik_ = nullptr;
+    AgendaPage* ajanda_ = nullptr;
     bool gosterildi_ = false;
 };
 

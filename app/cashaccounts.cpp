@@ -1,5 +1,6 @@
 #include "app/cashaccounts.h"
 
+#include "app/companystatements.h"
 #include "app/tdm.h"
 #include "platform/dataset.h"
 #include "platform/dialogs.h"
@@ -9,20 +10,17 @@ namespace CashAccounts {
 namespace {
 QStringList names(const QString& table, const QString& column)
 {
-    Dataset& q = dm->islemquery.reopen({QStringLiteral("Select *  from ") + table + QStringLiteral(" where id is not null"),
-                                   QStringLiteral(" order by id asc")});
-    const QStringList list = q.columnTexts(column);
-    q.close();
-    return list;
+    return columnTexts(companyStatements().select({QStringLiteral("Select *  from ") + table + QStringLiteral(" where id is not null"),
+                                                   QStringLiteral(" order by id asc")}),
+                       column);
 }
 
 std::optional<QVariant> idOrRefuse(const QString& table, const QString& column, const QString& name, const QString& refusal)
 {
-    Dataset& q = dm->islemquery.reopen({QStringLiteral(" select * from ") + table + QStringLiteral(" where id is not null "),
-                                   QStringLiteral(" and ") + column + QStringLiteral("= :ad")},
-                                  {{QStringLiteral("ad"), name}});
-    const QVariant id = q.isEmpty() ? QVariant() : q.value(QStringLiteral("id"));
-    q.close();
+    const auto q = companyStatements().first({QStringLiteral(" select * from ") + table + QStringLiteral(" where id is not null "),
+                                              QStringLiteral(" and ") + column + QStringLiteral("= :ad")},
+                                             {{QStringLiteral("ad"), name}});
+    const QVariant id = q ? q->value(QStringLiteral("id")) : QVariant();
     if (id.isNull()) {
         Dialogs::message(refusal);
         return std::nullopt;

@@ -1,5 +1,6 @@
 #include "app/conversions.h"
 
+#include "app/companystatements.h"
 #include "app/tdm.h"
 #include "app/workstationsettings.h"
 #include "platform/amount.h"
@@ -130,17 +131,16 @@ void Parse(const QString& text, const QString& separator, QStringList& list)
 
 QString fiyatcek(const QVariant& stockId)
 {
-    Dataset& q = dm->islemquery;
-    q.reopen(QStringLiteral("select * from stokfiyatlar where stokid= :id and tur=2 order by id asc"),
-             {{QStringLiteral("id"), stockId}});
-    if (q.isEmpty())
-        return QStringLiteral("0");
-    return decimalText(q.field(QStringLiteral("fiyat")).asAmount());
+    const auto q = companyStatements().first({QStringLiteral("select * from stokfiyatlar where stokid= :id and tur=2 order by id asc")},
+                                             {{QStringLiteral("id"), stockId}});
+    return q ? decimalText(q->amount(QStringLiteral("fiyat"))) : QStringLiteral("0");
 }
 
 qint64 soncarikod()
 {
-    return soncarikod(dm->islemquery);
+    Dataset q(QStringLiteral("soncarikod"));
+    q.setConnectionName(Tdm::MyConnection1);
+    return soncarikod(q);
 }
 
 qint64 soncarikod(Dataset& q)

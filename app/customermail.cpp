@@ -1,5 +1,6 @@
 #include "app/customermail.h"
 
+#include "app/companystatements.h"
 #include "app/reportmail.h"
 #include "app/tdm.h"
 #include "app/workstationsettings.h"
@@ -39,19 +40,15 @@ void CustomerMail::logSent(qint64 cari, qint64 tservisid, const QString& text, i
     const QDate bugun = QDate::currentDate();
     const QString gun = QStringLiteral("%1-%2-%3").arg(bugun.year()).arg(bugun.month()).arg(bugun.day());
     const QString saat = TurkishFormat::longTime(QTime::currentTime());
-    Dataset& q = dm->islemquery;
-    q.close();
-    q.clearParams();
-    q.setSql({QStringLiteral("insert into bilgilendirmeler (cari, tservisid, mesaj, tarih,"),
-              QStringLiteral(" durum, mesajid, gonderen, mesajsekli ) Values(:cari,:is,:mesaj,:tarih,'Gönderildi',"
-                             ":mesajid,:gonderen,'EMAIL')")});
-    q.param(QStringLiteral("cari")) = cari;
-    q.param(QStringLiteral("is")) = tservisid;
-    q.param(QStringLiteral("mesaj")) = text;
-    q.param(QStringLiteral("tarih")) = gun + QLatin1Char(' ') + saat;
-    q.param(QStringLiteral("mesajid")) = gun + saat;
-    q.param(QStringLiteral("gonderen")) = userId;
-    q.exec();
+    companyStatements().exec({QStringLiteral("insert into bilgilendirmeler (cari, tservisid, mesaj, tarih,"),
+                              QStringLiteral(" durum, mesajid, gonderen, mesajsekli ) Values(:cari,:is,:mesaj,:tarih,'Gönderildi',"
+                                             ":mesajid,:gonderen,'EMAIL')")},
+                             {{QStringLiteral("cari"), cari},
+                              {QStringLiteral("is"), tservisid},
+                              {QStringLiteral("mesaj"), text},
+                              {QStringLiteral("tarih"), gun + QLatin1Char(' ') + saat},
+                              {QStringLiteral("mesajid"), gun + saat},
+                              {QStringLiteral("gonderen"), userId}});
 }
 
 QString mailgonder(const QString& konu, const QString& adres, const QString& metin, qint64 cari, int userId)

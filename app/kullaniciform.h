@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/yetkiler.h"
+#include "app/permissions.h"
 
 #include <QDialog>
 #include <QList>

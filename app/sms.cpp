@@ -1,5 +1,6 @@
 #include "app/sms.h"
 
+#include "app/companystatements.h"
 #include "app/conversions.h"
 #include "app/services.h"
 #include "app/tdm.h"
@@ -230,20 +231,17 @@ bool Sms::gonder(const QString& numbers, const QString& text, bool show, int use
         }
         // The log keeps the text with its Turkish letters; every value is bound.
         const QDate bugun = QDate::currentDate();
-        Dataset& q = dm->islemquery;
-        q.close();
-        q.clearParams();
-        q.setSql({QStringLiteral("insert into bilgilendirmeler (cari, tservisid, mesaj, tarih,"),
-                  QStringLiteral(" durum, mesajid, gonderen, mesajsekli ) Values(:cari,:is,:mesaj,:tarih,'Sms Gönderimi',"
-                                 ":mesajid,:gonderen,'SMS')")});
-        q.param(QStringLiteral("cari")) = cari;
-        q.param(QStringLiteral("is")) = is;
-        q.param(QStringLiteral("mesaj")) = temiz;
-        q.param(QStringLiteral("tarih")) = QStringLiteral("%1-%2-%3 ").arg(bugun.year()).arg(bugun.month()).arg(bugun.day())
-            + TurkishFormat::longTime(QTime::currentTime());
-        q.param(QStringLiteral("mesajid")) = mesajid.isEmpty() ? QStringLiteral("") : mesajid;   // empty, not Null
-        q.param(QStringLiteral("gonderen")) = userId;
-        q.exec();
+        companyStatements().exec(
+            {QStringLiteral("insert into bilgilendirmeler (cari, tservisid, mesaj, tarih,"),
+             QStringLiteral(" durum, mesajid, gonderen, mesajsekli ) Values(:cari,:is,:mesaj,:tarih,'Sms Gönderimi',"
+                            ":mesajid,:gonderen,'SMS')")},
+            {{QStringLiteral("cari"), cari},
+             {QStringLiteral("is"), is},
+             {QStringLiteral("mesaj"), temiz},
+             {QStringLiteral("tarih"), QStringLiteral("%1-%2-%3 ").arg(bugun.year()).arg(bugun.month()).arg(bugun.day())
+                                           + TurkishFormat::longTime(QTime::currentTime())},
+             {QStringLiteral("mesajid"), boundText(mesajid)},   // empty, not Null
+             {QStringLiteral("gonderen"), userId}});
         if (show)
             Dialogs::message(QStringLiteral("Sms Gönderildi. ") + panel + QStringLiteral(" Panelinizden Durumu Takip Edebilirsiniz"));
         return true;
@@ -266,15 +264,11 @@ void Sms::raporla(const QString& messageId)
     if (!cevap.ok())
         throw std::runtime_error("SMS rapor servisine ulaşılamadı.");
     for (const ReportRecord& kayit : parseReport(cevap.body)) {
-        Dataset& q = dm->islemquery;
-        q.close();
-        q.clearParams();
-        q.setSql({QStringLiteral("Update bilgilendirmeler set   mesajid=:id  , durum=:durum  , iletimtarih=:zaman"
-                                 "  where mesajid=:id")});
-        q.param(QStringLiteral("id")) = messageId;
-        q.param(QStringLiteral("durum")) = smsdurumu(kayit.drm);
-        q.param(QStringLiteral("zaman")) = deliveryTime(kayit.aTime);
-        q.exec();
+        companyStatements().exec({QStringLiteral("Update bilgilendirmeler set   mesajid=:id  , durum=:durum  , iletimtarih=:zaman"
+                                                 "  where mesajid=:id")},
+                                 {{QStringLiteral("id"), messageId},
+                                  {QStringLiteral("durum"), smsdurumu(kayit.drm)},
+                                  {QStringLiteral("zaman"), deliveryTime(kayit.aTime)}});
         QCoreApplication::processEvents();
     }
 }

@@ -1,5 +1,6 @@
 #include "app/tanimlamaform.h"
 
+#include "app/companystatements.h"
 #include "app/formkeys.h"
 #include "app/formregistry.h"
 #include "app/tdm.h"
@@ -137,23 +138,20 @@ void Ttanimlamaform::FormShow()
     ui->suiComboBox2->setCurrentIndex(ui->suiComboBox2->findText(oku("odemeturu", QStringLiteral("Nakit"))));
 }
 
-// Fills a list from one column of a table on the scratch dataset and selects the stored entry, or the
+// Fills a list from one column of a table and selects the stored entry, or the
 // first one when the stored name is not (or no longer) in the list.
 void Ttanimlamaform::listeDoldur(QComboBox* list, const QStringList& lines, bool activeOnly, const QString& column,
                                  const QString& selected)
 {
-    Dataset& q = dm->islemquery;
-    q.close();
-    q.clearParams();
-    q.setSql(lines);
+    QStringList sql = lines;
+    QVariantMap values;
     if (activeOnly) {
-        q.addSql(QStringLiteral(" and durum= :durum"));
-        q.param(QStringLiteral("durum")) = QStringLiteral("AKTİF");
+        sql << QStringLiteral(" and durum= :durum");
+        values.insert(QStringLiteral("durum"), QStringLiteral("AKTİF"));
     }
-    q.open();
+    const Records rows = companyStatements().select(sql, values);
     list->clear();
-    list->addItems(q.columnTexts(column));
-    q.close();
+    list->addItems(columnTexts(rows, column));
     const int at = list->findText(selected, Qt::MatchExactly);
     list->setCurrentIndex(at >= 0 ? at : (list->count() > 0 ? 0 : -1));
 }

@@ -3,6 +3,7 @@
 #include "app/amountinput.h"
 #include "app/cashaccounts.h"
 #include "app/columnfit.h"
+#include "app/companystatements.h"
 #include "app/formkeys.h"
 #include "app/formregistry.h"
 #include "app/postingsession.h"
@@ -107,19 +108,18 @@ void Tcariislemform::FormShow()
         w->setVisible(taksitli);
 
     if (islemtipi == 6) {
-        Dataset& q = dm->islemquery.reopen({QStringLiteral("select * from taksithareketler where id is not null "),
-                              QStringLiteral(" and id = :id")},
-                             {{QStringLiteral("id"), taksithareketid}});
-        taksitBulundu = !q.isEmpty();
+        const Statements st = companyStatements();
+        const auto q = st.first({QStringLiteral("select * from taksithareketler where id is not null "), QStringLiteral(" and id = :id")},
+                                {{QStringLiteral("id"), taksithareketid}});
+        taksitBulundu = q.has_value();
         if (taksitBulundu) {
-            ui->tutarEdit->setText(AmountInput::plainText(q.field(QStringLiteral("tutar")).asAmount()));
-            const QVariant plan = q.value(QStringLiteral("taksitid"));
-            Dataset& kalan = dm->islemquery.reopen({QStringLiteral(" Select count(*) as kalan, sum(tutar) as katutar from taksithareketler where id is not null "),
-                                      QStringLiteral(" and odendi=0  and taksitid=:tid")},
-                                     {{QStringLiteral("tid"), plan}});
-            kalantaksit = kalan.field(QStringLiteral("katutar")).asAmount();
+            ui->tutarEdit->setText(AmountInput::plainText(q->amount(QStringLiteral("tutar"))));
+            const auto kalan = st.first(
+                {QStringLiteral(" Select count(*) as kalan, sum(tutar) as katutar from taksithareketler where id is not null "),
+                 QStringLiteral(" and odendi=0  and taksitid=:tid")},
+                {{QStringLiteral("tid"), q->value(QStringLiteral("taksitid"))}});
+            kalantaksit = kalan ? kalan->amount(QStringLiteral("katutar")) : Amount();
         }
-        q.close();
     }
 
     ui->odemeSekliCombo->setCurrentText(AcikHesap);

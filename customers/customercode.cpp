@@ -1,5 +1,6 @@
 #include "customers/customercode.h"
 
+#include "app/companystatements.h"
 #include "app/conversions.h"
 #include "app/tdm.h"
 #include "app/workstationsettings.h"
@@ -30,9 +31,17 @@ QString CustomerCode::sixDigits(qint64 number)
     return QString::number(number).rightJustified(6, QLatin1Char('0')).left(6);
 }
 
+namespace {
+// The reads of the numbering on a dataset of their own on the company connection.
+struct CompanyScratch : Dataset {
+    CompanyScratch() : Dataset(QStringLiteral("carikodu")) { setConnectionName(Tdm::MyConnection1); }
+};
+}
+
 QString CustomerCode::next()
 {
-    return next(dm->islemquery);
+    CompanyScratch q;
+    return next(q);
 }
 
 QString CustomerCode::next(Dataset& scratch)
@@ -59,12 +68,10 @@ QString CustomerCode::next(Dataset& scratch)
 
 bool CustomerCode::taken(const QString& code)
 {
-    Dataset& q = dm->islemquery;
-    q.reopen({QStringLiteral("Select id  from cari where Id is not null"), QStringLiteral(" and  cari_kodu =:kod")},
-             {{QStringLiteral("kod"), code}});
-    const bool found = !q.isEmpty();
-    q.close();
-    return found;
+    return companyStatements()
+        .first({QStringLiteral("Select id  from cari where Id is not null"), QStringLiteral(" and  cari_kodu =:kod")},
+               {{QStringLiteral("kod"), code}})
+        .has_value();
 }
 
 namespace {
@@ -95,5 +102,6 @@ QString CustomerCode::saveUnderFreeCode(QString code, const std::function<void(c
 
 QString CustomerCode::saveUnderFreeCode(const QString& code, const std::function<void(const QString& code)>& insert)
 {
-    return saveUnderFreeCode(code, insert, dm->islemquery);
+    CompanyScratch q;
+    return saveUnderFreeCode(code, insert, q);
 }

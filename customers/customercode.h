@@ -7,7 +7,7 @@ class Dataset;
 
 // Customer code numbering, shared by the customer card and the quick customer form: the prefix
 // `Program`/`carikod` followed by six digits, one past the newest number (`soncarikod`). The reads run
-// on a scratch dataset, the data module's `islemquery` unless another is given.
+// on the dataset given (its connection), or on one of their own on the company connection.
 namespace CustomerCode {
 
 // The six characters of a number: left-padded with "0", a longer text cut to its first six.

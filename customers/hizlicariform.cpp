@@ -1,5 +1,6 @@
 #include "customers/hizlicariform.h"
 
+#include "app/companystatements.h"
 #include "app/formkeys.h"
 #include "app/formregistry.h"
 #include "app/tdm.h"
@@ -83,27 +84,24 @@ void Thizlicariform::XiButton1Click()
 
     // A code another workstation saved since the check gives way to the next free one.
     carikodu = CustomerCode::saveUnderFreeCode(carikodu, [this](const QString& kod) {
-        Dataset& q = dm->islemquery;
-        q.close();
-        q.clearParams();
-        q.setSql({QStringLiteral("insert into cari (cari_kodu,grup,cari_adi,cari_soyadi,firma_adi,gsm,"),
-                  QStringLiteral(" il, ilce , durum, smsbilgi, emailbilgi, telefonbilgi, kayittarihi) Values("
-                                 ":kod,:grup,:adi,:soyadi,:firma,:gsm,:il,:ilce,:durum,:sms,:mail,:telefon,:tarih)")});
-        q.param(QStringLiteral("kod")) = kod;
-        q.param(QStringLiteral("grup")) = QStringLiteral("MÜŞTERİ");
-        q.param(QStringLiteral("adi")) = ui->suiEdit1->text();
-        q.param(QStringLiteral("soyadi")) = ui->suiEdit2->text();
-        q.param(QStringLiteral("firma")) = ui->suiEdit1->text() + QLatin1Char(' ') + ui->suiEdit2->text();
-        q.param(QStringLiteral("gsm")) = ui->suiMaskEdit1->text();
-        q.param(QStringLiteral("il")) = ui->suiEdit3->text();
-        q.param(QStringLiteral("ilce")) = ui->suiEdit4->text();
-        q.param(QStringLiteral("durum")) = QStringLiteral("1");
-        q.param(QStringLiteral("sms")) = ui->CheckGroup1Sms->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
-        q.param(QStringLiteral("mail")) = ui->CheckGroup1Mail->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
-        q.param(QStringLiteral("telefon")) = ui->CheckGroup1Telefon->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
-        q.param(QStringLiteral("tarih")) = TurkishFormat::shortDate(QDate::currentDate());
-        q.exec();
-        q.clearParams();
+        const auto bayrak = [](const QCheckBox* kutu) { return kutu->isChecked() ? QStringLiteral("1") : QStringLiteral("0"); };
+        companyStatements().exec(
+            {QStringLiteral("insert into cari (cari_kodu,grup,cari_adi,cari_soyadi,firma_adi,gsm,"),
+             QStringLiteral(" il, ilce , durum, smsbilgi, emailbilgi, telefonbilgi, kayittarihi) Values("
+                            ":kod,:grup,:adi,:soyadi,:firma,:gsm,:il,:ilce,:durum,:sms,:mail,:telefon,:tarih)")},
+            {{QStringLiteral("kod"), kod},
+             {QStringLiteral("grup"), QStringLiteral("MÜŞTERİ")},
+             {QStringLiteral("adi"), ui->suiEdit1->text()},
+             {QStringLiteral("soyadi"), ui->suiEdit2->text()},
+             {QStringLiteral("firma"), ui->suiEdit1->text() + QLatin1Char(' ') + ui->suiEdit2->text()},
+             {QStringLiteral("gsm"), ui->suiMaskEdit1->text()},
+             {QStringLiteral("il"), ui->suiEdit3->text()},
+             {QStringLiteral("ilce"), ui->suiEdit4->text()},
+             {QStringLiteral("durum"), QStringLiteral("1")},
+             {QStringLiteral("sms"), bayrak(ui->CheckGroup1Sms)},
+             {QStringLiteral("mail"), bayrak(ui->CheckGroup1Mail)},
+             {QStringLiteral("telefon"), bayrak(ui->CheckGroup1Telefon)},
+             {QStringLiteral("tarih"), TurkishFormat::shortDate(QDate::currentDate())}});
     });
     ui->Label7->setText(carikodu);
 

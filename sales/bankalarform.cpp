@@ -37,6 +37,7 @@ enum Sayfa { KartSayfasi = 0, HareketSayfasi = 1, GrafikSayfasi = 2 };
 Tbankalarform::Tbankalarform(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::Tbankalarform>())
 {
     ui->setupUi(this);
+    hareket_.setConnectionName(Tdm::MyConnection1);
     new FormKeyHandler(this);
     auto* keys = new MoneyForms::ButtonKeys(this);
     keys->add(Qt::Key_F3, ui->gelirEkleButton);
@@ -357,7 +358,7 @@ void Tbankalarform::bilgidoldur()
         return;
     ggturgetir();
     const QVariant id = dm->bankahareketquery.value(QStringLiteral("Id"));
-    Dataset& q = dm->islemquery;
+    Dataset& q = hareket_;
     q.reopen({QStringLiteral("Select *  from bankahareketleri where id is not null"), QStringLiteral(" and  Id=:id")},
              {{QStringLiteral("id"), id}});
     if (q.isEmpty()) {

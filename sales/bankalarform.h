@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/dataset.h"
+
 #include <QDialog>
 #include <QString>
 #include <QVariant>
@@ -72,5 +74,6 @@ private:
     std::unique_ptr<Ui::Tbankalarform> ui;
     QChartView* grafikView = nullptr;
     QString kartmodu;          // "YENİ KAYIT" or "DÜZENLE"
+    Dataset hareket_{QStringLiteral("hareket")};   // the movement bilgidoldur reads, on the company connection
     QVariant duzenlenenId;     // the movement bilgidoldur loaded; the group's "Düzenle" writes that one
 };

@@ -1,6 +1,7 @@
 #include "sales/faturaform.h"
 
 #include "app/amountinput.h"
+#include "app/companystatements.h"
 #include "app/formkeys.h"
 #include "app/formregistry.h"
 #include "app/postingsession.h"
@@ -264,12 +265,8 @@ void Tfaturaform::silButtonClick()
         != QMessageBox::Yes)
         return;
     // The current document only: the question names one document.
-    Dataset& islem = dm->islemquery;
-    islem.close();
-    islem.clearParams();
-    islem.setSql({QStringLiteral(" update fatura  set silindi=1"), QStringLiteral(" Where id= :id")});
-    islem.param(QStringLiteral("id")) = deger(q, "Id");
-    islem.exec();
+    companyStatements().exec({QStringLiteral(" update fatura  set silindi=1"), QStringLiteral(" Where id= :id")},
+                             {{QStringLiteral("id"), deger(q, "Id")}});
     Dialogs::message(QStringLiteral("Fatura Başarıyla Silindi."));
     q.refresh();
     tumfaturalar();
@@ -283,13 +280,8 @@ void Tfaturaform::faturalandirButtonClick()
         return;
     }
     try {
-        Dataset& islem = dm->islemquery;
-        islem.close();
-        islem.clearParams();
-        islem.setSql({QStringLiteral(" update fatura set fatura_turu= :tur"), QStringLiteral(" where id= :id")});
-        islem.param(QStringLiteral("tur")) = Turler[1];
-        islem.param(QStringLiteral("id")) = deger(q, "Id");
-        islem.exec();
+        companyStatements().exec({QStringLiteral(" update fatura set fatura_turu= :tur"), QStringLiteral(" where id= :id")},
+                                 {{QStringLiteral("tur"), Turler[1]}, {QStringLiteral("id"), deger(q, "Id")}});
     } catch (const DbError&) {
         Dialogs::message(QStringLiteral("Hatalı işlem gerçekleştirdiniz. "));
         return;

@@ -1,6 +1,7 @@
 #include "sales/hizlisatisform.h"
 
 #include "app/anaekranform.h"
+#include "app/companystatements.h"
 #include "app/currentuser.h"
 #include "app/formkeys.h"
 #include "app/formregistry.h"
@@ -157,15 +158,13 @@ void Thizlisatisform::FormShow()
 {
     hizlibutonlar();
     tusHedefiMiktar = false;
-    Dataset& q = dm->islemquery.reopen({QStringLiteral("select * from cari where hcari=1")});
-    if (q.isEmpty()) {
-        q.close();
+    const auto hizliCari = companyStatements().first({QStringLiteral("select * from cari where hcari=1")});
+    if (!hizliCari) {
         Dialogs::message(QStringLiteral("Lütfen 1 Cariyi Hızlı Satış Carisi Olarak Belirleyiniz."));
         QTimer::singleShot(0, this, &QDialog::reject);
         return;
     }
-    cariid = int(q.field(QStringLiteral("id")).asInteger());
-    q.close();
+    cariid = int(hizliCari->integer(QStringLiteral("id")));
     hizlicari(QString::number(cariid));
     kontrol();
     const QVariant paragorme = dm->usertable.isOpen() && dm->usertable.hasField(QStringLiteral("paragorme"))
@@ -243,11 +242,9 @@ void Thizlisatisform::satirGoster(qint64 satirId)
 
 QString Thizlisatisform::fiyatcek(const QVariant& stokId)
 {
-    Dataset& q = dm->islemquery.reopen({QStringLiteral("select * from stokfiyatlar where stokid= :id and tur=2 order by id asc limit 1")},
-                         {{QStringLiteral("id"), stokId}});
-    const QString fiyat = q.isEmpty() ? QStringLiteral("0") : q.field(QStringLiteral("fiyat")).asAmount().toSql();
-    q.close();
-    return fiyat;
+    const auto q = companyStatements().first(
+        {QStringLiteral("select * from stokfiyatlar where stokid= :id and tur=2 order by id asc limit 1")}, {{QStringLiteral("id"), stokId}});
+    return q ? q->amount(QStringLiteral("fiyat")).toSql() : QStringLiteral("0");
 }
 
 void Thizlisatisform::urunekle(int stokId)
@@ -290,19 +287,17 @@ void Thizlisatisform::barkodOku()
     aramada = true;
     const auto bitti = qScopeGuard([this] { aramada = false; });
     // One indexed look-up per column; only the first card is wanted.
-    Dataset& q = dm->islemquery.reopen({QStringLiteral("select id from stokkartlar where barkodno= :bno or barkodno2= :bno or barkodno3= :bno"
-                                         " or barkodno4= :bno or barkodno5= :bno limit 1")},
-                         {{QStringLiteral("bno"), bno}});
-    if (q.isEmpty()) {
-        q.close();
+    const auto q = companyStatements().first({QStringLiteral("select id from stokkartlar where barkodno= :bno or barkodno2= :bno or barkodno3= :bno"
+                                                             " or barkodno4= :bno or barkodno5= :bno limit 1")},
+                                             {{QStringLiteral("bno"), bno}});
+    if (!q) {
         ui->barkodEdit->clear();
         ui->miktarEdit->setText(QStringLiteral("1"));
         Dialogs::message(QStringLiteral("Tanımsız Barkod Numarası"));
         ui->barkodEdit->setFocus();
         return;
     }
-    const int id = int(q.field(QStringLiteral("id")).asInteger());
-    q.close();
+    const int id = int(q->integer(QStringLiteral("id")));
     urunekle(id);
     ui->barkodEdit->clear();
     ui->barkodEdit->setFocus();
@@ -371,9 +366,10 @@ void Thizlisatisform::hizlibutonlar()
     urunButonSayisi = 0;
     for (QPushButton* b : ui->gruplarSayfasi->findChildren<QPushButton*>())
         delete b;
-    Dataset& q = dm->islemquery.reopen({QStringLiteral("Select * from gruplar  where ustgrup=0 order by id desc limit 40")});
+    const Records gruplar = companyStatements().select({QStringLiteral("Select * from gruplar  where ustgrup=0 order by id desc limit 40")});
     int sol = 10, ust = 10, n = 0;
-    for (q.first(); !q.eof() && n < 40; q.next()) {
+    for (qsizetype i = 0; i < gruplar.size() && n < 40; ++i) {
+        const Record& q = gruplar[i];
         ++n;
         auto* b = new QPushButton(q.value(QStringLiteral("grupadi")).toString(), ui->gruplarSayfasi);
         b->setObjectName(QStringLiteral("grupbtn%1").arg(n));
@@ -389,7 +385,6 @@ void Thizlisatisform::hizlibutonlar()
             sol += n == 1 ? 80 : 83;
         }
     }
-    q.close();
     butonlaraYetir(ui->gruplarSayfasi);
 }
 
@@ -400,10 +395,12 @@ void Thizlisatisform::TusClick(QPushButton* grup)
     urunButonlari.clear();
     ui->butonSayfalari->setTabVisible(1, true);
     ui->butonSayfalari->setCurrentIndex(1);
-    Dataset& q = dm->islemquery.reopen({QStringLiteral("Select * from stokkartlar where grubu=:grup and silindi=0 and hizliurun=1 order by id desc limit 40")},
-                         {{QStringLiteral("grup"), grup->text()}});
+    const Records urunler = companyStatements().select(
+        {QStringLiteral("Select * from stokkartlar where grubu=:grup and silindi=0 and hizliurun=1 order by id desc limit 40")},
+        {{QStringLiteral("grup"), grup->text()}});
     int sol = 10, ust = 10, n = 0;
-    for (q.first(); !q.eof() && n < 40; q.next()) {
+    for (qsizetype i = 0; i < urunler.size() && n < 40; ++i) {
+        const Record& q = urunler[i];
         ++n;
         ++urunButonSayisi;
         const QString ad = q.value(QStringLiteral("stok_adi")).toString();
@@ -419,7 +416,6 @@ void Thizlisatisform::TusClick(QPushButton* grup)
             if (p.isNull())
                 p = QPixmap(ProgramFolder::file(QStringLiteral("images/resimyok.png")));
             if (p.isNull()) {
-                q.close();
                 throw std::runtime_error(QStringLiteral("Resim yüklenemedi: images/resimyok.png").toStdString());
             }
             b->setIcon(QIcon(p));
@@ -435,7 +431,6 @@ void Thizlisatisform::TusClick(QPushButton* grup)
             sol += 125;
         }
     }
-    q.close();
     butonlaraYetir(ui->urunlerSayfasi);
 }
 
@@ -509,12 +504,12 @@ void Thizlisatisform::cariharekethesapla()
         ui->durumLabel->setText(QStringLiteral("Cari Borç Alacaksız"));
         return;
     }
-    Dataset& q = dm->islemquery.reopen({QStringLiteral("Select Sum(borc) as borctutar, Sum(alacak) as alacaktutar  from carihareketler where Id is not null"),
-                          QStringLiteral(" and  cari =:cari")},
-                         {{QStringLiteral("cari"), dm->hcari.value(QStringLiteral("id"))}});
-    const Amount b = q.field(QStringLiteral("borctutar")).asAmount();
-    const Amount a = q.field(QStringLiteral("alacaktutar")).asAmount();
-    q.close();
+    const auto q = companyStatements().first(
+        {QStringLiteral("Select Sum(borc) as borctutar, Sum(alacak) as alacaktutar  from carihareketler where Id is not null"),
+         QStringLiteral(" and  cari =:cari")},
+        {{QStringLiteral("cari"), dm->hcari.value(QStringLiteral("id"))}});
+    const Amount b = q ? q->amount(QStringLiteral("borctutar")) : Amount();
+    const Amount a = q ? q->amount(QStringLiteral("alacaktutar")) : Amount();
     const Amount fark = b - a;
     ui->borcLabel->setText(b.toTurkish() + QStringLiteral(" TL"));
     ui->alacakLabel->setText(a.toTurkish() + QStringLiteral(" TL"));

@@ -2,6 +2,7 @@
 
 #include "app/amountinput.h"
 #include "app/cashaccounts.h"
+#include "app/companystatements.h"
 #include "app/formkeys.h"
 #include "app/formregistry.h"
 #include "app/postingsession.h"
@@ -112,14 +113,11 @@ void Thizlisatisodemeform::FormShow()
     ui->nakitEdit->setFocus();
     hedef = ui->nakitEdit;
 
-    Dataset& c = dm->islemquery.reopen({QStringLiteral("Select * from cari where id=:id")},
-                                       {{QStringLiteral("id"), cariid}});
-    if (!c.isEmpty()) {
-        const QVariant firma = c.value(QStringLiteral("firma_adi"));
-        ui->musteriLabel->setText(c.value(QStringLiteral("cari_adi")).toString() + QLatin1Char(' ') + c.value(QStringLiteral("cari_soyadi")).toString()
+    if (const auto c = companyStatements().first({QStringLiteral("Select * from cari where id=:id")}, {{QStringLiteral("id"), cariid}})) {
+        const QVariant firma = c->value(QStringLiteral("firma_adi"));
+        ui->musteriLabel->setText(c->text(QStringLiteral("cari_adi")) + QLatin1Char(' ') + c->text(QStringLiteral("cari_soyadi"))
                                   + QStringLiteral(" - ") + (firma.isNull() ? QStringLiteral("TANIMSIZ MÜŞTERİ") : firma.toString()));
     }
-    c.close();
     kasagetir();
     bankagetir();
 
@@ -288,10 +286,10 @@ bool Thizlisatisodemeform::islemYap(bool acikHesap)
     p.onAccount = acikHesap;
     p.changeToAccount = ui->paraUstuCheck->isChecked();
 
-    Dataset& c = dm->islemquery.reopen({QStringLiteral("Select cari_adi, cari_soyadi from cari where id=:id")},
-                                       {{QStringLiteral("id"), p.customerId}});
-    p.customerName = c.value(QStringLiteral("cari_adi")).toString() + QLatin1Char(' ') + c.value(QStringLiteral("cari_soyadi")).toString();
-    c.close();
+    const auto c = companyStatements().first({QStringLiteral("Select cari_adi, cari_soyadi from cari where id=:id")},
+                                             {{QStringLiteral("id"), p.customerId}});
+    p.customerName = (c ? c->text(QStringLiteral("cari_adi")) : QString()) + QLatin1Char(' ')
+                     + (c ? c->text(QStringLiteral("cari_soyadi")) : QString());
 
     const QSqlDatabase db = dm->connection();
     if (!acikHesap) {

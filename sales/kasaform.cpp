@@ -34,6 +34,7 @@ enum Sayfa { KartSayfasi = 0, HareketSayfasi = 1, GrafikSayfasi = 2 };
 Tkasaform::Tkasaform(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::Tkasaform>())
 {
     ui->setupUi(this);
+    hareket_.setConnectionName(Tdm::MyConnection1);
     new FormKeyHandler(this);
     auto* keys = new MoneyForms::ButtonKeys(this);
     keys->add(Qt::Key_F2, ui->yeniKasaButton);
@@ -303,7 +304,7 @@ void Tkasaform::bilgidoldur()
     if (id.isNull() || id.toString().isEmpty())
         return;
     ggturgetir();
-    Dataset& q = dm->islemquery;
+    Dataset& q = hareket_;
     q.reopen({QStringLiteral("Select *  from kasa where id is not null"), QStringLiteral(" and Id = :id")},
              {{QStringLiteral("id"), id}});
     if (q.isEmpty()) {

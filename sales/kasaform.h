@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/dataset.h"
+
 #include <QDialog>
 #include <QVariant>
 #include <memory>
@@ -62,5 +64,6 @@ private:
 
     std::unique_ptr<Ui::Tkasaform> ui;
     QChartView* grafikView = nullptr;
+    Dataset hareket_{QStringLiteral("hareket")};   // the movement bilgidoldur reads, on the company connection
     QVariant duzenlenenId;   // the movement bilgidoldur loaded; "Düzelt" writes that one
 };

@@ -1,5 +1,6 @@
 #include "sales/kasaraporform.h"
 
+#include "app/companystatements.h"
 #include "app/conversions.h"
 #include "app/formregistry.h"
 #include "app/tdm.h"
@@ -89,16 +90,13 @@ void Tkasaraporform::raporlaButtonClick()
 
 Amount Tkasaraporform::hesapla(const QString& islem, const QVariant& kasa)
 {
-    Dataset& q = dm->islemquery;
-    q.reopen({QStringLiteral("Select sum(tutar) as islemsonuc From kasa where id is not null "),
-              QStringLiteral(" and islem=:islem "), QStringLiteral(" and kasa=:kasa "),
-              QStringLiteral(" and tarih between :tarih1 and :tarih2 ")},
-             {{QStringLiteral("islem"), islem}, {QStringLiteral("kasa"), kasa},
-              {QStringLiteral("tarih1"), TarihSet(ui->baslangicEdit->date())},
-              {QStringLiteral("tarih2"), TarihSet(ui->bitisEdit->date())}});
-    const Amount sonuc = q.isEmpty() ? Amount() : q.field(QStringLiteral("islemsonuc")).asAmount();
-    q.close();
-    return sonuc;
+    const auto r = companyStatements().first(
+        {QStringLiteral("Select sum(tutar) as islemsonuc From kasa where id is not null "), QStringLiteral(" and islem=:islem "),
+         QStringLiteral(" and kasa=:kasa "), QStringLiteral(" and tarih between :tarih1 and :tarih2 ")},
+        {{QStringLiteral("islem"), islem}, {QStringLiteral("kasa"), kasa},
+         {QStringLiteral("tarih1"), TarihSet(ui->baslangicEdit->date())},
+         {QStringLiteral("tarih2"), TarihSet(ui->bitisEdit->date())}});
+    return r ? r->amount(QStringLiteral("islemsonuc")) : Amount();
 }
 
 void Tkasaraporform::gunluk()

@@ -3,6 +3,7 @@
 #include "app/amountinput.h"
 #include "app/anaekranform.h"
 #include "app/columnfit.h"
+#include "app/companystatements.h"
 #include "app/conversions.h"
 #include "app/reports.h"
 #include "app/tdm.h"
@@ -32,25 +33,18 @@ namespace MoneyForms {
 
 Amount sumOrZero(const QStringList& sql, const QVariantMap& params)
 {
-    Dataset& q = dm->islemquery;
     try {
-        q.reopen(sql, params);
-        const Amount sum = q.isEmpty() ? Amount() : q.field(q.fieldNames().first()).asAmount();
-        q.close();
-        return sum;
+        const auto row = companyStatements().first(sql, params);
+        return row ? Amount::fromVariant(row->at(0)) : Amount();
     } catch (const std::exception&) {
-        q.close();
         return Amount();
     }
 }
 
 QStringList typeNames()
 {
-    Dataset& q = dm->islemquery;
-    q.reopen(QStringLiteral(" select * from ggturleri where id is not null"));
-    const QStringList names = q.columnTexts(QStringLiteral("ggtur"));
-    q.close();
-    return names;
+    return columnTexts(companyStatements().select({QStringLiteral(" select * from ggturleri where id is not null")}),
+                       QStringLiteral("ggtur"));
 }
 
 void fillTypeLists(const QList<QComboBox*>& lists)
@@ -81,12 +75,8 @@ void deleteMovement(Dataset& movements, const QString& table, const QString& que
     }
     if (Dialogs::question(question, QStringLiteral("Silme İşlemi")) != QMessageBox::Yes)
         return;
-    Dataset& q = dm->islemquery;
-    q.close();
-    q.clearParams();
-    q.setSql({QStringLiteral("Delete from ") + table + QLatin1Char(' '), QStringLiteral(" Where id=:id")});
-    q.param(QStringLiteral("id")) = movements.value(QStringLiteral("id"));
-    q.exec();
+    companyStatements().exec({QStringLiteral("Delete from ") + table + QLatin1Char(' '), QStringLiteral(" Where id=:id")},
+                             {{QStringLiteral("id"), movements.value(QStringLiteral("id"))}});
     Dialogs::message(QStringLiteral("Kayıt Başarıyla Silindi."));
     movements.refresh();
 }

@@ -28,7 +28,7 @@ class QWidget;
 // look-ups are app/amountinput.h, app/columnfit.h and app/cashaccounts.h.
 namespace MoneyForms {
 
-// The first column of the first row of a sum over islemquery; 0 when it is Null or the statement
+// The first column of the first row of a sum; 0 when it is Null or the statement
 // fails, as the statistics panels show it.
 Amount sumOrZero(const QStringList& sql, const QVariantMap& params = {});
 

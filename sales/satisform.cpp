@@ -2,6 +2,7 @@
 
 #include "app/amountinput.h"
 #include "app/cashaccounts.h"
+#include "app/companystatements.h"
 #include "app/formkeys.h"
 #include "app/formregistry.h"
 #include "app/postingsession.h"
@@ -45,13 +46,7 @@ const QString Havale = QStringLiteral("Havale");
 
 int calistir(const QStringList& sql, const QVariantMap& params)
 {
-    Dataset& q = dm->islemquery;
-    q.close();
-    q.clearParams();
-    q.setSql(sql);
-    for (auto it = params.begin(); it != params.end(); ++it)
-        q.param(it.key()) = it.value();
-    return q.exec();
+    return companyStatements().exec(sql, params);
 }
 
 // The text before the first "-", trimmed; "0" when there is none.
@@ -375,11 +370,10 @@ void Tsatisform::bilgidoldur()
     }
     ui->ekleButton->setEnabled(true);
     yukleniyor_ = true;
-    Dataset& q = dm->islemquery.reopen({QStringLiteral("Select *  from cari where id is not null"), QStringLiteral(" and  Id =:id"),
-                                          QStringLiteral(" and  silindi=0")},
-                         {{QStringLiteral("id"), cariId_}});
-    if (q.isEmpty()) {
-        q.close();
+    const auto q = companyStatements().first(
+        {QStringLiteral("Select *  from cari where id is not null"), QStringLiteral(" and  Id =:id"), QStringLiteral(" and  silindi=0")},
+        {{QStringLiteral("id"), cariId_}});
+    if (!q) {
         yukleniyor_ = false;
         Dialogs::message(QStringLiteral("Müşteri Bilgilerinde Hata"), QStringLiteral("Hata"));
         return;
@@ -390,10 +384,9 @@ void Tsatisform::bilgidoldur()
         {ui->adres1Edit, "adres1"}, {ui->adres2Edit, "adres2"}, {ui->adres3Edit, "adres3"}, {ui->ilEdit, "il"},
         {ui->ilceEdit, "ilce"}, {ui->gsmEdit, "gsm"}};
     for (const auto& [edit, column] : alanlar)
-        edit->setText(q.field(QString::fromLatin1(column)).asString());
-    adSoyad_ = q.field(QStringLiteral("cari_adi")).asString() + QLatin1Char(' ') + q.field(QStringLiteral("cari_soyadi")).asString();
-    iskonto_ = q.hasField(QStringLiteral("iskonto")) ? q.field(QStringLiteral("iskonto")).asAmount() : Amount();
-    q.close();
+        edit->setText(q->text(QString::fromLatin1(column)));
+    adSoyad_ = q->text(QStringLiteral("cari_adi")) + QLatin1Char(' ') + q->text(QStringLiteral("cari_soyadi"));
+    iskonto_ = q->has(QStringLiteral("iskonto")) ? q->amount(QStringLiteral("iskonto")) : Amount();
 
     Dataset& f = dm->faturaquery;
     const bool taslak = f.isOpen() && !f.isEmpty();
@@ -418,12 +411,10 @@ void Tsatisform::tevkifatyukle()
     const QString simdiki = ui->tevkifatCombo->currentText();
     ui->tevkifatCombo->clear();
     ui->tevkifatCombo->addItem(!simdiki.isEmpty() && simdiki != QLatin1String("Tevkifat Yok") ? simdiki : QStringLiteral("Tevkifat Yok"));
-    Dataset& q = dm->islemquery.reopen({QStringLiteral("Select *  from tevkifat where id is not null"), QStringLiteral(" order by id asc")});
-    for (int i = 0; i < q.recordCount(); ++i) {
-        q.moveTo(i);
-        ui->tevkifatCombo->addItem(q.field(QStringLiteral("kodu")).asString() + QStringLiteral(" - ") + q.field(QStringLiteral("aciklama")).asString());
-    }
-    q.close();
+    const Records tevkifatlar =
+        companyStatements().select({QStringLiteral("Select *  from tevkifat where id is not null"), QStringLiteral(" order by id asc")});
+    for (const Record& r : tevkifatlar)
+        ui->tevkifatCombo->addItem(r.text(QStringLiteral("kodu")) + QStringLiteral(" - ") + r.text(QStringLiteral("aciklama")));
     ui->tevkifatCombo->setCurrentIndex(0);
 }
 

@@ -1,5 +1,6 @@
 #include "service/rapormatikform.h"
 
+#include "app/companystatements.h"
 #include "app/formkeys.h"
 #include "app/formregistry.h"
 #include "app/ownschema.h"
@@ -29,7 +30,7 @@ PELMORA_REGISTER_FORM(Trapormatikform);
 
 // The rows of the statement last run, every column by its position: a join may return two columns of
 // one name, and each shows its own values.
-class SorguSonucu : public QAbstractTableModel {
+class QueryResultModel : public QAbstractTableModel {
 public:
     using QAbstractTableModel::QAbstractTableModel;
 
@@ -171,7 +172,7 @@ Trapormatikform::Trapormatikform(QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::Trapormatikform>()), sonuc_(nullptr)
 {
     ui->setupUi(this);
-    sonuc_ = new SorguSonucu(this);
+    sonuc_ = new QueryResultModel(this);
     ui->sonucGrid->setModel(sonuc_);
     new SqlRenkleri(ui->AdvMemo1->document());
     // Enter steps on from the editor too: a statement is typed on one line or pasted.
@@ -198,13 +199,12 @@ void Trapormatikform::showEvent(QShowEvent* event)
 
 void Trapormatikform::FormShow()
 {
-    Dataset& q = dm->islemquery;
-    q.reopen(QStringLiteral("Select * from sqller where id is not null "));
-    if (q.isEmpty())
+    const Records sqller = companyStatements().select({QStringLiteral("Select * from sqller where id is not null ")});
+    if (sqller.isEmpty())
         return;
     ui->suiComboBox1->clear();
     ui->suiComboBox1->addItem(QStringLiteral("SELECT SQL"));
-    ui->suiComboBox1->addItems(q.columnTexts(QStringLiteral("sqlbaslik")));
+    ui->suiComboBox1->addItems(columnTexts(sqller, QStringLiteral("sqlbaslik")));
     ui->suiComboBox1->setCurrentIndex(0);
 }
 
@@ -212,13 +212,13 @@ void Trapormatikform::suiComboBox1Change()
 {
     sonuc_->baglan(nullptr);
     const auto yeniden = qScopeGuard([this] { sonuc_->baglan(&dm->sqlcalistir); });
-    Dataset& q = dm->islemquery;
-    q.reopen({QStringLiteral("Select * from sqller where id is not null"), QStringLiteral(" and  sqlbaslik= :baslik")},
-             {{QStringLiteral("baslik"), ui->suiComboBox1->currentText()}});
-    if (q.isEmpty())
+    const auto q = companyStatements().first(
+        {QStringLiteral("Select * from sqller where id is not null"), QStringLiteral(" and  sqlbaslik= :baslik")},
+        {{QStringLiteral("baslik"), ui->suiComboBox1->currentText()}});
+    if (!q)
         return;
     ui->AdvMemo1->clear();
-    ui->AdvMemo1->setPlainText(q.value(QStringLiteral("sql")).toString());
+    ui->AdvMemo1->setPlainText(q->text(QStringLiteral("sql")));
 }
 
 // The editor's text goes to the server as it stands: nothing is added to it, nothing in it is taken
@@ -308,14 +308,9 @@ void Trapormatikform::sqlKaydetButtonClick()
         Dialogs::message(QStringLiteral("Sql başlığı en çok 255 karakter olabilir."));
         return;
     }
-    Dataset& q = dm->islemquery;
     try {
-        q.close();
-        q.clearParams();
-        q.setSql(QStringLiteral("insert into sqller (sqlbaslik, `sql`) values (:baslik, :sqlmetni)"));
-        q.param(QStringLiteral("baslik")) = baslik;
-        q.param(QStringLiteral("sqlmetni")) = ui->AdvMemo1->toPlainText();
-        q.exec();
+        companyStatements().exec({QStringLiteral("insert into sqller (sqlbaslik, `sql`) values (:baslik, :sqlmetni)")},
+                                 {{QStringLiteral("baslik"), baslik}, {QStringLiteral("sqlmetni"), ui->AdvMemo1->toPlainText()}});
     } catch (const DbError&) {
         Dialogs::message(QStringLiteral("Sql kaydedilirken bir hata ile karşılaşıldı"));
         return;

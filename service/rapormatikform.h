@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <memory>
 
-class SorguSonucu;
+class QueryResultModel;
 namespace Ui {
 class Trapormatikform;
 }
@@ -34,5 +34,5 @@ private:
     void totalsAfter(const QString& sql);
 
     std::unique_ptr<Ui::Trapormatikform> ui;
-    SorguSonucu* sonuc_;   // the grid's model over `sqlcalistir`, detached while a statement runs
+    QueryResultModel* sonuc_;   // the grid's model over `sqlcalistir`, detached while a statement runs
 };

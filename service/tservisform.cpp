@@ -47,10 +47,9 @@ const QString BilgiBasligi = QStringLiteral("Teknik Servis Bilgi Mesajı");
 const QString IsListesi = QStringLiteral(
     "Select *, c.cihazturu as cturu  from teknikservis t inner join cihazturleri c on c.id=t.cihazturu where t.id is not null");
 
-// Runs a scratch statement on the data module's scratch dataset with bound values.
-Dataset& calistir(const QStringList& satirlar, const QVariantMap& degerler, bool satirDondurur)
+// Runs a statement of the form's own on its dataset `q` with bound values.
+Dataset& calistir(Dataset& q, const QStringList& satirlar, const QVariantMap& degerler, bool satirDondurur)
 {
-    Dataset& q = dm->islemquery;
     q.close();
     q.clearParams();
     q.setSql(satirlar);
@@ -72,6 +71,7 @@ QString sayiMetni(const Amount& a)
 Ttservisform::Ttservisform(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::Ttservisform>())
 {
     ui->setupUi(this);
+    islem_.setConnectionName(Tdm::MyConnection1);
     toolbarItems_ = {ui->yeniServisButton, ui->duzenleButton, ui->silButton, ui->kaydetButton, ui->vazgecButton};
 
     DataBinder binder([](const QString& name) { return dm->dataset(name); });
@@ -474,7 +474,7 @@ void Ttservisform::serviskodu()
         const QString kod = kodMetni(kodCek ? kodCek() : QRandomGenerator::global()->bounded(999999999u));
         if (kod.isEmpty())
             continue;
-        Dataset& q = calistir({QStringLiteral("Select *  from teknikservis where Id is not null"),
+        Dataset& q = calistir(islem_, {QStringLiteral("Select *  from teknikservis where Id is not null"),
                                QStringLiteral(" and  serviskodu =:kod")},
                               {{QStringLiteral("kod"), kod}}, true);
         const bool alinmis = !q.isEmpty();
@@ -513,7 +513,7 @@ int Ttservisform::istatistikal(int tur)
     } else {
         return 0;
     }
-    Dataset& q = calistir(s, {}, true);
+    Dataset& q = calistir(islem_, s, {}, true);
     const int n = int(q.field(QStringLiteral("isler")).asInteger());
     q.close();
     return n;
@@ -563,7 +563,7 @@ void Ttservisform::sqlcalistir(int mode)
     case 4:
         // The messages of the current customer; the job list is not touched, so it is not reopened either
         // (that would move the current job to the first one under the user's hands).
-        ServisMesajlari::listele(cariYok() ? 0 : cari.value(QStringLiteral("id")).toString().toLongLong());
+        ServiceMessages::listele(cariYok() ? 0 : cari.value(QStringLiteral("id")).toString().toLongLong());
         return;
     case 5:
         isEkle();
@@ -586,7 +586,7 @@ void Ttservisform::sqlcalistir(int mode)
 
 QString Ttservisform::cihazturuId()
 {
-    Dataset& q = calistir({QStringLiteral("Select * from cihazturleri where id is not null"),
+    Dataset& q = calistir(islem_, {QStringLiteral("Select * from cihazturleri where id is not null"),
                            QStringLiteral(" and cihazturu=:tur")},
                           {{QStringLiteral("tur"), ui->cihazturuCombo->currentText()}}, true);
     const QString id = q.isEmpty() ? QStringLiteral("0") : q.value(QStringLiteral("id")).toString();
@@ -608,7 +608,7 @@ Amount Ttservisform::iskontoTutari() const
 
 void Ttservisform::girdileriDenetle()
 {
-    const QSqlDatabase db = dm->islemquery.database();
+    const QSqlDatabase db = dm->connection();
     const QString tablo = QStringLiteral("teknikservis");
     const auto metin = [&](const char* sutun, const QString& deger, const QString& kutu) {
         ColumnLimits::checkText(db, tablo, QString::fromLatin1(sutun), deger, kutu);
@@ -665,7 +665,7 @@ void Ttservisform::isEkle()
                     {QStringLiteral("fiyat"), girisfiyati.toSql()},
                     {QStringLiteral("iskonto"), iskonto.toSql()},
                     {QStringLiteral("ucret"), (girisfiyati - iskonto).toSql()}});
-    calistir({QStringLiteral(" insert into teknikservis (ckodu,cihazkodu,cihazturu,cihazadi,barkodno,Cihazserino,Teslimalan,"
+    calistir(islem_, {QStringLiteral(" insert into teknikservis (ckodu,cihazkodu,cihazturu,cihazadi,barkodno,Cihazserino,Teslimalan,"
                              "Teslimtarihi,tahminiTeslimtarihi,tahminiTeslimsaati,"),
               QStringLiteral(" sikayet,cihazaksesuar, yapilacakislemler, aciklama, islemdurumu,serviskodu,"),
               QStringLiteral(" garantidurumu, garantiay, garantiyil, cihazdurumu,yapilanlar,islemfiyati,iskonto,ucret) "
@@ -682,7 +682,7 @@ void Ttservisform::isGuncelle()
     QVariantMap alanlar = isAlanlari();
     alanlar.insert({{QStringLiteral("yapilanlar"), ui->yapilanIslemlerMemo->toPlainText()},
                     {QStringLiteral("id"), dm->tservisquery.value(QStringLiteral("id"))}});
-    calistir({QStringLiteral("Update teknikservis set"),
+    calistir(islem_, {QStringLiteral("Update teknikservis set"),
               QStringLiteral("  CihazKodu=:cihazkodu,"), QStringLiteral("  serviskodu=:kod,"),
               QStringLiteral("  Cihazturu=:cihazturu,"), QStringLiteral("  Cihazadi=:cihazadi,"),
               QStringLiteral("  barkodno=:barkodno,"), QStringLiteral("  cihazserino=:seri,"),
@@ -697,7 +697,7 @@ void Ttservisform::isGuncelle()
 
 void Ttservisform::isSil()
 {
-    calistir({QStringLiteral("Delete from teknikservis "), QStringLiteral(" Where id=:id")},
+    calistir(islem_, {QStringLiteral("Delete from teknikservis "), QStringLiteral(" Where id=:id")},
              {{QStringLiteral("id"), dm->tservisquery.value(QStringLiteral("id"))}}, false);
 }
 
@@ -848,7 +848,7 @@ void Ttservisform::cihazturugetir()
         : QString();
     try {
         // In table order: without the order the server reads the names' index.
-        Dataset& q = calistir({QStringLiteral("Select * from cihazturleri where id is not null"),
+        Dataset& q = calistir(islem_, {QStringLiteral("Select * from cihazturleri where id is not null"),
                                QStringLiteral(" order by id")}, {}, true);
         const QSignalBlocker sessiz(kutu);
         kutu->clear();
@@ -867,7 +867,7 @@ void Ttservisform::cihazturugetir()
 
 void Ttservisform::islemturugetir()
 {
-    Dataset& q = calistir({QStringLiteral("Select DISTINCT(islemturu)  from cihazislemler where id is not null")}, {}, true);
+    Dataset& q = calistir(islem_, {QStringLiteral("Select DISTINCT(islemturu)  from cihazislemler where id is not null")}, {}, true);
     const QStringList turler = q.columnTexts(QStringLiteral("islemturu"));
     q.close();
     for (QComboBox* kutu : {ui->islemTuruCombo, ui->kIslemTuruCombo}) {
@@ -888,7 +888,7 @@ void Ttservisform::servisislemgetir(const QString& islemturu)
         s << QStringLiteral(" and islemturu=:itur ");
         p.insert(QStringLiteral("itur"), islemturu);
     }
-    Dataset& q = calistir(s, p, true);
+    Dataset& q = calistir(islem_, s, p, true);
     const QStringList islemler = q.columnTexts(QStringLiteral("islem"));
     q.close();
     for (QListWidget* liste : {ui->islemListesi, ui->kIslemListesi}) {
@@ -913,7 +913,7 @@ void Ttservisform::islemListesiDblClick(const QString& islem)
         s << QStringLiteral(" and islemturu=:itur");
         p.insert(QStringLiteral("itur"), tur);
     }
-    Dataset& q = calistir(s, p, true);
+    Dataset& q = calistir(islem_, s, p, true);
     if (q.isEmpty()) {
         q.close();
         return;   // taken off the price list since the list was filled
@@ -958,7 +958,7 @@ void Ttservisform::cihazadiara()
 {
     QListWidget* liste = ui->cihazadiListe;
     liste->clear();
-    Dataset& q = calistir({QStringLiteral("Select distinct(cihazadi) from teknikservis where id is not null"),
+    Dataset& q = calistir(islem_, {QStringLiteral("Select distinct(cihazadi) from teknikservis where id is not null"),
                            QStringLiteral(" and cihazadi like :ad")},
                           {{QStringLiteral("ad"), LikePattern::contains(ui->cihazadiEdit->text())}}, true);
     const QStringList adlar = q.columnTexts(QStringLiteral("cihazadi"));
@@ -1112,7 +1112,7 @@ void Ttservisform::kIslemListesiDblClick(const QString& islem)
         s << QStringLiteral(" and islemturu=:itur");
         p.insert(QStringLiteral("itur"), tur);
     }
-    Dataset& q = calistir(s, p, true);
+    Dataset& q = calistir(islem_, s, p, true);
     if (q.isEmpty()) {
         q.close();
         return;
@@ -1188,7 +1188,7 @@ void Ttservisform::servisiKapatButtonClick()
             throw std::invalid_argument(serviceChargeBelowZeroMessage().toStdString());
         if (!odemeHesabi())
             return;
-        const QSqlDatabase db = dm->islemquery.database();
+        const QSqlDatabase db = dm->connection();
         ColumnLimits::checkAmount(db, QStringLiteral("teknikservis"), QStringLiteral("ucret"), c.charge,
                                   QStringLiteral("Toplam Servis Tutarı"));
         ColumnLimits::checkAmount(db, QStringLiteral("carihareketler"), QStringLiteral("borc"), c.charge,
@@ -1249,7 +1249,7 @@ void Ttservisform::servisiKapatButtonClick()
     t.open();
     // Only a job that really closed is announced; a failure to tell the customer leaves the form as it was.
     runGuarded([&c] {
-        ServisMesajlari::kapanisSmsi(c.customerId.toLongLong(), c.jobId, c.deviceState, currentUserId());
+        ServiceMessages::kapanisSmsi(c.customerId.toLongLong(), c.jobId, c.deviceState, currentUserId());
     });
     islemler(Kaydet);
     kayitmodu.clear();
@@ -1269,7 +1269,7 @@ void Ttservisform::servisiAcikBirakButtonClick()
             islemTutari = kapanisTutari(ui->islemTutariEdit, QStringLiteral("İşlem Tutarı"));
             iskonto = kapanisTutari(ui->iskontoTutariEdit, QStringLiteral("İskonto Tutarı"));
             toplam = kapanisTutari(ui->toplamServisTutariEdit, QStringLiteral("Toplam Servis Tutarı"));
-            const QSqlDatabase db = dm->islemquery.database();
+            const QSqlDatabase db = dm->connection();
             const QString tablo = QStringLiteral("teknikservis");
             ColumnLimits::checkAmount(db, tablo, QStringLiteral("islemfiyati"), islemTutari, QStringLiteral("İşlem Tutarı"));
             ColumnLimits::checkAmount(db, tablo, QStringLiteral("iskonto"), iskonto, QStringLiteral("İskonto Tutarı"));
@@ -1278,7 +1278,7 @@ void Ttservisform::servisiAcikBirakButtonClick()
             Dialogs::message(QString::fromStdString(e.what()), BilgiBasligi);
             return;   // the panel stays with what was typed
         }
-        calistir({QStringLiteral("Update teknikservis set"), QStringLiteral("  islemfiyati=:fiyat,"),
+        calistir(islem_, {QStringLiteral("Update teknikservis set"), QStringLiteral("  islemfiyati=:fiyat,"),
                   QStringLiteral("  iskonto=:iskonto,"), QStringLiteral("  ucret=:ucret,"), QStringLiteral("  birimi=:birimi,"),
                   QStringLiteral("  cihazdurumu=:durum,"), QStringLiteral("  yapilanlar=:yapilanlar"), QStringLiteral(" Where id=:id")},
                  {{QStringLiteral("fiyat"), islemTutari.toSql()},
@@ -1305,9 +1305,9 @@ void Ttservisform::islemdenVazgecButtonClick()
 
 // --- the messages page ---
 
-ServisMesajlari::Alici Ttservisform::mesajAlicisi() const
+ServiceMessages::Recipient Ttservisform::mesajAlicisi() const
 {
-    ServisMesajlari::Alici a;
+    ServiceMessages::Recipient a;
     if (cariYok())
         return a;
     const Dataset& c = dm->cariquery;
@@ -1323,13 +1323,13 @@ ServisMesajlari::Alici Ttservisform::mesajAlicisi() const
 
 void Ttservisform::emailgonder(const QString& metin)
 {
-    ServisMesajlari::emailgonder(mesajAlicisi(), metin, currentUserId());
+    ServiceMessages::emailgonder(mesajAlicisi(), metin, currentUserId());
     sqlcalistir(4);
 }
 
 void Ttservisform::telefonkaydet(const QString& metin)
 {
-    ServisMesajlari::telefonkaydet(mesajAlicisi(), metin, currentUserId());
+    ServiceMessages::telefonkaydet(mesajAlicisi(), metin, currentUserId());
     sqlcalistir(4);
 }
 
@@ -1338,7 +1338,7 @@ void Ttservisform::mesajGonderButtonClick()
     const QString metin = ui->AdvMemo1->toPlainText().trimmed();
     const QString sekil = ui->mesajSekliCombo->currentText();
     if (sekil == QLatin1String("SMS")) {
-        ServisMesajlari::smsGonder(mesajAlicisi(), metin, currentUserId());
+        ServiceMessages::smsGonder(mesajAlicisi(), metin, currentUserId());
         sqlcalistir(4);
     } else if (sekil == QLatin1String("E-MAIL")) {
         emailgonder(metin);
@@ -1354,5 +1354,5 @@ void Ttservisform::mesajTemizleButtonClick()
 
 void Ttservisform::smsRaporlaClick()
 {
-    ServisMesajlari::smsRaporla(mesajAlicisi().cari);
+    ServiceMessages::smsRaporla(mesajAlicisi().cari);
 }

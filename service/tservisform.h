@@ -1,7 +1,8 @@
 #pragma once
 
 #include "platform/amount.h"
-#include "service/servismesajlari.h"
+#include "platform/dataset.h"
+#include "service/servicemessages.h"
 
 #include <QDialog>
 #include <QString>
@@ -121,7 +122,7 @@ private:
     void toplamServisTutariHesapla();
     Amount kapanisTutari(QLineEdit* kutu, const QString& ad) const;   // raises std::invalid_argument
     void yanSayfalar(bool gorunur);   // the customer and messages tabs, hidden while a job is typed or closed
-    ServisMesajlari::Alici mesajAlicisi() const;
+    ServiceMessages::Recipient mesajAlicisi() const;
 
     std::unique_ptr<Ui::Ttservisform> ui;
     QMenu* popup_ = nullptr;
@@ -130,4 +131,5 @@ private:
     Amount toplamBedel_;
     QVariant kasaId_, bankaId_;   // found by the payment-account check
     bool yukleniyor_ = false;   // the job page is being filled by a program, not typed
+    Dataset islem_{QStringLiteral("servisislem")};   // the statements the form runs for itself
 };

@@ -1,6 +1,7 @@
 #include "service/urunhizmetform.h"
 
 #include "app/anaekranform.h"
+#include "app/companystatements.h"
 #include "app/conversions.h"
 #include "app/formkeys.h"
 #include "app/formregistry.h"
@@ -236,15 +237,10 @@ void Turunhizmetform::SureyiUzat1Click()
 
 void Turunhizmetform::calistir(const QString& sql, const QVariant& id, const QVariant& tarih)
 {
-    Dataset& q = dm->islemquery;
-    q.close();
-    q.clearParams();
-    q.setSql({sql});
+    QVariantMap degerler{{QStringLiteral("id"), id}};
     if (tarih.isValid())
-        q.param(QStringLiteral("tarih")) = tarih;
-    q.param(QStringLiteral("id")) = id;
-    q.exec();
-    q.clearParams();
+        degerler.insert(QStringLiteral("tarih"), tarih);
+    companyStatements().exec({sql}, degerler);
 }
 
 // Any date is taken, an earlier one too. A failure leaves the panel open with the chosen date.

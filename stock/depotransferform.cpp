@@ -13,8 +13,8 @@
 #include "platform/guarded.h"
 #include "platform/transaction.h"
 #include "postings/depottransfer.h"
+#include "stock/stockfilter.h"
 #include "stock/stocklistcolours.h"
-#include "stock/stokfiltresi.h"
 
 #include "ui_depotransferform.h"
 
@@ -168,7 +168,7 @@ void TDepotransferform::filtrele()
              << QStringLiteral(" where s1.id is not null ") << QStringLiteral(" and sk.silindi=0");
     sutunlar << QStringLiteral("KDV ORANI|KDV ORANI|");
 
-    StokFiltresi f;
+    StockFilter f;
     f.barkod = ui->barkodEdit->text();
     f.kod = ui->stokKoduEdit->text();
     f.ad = ui->stokAdiEdit->text();
@@ -179,7 +179,7 @@ void TDepotransferform::filtrele()
     f.fiyatAlt = ui->fiyatAltEdit->text();
     f.fiyatUst = ui->fiyatUstEdit->text();
     f.tablo = QStringLiteral("sk");
-    f.uygula(stok, satirlar);
+    f.apply(stok, satirlar);
     for (int i = 0; i < depolar.size(); ++i)
         stok.param(QStringLiteral("depo%1").arg(i + 1)) = depolar.at(i);
     stok.addSql(QStringLiteral("group by s1.stok_id"));

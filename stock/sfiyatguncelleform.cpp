@@ -1,6 +1,7 @@
 #include "stock/sfiyatguncelleform.h"
 
 #include "app/anaekranform.h"
+#include "app/companystatements.h"
 #include "app/formkeys.h"
 #include "app/formregistry.h"
 #include "app/reports.h"
@@ -12,8 +13,8 @@
 #include "platform/dialogs.h"
 #include "platform/guarded.h"
 #include "platform/transaction.h"
+#include "stock/stockfilter.h"
 #include "stock/stocklistcolours.h"
-#include "stock/stokfiltresi.h"
 
 #include "ui_sfiyatguncelleform.h"
 
@@ -83,11 +84,9 @@ bool Tsfiyatguncelleform::eventFilter(QObject* watched, QEvent* event)
 
 void Tsfiyatguncelleform::FormShow()
 {
-    Dataset& q = dm->islemquery;
-    const auto doldur = [&q](QComboBox* combo, const QString& sql, const QString& alan) {
-        q.reopen(sql);
-        const QStringList metinler = q.columnTexts(alan);
-        q.close();
+    const Statements st = companyStatements();
+    const auto doldur = [&st](QComboBox* combo, const QString& sql, const QString& alan) {
+        const QStringList metinler = columnTexts(st.select({sql}), alan);
         combo->clear();
         combo->addItems(metinler);
         combo->setCurrentIndex(-1);
@@ -97,9 +96,9 @@ void Tsfiyatguncelleform::FormShow()
     doldur(ui->fiyatTuruCombo, QStringLiteral(" select distinct(fiyatbaslik) from stokfiyatlar"), QStringLiteral("fiyatbaslik"));
 }
 
-StokFiltresi Tsfiyatguncelleform::filtre(const QString& tablo) const
+StockFilter Tsfiyatguncelleform::filtre(const QString& tablo) const
 {
-    StokFiltresi f;
+    StockFilter f;
     f.barkod = ui->barkodEdit->text();
     f.kod = ui->stokKoduEdit->text();
     f.ad = ui->stokAdiEdit->text();
@@ -119,7 +118,7 @@ void Tsfiyatguncelleform::filtrele()
     Dataset& stok = dm->stokquery;
     if (stok.isEditing())
         stok.cancel();
-    filtre(QString()).uygula(
+    filtre(QString()).apply(
         stok, {QStringLiteral("select * from stokkartlar where Id is not null "), QStringLiteral(" and silindi=0")});
     stok.addSql(QStringLiteral(" order by id desc"));
     stok.open();
@@ -152,35 +151,35 @@ void Tsfiyatguncelleform::fiyatlariDegistirButtonClick()
     if (!oran)
         throw std::invalid_argument(
             QStringLiteral("\"Oran\" alanına geçerli bir sayı yazınız (örnek: 2,5).").toStdString());
-    const StokFiltresi f = filtre(QStringLiteral("s"));
+    const StockFilter f = filtre(QStringLiteral("s"));
     const QString yeni = yeniFiyat(ui->yuzdeRadio->isChecked(), ui->arttirRadio->isChecked());
     const QStringList kosullar{QStringLiteral(" where sf.id is not null"), QStringLiteral(" and fiyatbaslik= :fbaslik "),
                                QStringLiteral(" and s.silindi=0")};
-    Dataset& q = dm->islemquery;
     const auto hazirla = [&](const QString& bas) {
-        f.uygula(q, QStringList{bas} + kosullar);
-        q.param(QStringLiteral("fbaslik")) = baslik;
-        q.param(QStringLiteral("oran")) = oran->toSql();
+        StockFilter::Statement s = f.statement(QStringList{bas} + kosullar);
+        s.values.insert(QStringLiteral("fbaslik"), baslik);
+        s.values.insert(QStringLiteral("oran"), oran->toSql());
+        return s;
     };
     Sonuc sonuc = Sonuc::Tamam;
     try {
         // A bad price bound raises here, before anything is read or written.
-        hazirla(QStringLiteral("select count(*) as sayi from stokfiyatlar sf inner join stokkartlar s on sf.stokid=s.id"));
-        q.addSql(QStringLiteral(" and abs(round(%1, 4)) >= %2").arg(yeni, FiyatSiniri));
-        q.open();
-        const qlonglong sigmayan = q.field(QStringLiteral("sayi")).asInteger();
-        q.close();
+        StockFilter::Statement sayim =
+            hazirla(QStringLiteral("select count(*) as sayi from stokfiyatlar sf inner join stokkartlar s on sf.stokid=s.id"));
+        sayim.lines << QStringLiteral(" and abs(round(%1, 4)) >= %2").arg(yeni, FiyatSiniri);
+        const Statements st = companyStatements();
+        const qlonglong sigmayan = st.first(sayim.lines, sayim.values)->integer(QStringLiteral("sayi"));
         if (sigmayan > 0) {
             sonuc = Sonuc::Sigmiyor;
         } else {
             Transaction t(Tdm::MyConnection1);
-            hazirla(QStringLiteral("Update stokfiyatlar sf inner join stokkartlar s on sf.stokid=s.id set") +
-                    QStringLiteral(" fiyat=") + yeni + QLatin1Char(' '));
-            q.exec();
+            const StockFilter::Statement guncelle = hazirla(
+                QStringLiteral("Update stokfiyatlar sf inner join stokkartlar s on sf.stokid=s.id set") + QStringLiteral(" fiyat=") + yeni
+                + QLatin1Char(' '));
+            st.exec(guncelle.lines, guncelle.values);
             t.commit();
         }
     } catch (const DbError&) {
-        q.close();
         Dialogs::message(QStringLiteral("İşlem sırasında hata ile karşılaşıldı."));
         return;
     }

@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <memory>
 
-struct StokFiltresi;
+struct StockFilter;
 namespace Ui {
 class Tsfiyatguncelleform;
 }
@@ -30,7 +30,7 @@ protected:
 
 private:
     // The filter as the inputs stand now; `tablo` is the stock card's alias in the statement.
-    StokFiltresi filtre(const QString& tablo) const;
+    StockFilter filtre(const QString& tablo) const;
 
     std::unique_ptr<Ui::Tsfiyatguncelleform> ui;
 };

@@ -15,9 +15,9 @@
 #include "platform/guarded.h"
 #include "platform/report/reportcomponent.h"
 #include "platform/transaction.h"
+#include "stock/stockfilter.h"
 #include "stock/stocklistcolours.h"
 #include "stock/stockquantity.h"
-#include "stock/stokfiltresi.h"
 
 #include "ui_stokbarkodform.h"
 
@@ -103,7 +103,7 @@ void TStokbarkodform::FormShow()
 
 void TStokbarkodform::stokSorgulaButtonClick()
 {
-    StokFiltresi f;
+    StockFilter f;
     f.barkod = ui->sorguBarkodEdit->text();
     f.kod = ui->sorguKodEdit->text();
     f.ad = ui->sorguAdEdit->text();
@@ -116,7 +116,7 @@ void TStokbarkodform::stokSorgulaButtonClick()
     Dataset& stok = dm->stokquery;
     if (stok.isEditing())
         stok.cancel();
-    f.uygula(stok, {QStringLiteral("select * from stokkartlar where Id is not null "), QStringLiteral(" and silindi=0")});
+    f.apply(stok, {QStringLiteral("select * from stokkartlar where Id is not null "), QStringLiteral(" and silindi=0")});
     stok.open();
 }
 

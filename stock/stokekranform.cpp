@@ -24,9 +24,9 @@
 #include "stock/birimform.h"
 #include "stock/grupform.h"
 #include "stock/markaform.h"
+#include "stock/stockfilter.h"
 #include "stock/stocklistcolours.h"
 #include "stock/stockquantity.h"
-#include "stock/stokfiltresi.h"
 #include "stock/stokgircikform.h"
 
 #include "ui_stokekranform.h"
@@ -263,7 +263,7 @@ void Tstokekranform::listeyiAc(const QStringList& satirlar)
 
 void Tstokekranform::sorgula()
 {
-    StokFiltresi f;
+    StockFilter f;
     f.barkod = ui->sorguBarkodEdit->text();
     f.kod = ui->sorguKodEdit->text();
     f.ad = ui->sorguAdEdit->text();
@@ -276,7 +276,7 @@ void Tstokekranform::sorgula()
     Dataset& stok = dm->stokquery;
     if (stok.isEditing())
         stok.cancel();
-    f.uygula(stok, {QStringLiteral("select * from stokkartlar where Id is not null "), QStringLiteral(" and silindi=0")});
+    f.apply(stok, {QStringLiteral("select * from stokkartlar where Id is not null "), QStringLiteral(" and silindi=0")});
     anasql = stok.sqlLines();
     stok.open();
 }

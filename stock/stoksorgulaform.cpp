@@ -1,14 +1,15 @@
 #include "stock/stoksorgulaform.h"
 
+#include "app/companystatements.h"
 #include "app/formkeys.h"
 #include "app/formregistry.h"
 #include "app/tdm.h"
 #include "platform/databinder.h"
 #include "platform/dataset.h"
 #include "platform/guarded.h"
+#include "stock/stockfilter.h"
 #include "stock/stockquantity.h"
 #include "stock/stokekranform.h"
-#include "stock/stokfiltresi.h"
 
 #include "ui_stoksorgulaform.h"
 
@@ -56,12 +57,8 @@ bool Tstoksorgulaform::eventFilter(QObject* watched, QEvent* event)
 
 void Tstoksorgulaform::FormShow()
 {
-    Dataset& q = dm->islemquery;
-    q.reopen(QStringLiteral(" select * from gruplar  where id is not null and ustgrup=0"));
-    QStringList gruplar;
-    for (q.first(); !q.eof(); q.next())
-        gruplar << q.field(QStringLiteral("grupadi")).asString();
-    q.close();
+    const QStringList gruplar = columnTexts(
+        companyStatements().select({QStringLiteral(" select * from gruplar  where id is not null and ustgrup=0")}), QStringLiteral("grupadi"));
     {
         // Filling the combo is not a change of the filter.
         const QSignalBlocker sessiz(ui->grubuCombo);
@@ -77,7 +74,7 @@ void Tstoksorgulaform::sorgula()
 {
     if (kapaniyor_)
         return;
-    StokFiltresi f;
+    StockFilter f;
     f.kod = ui->stokKoduEdit->text();
     f.ad = ui->stokAdiEdit->text();
     if (!ui->grubuCombo->currentText().isEmpty())
@@ -86,7 +83,7 @@ void Tstoksorgulaform::sorgula()
     Dataset& stok = dm->stokquery;
     if (stok.isEditing())
         stok.cancel();
-    f.uygula(stok, {QStringLiteral("select * from stokkartlar where Id is not null ")});
+    f.apply(stok, {QStringLiteral("select * from stokkartlar where Id is not null ")});
     stok.addSql(QStringLiteral(" order by id desc limit 100"));
     stok.open();
     stokqueryAfterScroll();
@@ -118,14 +115,12 @@ void Tstoksorgulaform::stokqueryAfterScroll()
     istatistikGoster(sayiMetni(m.giren), sayiMetni(m.cikan), sayiMetni(m.kalan()));
 
     ui->fiyatList->clear();
-    Dataset& q = dm->islemquery;
-    q.reopen(QStringLiteral(" select * from stokfiyatlar  where tur=2 and stokid=:stid and id is not null "),
-             {{QStringLiteral("stid"), id}});
-    for (q.first(); !q.eof(); q.next()) {
-        const QString fiyat = q.field(QStringLiteral("fiyat")).isNull() ? QString() : sayiMetni(q.field(QStringLiteral("fiyat")).asAmount());
-        ui->fiyatList->addItem(q.field(QStringLiteral("fiyatbaslik")).asString() + QStringLiteral("       : ") + fiyat);
+    const Records fiyatlar = companyStatements().select(
+        {QStringLiteral(" select * from stokfiyatlar  where tur=2 and stokid=:stid and id is not null ")}, {{QStringLiteral("stid"), id}});
+    for (const Record& r : fiyatlar) {
+        const QString fiyat = r.isNull(QStringLiteral("fiyat")) ? QString() : sayiMetni(r.amount(QStringLiteral("fiyat")));
+        ui->fiyatList->addItem(r.text(QStringLiteral("fiyatbaslik")) + QStringLiteral("       : ") + fiyat);
     }
-    q.close();
 }
 
 void Tstoksorgulaform::done(int result)

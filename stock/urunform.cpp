@@ -19,8 +19,8 @@
 #include "postings/lineamounts.h"
 #include "postings/salesdocument.h"
 #include "stock/kategoriform.h"
+#include "stock/stockfilter.h"
 #include "stock/stokekranform.h"
-#include "stock/stokfiltresi.h"
 
 #include "ui_urunform.h"
 
@@ -226,7 +226,7 @@ void Turunform::vazgecButtonClick()
 
 void Turunform::stokara()
 {
-    StokFiltresi filtre;
+    StockFilter filtre;
     filtre.barkod = ui->barkodEdit->text();
     filtre.kod = ui->aramaStokKoduEdit->text();
     filtre.ad = ui->stokAdiEdit->text();
@@ -234,7 +234,7 @@ void Turunform::stokara()
         filtre.grup = ui->grubuEdit->text();
     Dataset& stok = dm->stokquery;
     // Deleted cards are offered too.
-    filtre.uygula(stok, {QStringLiteral("select * from stokkartlar where Id is not null ")});
+    filtre.apply(stok, {QStringLiteral("select * from stokkartlar where Id is not null ")});
     stok.addSql(QStringLiteral(" order by id desc limit 100"));
     stok.open();
 }

@@ -1,6 +1,7 @@
 #include "stock/urunstokraporform.h"
 
 #include "app/anaekranform.h"
+#include "app/companystatements.h"
 #include "app/conversions.h"
 #include "app/formkeys.h"
 #include "app/formregistry.h"
@@ -66,21 +67,6 @@ std::optional<Amount> fiyat(const QLineEdit* kutu)
         throw std::invalid_argument(
             QStringLiteral("Fiyat aralığına geçerli bir tutar giriniz: \"%1\"").arg(kutu->text()).toStdString());
     return a;
-}
-
-QStringList adlar(Dataset& q, const QString& sql, const QString& alan, const QVariantMap& degerler = {})
-{
-    q.close();
-    q.clearParams();
-    q.setSql(sql);
-    for (auto it = degerler.cbegin(); it != degerler.cend(); ++it)
-        q.param(it.key()) = it.value();
-    q.open();
-    QStringList out;
-    for (q.first(); !q.eof(); q.next())
-        out << q.field(alan).asString();
-    q.close();
-    return out;
 }
 
 void ac(Dataset& q, const QStringList& satirlar, const QVariantMap& degerler)
@@ -305,11 +291,12 @@ bool Turunstokraporform::eventFilter(QObject* watched, QEvent* event)
 
 void Turunstokraporform::FormShow()
 {
-    Dataset& q = dm->islemquery;
-    const QStringList gruplar = adlar(q, QStringLiteral(" select * from gruplar where id is not null"), QStringLiteral("grupadi"));
-    const QStringList birimler = adlar(q, QStringLiteral(" select * from birimler where id is not null"), QStringLiteral("birimadi"));
-    depolar_ = adlar(q, QStringLiteral(" select * from depolar where id is not null  and durum= :durum"), QStringLiteral("depoadi"),
-                     {{QStringLiteral("durum"), QStringLiteral("AKTİF")}});
+    const Statements st = companyStatements();
+    const QStringList gruplar = columnTexts(st.select({QStringLiteral(" select * from gruplar where id is not null")}), QStringLiteral("grupadi"));
+    const QStringList birimler = columnTexts(st.select({QStringLiteral(" select * from birimler where id is not null")}), QStringLiteral("birimadi"));
+    depolar_ = columnTexts(st.select({QStringLiteral(" select * from depolar where id is not null  and durum= :durum")},
+                                     {{QStringLiteral("durum"), QStringLiteral("AKTİF")}}),
+                           QStringLiteral("depoadi"));
     {
         // Filling the combos is not a change of the filter.
         const QSignalBlocker g(grupCombo_), b(birimCombo_);

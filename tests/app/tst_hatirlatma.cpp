@@ -1,9 +1,9 @@
-#include "app/ajandasayfasi.h"
+#include "app/agendapage.h"
 #include "app/anaekranform.h"
 #include "app/formregistry.h"
 #include "app/hatirlatmaform.h"
-#include "app/hatirlatmakontrol.h"
-#include "app/istatistiksayfasi.h"
+#include "app/reminderalerts.h"
+#include "app/statisticspage.h"
 #include "app/tdm.h"
 #include "platform/alertwindow.h"
 #include "platform/datanavigator.h"
@@ -37,16 +37,16 @@ class HatirlatmaTest : public QObject {
     Q_OBJECT
     std::unique_ptr<CompanyFixture> company_;
     std::unique_ptr<QWidget> host_;
-    std::unique_ptr<HatirlatmaKontrol> pass_;
+    std::unique_ptr<ReminderAlerts> pass_;
     int sesler_ = 0;
 
     CompanyFixture& c() { return *company_; }
 
     // A pass of its own whose today is that date, and whose sound is counted.
-    HatirlatmaKontrol& yeniPass(const QDate& bugun, const QTime& saat = QTime(12, 0))
+    ReminderAlerts& yeniPass(const QDate& bugun, const QTime& saat = QTime(12, 0))
     {
         pass_.reset();
-        pass_ = std::make_unique<HatirlatmaKontrol>(host_.get());
+        pass_ = std::make_unique<ReminderAlerts>(host_.get());
         pass_->setParent(nullptr);
         pass_->setClock([bugun, saat] { return QDateTime(bugun, saat); });
         pass_->setRetryInterval(10);
@@ -133,7 +133,7 @@ private slots:
         QFETCH(QString, mesaj);
         c().insert(QStringLiteral("stokkartlar"),
                    {{"stok_kodu", "S1"}, {"stok_adi", "Vida"}, {"adet", adet}, {"minseviye", minseviye}, {"stokuyari", uyari}});
-        HatirlatmaKontrol& pass = yeniPass(QDate(2024, 3, 5));
+        ReminderAlerts& pass = yeniPass(QDate(2024, 3, 5));
         pass.hatirlatmakontrol();
         QCOMPARE(mesajlar(), mesaj.isEmpty() ? QStringList() : QStringList{mesaj});
         // The follow-up step sounds once, rows or not; the window shows only with something to say.
@@ -176,7 +176,7 @@ private slots:
         QCOMPARE(mesajlar(), alarm ? QStringList{"Ayşe Şahin isimli müşterimizin bugün doğum günü"} : QStringList());
 
         QWidget sayfa;
-        IstatistikSayfasi istatistik(&sayfa);
+        StatisticsPage istatistik(&sayfa);
         istatistik.setClock([bugun] { return bugun; });
         istatistik.istatistikdoldur(1);
         QCOMPARE(liste(istatistik.dogumGunleri()),
@@ -225,7 +225,7 @@ private slots:
                                                          + QStringLiteral(" tarihinde sona erecektir.")});
 
         QWidget sayfa;
-        IstatistikSayfasi istatistik(&sayfa);
+        StatisticsPage istatistik(&sayfa);
         istatistik.setClock([bugun] { return bugun; });
         istatistik.istatistikdoldur(2);
         QCOMPARE(satirlar(istatistik.takipListesi()),
@@ -241,7 +241,7 @@ private slots:
         hatirlatma(QStringLiteral("Pasif"), QDateTime(bugun, QTime(11, 0)), QDateTime(bugun, QTime(12, 0)), 1);
         hatirlatma(QStringLiteral("Gece yarısını aşan"), QDateTime(bugun, QTime(23, 0)), QDateTime(bugun.addDays(1), QTime(1, 0)));
 
-        HatirlatmaKontrol& pass = yeniPass(bugun, QTime(8, 0));
+        ReminderAlerts& pass = yeniPass(bugun, QTime(8, 0));
         pass.hatirlatmakontrol();
         PopupNotifier* bildirim = pass.bildirim(id);
         QVERIFY(bildirim && bildirim->isVisible());
@@ -261,7 +261,7 @@ private slots:
         QVERIFY(!pass_->bildirim(id));
 
         // "No" keeps it active.
-        HatirlatmaKontrol& bugunku = yeniPass(bugun);
+        ReminderAlerts& bugunku = yeniPass(bugun);
         bugunku.hatirlatmakontrol();
         Dialogs::answerNext(QMessageBox::No);
         bugunku.bildirim(id)->clickLink();
@@ -292,7 +292,7 @@ private slots:
     void alertWindowAccumulates()
     {
         c().insert(QStringLiteral("stokkartlar"), {{"stok_kodu", "S1"}, {"stok_adi", "Vida"}, {"adet", 1}, {"minseviye", "4"}, {"stokuyari", 1}});
-        HatirlatmaKontrol& pass = yeniPass(QDate(2024, 3, 5));
+        ReminderAlerts& pass = yeniPass(QDate(2024, 3, 5));
         AlertWindow* pencere = pass.uyariPenceresi();
         pass.hatirlatmakontrol();
         QCOMPARE(pencere->positionText(), QStringLiteral("1 of 1"));
@@ -325,7 +325,7 @@ private slots:
         const int bilinmeyen = c().insert(QStringLiteral("teknikservis"), {{"cari", "\" or 1=1 or \""}});
         const int bagli = c().insert(QStringLiteral("teknikservis"), {{"cari", "C'1"}, {"ckodu", 77}});
 
-        HatirlatmaKontrol& pass = yeniPass(QDate(2024, 3, 5));
+        ReminderAlerts& pass = yeniPass(QDate(2024, 3, 5));
         pass.hatirlatmakontrol();
         const auto ckodu = [&](int id) { return c().scalar("select ckodu from teknikservis where id=:id", {{"id", id}}); };
         QCOMPARE(ckodu(bilinen).toInt(), ali);
@@ -357,7 +357,7 @@ private slots:
         hareket(silinen, "500", "0");
 
         QWidget sayfa;
-        IstatistikSayfasi istatistik(&sayfa);
+        StatisticsPage istatistik(&sayfa);
         istatistik.istatistikdoldur(3);
         QCOMPARE(satirlar(istatistik.cariListesi()),
                  (QStringList{QStringLiteral("%1|Veli Kaya|-1.000,00").arg(veli), QStringLiteral("%1|Ali Kaya|1.000,25").arg(ali)}));
@@ -369,7 +369,7 @@ private slots:
     void runsUnderFormsWaitsForTransactionsAndBoxes()
     {
         c().insert(QStringLiteral("stokkartlar"), {{"stok_kodu", "S1"}, {"stok_adi", "Vida"}, {"adet", 1}, {"minseviye", "4"}, {"stokuyari", 1}});
-        HatirlatmaKontrol& pass = yeniPass(QDate(2024, 3, 5));
+        ReminderAlerts& pass = yeniPass(QDate(2024, 3, 5));
         host_->show();
 
         QDialog form(host_.get());
@@ -419,7 +419,7 @@ private slots:
     {
         c().insert(QStringLiteral("stokkartlar"), {{"stok_kodu", "S1"}, {"stok_adi", "Vida"}, {"adet", 1}, {"minseviye", "4"}, {"stokuyari", 1}});
         c().exec("alter table urunhizmettakip rename to urunhizmettakip_yok");
-        HatirlatmaKontrol& pass = yeniPass(QDate(2024, 3, 5));
+        ReminderAlerts& pass = yeniPass(QDate(2024, 3, 5));
         pass.hatirlatmakontrol();
         c().exec("alter table urunhizmettakip_yok rename to urunhizmettakip");
         c().exec("alter table urunhizmettakip rename to urunhizmettakip_yok");   // still away at the next tick
@@ -492,7 +492,7 @@ private slots:
 
         QWidget sayfa;
         QCalendarWidget* takvim = new QCalendarWidget(&sayfa);
-        AjandaSayfasi ajanda(&sayfa, takvim);
+        AgendaPage ajanda(&sayfa, takvim);
         ajanda.setClock([bugun] { return bugun; });
         ajanda.goster();
         DayPlanner* p = ajanda.planlayici();

@@ -1,5 +1,5 @@
 #include "app/anaekranform.h"
-#include "app/hatirlatmakontrol.h"
+#include "app/reminderalerts.h"
 #include "platform/alertwindow.h"
 #include "platform/dialogs.h"
 #include "tests/support/mainwindowfixture.h"
@@ -29,7 +29,7 @@ private slots:
         fx_->db().exec(QStringLiteral("insert into stokkartlar (stok_kodu, stok_adi, adet, minseviye, stokuyari) "
                                       "values ('S1', 'Vida', 2, '5', 1)"));
         auto window = fx_->start(fx_->adminId());
-        HatirlatmaKontrol* pass = window->hatirlatma();
+        ReminderAlerts* pass = window->hatirlatma();
         AlertWindow* uyari = pass->uyariPenceresi();
         const QString mesaj = QStringLiteral("Vida Adlı Stok 2 Adet Kalmış ve Min. Seviye Altına Düşmüştür.");
         QCOMPARE(uyari->messages(), QStringList{mesaj});

@@ -1,6 +1,6 @@
 #include "app/kullaniciform.h"
 #include "app/tdm.h"
-#include "app/yetkiler.h"
+#include "app/permissions.h"
 #include "platform/datagrid.h"
 #include "platform/dialogs.h"
 #include "platform/programfolder.h"

@@ -1,10 +1,10 @@
-#include "app/tutariyazi.h"
+#include "app/doubleamountinwords.h"
 
 #include <QTest>
 
-Q_DECLARE_METATYPE(TutariYazi::Direction)
+Q_DECLARE_METATYPE(DoubleAmountInWords::Direction)
 
-using namespace TutariYazi;
+using namespace DoubleAmountInWords;
 
 class TutariYaziTest : public QObject {
     Q_OBJECT
@@ -50,7 +50,7 @@ private slots:
         QFETCH(int, kind);
         QFETCH(int, mode);
         QFETCH(double, amount);
-        QTEST(TutariYazi::tutariyaziyacevir(kind, mode, amount), "words");
+        QTEST(DoubleAmountInWords::tutariyaziyacevir(kind, mode, amount), "words");
     }
 
     // The pair is set by the previous call even when that call writes nothing.
@@ -70,8 +70,8 @@ private slots:
         QFETCH(int, previousKind);
         QFETCH(int, kind);
         QFETCH(double, amount);
-        QCOMPARE(TutariYazi::tutariyaziyacevir(previousKind, 0, 0.0), QString());
-        QTEST(TutariYazi::tutariyaziyacevir(kind, 0, amount), "words");
+        QCOMPARE(DoubleAmountInWords::tutariyaziyacevir(previousKind, 0, 0.0), QString());
+        QTEST(DoubleAmountInWords::tutariyaziyacevir(kind, 0, amount), "words");
     }
 
     void sayiyiyaziyacevir_data()
@@ -105,7 +105,7 @@ private slots:
     void sayiyiyaziyacevir()
     {
         QFETCH(double, amount);
-        QTEST(TutariYazi::sayiyiyaziyacevir(amount), "words");
+        QTEST(DoubleAmountInWords::sayiyiyaziyacevir(amount), "words");
     }
 
     void ucbasamakyazi_data()
@@ -124,7 +124,7 @@ private slots:
     void ucbasamakyazi()
     {
         QFETCH(QString, digits);
-        QTEST(TutariYazi::ucbasamakyazi(digits), "words");
+        QTEST(DoubleAmountInWords::ucbasamakyazi(digits), "words");
     }
 
     void turkceharfcevir_data()
@@ -145,7 +145,7 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(Direction, direction);
-        QTEST(TutariYazi::turkceharfcevir(text, direction), "converted");
+        QTEST(DoubleAmountInWords::turkceharfcevir(text, direction), "converted");
     }
 };
 

@@ -1,5 +1,5 @@
 #include "app/tdm.h"
-#include "app/yetkiler.h"
+#include "app/permissions.h"
 #include "platform/inifile.h"
 #include "platform/programfolder.h"
 #include "tests/support/testdb.h"

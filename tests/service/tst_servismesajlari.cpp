@@ -1,7 +1,7 @@
 #include "app/anaekranform.h"
 #include "platform/datagrid.h"
 #include "platform/dialogs.h"
-#include "service/servismesajlari.h"
+#include "service/servicemessages.h"
 #include "service/tservisform.h"
 #include "tests/support/companyfixture.h"
 #include "tests/support/fakehttpserver.h"
@@ -225,7 +225,7 @@ private slots:
         if (gider)
             beklenen << SmsGitti;
         if (gsmYok)
-            beklenen << ServisMesajlari::GsmYok;
+            beklenen << ServiceMessages::GsmYok;
         QCOMPARE(shownTexts(), beklenen);
         const QList<FakeHttpServer::Request> istekler = gonderimler();
         QCOMPARE(istekler.size(), gider ? 1 : 0);
@@ -389,7 +389,7 @@ private slots:
                                            << hata + QStringLiteral("Alıcı e-posta adresi yok.");
         QTest::newRow("no company") << "sirket yok" << "Merhaba" << int(Dialogs::Kind::Message)
                                     << "Mail gönderilemedi. Kayıtlı Şirket Bulunamadı.";
-        QTest::newRow("empty text") << "ok" << "   " << int(Dialogs::Kind::Message) << ServisMesajlari::MetinYok;
+        QTest::newRow("empty text") << "ok" << "   " << int(Dialogs::Kind::Message) << ServiceMessages::MetinYok;
     }
     // "E-MAIL": the mail from the company's address to the customer, the log row only for a mail the
     // server took, and the outcome told in "Mail Bilgilendirme".
@@ -508,7 +508,7 @@ private slots:
             yaz(*f, QStringLiteral("Merhaba"), sekil);
             tikla(*f, "mesajGonderButton");
         }
-        QCOMPARE(shownTexts(), QStringList{ServisMesajlari::CariYok});
+        QCOMPARE(shownTexts(), QStringList{ServiceMessages::CariYok});
         QVERIFY(gateway_->requests().isEmpty());
         QCOMPARE(scalar(QStringLiteral("select count(*) from bilgilendirmeler")).toInt(), 1);
 

@@ -1,4 +1,4 @@
-#include "app/istatistiksayfasi.h"
+#include "app/statisticspage.h"
 
 #include "app/tdm.h"
 #include "platform/columnsizer.h"
@@ -46,7 +46,7 @@ void satirEkle(QTableWidget* t, const QStringList& hucreler)
 }
 }
 
-IstatistikSayfasi::IstatistikSayfasi(QWidget* sayfa) : QObject(sayfa)
+StatisticsPage::StatisticsPage(QWidget* sayfa) : QObject(sayfa)
 {
     sorgu_.setParent(this);
     sorgu_.setConnectionName(Tdm::MyConnection1);
@@ -71,13 +71,13 @@ IstatistikSayfasi::IstatistikSayfasi(QWidget* sayfa) : QObject(sayfa)
     layout->addWidget(grup(QStringLiteral("Cari Hesap Listesi"), cariListesi_), 1);
 }
 
-void IstatistikSayfasi::doldur()
+void StatisticsPage::doldur()
 {
     for (int liste = 1; liste <= 3; ++liste)
         istatistikdoldur(liste);
 }
 
-void IstatistikSayfasi::istatistikdoldur(int liste)
+void StatisticsPage::istatistikdoldur(int liste)
 {
     switch (liste) {
     case 1:
@@ -95,7 +95,7 @@ void IstatistikSayfasi::istatistikdoldur(int liste)
 }
 
 // Today and the next four days, by month and day of the birth date: a birth year never passes for a day.
-void IstatistikSayfasi::dogumGunuListesi(const QDate& bugun)
+void StatisticsPage::dogumGunuListesi(const QDate& bugun)
 {
     QStringList sql{QStringLiteral(" select id,concat(cari_adi,\" \",cari_soyadi) as adsoyad,dogumtarihi, "
                                    "floor(DATEDIFF(:bugun,dogumtarihi)/365) as yas from cari where id is not null")};
@@ -123,7 +123,7 @@ void IstatistikSayfasi::dogumGunuListesi(const QDate& bugun)
 }
 
 // "Kalan Süre" is today minus the end date, as the list has always shown it: negative while the end lies ahead.
-void IstatistikSayfasi::takipListesiDoldur(const QDate& bugun)
+void StatisticsPage::takipListesiDoldur(const QDate& bugun)
 {
     QStringList sql{QStringLiteral(" select id, urunhizmetadi,uruntur, floor(DATEDIFF(:bugun,bitistarih)) as yas "
                                    "from urunhizmettakip where id is not null")};
@@ -151,7 +151,7 @@ void IstatistikSayfasi::takipListesiDoldur(const QDate& bugun)
     sorgu_.close();
 }
 
-void IstatistikSayfasi::cariListesiDoldur()
+void StatisticsPage::cariListesiDoldur()
 {
     sorgu_.reopen({QStringLiteral(" Select c.id,concat(cari_adi,\" \",cari_soyadi) as adsoyad, sum(borc-alacak) as toplam "),
                    QStringLiteral(" from cari c inner join carihareketler ch on ch.cari=c.id"), QStringLiteral(" where c.id is not null"),

@@ -1,5 +1,6 @@
-#include "service/servismesajlari.h"
+#include "service/servicemessages.h"
 
+#include "app/companystatements.h"
 #include "app/customermail.h"
 #include "app/sms.h"
 #include "app/tdm.h"
@@ -10,9 +11,9 @@
 #include <QDate>
 #include <exception>
 
-const QString ServisMesajlari::CariYok = QStringLiteral("Lütfen önce bir cari seçiniz.");
-const QString ServisMesajlari::MetinYok = QStringLiteral("Mesajınız Gönderilemedi. Lütfen Mesaj Metni Yazınız");
-const QString ServisMesajlari::GsmYok =
+const QString ServiceMessages::CariYok = QStringLiteral("Lütfen önce bir cari seçiniz.");
+const QString ServiceMessages::MetinYok = QStringLiteral("Mesajınız Gönderilemedi. Lütfen Mesaj Metni Yazınız");
+const QString ServiceMessages::GsmYok =
     QStringLiteral("Carinin cep telefonu numarası kayıtlı olmadığı için SMS gönderilemedi.");
 
 namespace {
@@ -33,7 +34,7 @@ QString gun(const QDate& d)
 }
 }
 
-void ServisMesajlari::listele(qint64 cari)
+void ServiceMessages::listele(qint64 cari)
 {
     Dataset& q = dm->bilgilendirmequery;
     if (cari <= 0) {
@@ -46,7 +47,7 @@ void ServisMesajlari::listele(qint64 cari)
     q.open();
 }
 
-void ServisMesajlari::smsGonder(const Alici& alici, const QString& metin, int userId)
+void ServiceMessages::smsGonder(const Recipient& alici, const QString& metin, int userId)
 {
     if (alici.cari <= 0) {
         Dialogs::message(CariYok);
@@ -63,7 +64,7 @@ void ServisMesajlari::smsGonder(const Alici& alici, const QString& metin, int us
     Sms::gonder(alici.gsm.trimmed(), metin.trimmed(), true, userId, Sms::Recipient{alici.cari, alici.tservisid});
 }
 
-bool ServisMesajlari::emailgonder(const Alici& alici, const QString& metin, int userId)
+bool ServiceMessages::emailgonder(const Recipient& alici, const QString& metin, int userId)
 {
     if (alici.cari <= 0) {
         Dialogs::message(CariYok);
@@ -89,27 +90,25 @@ bool ServisMesajlari::emailgonder(const Alici& alici, const QString& metin, int 
     return true;
 }
 
-void ServisMesajlari::telefonkaydet(const Alici& alici, const QString& metin, int userId)
+void ServiceMessages::telefonkaydet(const Recipient& alici, const QString& metin, int userId)
 {
     if (alici.cari <= 0) {
         Dialogs::message(CariYok);
         return;
     }
     const QString bugun = gun(QDate::currentDate());
-    Dataset& q = hazirla(dm->islemquery,
-                         {QStringLiteral("insert into bilgilendirmeler (cari, tservisid, mesaj, tarih,"),
-                          QStringLiteral(" durum, mesajid, gonderen, mesajsekli ) Values(:cari,:is,:mesaj,:tarih,'ARANDI',"
-                                         ":mesajid,:gonderen,'TELEFON')")});
-    q.param(QStringLiteral("cari")) = alici.cari;
-    q.param(QStringLiteral("is")) = alici.tservisid;
-    q.param(QStringLiteral("mesaj")) = metin;
-    q.param(QStringLiteral("tarih")) = bugun;
-    q.param(QStringLiteral("mesajid")) = bugun;
-    q.param(QStringLiteral("gonderen")) = userId;
-    q.exec();
+    companyStatements().exec({QStringLiteral("insert into bilgilendirmeler (cari, tservisid, mesaj, tarih,"),
+                              QStringLiteral(" durum, mesajid, gonderen, mesajsekli ) Values(:cari,:is,:mesaj,:tarih,'ARANDI',"
+                                             ":mesajid,:gonderen,'TELEFON')")},
+                             {{QStringLiteral("cari"), alici.cari},
+                              {QStringLiteral("is"), alici.tservisid},
+                              {QStringLiteral("mesaj"), metin},
+                              {QStringLiteral("tarih"), bugun},
+                              {QStringLiteral("mesajid"), bugun},
+                              {QStringLiteral("gonderen"), userId}});
 }
 
-void ServisMesajlari::smsRaporla(qint64 cari)
+void ServiceMessages::smsRaporla(qint64 cari)
 {
     if (cari <= 0) {
         Dialogs::message(CariYok);
@@ -139,29 +138,24 @@ void ServisMesajlari::smsRaporla(qint64 cari)
         std::rethrow_exception(hata);
 }
 
-QString ServisMesajlari::servisSmsMetni(const QString& adi, const QString& soyadi, const QString& durum)
+QString ServiceMessages::servisSmsMetni(const QString& adi, const QString& soyadi, const QString& durum)
 {
     return QStringLiteral("SAYIN : ") + adi + QLatin1Char(' ') + soyadi + QLatin1Char(',')
         + QStringLiteral(" Firmamızda bulunan cihazınız ile ilgili ") + durum
         + QStringLiteral(" işlemi gerçekleştirilmiştir.. Bilginize.");
 }
 
-void ServisMesajlari::kapanisSmsi(qint64 cari, qint64 tservisid, const QString& durum, int userId)
+void ServiceMessages::kapanisSmsi(qint64 cari, qint64 tservisid, const QString& durum, int userId)
 {
     if (WorkstationSettings().read(QStringLiteral("Program"), QStringLiteral("tservissms")).trimmed() != QLatin1String("1"))
         return;
-    Dataset& q = hazirla(dm->islemquery, {QStringLiteral("Select cari_adi, cari_soyadi, gsm, smsbilgi from cari"),
-                                          QStringLiteral(" where id=:id")});
-    q.param(QStringLiteral("id")) = cari;
-    q.open();
-    if (q.isEmpty() || q.value(QStringLiteral("smsbilgi")).toInt() != 1) {   // Null counts as 0
-        q.close();
+    const auto q = companyStatements().first(
+        {QStringLiteral("Select cari_adi, cari_soyadi, gsm, smsbilgi from cari"), QStringLiteral(" where id=:id")},
+        {{QStringLiteral("id"), cari}});
+    if (!q || q->value(QStringLiteral("smsbilgi")).toInt() != 1)   // Null counts as 0
         return;
-    }
-    const QString metin = servisSmsMetni(q.value(QStringLiteral("cari_adi")).toString(),
-                                         q.value(QStringLiteral("cari_soyadi")).toString(), durum);
-    const QString gsm = q.value(QStringLiteral("gsm")).toString().trimmed();
-    q.close();
+    const QString metin = servisSmsMetni(q->text(QStringLiteral("cari_adi")), q->text(QStringLiteral("cari_soyadi")), durum);
+    const QString gsm = q->text(QStringLiteral("gsm")).trimmed();
     if (gsm.isEmpty()) {
         Dialogs::message(GsmYok);
         return;

@@ -6,10 +6,10 @@
 // e-mail and the phone log to the current customer, the list of their notifications, the delivery
 // report) and the SMS that tells a customer their job was closed. Every log row names the customer and
 // the job actually messaged; every text is bound.
-namespace ServisMesajlari {
+namespace ServiceMessages {
 
 // The customer a message goes to and the job it is about (0: none).
-struct Alici {
+struct Recipient {
     qint64 cari = 0;
     qint64 tservisid = 0;
     QString gsm;
@@ -26,14 +26,14 @@ void listele(qint64 cari);
 
 // Sends the text by SMS with the customer and the job named in its log row. An empty text or a customer
 // without a mobile number is refused with a message; nothing is sent.
-void smsGonder(const Alici& alici, const QString& metin, int userId);
+void smsGonder(const Recipient& alici, const QString& metin, int userId);
 
 // E-mail from the company's address with its log row; the outcome is told in "Mail Bilgilendirme".
 // Returns whether the server took the mail.
-bool emailgonder(const Alici& alici, const QString& metin, int userId);
+bool emailgonder(const Recipient& alici, const QString& metin, int userId);
 
 // The log row of a phone call: 'ARANDI', the day alone as its time and its id.
-void telefonkaydet(const Alici& alici, const QString& metin, int userId);
+void telefonkaydet(const Recipient& alici, const QString& metin, int userId);
 
 // Asks the delivery report for each of the customer's SMS not yet delivered; rows without a message id
 // (the second gateway's) are left alone.

@@ -1,4 +1,4 @@
-#include "app/guncellemepaneli.h"
+#include "app/updatepanel.h"
 
 #include "app/services.h"
 #include "app/workstationsettings.h"
@@ -6,7 +6,7 @@
 #include "platform/guarded.h"
 #include "platform/http.h"
 
-#include "ui_guncellemepaneli.h"
+#include "ui_updatepanel.h"
 
 #include <QDir>
 #include <QEvent>
@@ -21,8 +21,8 @@ const QString Program = QStringLiteral("Program");
 const QString Anahtar = QStringLiteral("guncelleklasor");
 }
 
-Guncellemepaneli::Guncellemepaneli(QFrame* frame, QLayout* windowLayout)
-    : QObject(frame), frame_(frame), ui(std::make_unique<Ui::Guncellemepaneli>())
+UpdatePanel::UpdatePanel(QFrame* frame, QLayout* windowLayout)
+    : QObject(frame), frame_(frame), ui(std::make_unique<Ui::UpdatePanel>())
 {
     windowLayout->removeWidget(frame_);
     ui->setupUi(frame_);
@@ -37,9 +37,9 @@ Guncellemepaneli::Guncellemepaneli(QFrame* frame, QLayout* windowLayout)
     connect(ui->indirButton, &QPushButton::clicked, this, guarded([this] { indirButtonClick(); }));
 }
 
-Guncellemepaneli::~Guncellemepaneli() = default;
+UpdatePanel::~UpdatePanel() = default;
 
-void Guncellemepaneli::goster(const QString& link)
+void UpdatePanel::goster(const QString& link)
 {
     link_ = link;
     const WorkstationSettings ayarlar;
@@ -57,14 +57,14 @@ void Guncellemepaneli::goster(const QString& link)
     acilis_->start();
 }
 
-QRect Guncellemepaneli::ortadaki() const
+QRect UpdatePanel::ortadaki() const
 {
     const QSize boyut(500, 250);
     const QWidget* pencere = frame_->parentWidget();
     return QRect(QPoint((pencere->width() - boyut.width()) / 2, (pencere->height() - boyut.height()) / 2), boyut);
 }
 
-bool Guncellemepaneli::eventFilter(QObject* watched, QEvent* event)
+bool UpdatePanel::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Resize && frame_->isVisible()) {
         if (acilis_->state() == QAbstractAnimation::Running)
@@ -75,13 +75,13 @@ bool Guncellemepaneli::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
-void Guncellemepaneli::vazgecButtonClick()
+void UpdatePanel::vazgecButtonClick()
 {
     acilis_->stop();
     frame_->hide();
 }
 
-QString Guncellemepaneli::hedefDosya()
+QString UpdatePanel::hedefDosya()
 {
     // An empty setting falls back like an absent one rather than aiming at the root of the disk.
     QString klasor = WorkstationSettings().read(Program, Anahtar);
@@ -91,7 +91,7 @@ QString Guncellemepaneli::hedefDosya()
                            + QStringLiteral(".rar"));
 }
 
-void Guncellemepaneli::indirButtonClick()
+void UpdatePanel::indirButtonClick()
 {
     QProgressBar* bar = ui->indirmeBar;
     const auto ilerleme = [bar](qint64 alinan, qint64 toplam) {

@@ -1,4 +1,4 @@
-#include "app/ajandasayfasi.h"
+#include "app/agendapage.h"
 
 #include "app/tdm.h"
 #include "platform/dayplanner.h"
@@ -8,7 +8,7 @@
 #include <QCalendarWidget>
 #include <QHBoxLayout>
 
-AjandaSayfasi::AjandaSayfasi(QWidget* sayfa, QCalendarWidget* takvim) : QObject(sayfa), takvim_(takvim)
+AgendaPage::AgendaPage(QWidget* sayfa, QCalendarWidget* takvim) : QObject(sayfa), takvim_(takvim)
 {
     sorgu_.setParent(this);
     sorgu_.setConnectionName(Tdm::MyConnection1);
@@ -34,21 +34,21 @@ AjandaSayfasi::AjandaSayfasi(QWidget* sayfa, QCalendarWidget* takvim) : QObject(
     connect(planlayici_, &DayPlanner::rangeChanged, this, guarded([this](const QDate& ilkGun) { planlayiciKaydi(ilkGun); }));
 }
 
-void AjandaSayfasi::goster()
+void AgendaPage::goster()
 {
     const QDate bugun = clock_();
     takvim_->setSelectedDate(bugun);
     gunlereGit(bugun);
 }
 
-void AjandaSayfasi::gunlereGit(const QDate& ilkGun)
+void AgendaPage::gunlereGit(const QDate& ilkGun)
 {
     planlayici_->setFirstDay(ilkGun);
     yukle();
     UpdateHeaders();
 }
 
-void AjandaSayfasi::UpdateHeaders()
+void AgendaPage::UpdateHeaders()
 {
     QStringList basliklar{QString()};
     for (int k = 1; k <= planlayici_->dayCount(); ++k)
@@ -56,12 +56,12 @@ void AjandaSayfasi::UpdateHeaders()
     planlayici_->setHeaderCaptions(basliklar);
 }
 
-void AjandaSayfasi::takvimTiklandi(const QDate& tarih)
+void AgendaPage::takvimTiklandi(const QDate& tarih)
 {
     gunlereGit(tarih);
 }
 
-void AjandaSayfasi::planlayiciKaydi(const QDate& ilkGun)
+void AgendaPage::planlayiciKaydi(const QDate& ilkGun)
 {
     yukle();
     UpdateHeaders();
@@ -69,7 +69,7 @@ void AjandaSayfasi::planlayiciKaydi(const QDate& ilkGun)
 }
 
 // The reminders that start within the shown days; the bounds are bound values.
-void AjandaSayfasi::yukle()
+void AgendaPage::yukle()
 {
     const QDate ilk = planlayici_->firstDay();
     sorgu_.reopen({QStringLiteral(" Select * from hatirlatmalar"), QStringLiteral(" where baslangic >= :ilk and baslangic < :son"),

@@ -13,10 +13,10 @@ class QWidget;
 // The main window's page "İstatistikler": customers whose birthday comes within five days, follow-ups
 // that run out soon, and the balance of every customer with movements. Built into the page it is given;
 // filled afresh each time the page is shown, on a dataset of its own.
-class IstatistikSayfasi : public QObject {
+class StatisticsPage : public QObject {
     Q_OBJECT
 public:
-    explicit IstatistikSayfasi(QWidget* sayfa);
+    explicit StatisticsPage(QWidget* sayfa);
 
     using Clock = std::function<QDate()>;
     void setClock(Clock clock) { clock_ = std::move(clock); }

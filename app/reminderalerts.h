@@ -22,12 +22,12 @@ class QWidget;
 // one all day). It waits only while a transaction is open (its statements would join a posting's),
 // while a box or picker waits for an answer, while a menu is open or while a pass runs, and runs once
 // that is over. A failing statement ends its step, not the pass, and is reported once.
-class HatirlatmaKontrol : public QObject {
+class ReminderAlerts : public QObject {
     Q_OBJECT
 public:
     // `host` is the window the alerts belong to; the alert window and the pop-ups are its children.
-    explicit HatirlatmaKontrol(QWidget* host);
-    ~HatirlatmaKontrol() override;
+    explicit ReminderAlerts(QWidget* host);
+    ~ReminderAlerts() override;
 
     using Clock = std::function<QDateTime()>;
     void setClock(Clock clock) { clock_ = std::move(clock); }

@@ -6,7 +6,7 @@
 
 // The amount in words under its documented names, for callers holding a double; the words themselves
 // are the postings' AmountInWords, which works on the exact decimal.
-namespace TutariYazi {
+namespace DoubleAmountInWords {
 
 using Direction = AmountInWords::Direction;
 

@@ -14,10 +14,10 @@ class QWidget;
 // calendar. Items are the reminders starting within the shown days, read on a dataset of its own;
 // clicking a date in the calendar moves the days there, and the planner's next and previous move the
 // calendar with them.
-class AjandaSayfasi : public QObject {
+class AgendaPage : public QObject {
     Q_OBJECT
 public:
-    AjandaSayfasi(QWidget* sayfa, QCalendarWidget* takvim);
+    AgendaPage(QWidget* sayfa, QCalendarWidget* takvim);
 
     using Clock = std::function<QDate()>;
     void setClock(Clock clock) { clock_ = std::move(clock); }

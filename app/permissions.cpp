@@ -1,4 +1,4 @@
-#include "app/yetkiler.h"
+#include "app/permissions.h"
 
 #include "app/conversions.h"
 #include "platform/dataset.h"

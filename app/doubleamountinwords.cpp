@@ -1,4 +1,4 @@
-#include "app/tutariyazi.h"
+#include "app/doubleamountinwords.h"
 
 #include <QLocale>
 #include <cmath>
@@ -10,12 +10,12 @@ QString shortest(double amount)
 }
 }
 
-QString TutariYazi::tutariyaziyacevir(int kind, int mode, double amount)
+QString DoubleAmountInWords::tutariyaziyacevir(int kind, int mode, double amount)
 {
     return AmountInWords::tutariyaziyacevir(kind, mode, shortest(amount));
 }
 
-QString TutariYazi::sayiyiyaziyacevir(double amount)
+QString DoubleAmountInWords::sayiyiyaziyacevir(double amount)
 {
     return AmountInWords::sayiyiyaziyacevir(shortest(amount));
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 #include <optional>
 
 class Dataset;
@@ -10,7 +11,7 @@ class Dataset;
 // columns as one condition, then code, name, group and unit fragments, then the sales-price range.
 // Every value is bound (LIKE patterns too); an empty text adds nothing. Group and unit are optional
 // because each screen decides when its combo counts (the card adds them for any text but "SEÇİNİZ").
-struct StokFiltresi {
+struct StockFilter {
     QString barkod;
     QString kod;
     QString ad;
@@ -22,8 +23,16 @@ struct StokFiltresi {
     // (`birim` of the price rows): every column is written after it ("s" gives "s.Birim").
     QString tablo;
 
+    // The given lines followed by one line per condition, with the values they bind. A price that is not
+    // a number raises std::invalid_argument with a Turkish message.
+    struct Statement {
+        QStringList lines;
+        QVariantMap values;
+    };
+    Statement statement(const QStringList& satirlar) const;
+
     // Replaces the dataset's SQL with the given lines followed by one line per condition, and binds the
     // values; the dataset is closed, ready to open. A price that is not a number raises
     // std::invalid_argument with a Turkish message before the dataset is touched.
-    void uygula(Dataset& ds, const QStringList& satirlar) const;
+    void apply(Dataset& ds, const QStringList& satirlar) const;
 };

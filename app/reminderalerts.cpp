@@ -1,4 +1,4 @@
-#include "app/hatirlatmakontrol.h"
+#include "app/reminderalerts.h"
 
 #include "app/conversions.h"
 #include "app/tdm.h"
@@ -37,7 +37,7 @@ void adim(QString& hata, const std::function<void()>& is)
 }
 }
 
-HatirlatmaKontrol::HatirlatmaKontrol(QWidget* host) : QObject(host), host_(host)
+ReminderAlerts::ReminderAlerts(QWidget* host) : QObject(host), host_(host)
 {
     for (Dataset* ds : {&sorgu_, &servis_, &cari_, &islem_}) {
         ds->setParent(this);
@@ -55,16 +55,16 @@ HatirlatmaKontrol::HatirlatmaKontrol(QWidget* host) : QObject(host), host_(host)
             }));
 }
 
-HatirlatmaKontrol::~HatirlatmaKontrol() = default;
+ReminderAlerts::~ReminderAlerts() = default;
 
-bool HatirlatmaKontrol::mesgul() const
+bool ReminderAlerts::mesgul() const
 {
     return calisiyor_ || Transaction::anyActive() || Dialogs::boxShowing() || QApplication::activePopupWidget();
 }
 
 // Under an open form every other window is blocked; tied to the form, the alert window's buttons and
 // a note's link answer while it is open. Without a form they belong to their own window again.
-void HatirlatmaKontrol::acikFormaBagla(QWidget* pencere) const
+void ReminderAlerts::acikFormaBagla(QWidget* pencere) const
 {
     QWindow* w = pencere->windowHandle();
     if (!w || !pencere->isVisible())
@@ -76,7 +76,7 @@ void HatirlatmaKontrol::acikFormaBagla(QWidget* pencere) const
         w->setTransientParent(sahip->windowHandle());
 }
 
-void HatirlatmaKontrol::hatirlatmakontrol()
+void ReminderAlerts::hatirlatmakontrol()
 {
     if (mesgul()) {
         ertelendi_ = true;
@@ -87,7 +87,7 @@ void HatirlatmaKontrol::hatirlatmakontrol()
     calistir();
 }
 
-void HatirlatmaKontrol::baslangictaCalistir()
+void ReminderAlerts::baslangictaCalistir()
 {
     if (calisiyor_)
         return;
@@ -95,7 +95,7 @@ void HatirlatmaKontrol::baslangictaCalistir()
     calistir();
 }
 
-void HatirlatmaKontrol::calistir()
+void ReminderAlerts::calistir()
 {
     calisiyor_ = true;
     const struct Bitir {
@@ -127,7 +127,7 @@ void HatirlatmaKontrol::calistir()
                      QMessageBox::Warning);
 }
 
-void HatirlatmaKontrol::dusukStok()
+void ReminderAlerts::dusukStok()
 {
     // Both sides as numbers: the quantity keeps its decimals and a level typed on the card may carry a
     // decimal comma ("2,5").
@@ -144,7 +144,7 @@ void HatirlatmaKontrol::dusukStok()
 }
 
 // Month and day of the birth date, so a birth year never passes for a day.
-void HatirlatmaKontrol::dogumGunleri(const QDate& bugun)
+void ReminderAlerts::dogumGunleri(const QDate& bugun)
 {
     sorgu_.reopen({QStringLiteral(" select * from cari where id is not null"),
                    QStringLiteral(" and MONTH(dogumtarihi)= :ay AND DAY(dogumtarihi)= :gun")},
@@ -160,7 +160,7 @@ void HatirlatmaKontrol::dogumGunleri(const QDate& bugun)
 }
 
 // The active reminders that start after the beginning of today and end before the beginning of tomorrow.
-void HatirlatmaKontrol::hatirlatmalar(const QDate& bugun)
+void ReminderAlerts::hatirlatmalar(const QDate& bugun)
 {
     sorgu_.reopen({QStringLiteral(" select * from hatirlatmalar where id is not null"), QStringLiteral("and baslangic > :bugun"),
                    QStringLiteral("and bitis < :yarin"), QStringLiteral(" and hatirlatma=0")},
@@ -173,7 +173,7 @@ void HatirlatmaKontrol::hatirlatmalar(const QDate& bugun)
     }
 }
 
-void HatirlatmaKontrol::takipler(const QDate& bugun)
+void ReminderAlerts::takipler(const QDate& bugun)
 {
     QStringList sql{QStringLiteral(" select * from urunhizmettakip where id is not null")};
     QVariantMap tarihler;
@@ -208,7 +208,7 @@ void HatirlatmaKontrol::takipler(const QDate& bugun)
 
 // A job saved without its customer link gets it from its customer code; a code without a customer
 // gives 0, so the job is not taken up again.
-void HatirlatmaKontrol::servisler()
+void ReminderAlerts::servisler()
 {
     servis_.reopen({QStringLiteral(" select * from teknikservis where id is not null"), QStringLiteral("and ckodu is null")});
     int guncellenen = 0;
@@ -225,7 +225,7 @@ void HatirlatmaKontrol::servisler()
     }
 }
 
-qint64 HatirlatmaKontrol::cariidbul(const QString& kod)
+qint64 ReminderAlerts::cariidbul(const QString& kod)
 {
     cari_.reopen(QStringLiteral(" Select * from cari  where cari_Kodu= :kod"), {{QStringLiteral("kod"), kod}});
     const qint64 id = cari_.isEmpty() ? 0 : cari_.field(QStringLiteral("Id")).asInteger();
@@ -233,7 +233,7 @@ qint64 HatirlatmaKontrol::cariidbul(const QString& kod)
     return id;
 }
 
-void HatirlatmaKontrol::popupGoster(qint64 id, const QString& baslik, const QString& aciklama)
+void ReminderAlerts::popupGoster(qint64 id, const QString& baslik, const QString& aciklama)
 {
     QPointer<PopupNotifier>& bildirim = bildirimler_[id];
     if (!bildirim) {
@@ -253,12 +253,12 @@ void HatirlatmaKontrol::popupGoster(qint64 id, const QString& baslik, const QStr
     bildirim->popup(ustuste);
 }
 
-PopupNotifier* HatirlatmaKontrol::bildirim(qint64 hatirlatmaId) const
+PopupNotifier* ReminderAlerts::bildirim(qint64 hatirlatmaId) const
 {
     return bildirimler_.value(hatirlatmaId);
 }
 
-void HatirlatmaKontrol::popupLinkClick(const QString& link)
+void ReminderAlerts::popupLinkClick(const QString& link)
 {
     const qsizetype ayrac = link.indexOf(QLatin1Char('-'));
     if (ayrac < 0 || link.left(ayrac) != QLatin1String("1"))

@@ -9,18 +9,18 @@ class QFrame;
 class QLayout;
 class QPropertyAnimation;
 namespace Ui {
-class Guncellemepaneli;
+class UpdatePanel;
 }
 
 // The main window's "Versiyon Güncelleme" panel: it pops up over the window when the update feed names
 // a newer version, and downloads that version's archive into the update folder. Nothing is unpacked
 // or run.
-class Guncellemepaneli : public QObject {
+class UpdatePanel : public QObject {
     Q_OBJECT
 public:
     // Lays the panel out in the window's frame, which leaves the window's layout to float over it.
-    Guncellemepaneli(QFrame* frame, QLayout* windowLayout);
-    ~Guncellemepaneli() override;
+    UpdatePanel(QFrame* frame, QLayout* windowLayout);
+    ~UpdatePanel() override;
 
     // Shows the update folder as the settings name it (empty when absent) and pops up, centred.
     void goster(const QString& link);
@@ -37,7 +37,7 @@ private:
     QRect ortadaki() const;
 
     QFrame* frame_;
-    std::unique_ptr<Ui::Guncellemepaneli> ui;
+    std::unique_ptr<Ui::UpdatePanel> ui;
     QPropertyAnimation* acilis_;
     QString link_;
 };
