@@ -30,11 +30,11 @@ const QString KrediKarti = QStringLiteral("Kredi Kartı");
 const QString Havale = QStringLiteral("Havale");
 
 // How each kind sets the form up.
-struct Tur {
+struct OperationKind {
     const char* baslik;      // the group caption
     const char* aciklama;    // the initial "Açıklama"
 };
-const Tur Turler[] = {
+const OperationKind Turler[] = {
     {"Stoksuz Satış İşlemi", "Stoksuz Satış İşlemi"},
     {"Cariden Tahsilat İşlemi", "Cariden Tahsilat"},
     {"Cariye Ödeme İşlemi", "Cariye Ödeme"},
@@ -95,7 +95,7 @@ void Tcariislemform::FormShow()
         + cari.value(QStringLiteral("cari_soyadi")).toString();
 
     if (islemtipi >= 1 && islemtipi <= 6) {
-        const Tur& tur = Turler[islemtipi - 1];
+        const OperationKind& tur = Turler[islemtipi - 1];
         ui->islemGroup->setTitle(QString::fromUtf8(tur.baslik));
         ui->aciklamaEdit->setText(QString::fromUtf8(tur.aciklama));
     }

@@ -167,12 +167,12 @@ Tsatisform::Tsatisform(QWidget* parent) : QDialog(parent), ui(std::make_unique<U
         // Only a row typed into the grid: it carries no document id and no name yet.
         if (d.state() == Dataset::State::Insert && !kod.isEmpty() && d.value(QStringLiteral("urun_adi")).toString().isEmpty()
             && d.value(QStringLiteral("fatura_id")).isNull())
-            yazilanKod_ = YazilanKod{kod, d.value(QStringLiteral("miktar")), {}};
+            yazilanKod_ = TypedCode{kod, d.value(QStringLiteral("miktar")), {}};
     });
     connect(&satis, &Dataset::rowInserted, this, [this](int row) {
         if (!yazilanKod_)
             return;
-        YazilanKod k = *yazilanKod_;
+        TypedCode k = *yazilanKod_;
         yazilanKod_.reset();
         k.id = dm->satisquery.valueAt(row, dm->satisquery.fieldIndex(QStringLiteral("id")));
         // After the post has finished: the handler reloads the lines it was called from.

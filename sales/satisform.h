@@ -90,10 +90,10 @@ private:
     bool yukleniyor_ = false;  // controls are being filled: their change handlers write nothing
     bool islendi_ = false;     // confirmed: a second press writes nothing
     Dataset::Hook satirKurali_;   // the data module's before-post rule of satisquery, restored on close
-    struct YazilanKod {
+    struct TypedCode {
         QString kod;
         QVariant miktar;
         QVariant id;
     };
-    std::optional<YazilanKod> yazilanKod_;   // a typed stock code waiting to become its line
+    std::optional<TypedCode> yazilanKod_;   // a typed stock code waiting to become its line
 };

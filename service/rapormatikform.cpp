@@ -105,9 +105,9 @@ private:
 
 namespace {
 // Colours keywords, texts, numbers and comments in the editor.
-class SqlRenkleri : public QSyntaxHighlighter {
+class SqlHighlighter : public QSyntaxHighlighter {
 public:
-    explicit SqlRenkleri(QTextDocument* doc) : QSyntaxHighlighter(doc)
+    explicit SqlHighlighter(QTextDocument* doc) : QSyntaxHighlighter(doc)
     {
         QTextCharFormat anahtar;
         anahtar.setForeground(Qt::darkBlue);
@@ -174,7 +174,7 @@ Trapormatikform::Trapormatikform(QWidget* parent)
     ui->setupUi(this);
     sonuc_ = new QueryResultModel(this);
     ui->sonucGrid->setModel(sonuc_);
-    new SqlRenkleri(ui->AdvMemo1->document());
+    new SqlHighlighter(ui->AdvMemo1->document());
     // Enter steps on from the editor too: a statement is typed on one line or pasted.
     new FormKeyHandler(this, FormKeyHandler::Keys::EnterAndEsc);
 

@@ -130,7 +130,7 @@ void Tsmsmailform::sorgulaButtonClick()
     QTableWidget* grid = ui->cariGrid;
     grid->setRowCount(q.recordCount());
     for (int row = 0; row < q.recordCount(); ++row) {
-        Cari c;
+        Customer c;
         c.id = metin(row, "id").toLongLong();
         c.adi = metin(row, "Cari_Adi");
         c.soyadi = metin(row, "Cari_Soyadi");
@@ -185,7 +185,7 @@ void Tsmsmailform::topluSmsButtonClick()
     for (int row = 0; row < cariler_.size(); ++row) {
         if (!isaretli(row))
             continue;
-        const Cari& c = cariler_[row];
+        const Customer& c = cariler_[row];
         const QString metin = mesajMetni(ui->smsmesaj->toPlainText(), c.id, c.adi, c.soyadi);
         isaretle(row, false);
         // Each log row names the customer messaged, with no job.
@@ -215,7 +215,7 @@ void Tsmsmailform::topluMailButtonClick()
             ++gonderilemeyen;
             continue;
         }
-        const Cari& c = cariler_[row];
+        const Customer& c = cariler_[row];
         const QString adres = c.email.trimmed();
         if (adres.isEmpty()) {
             ++adresiz;

@@ -33,7 +33,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    struct Cari {
+    struct Customer {
         qint64 id = 0;
         QString adi, soyadi, telefon, gsm, email;
     };
@@ -42,5 +42,5 @@ private:
     void isaretle(int row, bool on);
 
     std::unique_ptr<Ui::Tsmsmailform> ui;
-    QList<Cari> cariler_;   // the rows of the last query, in the grid's order
+    QList<Customer> cariler_;   // the rows of the last query, in the grid's order
 };

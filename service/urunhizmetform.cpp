@@ -15,6 +15,7 @@
 #include "platform/dialogs.h"
 #include "platform/guarded.h"
 #include "platform/likepattern.h"
+#include "platform/readonlydelegate.h"
 #include "platform/report/reportcomponent.h"
 #include "platform/turkishformats.h"
 
@@ -23,7 +24,6 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QShowEvent>
-#include <QStyledItemDelegate>
 #include <stdexcept>
 #include <tuple>
 
@@ -34,12 +34,6 @@ const QString Bitis = QStringLiteral("bitistarih");
 const QString Kalan = QStringLiteral("Kalan");
 
 // Cells shown but never typed into: the key and the customer's name, which the join brings.
-class SaltOkunur : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QWidget* createEditor(QWidget*, const QStyleOptionViewItem&, const QModelIndex&) const override { return nullptr; }
-};
-
 int sutun(const DatasetModel& model, const QString& field)
 {
     const auto& columns = model.columns();
@@ -72,7 +66,7 @@ Turunhizmetform::Turunhizmetform(QWidget* parent) : QDialog(parent), ui(std::mak
     DataGrid* grid = ui->DBAdvGrid1;
     DatasetModel* model = grid->datasetModel();
     for (const char* field : {"Id", "carim"})
-        grid->setItemDelegateForColumn(sutun(*model, QString::fromLatin1(field)), new SaltOkunur(grid));
+        grid->setItemDelegateForColumn(sutun(*model, QString::fromLatin1(field)), new ReadOnlyDelegate(grid));
     const int bitisSutunu = sutun(*model, Bitis);
     const int kalanSutunu = sutun(*model, Kalan);
     // "Kalan" and the row colours are worked out from the "Bitiş Tarihi" cell whenever a row is drawn,
@@ -87,7 +81,7 @@ Turunhizmetform::Turunhizmetform(QWidget* parent) : QDialog(parent), ui(std::mak
             const std::optional<int> gun = kalan(bitis);
             return gun ? QVariant(QString::number(*gun)) : QVariant();
         }
-        const std::optional<SatirRengi> renk = satirrengi(bitis);
+        const std::optional<RowColour> renk = satirrengi(bitis);
         if (!renk)
             return {};
         return role == Qt::BackgroundRole ? renk->zemin : renk->yazi;
@@ -139,7 +133,7 @@ std::optional<int> Turunhizmetform::kalan(const QString& bitisTarihi, const QDat
     return kalangun(bitis, bugun);
 }
 
-std::optional<Turunhizmetform::SatirRengi> Turunhizmetform::satirrengi(const QString& bitisTarihi)
+std::optional<Turunhizmetform::RowColour> Turunhizmetform::satirrengi(const QString& bitisTarihi)
 {
     int gun = 0;
     try {
@@ -149,14 +143,14 @@ std::optional<Turunhizmetform::SatirRengi> Turunhizmetform::satirrengi(const QSt
     }
     const QColor beyaz(Qt::white), siyah(Qt::black);
     if (gun == 0)
-        return SatirRengi{QColor(255, 0, 0), beyaz};
+        return RowColour{QColor(255, 0, 0), beyaz};
     if (gun <= 3)
-        return SatirRengi{QColor(0, 0, 255), beyaz};
+        return RowColour{QColor(0, 0, 255), beyaz};
     if (gun <= 15)
-        return SatirRengi{QColor(0, 128, 0), beyaz};
+        return RowColour{QColor(0, 128, 0), beyaz};
     if (gun <= 30)
-        return SatirRengi{QColor(255, 255, 0), siyah};
-    return SatirRengi{QApplication::palette("QMenuBar").color(QPalette::Window), siyah};
+        return RowColour{QColor(255, 255, 0), siyah};
+    return RowColour{QApplication::palette("QMenuBar").color(QPalette::Window), siyah};
 }
 
 // The 100 follow-ups that end first, deleted ones and those of a missing customer left out.

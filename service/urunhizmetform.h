@@ -35,14 +35,14 @@ public:
     // 0 once it has passed; nothing when the text is not a date.
     static std::optional<int> kalan(const QString& bitisTarihi, const QDate& bugun = QDate::currentDate());
 
-    struct SatirRengi {
+    struct RowColour {
         QColor zemin;
         QColor yazi;
     };
     // The colours of a row by the whole days between today and its end date, in either direction:
     // 0 red, 1-3 blue, 4-15 green (white text), 16-30 yellow, beyond the menu-bar colour (black text);
     // nothing when the text is not a date.
-    static std::optional<SatirRengi> satirrengi(const QString& bitisTarihi);
+    static std::optional<RowColour> satirrengi(const QString& bitisTarihi);
 
     void done(int result) override;
 

@@ -2,7 +2,7 @@
 
 #include "app/formregistry.h"
 #include "app/postingsession.h"
-#include "app/scratchdataset.h"
+#include "app/companystatements.h"
 #include "app/tdm.h"
 #include "platform/amount.h"
 #include "platform/columnlimits.h"
@@ -107,13 +107,10 @@ void TDepotransferform::done(int result)
 
 QStringList TDepotransferform::aktifDepolar() const
 {
-    ScratchDataset q;
-    q.setSql({QStringLiteral("select * from depolar where id is not null"), QStringLiteral(" and durum= :durum")});
-    q.param(QStringLiteral("durum")) = QStringLiteral("AKTİF");
-    q.open();
-    const QStringList adlar = q.columnTexts(QStringLiteral("depoadi"));
-    q.close();
-    return adlar;
+    return columnTexts(companyStatements().select({QStringLiteral("select * from depolar where id is not null"),
+                                                   QStringLiteral(" and durum= :durum")},
+                                                  {{QStringLiteral("durum"), QStringLiteral("AKTİF")}}),
+                       QStringLiteral("depoadi"));
 }
 
 void TDepotransferform::FormShow()
@@ -126,11 +123,7 @@ void TDepotransferform::FormShow()
         c->setCurrentIndex(0);
     }
     const auto doldur = [](QComboBox* combo, const QString& sql, const QString& alan) {
-        ScratchDataset q;
-        q.setSql(sql);
-        q.open();
-        const QStringList metinler = q.columnTexts(alan);
-        q.close();
+        const QStringList metinler = columnTexts(companyStatements().select({sql}), alan);
         combo->clear();
         combo->addItem(Seciniz);
         combo->addItems(metinler);

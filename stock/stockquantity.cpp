@@ -1,34 +1,23 @@
 #include "stock/stockquantity.h"
 
+#include "app/companystatements.h"
 #include "platform/turkishformats.h"
-
-#include "app/scratchdataset.h"
-#include "app/tdm.h"
-#include "platform/dataset.h"
 
 StockQuantity stokmiktari(const QVariant& stokid)
 {
     const auto toplam = [&stokid](const QString& tur) {
-        ScratchDataset q;
-        q.setSql({QStringLiteral("select sum(stokadet) as toplam from stokhareketleri where islemturu= :itur"),
-                  QStringLiteral(" and stok_id= :sid ")});
-        q.param(QStringLiteral("itur")) = tur;
-        q.param(QStringLiteral("sid")) = stokid.toString();
-        q.open();
-        const Amount a = q.field(QStringLiteral("toplam")).asAmount();
-        q.close();
-        return a;
+        const auto q = companyStatements().first({QStringLiteral("select sum(stokadet) as toplam from stokhareketleri where islemturu= :itur"),
+                                                  QStringLiteral(" and stok_id= :sid ")},
+                                                 {{QStringLiteral("itur"), tur}, {QStringLiteral("sid"), stokid.toString()}});
+        return q ? q->amount(QStringLiteral("toplam")) : Amount();
     };
     return {toplam(QStringLiteral("GİRİŞ")), toplam(QStringLiteral("ÇIKIŞ"))};
 }
 
 void stokadetyaz(const QVariant& stokid, const Amount& adet)
 {
-    ScratchDataset q;
-    q.setSql(QStringLiteral("Update stokkartlar set adet= :adet where id= :id"));
-    q.param(QStringLiteral("adet")) = QVariant::fromValue(adet);
-    q.param(QStringLiteral("id")) = stokid;
-    q.exec();
+    companyStatements().exec({QStringLiteral("Update stokkartlar set adet= :adet where id= :id")},
+                             {{QStringLiteral("adet"), bound(adet)}, {QStringLiteral("id"), stokid}});
 }
 
 QString sayiMetni(const Amount& a)

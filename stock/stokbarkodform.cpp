@@ -4,7 +4,7 @@
 #include "app/formkeys.h"
 #include "app/formregistry.h"
 #include "app/reports.h"
-#include "app/scratchdataset.h"
+#include "app/companystatements.h"
 #include "app/tdm.h"
 #include "platform/amount.h"
 #include "platform/columnlimits.h"
@@ -30,14 +30,7 @@ PELMORA_REGISTER_FORM(TStokbarkodform);
 namespace {
 QStringList adlar(const QString& sql, const char* alan)
 {
-    ScratchDataset q;
-    q.setSql(sql);
-    q.open();
-    QStringList sonuc;
-    for (q.first(); !q.eof(); q.next())
-        sonuc << q.field(QString::fromLatin1(alan)).asString();
-    q.close();
-    return sonuc;
+    return columnTexts(companyStatements().select({sql}), QString::fromLatin1(alan));
 }
 
 // The search combos start without a choice: an empty text adds no condition.
@@ -49,7 +42,7 @@ void doldur(QComboBox* c, const QStringList& adlar)
 }
 
 // One label row checked before anything is written.
-struct Etiket {
+struct LabelRequest {
     QString stokkodu, barkod, stokadi;
     Amount fiyat;
     int adet = 0;
@@ -136,17 +129,10 @@ QString TStokbarkodform::hucre(int satir, int sutun) const
 
 QString TStokbarkodform::etiketFiyati(const QVariant& stokid) const
 {
-    ScratchDataset q;
-    q.setSql(QStringLiteral(" select * from stokfiyatlar where fiyatbaslik=:fbas and stokid=:sid"));
-    q.param(QStringLiteral("fbas")) = ui->fiyatCombo->currentText();
-    q.param(QStringLiteral("sid")) = stokid;
-    q.open();
+    const auto q = companyStatements().first({QStringLiteral(" select * from stokfiyatlar where fiyatbaslik=:fbas and stokid=:sid")},
+                                             {{QStringLiteral("fbas"), ui->fiyatCombo->currentText()}, {QStringLiteral("sid"), stokid}});
     // A title the stock has no price for, or a price row left empty, labels at 0.
-    const QString fiyat = q.isEmpty() || q.field(QStringLiteral("fiyat")).isNull()
-                              ? QStringLiteral("0")
-                              : sayiMetni(q.field(QStringLiteral("fiyat")).asAmount());
-    q.close();
-    return fiyat;
+    return !q || q->isNull(QStringLiteral("fiyat")) ? QStringLiteral("0") : sayiMetni(q->amount(QStringLiteral("fiyat")));
 }
 
 // Reads the grid's row without moving `stokquery`, so the screens that follow its current row stay put.
@@ -209,10 +195,10 @@ void TStokbarkodform::yeniListeButtonClick()
 // Every row is checked first, so a bad copy count or price writes nothing and empties nobody's labels.
 void TStokbarkodform::barkodYazdirButtonClick()
 {
-    QList<Etiket> etiketler;
+    QList<LabelRequest> etiketler;
     const int bosSatir = ui->etiketGrid->rowCount() - 1;
     for (int i = 0; i < bosSatir; ++i) {
-        Etiket e;
+        LabelRequest e;
         e.stokkodu = hucre(i, StokKodu);
         e.barkod = hucre(i, BarkodKodu);
         e.stokadi = hucre(i, StokAdi);
@@ -247,13 +233,11 @@ void TStokbarkodform::barkodYazdirButtonClick()
     Dataset& q = dm->Stoketiketquery;
     {
         Transaction t(dm->connection());
-        ScratchDataset sil;
-        sil.setSql(QStringLiteral("delete from stoketiketler"));
-        sil.exec();
+        companyStatements().exec({QStringLiteral("delete from stoketiketler")});
         if (q.isEditing())
             q.cancel();
         q.reopen(QStringLiteral("Select *  from stoketiketler"));
-        for (const Etiket& e : etiketler)
+        for (const LabelRequest& e : etiketler)
             for (int n = 0; n < e.adet; ++n) {
                 q.append();
                 q.setValue(QStringLiteral("stokkodu"), e.stokkodu);

@@ -1,11 +1,11 @@
 #include "stock/stokekranform.h"
 
 #include "app/anaekranform.h"
+#include "app/companystatements.h"
 #include "app/conversions.h"
 #include "app/formkeys.h"
 #include "app/formregistry.h"
 #include "app/reports.h"
-#include "app/scratchdataset.h"
 #include "app/tdm.h"
 #include "app/workstationsettings.h"
 #include "platform/amount.h"
@@ -18,6 +18,7 @@
 #include "platform/guarded.h"
 #include "platform/inputlimits.h"
 #include "platform/likepattern.h"
+#include "platform/readonlydelegate.h"
 #include "platform/report/reportcomponent.h"
 #include "platform/transaction.h"
 #include "platform/turkishformats.h"
@@ -94,18 +95,12 @@ QString metin(const QVariant& v)
 {
     return v.isNull() ? QString() : v.toString();
 }
-
-// The grid's cells can be typed into, except the columns that show a flag the program keeps.
-class SaltOkunur : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QWidget* createEditor(QWidget*, const QStyleOptionViewItem&, const QModelIndex&) const override { return nullptr; }
-};
 }
 
 Tstokekranform::Tstokekranform(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::Tstokekranform>())
 {
     ui->setupUi(this);
+    kart_.setConnectionName(Tdm::MyConnection1);
     DataBinder binder([](const QString& name) { return dm->dataset(name); });
     binder.bind(this);
     for (const auto& [sutun, kutu] : kartKutulari())
@@ -117,7 +112,8 @@ Tstokekranform::Tstokekranform(QWidget* parent) : QDialog(parent), ui(std::make_
         n->setVisibleButtons({DataNavigator::First, DataNavigator::Prior, DataNavigator::Next, DataNavigator::Last,
                               DataNavigator::Insert, DataNavigator::Delete, DataNavigator::Edit, DataNavigator::Post,
                               DataNavigator::Cancel, DataNavigator::Refresh});
-    ui->birimGrid->setItemDelegateForColumn(3, new SaltOkunur(ui->birimGrid));
+    // The unit grid's cells can be typed into, except the flag the program keeps.
+    ui->birimGrid->setItemDelegateForColumn(3, new ReadOnlyDelegate(ui->birimGrid));
     // A price entered under a filter is of the filter's kind, as a row being entered becomes when the
     // filter changes; otherwise it would have no kind and no price list would show it.
     connect(ui->fiyatNavigator, &DataNavigator::pressed, this, [this](DataNavigator::Button b) {
@@ -354,11 +350,9 @@ void Tstokekranform::kartgoster()
     ui->fiyatFiltreCombo->setCurrentText(TumFiyatlar);
     ui->fiyatGroup->setTitle(TumFiyatlar);
 
-    ScratchDataset q;
-    q.setSql({QStringLiteral("Select *  from stokkartlar where id is not null"), QStringLiteral(" and id = :id"),
-              QStringLiteral(" and silindi=0"), QStringLiteral(" order by id desc")});
-    q.param(QStringLiteral("id")) = id.toString();
-    q.open();
+    Dataset& q = kart_.reopen({QStringLiteral("Select *  from stokkartlar where id is not null"), QStringLiteral(" and id = :id"),
+                               QStringLiteral(" and silindi=0"), QStringLiteral(" order by id desc")},
+                              {{QStringLiteral("id"), id.toString()}});
     if (q.isEmpty()) {
         Dialogs::message(QStringLiteral("Stok Bilgilerinde Hata"), QStringLiteral("Hata"), QMessageBox::Warning);
         return;
@@ -390,6 +384,7 @@ void Tstokekranform::kartgoster()
     (alan("stokuyari") == QLatin1String("1") ? ui->eksiUyarRadio : ui->uyarmaRadio)->setChecked(true);
     ui->webteGorulsunCheck->setChecked(alan("webgorunum") == QLatin1String("1"));
     ui->hizliUrunCheck->setChecked(alan("hizliurun") == QLatin1String("1"));
+    q.close();
 }
 
 void Tstokekranform::istatistikal(const QString& stokid)
@@ -533,30 +528,29 @@ void Tstokekranform::kaydetButtonClick()
         Dialogs::message(QString::fromUtf8(e.what()));
         return;
     }
-    ScratchDataset q;
     const bool yeni = kayitmodu == YeniKayit;
-    QStringList sutunlar, yerler;
+    QStringList sutunlar, yerler, sql;
+    QVariantMap degerler;
     for (const auto& [sutun, deger] : alanlar) {
         const QString ad = QString::fromLatin1(sutun);
         sutunlar << (yeni ? ad : ad + QStringLiteral("=:") + ad.toLower());
         yerler << QLatin1Char(':') + ad.toLower();
-        q.param(ad.toLower()) = deger;
+        degerler.insert(ad.toLower(), deger);
     }
     if (yeni) {
         sutunlar << QStringLiteral("kayittarih");
         yerler << QStringLiteral(":kayittarih");
-        q.param(QStringLiteral("kayittarih")) = TarihSet(QDate::currentDate());
-        q.setSql(QStringLiteral("insert into stokkartlar (%1) values (%2)")
-                     .arg(sutunlar.join(QStringLiteral(", ")), yerler.join(QStringLiteral(", "))));
+        degerler.insert(QStringLiteral("kayittarih"), TarihSet(QDate::currentDate()));
+        sql << QStringLiteral("insert into stokkartlar (%1) values (%2)")
+                   .arg(sutunlar.join(QStringLiteral(", ")), yerler.join(QStringLiteral(", ")));
     } else {
         const QVariant id = kartId();
         if (id.isNull())
             return;
-        q.setSql({QStringLiteral("Update stokkartlar set ") + sutunlar.join(QStringLiteral(", ")),
-                  QStringLiteral(" Where id=:id")});
-        q.param(QStringLiteral("id")) = id;
+        sql << QStringLiteral("Update stokkartlar set ") + sutunlar.join(QStringLiteral(", ")) << QStringLiteral(" Where id=:id");
+        degerler.insert(QStringLiteral("id"), id);
     }
-    q.exec();
+    companyStatements().exec(sql, degerler);
     islemmodu(false);
     if (!yeni)
         return;
@@ -594,10 +588,8 @@ void Tstokekranform::silButtonClick()
                           QMessageBox::Yes | QMessageBox::No)
         != QMessageBox::Yes)
         return;
-    ScratchDataset q;
-    q.setSql({QStringLiteral("Update stokkartlar set "), QStringLiteral("  silindi=1"), QStringLiteral(" Where id=:id")});
-    q.param(QStringLiteral("id")) = id;
-    q.exec();
+    companyStatements().exec({QStringLiteral("Update stokkartlar set "), QStringLiteral("  silindi=1"), QStringLiteral(" Where id=:id")},
+                             {{QStringLiteral("id"), id}});
 }
 
 // --- stock codes and barcodes ---
@@ -608,15 +600,12 @@ qint64 Tstokekranform::sonstokkod()
     const QString onek = ayar.read(QStringLiteral("Program"), QStringLiteral("stokkod"));
     // Every card whose code holds the prefix, deleted ones too, highest text first ("STK9" before
     // "STK10"); the first that is the prefix and digits gives the number, the others are passed over.
-    ScratchDataset q;
-    q.setSql({QStringLiteral("Select stok_kodu from stokkartlar where stok_kodu like :kod"),
-              QStringLiteral("order by stok_kodu desc")});
-    q.param(QStringLiteral("kod")) = LikePattern::contains(onek);
-    q.open();
+    const Records kodlar = companyStatements().select(
+        {QStringLiteral("Select stok_kodu from stokkartlar where stok_kodu like :kod"), QStringLiteral("order by stok_kodu desc")},
+        {{QStringLiteral("kod"), LikePattern::contains(onek)}});
     std::optional<qint64> son;
-    for (q.first(); !q.eof() && !son; q.next())
-        son = kodNumarasi(q.field(QStringLiteral("stok_kodu")).asString(), onek);
-    q.close();
+    for (qsizetype i = 0; i < kodlar.size() && !son; ++i)
+        son = kodNumarasi(kodlar[i].text(QStringLiteral("stok_kodu")), onek);
     if (son)
         return *son;
     const QString ilk = ayar.read(QStringLiteral("Program"), QStringLiteral("stokkodbas"));
@@ -632,14 +621,11 @@ qint64 Tstokekranform::sonstokkod()
 
 bool Tstokekranform::kodKullaniliyor(const QString& kod)
 {
-    ScratchDataset q;
-    q.setSql({QStringLiteral("Select id from stokkartlar where Id is not null"), QStringLiteral(" and stok_kodu = :kod"),
-              QStringLiteral(" and silindi=0")});
-    q.param(QStringLiteral("kod")) = kod;
-    q.open();
-    const bool var = !q.isEmpty();
-    q.close();
-    return var;
+    return companyStatements()
+        .first({QStringLiteral("Select id from stokkartlar where Id is not null"), QStringLiteral(" and stok_kodu = :kod"),
+                QStringLiteral(" and silindi=0")},
+               {{QStringLiteral("kod"), kod}})
+        .has_value();
 }
 
 // The next number after the highest; a code a live card carries is stepped over to the next free one,
@@ -673,16 +659,13 @@ void Tstokekranform::stokkodkontrol()
 {
     if (!duzenleniyor_)
         return;
-    ScratchDataset q;
-    q.setSql({QStringLiteral("Select *  from stokkartlar where Id is not null"), QStringLiteral(" and Stok_Kodu = :kod")});
-    q.param(QStringLiteral("kod")) = ui->stokKoduEdit->text();
+    QStringList sql{QStringLiteral("Select *  from stokkartlar where Id is not null"), QStringLiteral(" and Stok_Kodu = :kod")};
+    QVariantMap degerler{{QStringLiteral("kod"), ui->stokKoduEdit->text()}};
     if (kayitmodu == Duzenle) {
-        q.addSql(QStringLiteral(" and  id <> :id"));
-        q.param(QStringLiteral("id")) = bosisedeger(kartId(), 0);
+        sql << QStringLiteral(" and  id <> :id");
+        degerler.insert(QStringLiteral("id"), bosisedeger(kartId(), 0));
     }
-    q.open();
-    const bool var = !q.isEmpty();
-    q.close();
+    const bool var = companyStatements().first(sql, degerler).has_value();
     if (!var)
         return;
     Dialogs::message(QStringLiteral("Bu Stok Kodu Sistemde Başka Bir Stokta Mevcuttur "));
@@ -703,13 +686,11 @@ QString Tstokekranform::barkodolustur()
             continue;
         QString barkod = QStringLiteral("869") + hane;
         barkod += QChar(u'0' + kontrolHanesi(barkod));
-        ScratchDataset q;
-        q.setSql({QStringLiteral("Select *  from stokkartlar where Id is not null"), QStringLiteral(" and Barkodno = :barkod"),
-                  QStringLiteral(" and silindi=0")});
-        q.param(QStringLiteral("barkod")) = barkod;
-        q.open();
-        const bool var = !q.isEmpty();
-        q.close();
+        const bool var = companyStatements()
+                             .first({QStringLiteral("Select *  from stokkartlar where Id is not null"),
+                                     QStringLiteral(" and Barkodno = :barkod"), QStringLiteral(" and silindi=0")},
+                                    {{QStringLiteral("barkod"), barkod}})
+                             .has_value();
         if (!var)
             return barkod;
     }
@@ -764,28 +745,15 @@ void Tstokekranform::topluBarkodButtonClick()
 
 int Tstokekranform::grupid(const QString& grupadi)
 {
-    ScratchDataset q;
-    q.setSql({QStringLiteral(" select * from gruplar where id is not null"), QStringLiteral(" and grupadi= :ug")});
-    q.param(QStringLiteral("ug")) = grupadi;
-    q.open();
-    const int id = q.isEmpty() ? 0 : int(q.field(QStringLiteral("Id")).asInteger());
-    q.close();
-    return id;
+    const auto q = companyStatements().first({QStringLiteral(" select * from gruplar where id is not null"), QStringLiteral(" and grupadi= :ug")},
+                                             {{QStringLiteral("ug"), grupadi}});
+    return q ? int(q->integer(QStringLiteral("Id"))) : 0;
 }
 
 namespace {
 QStringList adlar(const QStringList& sql, const char* alan, const QVariantMap& parametreler = {})
 {
-    ScratchDataset q;
-    q.setSql(sql);
-    for (auto it = parametreler.begin(); it != parametreler.end(); ++it)
-        q.param(it.key()) = it.value();
-    q.open();
-    QStringList sonuc;
-    for (q.first(); !q.eof(); q.next())
-        sonuc << q.field(QString::fromLatin1(alan)).asString();
-    q.close();
-    return sonuc;
+    return columnTexts(companyStatements().select(sql, parametreler), QString::fromLatin1(alan));
 }
 
 // Refills a combo; the card's combos keep the text they show, as the card's value is not in the list.
@@ -935,10 +903,8 @@ void Tstokekranform::stokSilButtonClick()
                           QMessageBox::Yes | QMessageBox::No)
         != QMessageBox::Yes)
         return;
-    ScratchDataset q;
-    q.setSql({QStringLiteral("Delete from stokhareketleri "), QStringLiteral(" Where id=:id")});
-    q.param(QStringLiteral("id")) = h.value(QStringLiteral("Id"));
-    q.exec();
+    companyStatements().exec({QStringLiteral("Delete from stokhareketleri "), QStringLiteral(" Where id=:id")},
+                             {{QStringLiteral("id"), h.value(QStringLiteral("Id"))}});
     Dialogs::message(QStringLiteral("Kayıt Başarıyla Silindi."));
     h.refresh();
 }
@@ -969,11 +935,8 @@ void Tstokekranform::anaBirimYapButtonClick()
         b.edit();
         b.setValue(QStringLiteral("varsayilan"), 1);
         b.post();
-        ScratchDataset q;
-        q.setSql(QStringLiteral("Update stokbirimler set varsayilan=0 where id<>:id and stokid=:sid"));
-        q.param(QStringLiteral("id")) = birimId;
-        q.param(QStringLiteral("sid")) = stok.value(QStringLiteral("Id"));
-        q.exec();
+        companyStatements().exec({QStringLiteral("Update stokbirimler set varsayilan=0 where id<>:id and stokid=:sid")},
+                                 {{QStringLiteral("id"), birimId}, {QStringLiteral("sid"), stok.value(QStringLiteral("Id"))}});
         stok.edit();
         stok.setValue(QStringLiteral("anabirim"), birimId);
         stok.post();
@@ -1030,15 +993,10 @@ void Tstokekranform::fiyatFiltreComboChange()
 
 bool Tstokekranform::fiyatVar(const QVariant& stokid, const QString& baslik)
 {
-    ScratchDataset q;
-    q.setSql({QStringLiteral(" select * from stokfiyatlar where Id is not null"),
-              QStringLiteral(" and stokid=:stid and fiyatbaslik=:baslik")});
-    q.param(QStringLiteral("stid")) = stokid;
-    q.param(QStringLiteral("baslik")) = baslik;
-    q.open();
-    const bool var = !q.isEmpty();
-    q.close();
-    return var;
+    return companyStatements()
+        .first({QStringLiteral(" select * from stokfiyatlar where Id is not null"), QStringLiteral(" and stokid=:stid and fiyatbaslik=:baslik")},
+               {{QStringLiteral("stid"), stokid}, {QStringLiteral("baslik"), baslik}})
+        .has_value();
 }
 
 void Tstokekranform::fiyatEkle(const QString& baslik, int tur)
@@ -1063,13 +1021,9 @@ void Tstokekranform::stokfiyatislem()
         return;
     try {
         Transaction t(dm->connection());
-        ScratchDataset q;
-        q.setSql(QStringLiteral(" select * from stokfiyatturleri "));
-        q.open();
         QList<std::pair<QString, int>> basliklar;
-        for (q.first(); !q.eof(); q.next())
-            basliklar.append({q.field(QStringLiteral("fiyattanimi")).asString(), int(q.field(QStringLiteral("tur")).asInteger())});
-        q.close();
+        for (const Record& r : companyStatements().select({QStringLiteral(" select * from stokfiyatturleri ")}))
+            basliklar.append({r.text(QStringLiteral("fiyattanimi")), int(r.integer(QStringLiteral("tur")))});
         if (basliklar.isEmpty())
             basliklar = {{QStringLiteral("ALIŞ FİYATI 1"), 1}, {QStringLiteral("SATIŞ FİYATI 1"), 2}};
         for (const auto& [baslik, tur] : std::as_const(basliklar))

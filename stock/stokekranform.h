@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/dataset.h"
+
 #include <QDialog>
 #include <QString>
 #include <QStringList>
@@ -105,6 +107,7 @@ private:
     QVariant kartId() const;
 
     std::unique_ptr<Ui::Tstokekranform> ui;
+    Dataset kart_{QStringLiteral("stokkart")};   // the card kartgoster shows, on the company connection
     Sayfa acilisSayfasi_ = Sayfa::Kart;
     int stokid = 0;
     bool duzenleniyor_ = false;

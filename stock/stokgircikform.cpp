@@ -5,7 +5,7 @@
 #include "app/formkeys.h"
 #include "app/formregistry.h"
 #include "app/postingsession.h"
-#include "app/scratchdataset.h"
+#include "app/companystatements.h"
 #include "app/tdm.h"
 #include "app/workstationsettings.h"
 #include "platform/amount.h"
@@ -125,13 +125,11 @@ void Tstokgircikform::FormShow()
 // Active depots only; the workstation's purchase depot is chosen for entries and exits alike.
 void Tstokgircikform::depogetir()
 {
-    ScratchDataset q;
-    q.setSql({QStringLiteral(" select * from depolar where id is not null "), QStringLiteral(" and durum= :durum")});
-    q.param(QStringLiteral("durum")) = QStringLiteral("AKTİF");
-    q.open();
+    const Records depolar = companyStatements().select(
+        {QStringLiteral(" select * from depolar where id is not null "), QStringLiteral(" and durum= :durum")},
+        {{QStringLiteral("durum"), QStringLiteral("AKTİF")}});
     ui->depoCombo->clear();
-    ui->depoCombo->addItems(q.columnTexts(QStringLiteral("depoadi")));
-    q.close();
+    ui->depoCombo->addItems(columnTexts(depolar, QStringLiteral("depoadi")));
     const int alis = ui->depoCombo->findText(WorkstationSettings().read(QStringLiteral("Program"), QStringLiteral("alisdepo")));
     ui->depoCombo->setCurrentIndex(alis >= 0 ? alis : 0);
 }
@@ -140,17 +138,13 @@ void Tstokgircikform::birimgetir()
 {
     ui->birimCombo->clear();
     ui->birimCombo->addItem(QStringLiteral("ADET"));
-    ScratchDataset q;
-    q.setSql(QStringLiteral("Select *  from birimler where id is not null"));
-    q.open();
-    ui->birimCombo->addItems(q.columnTexts(QStringLiteral("birimadi")));
-    q.close();
-    q.setSql({QStringLiteral("Select *  from stokbirimler where id is not null"), QStringLiteral(" and  stokid = :stid"),
-              QStringLiteral(" order by id desc")});
-    q.param(QStringLiteral("stid")) = secilistok;
-    q.open();
-    ui->birimCombo->addItems(q.columnTexts(QStringLiteral("birimadi")));
-    q.close();
+    const Statements st = companyStatements();
+    ui->birimCombo->addItems(
+        columnTexts(st.select({QStringLiteral("Select *  from birimler where id is not null")}), QStringLiteral("birimadi")));
+    ui->birimCombo->addItems(columnTexts(st.select({QStringLiteral("Select *  from stokbirimler where id is not null"),
+                                                    QStringLiteral(" and  stokid = :stid"), QStringLiteral(" order by id desc")},
+                                                   {{QStringLiteral("stid"), secilistok}}),
+                                         QStringLiteral("birimadi")));
     ui->birimCombo->setCurrentIndex(0);
 }
 
@@ -168,14 +162,10 @@ bool Tstokgircikform::miktarKontrol()
 // Base units per one of the chosen unit: the card's own multiplier for it, or 1.
 void Tstokgircikform::temelMiktarGetir()
 {
-    ScratchDataset q;
-    q.setSql({QStringLiteral("Select *  from stokbirimler where id is not null"), QStringLiteral(" and  stokid = :stid"),
-              QStringLiteral(" and  birimadi = :bad")});
-    q.param(QStringLiteral("stid")) = secilistok;
-    q.param(QStringLiteral("bad")) = ui->birimCombo->currentText();
-    q.open();
-    const qint64 carpan = q.isEmpty() ? 1 : q.field(QStringLiteral("carpan")).asInteger();
-    q.close();
+    const auto q = companyStatements().first({QStringLiteral("Select *  from stokbirimler where id is not null"),
+                                              QStringLiteral(" and  stokid = :stid"), QStringLiteral(" and  birimadi = :bad")},
+                                             {{QStringLiteral("stid"), secilistok}, {QStringLiteral("bad"), ui->birimCombo->currentText()}});
+    const qint64 carpan = q ? q->integer(QStringLiteral("carpan")) : 1;
     ui->temelMiktarEdit->setText(QString::number(carpan));
 }
 

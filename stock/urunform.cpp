@@ -5,7 +5,7 @@
 #include "app/formregistry.h"
 #include "app/postingsession.h"
 #include "app/recordhelpers.h"
-#include "app/scratchdataset.h"
+#include "app/companystatements.h"
 #include "app/tdm.h"
 #include "app/workstationsettings.h"
 #include "platform/amount.h"
@@ -82,7 +82,7 @@ qint64 tamSayi(const QString& metin, const QString& alan)
 
 }
 
-struct Turunform::Satir {
+struct Turunform::LineValues {
     Amount miktar;
     qint64 carpan = 1;
     double q = 0;         // base quantity
@@ -202,13 +202,11 @@ void Turunform::FormShow()
 
 void Turunform::kategoridoldur()
 {
-    ScratchDataset q;
-    q.setSql(QStringLiteral(" select * from kategoriler where id is not null"));
-    q.open();
+    const QStringList kategoriler =
+        columnTexts(companyStatements().select({QStringLiteral(" select * from kategoriler where id is not null")}), QStringLiteral("kategoriadi"));
     const QSignalBlocker b(ui->kategoriCombo);
     ui->kategoriCombo->clear();
-    ui->kategoriCombo->addItems(q.columnTexts(QStringLiteral("kategoriadi")));
-    q.close();
+    ui->kategoriCombo->addItems(kategoriler);
     ui->kategoriCombo->setCurrentIndex(ui->kategoriCombo->count() > 0 ? 0 : -1);
 }
 
@@ -255,27 +253,23 @@ void Turunform::stokbilgidoldur()
     ui->birimCombo->show();
 
     Dataset& stok = dm->stokquery;
-    ScratchDataset q;
-    q.setSql({QStringLiteral("Select *  from stokkartlar where id is not null"), QStringLiteral(" and id=:id")});
-    q.param(QStringLiteral("id")) = stok.field(QStringLiteral("Id")).asString();
-    q.open();
-    if (q.isEmpty()) {
-        q.close();
+    const Statements st = companyStatements();
+    const auto q = st.first({QStringLiteral("Select *  from stokkartlar where id is not null"), QStringLiteral(" and id=:id")},
+                            {{QStringLiteral("id"), stok.field(QStringLiteral("Id")).asString()}});
+    if (!q) {
         Dialogs::message(QStringLiteral("Stok Bilgileri Yüklenemedi!!!"), QStringLiteral("Hata"), QMessageBox::Warning);
         miktardegisti();
         yenidenHesapla();
         return;
     }
-    const int id = int(q.field(QStringLiteral("Id")).asInteger());
-    const QString stokKodu = q.field(QStringLiteral("Stok_Kodu")).asString();
-    const QString stokAdi = q.field(QStringLiteral("Stok_Adi")).asString();
-    const QString kdv = q.field(QStringLiteral("kdvorani")).asString();
-    const QString birim = q.field(QStringLiteral("birim")).isNull() ? adet : q.field(QStringLiteral("birim")).asString();
-    const Amount stokAdet = q.field(QStringLiteral("adet")).asAmount();
-    const bool dahil = q.field(QStringLiteral("kdvdurum")).isNull()
-                       || q.field(QStringLiteral("kdvdurum")).asString() == QStringLiteral("DAHİL");
-    const int anabirim = int(q.field(QStringLiteral("anabirim")).asInteger());
-    q.close();
+    const int id = int(q->integer(QStringLiteral("Id")));
+    const QString stokKodu = q->text(QStringLiteral("Stok_Kodu"));
+    const QString stokAdi = q->text(QStringLiteral("Stok_Adi"));
+    const QString kdv = q->text(QStringLiteral("kdvorani"));
+    const QString birim = q->isNull(QStringLiteral("birim")) ? adet : q->text(QStringLiteral("birim"));
+    const Amount stokAdet = q->amount(QStringLiteral("adet"));
+    const bool dahil = q->isNull(QStringLiteral("kdvdurum")) || q->text(QStringLiteral("kdvdurum")) == QStringLiteral("DAHİL");
+    const int anabirim = int(q->integer(QStringLiteral("anabirim")));
 
     secilistok_ = id;
     stokadet_ = stokAdet;
@@ -290,17 +284,14 @@ void Turunform::stokbilgidoldur()
     }
 
     if (!stok.isEmpty()) {
-        ScratchDataset h;
-        h.setSql({QStringLiteral("select coalesce(sum(case when islemturu=:giris then miktar end),0) as giren,"),
-                  QStringLiteral(" coalesce(sum(case when islemturu=:cikis then miktar end),0) as cikan"),
-                  QStringLiteral(" from stokhareketleri where stok_id=:stid")});
-        h.param(QStringLiteral("giris")) = QStringLiteral("GİRİŞ");
-        h.param(QStringLiteral("cikis")) = QStringLiteral("ÇIKIŞ");
-        h.param(QStringLiteral("stid")) = id;
-        h.open();
-        const Amount giren = h.field(QStringLiteral("giren")).asAmount();
-        const Amount cikan = h.field(QStringLiteral("cikan")).asAmount();
-        h.close();
+        const auto h = st.first({QStringLiteral("select coalesce(sum(case when islemturu=:giris then miktar end),0) as giren,"),
+                                 QStringLiteral(" coalesce(sum(case when islemturu=:cikis then miktar end),0) as cikan"),
+                                 QStringLiteral(" from stokhareketleri where stok_id=:stid")},
+                                {{QStringLiteral("giris"), QStringLiteral("GİRİŞ")},
+                                 {QStringLiteral("cikis"), QStringLiteral("ÇIKIŞ")},
+                                 {QStringLiteral("stid"), id}});
+        const Amount giren = h ? h->amount(QStringLiteral("giren")) : Amount();
+        const Amount cikan = h ? h->amount(QStringLiteral("cikan")) : Amount();
         ui->girenLabel->setText(QStringLiteral("Giren Miktar : ") + sayiMetni(giren.toDouble()) + QStringLiteral(" Adet"));
         ui->cikanLabel->setText(QStringLiteral("Çıkan Miktar : ") + sayiMetni(cikan.toDouble()) + QStringLiteral(" Adet"));
         ui->kalanLabel->setText(QStringLiteral("Kalan Miktar : ") + sayiMetni((giren - cikan).toDouble())
@@ -327,25 +318,22 @@ void Turunform::birimdoldur(int stokid, const QString& birim, int anabirim)
         c->clear();
         c->addItem(birim);
         c->setCurrentIndex(0);
-        ScratchDataset q;
-        q.setSql({QStringLiteral("Select *  from stokbirimler where id is not null"), QStringLiteral(" and  stokid = :stid"),
-                  QStringLiteral(" order by id desc")});
-        q.param(QStringLiteral("stid")) = stokid;
-        q.open();
-        if (q.isEmpty())
+        const Statements st = companyStatements();
+        const Records birimleri = st.select({QStringLiteral("Select *  from stokbirimler where id is not null"),
+                                             QStringLiteral(" and  stokid = :stid"), QStringLiteral(" order by id desc")},
+                                            {{QStringLiteral("stid"), stokid}});
+        if (birimleri.isEmpty())
             c->addItem(adet);
-        for (q.first(); !q.eof(); q.next()) {
-            c->addItem(q.field(QStringLiteral("birimadi")).asString());
-            if (q.field(QStringLiteral("Id")).asInteger() == anabirim)
+        for (const Record& r : birimleri) {
+            c->addItem(r.text(QStringLiteral("birimadi")));
+            if (r.integer(QStringLiteral("Id")) == anabirim)
                 c->setCurrentIndex(c->count() - 1);
         }
-        q.close();
-        q.setSql({QStringLiteral("Select *  from birimler where id is not null"), QStringLiteral(" order by birimadi")});
-        q.open();
-        if (q.isEmpty())
+        const Records birimler =
+            st.select({QStringLiteral("Select *  from birimler where id is not null"), QStringLiteral(" order by birimadi")});
+        if (birimler.isEmpty())
             c->addItem(adet);
-        c->addItems(q.columnTexts(QStringLiteral("birimadi")));
-        q.close();
+        c->addItems(columnTexts(birimler, QStringLiteral("birimadi")));
     } catch (const DbError&) {
         // A unit list that cannot be read still leaves the line a unit.
         c->clear();
@@ -355,12 +343,10 @@ void Turunform::birimdoldur(int stokid, const QString& birim, int anabirim)
 
 void Turunform::depodoldur()
 {
-    ScratchDataset q;
-    q.setSql({QStringLiteral(" select * from depolar where id is not null "), QStringLiteral(" and durum= :durum")});
-    q.param(QStringLiteral("durum")) = QStringLiteral("AKTİF");
-    q.open();
-    const QStringList depolar = q.columnTexts(QStringLiteral("depoadi"));
-    q.close();
+    const QStringList depolar = columnTexts(
+        companyStatements().select({QStringLiteral(" select * from depolar where id is not null "), QStringLiteral(" and durum= :durum")},
+                                   {{QStringLiteral("durum"), QStringLiteral("AKTİF")}}),
+        QStringLiteral("depoadi"));
     if (depolar.isEmpty())
         return;   // the combo keeps "SEÇİNİZ"
     const QSignalBlocker b(ui->depoCombo);
@@ -373,33 +359,28 @@ void Turunform::depodoldur()
 
 void Turunform::fiyatbaslikdoldur()
 {
-    ScratchDataset q;
-    q.setSql({QStringLiteral("Select *  from stokfiyatlar where id is not null"), QStringLiteral(" and  stokid = :stid")});
+    QStringList sql{QStringLiteral("Select *  from stokfiyatlar where id is not null"), QStringLiteral(" and  stokid = :stid")};
     if (faturatur == 1)
-        q.addSql(QStringLiteral(" and tur= 2"));
+        sql << QStringLiteral(" and tur= 2");
     else if (faturatur == 2)
-        q.addSql(QStringLiteral(" and tur= 1"));
-    q.addSql(QStringLiteral(" order by id asc "));
-    q.param(QStringLiteral("stid")) = secilistok_;
-    q.open();
+        sql << QStringLiteral(" and tur= 1");
+    sql << QStringLiteral(" order by id asc ");
+    const QStringList basliklar =
+        columnTexts(companyStatements().select(sql, {{QStringLiteral("stid"), secilistok_}}), QStringLiteral("fiyatbaslik"));
     const QSignalBlocker b(ui->fiyatBaslikCombo);
     ui->fiyatBaslikCombo->clear();
-    for (q.first(); !q.eof(); q.next())
-        ui->fiyatBaslikCombo->addItem(q.field(QStringLiteral("fiyatbaslik")).asString());
-    q.close();
+    ui->fiyatBaslikCombo->addItems(basliklar);
     ui->fiyatBaslikCombo->setCurrentIndex(ui->fiyatBaslikCombo->count() > 0 ? 0 : -1);
 }
 
 void Turunform::fiyatBaslikSecildi()
 {
-    ScratchDataset q;
-    q.setSql({QStringLiteral("Select *  from stokfiyatlar where id is not null"), QStringLiteral(" and  stokid = :stid"),
-              QStringLiteral(" and fiyatbaslik = :baslik"), QStringLiteral(" order by id asc ")});
-    q.param(QStringLiteral("stid")) = secilistok_;
-    q.param(QStringLiteral("baslik")) = ui->fiyatBaslikCombo->currentText();
-    q.open();
-    const Amount fiyat = q.isEmpty() ? Amount() : q.field(QStringLiteral("fiyat")).asAmount();
-    q.close();
+    const auto q = companyStatements().first({QStringLiteral("Select *  from stokfiyatlar where id is not null"),
+                                              QStringLiteral(" and  stokid = :stid"), QStringLiteral(" and fiyatbaslik = :baslik"),
+                                              QStringLiteral(" order by id asc ")},
+                                             {{QStringLiteral("stid"), secilistok_},
+                                              {QStringLiteral("baslik"), ui->fiyatBaslikCombo->currentText()}});
+    const Amount fiyat = q ? q->amount(QStringLiteral("fiyat")) : Amount();
     ui->satisFiyatiEdit->setText(sayiMetni(fiyat.toDouble()));
     yenidenHesapla();
 }
@@ -411,23 +392,19 @@ void Turunform::miktardegisti()
         ui->miktarEdit->setText(QStringLiteral("0"));   // runs this step again
         return;
     }
-    ScratchDataset q;
-    q.setSql({QStringLiteral("Select *  from stokbirimler where id is not null"), QStringLiteral(" and  stokid = :stid"),
-              QStringLiteral(" and  birimadi = :bad")});
-    q.param(QStringLiteral("stid")) = secilistok_;
-    q.param(QStringLiteral("bad")) = ui->birimCombo->currentText();
-    q.open();
-    const qint64 carpan = q.isEmpty() ? 1 : q.field(QStringLiteral("carpan")).asInteger();
-    q.close();
+    const auto q = companyStatements().first({QStringLiteral("Select *  from stokbirimler where id is not null"),
+                                              QStringLiteral(" and  stokid = :stid"), QStringLiteral(" and  birimadi = :bad")},
+                                             {{QStringLiteral("stid"), secilistok_}, {QStringLiteral("bad"), ui->birimCombo->currentText()}});
+    const qint64 carpan = q ? q->integer(QStringLiteral("carpan")) : 1;
     ui->temelMiktarEdit->setText(QString::number(carpan));
     // While the quantity is being typed a partial number leaves the count as it was.
     if (const auto m = Amount::tryParseTurkish(miktar.trimmed()))
         ui->toplamAdetLabel->setText(QStringLiteral("Toplam Adet : ") + sayiMetni(m->toDouble() * double(carpan)));
 }
 
-Turunform::Satir Turunform::satirHesapla() const
+Turunform::LineValues Turunform::satirHesapla() const
 {
-    Satir s;
+    LineValues s;
     s.miktar = ondalik(ui->miktarEdit->text(), QStringLiteral("Miktar"));
     s.carpan = tamSayi(ui->temelMiktarEdit->text(), QStringLiteral("Temel Miktar"));
     const Amount fiyat = ondalik(ui->satisFiyatiEdit->text(), QStringLiteral("Satış Fiyatı"));
@@ -447,7 +424,7 @@ Turunform::Satir Turunform::satirHesapla() const
 
 void Turunform::hesapla()
 {
-    const Satir s = satirHesapla();
+    const LineValues s = satirHesapla();
     varsayilaniskonto = s.iskonto.toDouble();
     sonIskonto_ = ui->iskontoEdit->text();
     const double ara = s.p * s.q;
@@ -509,7 +486,7 @@ void Turunform::ekleButtonClick()
     fiyatCikis();
     ui->kdvEdit->setText(LineAmounts::paddedRate(ui->kdvEdit->text()));
     miktardegisti();
-    const Satir s = satirHesapla();
+    const LineValues s = satirHesapla();
     hesapla();
 
     QString depo = ui->depoCombo->currentText();

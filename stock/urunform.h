@@ -52,8 +52,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct Satir;   // the line's amounts as computed from the typed values
-    Satir satirHesapla() const;   // raises std::invalid_argument with a Turkish message
+    struct LineValues;   // the line's amounts as computed from the typed values
+    LineValues satirHesapla() const;   // raises std::invalid_argument with a Turkish message
     bool yenidenHesapla();        // recompute that leaves the shown values alone on bad input
     void fiyatCikis();
     void kdvCikis();

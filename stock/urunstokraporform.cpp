@@ -349,7 +349,7 @@ void Turunstokraporform::filtrele()
         karZararListesi();
 }
 
-void Turunstokraporform::kosullar(Sorgu& s, bool tumBarkodlar) const
+void Turunstokraporform::kosullar(Query& s, bool tumBarkodlar) const
 {
     // Prices are read first, so a bad one refuses before any list changes.
     const std::optional<Amount> alt = fiyat(fiyatAltEdit_);
@@ -381,7 +381,7 @@ void Turunstokraporform::kosullar(Sorgu& s, bool tumBarkodlar) const
     }
 }
 
-void Turunstokraporform::sqlGoster(const Sorgu& s)
+void Turunstokraporform::sqlGoster(const Query& s)
 {
     QStringList metin = s.satirlar;
     for (auto it = s.degerler.cbegin(); it != s.degerler.cend(); ++it)
@@ -393,7 +393,7 @@ void Turunstokraporform::sqlGoster(const Sorgu& s)
 // active depot; a chosen depot keeps only the stocks that have some left there.
 void Turunstokraporform::stokListesi()
 {
-    Sorgu s;
+    Query s;
     s.satirlar << QStringLiteral("SELECT sh.stok_id, s.*, %1 as giren, ").arg(toplam(giris, QStringLiteral("stokadet")));
     for (int n = 0; n < depolar_.size(); ++n) {
         // Depot names are bound: any name works, and the column has a fixed alias.
@@ -429,7 +429,7 @@ void Turunstokraporform::hareketListesi()
         faturaMenusuGuncelle();
         return;
     }
-    Sorgu s;
+    Query s;
     s.satirlar << QStringLiteral(" select * from stokhareketleri where id is not null") << QStringLiteral(" and stok_id= :sid");
     s.degerler.insert(QStringLiteral("sid"), stok.value(QStringLiteral("stok_id")));
     if (depoCombo_->currentIndex() > 0) {
@@ -441,12 +441,12 @@ void Turunstokraporform::hareketListesi()
 }
 
 // The profit statement; the sales total leaves out the price lines and the grouping.
-Turunstokraporform::Sorgu Turunstokraporform::karZararSorgusu(bool liste) const
+Turunstokraporform::Query Turunstokraporform::karZararSorgusu(bool liste) const
 {
     const QString girenAdet = toplam(giris, QStringLiteral("stokadet"));
     const QString cikanAdet = toplam(cikis, QStringLiteral("stokadet"));
     const QString satisToplam = QStringLiteral("(%1 * %2)").arg(cikanAdet, ortalama(cikis));
-    Sorgu s;
+    Query s;
     s.satirlar << (liste ? QStringLiteral("Select s.*,") : QStringLiteral("Select"))
                << QStringLiteral(" %1 as giren,").arg(girenAdet) << QStringLiteral(" %1 as cikan,").arg(cikanAdet)
                << QStringLiteral(" SUM(CASE WHEN sh.islemturu = %1 THEN sh.stokadet ELSE 0 END - CASE WHEN sh.islemturu = %2 THEN sh.stokadet ELSE 0 END) as kalan,")
@@ -457,7 +457,7 @@ Turunstokraporform::Sorgu Turunstokraporform::karZararSorgusu(bool liste) const
                << QStringLiteral(" (%1 - %2 * %3) As kazanc").arg(satisToplam, ortalama(giris), cikanAdet)
                << QStringLiteral(" FROM stokhareketleri sh inner join stokkartlar s on sh.stok_id=s.id  where s.id is not null")
                << QStringLiteral(" and s.silindi=0");
-    Sorgu f;
+    Query f;
     kosullar(f, false);
     for (const QString& satir : f.satirlar)
         if (liste || !satir.contains(QLatin1String("urunfiyati")))
@@ -477,7 +477,7 @@ Turunstokraporform::Sorgu Turunstokraporform::karZararSorgusu(bool liste) const
 
 void Turunstokraporform::karZararListesi()
 {
-    const Sorgu s = karZararSorgusu(true);
+    const Query s = karZararSorgusu(true);
     sqlGoster(s);
     ac(dm->Stokkarzararquery, s.satirlar, s.degerler);
     toplamlar();
@@ -501,7 +501,7 @@ void Turunstokraporform::toplamlar()
         return;
     }
     Dataset& q = dm->islemquery;
-    const Sorgu satis = karZararSorgusu(false);
+    const Query satis = karZararSorgusu(false);
     ac(q, satis.satirlar, satis.degerler);
     const Amount satisToplami = q.field(QStringLiteral("satistoplam")).asAmount();
     q.close();

@@ -50,14 +50,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct Sorgu {
+    struct Query {
         QStringList satirlar;
         QVariantMap degerler;
     };
     // The filter lines of either page; prices are read as Turkish decimals and refused otherwise.
-    void kosullar(Sorgu& s, bool tumBarkodlar) const;
-    Sorgu karZararSorgusu(bool fiyatVeGrup) const;
-    void sqlGoster(const Sorgu& s);
+    void kosullar(Query& s, bool tumBarkodlar) const;
+    Query karZararSorgusu(bool fiyatVeGrup) const;
+    void sqlGoster(const Query& s);
     void toplamlar();
     void toplamGoster(QLabel* kutu, const Amount& tutar);
     void faturaMenusuGuncelle();
