@@ -8,6 +8,7 @@
 #include "app/postingsession.h"
 #include "app/recordhelpers.h"
 #include "app/tdm.h"
+#include "platform/buttonkeys.h"
 #include "platform/databinder.h"
 #include "platform/datasetexport.h"
 #include "platform/dialogs.h"
@@ -39,7 +40,7 @@ Tbankalarform::Tbankalarform(QWidget* parent) : QDialog(parent), ui(std::make_un
     ui->setupUi(this);
     hareket_.setConnectionName(Tdm::MyConnection1);
     new FormKeyHandler(this);
-    auto* keys = new MoneyForms::ButtonKeys(this);
+    auto* keys = new ButtonKeys(this);
     keys->add(Qt::Key_F3, ui->gelirEkleButton);
     keys->add(Qt::Key_F4, ui->giderEkleButton);
     keys->add(Qt::Key_F5, ui->duzenleButton);

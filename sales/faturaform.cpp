@@ -1,10 +1,12 @@
 #include "sales/faturaform.h"
 
 #include "app/amountinput.h"
+#include "app/anaekranform.h"
 #include "app/companystatements.h"
 #include "app/formkeys.h"
 #include "app/formregistry.h"
 #include "app/postingsession.h"
+#include "app/reports.h"
 #include "app/tdm.h"
 #include "platform/databinder.h"
 #include "platform/dberror.h"
@@ -12,7 +14,6 @@
 #include "platform/guarded.h"
 #include "platform/turkishformats.h"
 #include "postings/salesdocument.h"
-#include "sales/moneyforms.h"
 
 #include "ui_faturaform.h"
 
@@ -23,6 +24,13 @@
 PELMORA_REGISTER_FORM(Tfaturaform);
 
 namespace {
+// The template previewed on the main window's report component; without a main window nothing is shown.
+void onizle(const QString& sablon)
+{
+    if (anaekranform && anaekranform->frxReport1)
+        Reports::raporla(*anaekranform->frxReport1, sablon);
+}
+
 // The kinds by the list's `faturatur` and the "Fatura Tür" item index.
 const QString Turler[] = {QString(), QStringLiteral("Satış Faturası"), QStringLiteral("Alış Faturası"),
                           QStringLiteral("İrsaliye"), QStringLiteral("Hızlı Satış")};
@@ -331,13 +339,13 @@ void Tfaturaform::duzeltClick()
 void Tfaturaform::yazdirClick()
 {
     if (dm->faturaquery.isOpen() && !dm->faturaquery.isEmpty())
-        MoneyForms::preview(QStringLiteral("raporlar/fatura.fr3"));
+        onizle(QStringLiteral("raporlar/fatura.fr3"));
 }
 
 void Tfaturaform::listeyiYazdirClick()
 {
     if (dm->faturaquery.isOpen() && !dm->faturaquery.isEmpty())
-        MoneyForms::preview(QStringLiteral("raporlar/faturalar.fr3"));
+        onizle(QStringLiteral("raporlar/faturalar.fr3"));
 }
 
 void Tfaturaform::done(int result)

@@ -6,6 +6,7 @@
 #include "app/formregistry.h"
 #include "app/postingsession.h"
 #include "app/tdm.h"
+#include "platform/buttonkeys.h"
 #include "platform/databinder.h"
 #include "platform/datanavigator.h"
 #include "platform/datasetexport.h"
@@ -36,7 +37,7 @@ Tkasaform::Tkasaform(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui:
     ui->setupUi(this);
     hareket_.setConnectionName(Tdm::MyConnection1);
     new FormKeyHandler(this);
-    auto* keys = new MoneyForms::ButtonKeys(this);
+    auto* keys = new ButtonKeys(this);
     keys->add(Qt::Key_F2, ui->yeniKasaButton);
     keys->add(Qt::Key_F3, ui->kasaGirisButton);
     keys->add(Qt::Key_F4, ui->kasaCikisButton);

@@ -13,8 +13,6 @@
 #include "postings/moneyentries.h"
 
 #include <QAbstractButton>
-#include <QAbstractSpinBox>
-#include <QApplication>
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
@@ -22,11 +20,9 @@
 #include <QChart>
 #include <QChartView>
 #include <QDateEdit>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QTextEdit>
 #include <QValueAxis>
 
 namespace MoneyForms {
@@ -174,34 +170,6 @@ void DirectionColours::initStyleOption(QStyleOptionViewItem* option, const QMode
     const bool income = direction == QStringLiteral("GELİR");
     option->backgroundBrush = income ? QColor(255, 251, 240) : QColor(128, 128, 128);
     option->palette.setColor(QPalette::Text, income ? Qt::black : Qt::white);
-}
-
-ButtonKeys::ButtonKeys(QWidget* form) : QObject(form), form_(form)
-{
-    qApp->installEventFilter(this);
-}
-
-bool ButtonKeys::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
-        return false;
-    auto* widget = static_cast<QWidget*>(watched);
-    if (widget->window() != form_)
-        return false;
-    const auto* key = static_cast<QKeyEvent*>(event);
-    if (key->modifiers() != Qt::NoModifier && key->modifiers() != Qt::KeypadModifier)
-        return false;
-    QAbstractButton* button = buttons_.value(key->key());
-    if (!button)
-        return false;
-    if (key->key() == Qt::Key_Delete
-        && (qobject_cast<QLineEdit*>(widget) || qobject_cast<QPlainTextEdit*>(widget) || qobject_cast<QTextEdit*>(widget)
-            || qobject_cast<QAbstractSpinBox*>(widget)))
-        return false;
-    if (!button->isEnabled() || button->isHidden())
-        return false;
-    button->click();
-    return true;
 }
 
 }

@@ -2,9 +2,7 @@
 
 #include "platform/amount.h"
 
-#include <QHash>
 #include <QObject>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QStyledItemDelegate>
@@ -23,9 +21,9 @@ class QPlainTextEdit;
 struct MoneyEntry;
 class QWidget;
 
-// What the cash form and the bank form share: the income/expense row colours, the function keys, the
-// entry group, the type lists and chart and the print call. Amount reading and the cash box and bank
-// look-ups are app/amountinput.h, app/columnfit.h and app/cashaccounts.h.
+// What the cash form and the bank form share: the income/expense row colours, the entry group, the
+// type lists and chart and the print call. Amount reading and the cash box and bank look-ups are
+// app/amountinput.h, app/columnfit.h and app/cashaccounts.h; the function keys platform/buttonkeys.h.
 namespace MoneyForms {
 
 // The first column of the first row of a sum; 0 when it is Null or the statement
@@ -95,21 +93,6 @@ protected:
 
 private:
     int column_;
-};
-
-// Function keys and Delete press the form's buttons of their captions, each only while its button is
-// enabled. Delete is left to a text box that has the focus, so typing never deletes a movement.
-class ButtonKeys : public QObject {
-public:
-    explicit ButtonKeys(QWidget* form);
-    void add(int key, QAbstractButton* button) { buttons_.insert(key, button); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    QWidget* form_;
-    QHash<int, QAbstractButton*> buttons_;
 };
 
 }

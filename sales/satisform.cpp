@@ -8,6 +8,7 @@
 #include "app/postingsession.h"
 #include "app/salelinedefaults.h"
 #include "app/tdm.h"
+#include "platform/buttonkeys.h"
 #include "platform/columnlimits.h"
 #include "platform/databinder.h"
 #include "platform/datagrid.h"
@@ -21,7 +22,6 @@
 #include "postings/salesdocument.h"
 #include "postings/saleconfirmation.h"
 #include "sales/earsivfile.h"
-#include "sales/moneyforms.h"
 
 #include "ui_satisform.h"
 
@@ -75,7 +75,7 @@ Tsatisform::Tsatisform(QWidget* parent) : QDialog(parent), ui(std::make_unique<U
         link->model()->setInsertRowShown(true);
     ui->satisGrid->installEventFilter(this);
 
-    auto* tuslar = new MoneyForms::ButtonKeys(this);
+    auto* tuslar = new ButtonKeys(this);
     tuslar->add(Qt::Key_F2, ui->kaydetButton);
     tuslar->add(Qt::Key_F3, ui->cariSecButton);
     tuslar->add(Qt::Key_F4, ui->ekleButton);
