@@ -174,7 +174,26 @@ QString stockCardMissingMessage()
     return QStringLiteral("Bu ürüne ait stok kodu bulunamamıştır. Hızlı Satış Ekranında Stok için Stok Kodu Şarttır.");
 }
 
+namespace {
+AddedLine addQuickSaleLineOf(const Session& s, qint64 documentId, const QString& cardIs, const QVariantMap& key, qint64 quantity);
+}
+
 AddedLine addQuickSaleLine(const Session& s, qint64 documentId, qint64 stockId, qint64 quantity)
+{
+    return addQuickSaleLineOf(s, documentId, QStringLiteral("k.id= :id"), {{QStringLiteral("id"), stockId}}, quantity);
+}
+
+AddedLine addQuickSaleLineByBarcode(const Session& s, qint64 documentId, const QString& barcode, qint64 quantity)
+{
+    // One indexed look-up per barcode column; the first card found is the one.
+    return addQuickSaleLineOf(s, documentId,
+                              QStringLiteral("(k.barkodno= :bno or k.barkodno2= :bno or k.barkodno3= :bno or k.barkodno4= :bno"
+                                             " or k.barkodno5= :bno) limit 1"),
+                              {{QStringLiteral("bno"), barcode}}, quantity);
+}
+
+namespace {
+AddedLine addQuickSaleLineOf(const Session& s, qint64 documentId, const QString& cardIs, const QVariantMap& key, qint64 quantity)
 {
     const Statements st(s);
     // The draft's row first: a payment at another till holds it while closing the draft, and a line
@@ -187,8 +206,8 @@ AddedLine addQuickSaleLine(const Session& s, qint64 documentId, qint64 stockId, 
     // The card with its sales price in one read: the till waits for every round trip.
     const auto card = st.first({QStringLiteral("select k.stok_kodu, k.stok_adi, k.birim, k.anabirim, k.kdvorani, k.kdvdurum, k.grubu,"
                                                " (select f.fiyat from stokfiyatlar f where f.stokid=k.id and f.tur=2"
-                                               " order by f.id asc limit 1) as satis_fiyati from stokkartlar k where k.id= :id")},
-                               {{QStringLiteral("id"), stockId}});
+                                               " order by f.id asc limit 1) as satis_fiyati from stokkartlar k where ") + cardIs},
+                               key);
     if (!card)
         return {};
     const QString stockCode = card->text(QStringLiteral("stok_kodu"));
@@ -250,6 +269,8 @@ AddedLine addQuickSaleLine(const Session& s, qint64 documentId, qint64 stockId, 
              {QStringLiteral("kdvtutari"), bound(kdvtutari)}, {QStringLiteral("kod"), boundText(stockCode)},
              {QStringLiteral("temel"), multiplier}});
     return added;
+}
+
 }
 
 AddedLine addSalesScreenLine(const Session& s, qint64 documentId, const QString& stockCode, const QVariant& quantity,

@@ -88,6 +88,9 @@ QString stockCardMissingMessage();
 // merged into the draft's line of the same stock code. Price, rate, unit and amounts are rewritten on a
 // merged line; the discount stays.
 AddedLine addQuickSaleLine(const Session& s, qint64 documentId, qint64 stockId, qint64 quantity);
+// The same for the card that carries `barcode` in one of its five barcodes, read with the line's card in
+// one statement: a scan waits for every round trip. No card: nothing is written (`cardFound` false).
+AddedLine addQuickSaleLineByBarcode(const Session& s, qint64 documentId, const QString& barcode, qint64 quantity);
 
 // The sales grid's typed stock code: the card by its code, `quantity` (a number, a number text as the
 // server writes it, "2.5000", or a Turkish decimal, "2,5"; Null or empty gives 1) added to the line of the same code, whose multiplier then keeps the base quantity; the typed row

@@ -249,13 +249,25 @@ QString Thizlisatisform::fiyatcek(const QVariant& stokId)
 
 void Thizlisatisform::urunekle(int stokId)
 {
+    const bool eklendi = satirEkle([stokId](const Session& s, qint64 taslak, qint64 miktar) {
+        return SalesDocument::addQuickSaleLine(s, taslak, stokId, miktar);
+    });
+    if (!eklendi)
+        Dialogs::message(SalesDocument::stockCardMissingMessage());
+}
+
+// Adds the line through `ekle` in its own transaction, on the customer's next draft when another till
+// has just closed this one, and shows it; false when there was no card to add.
+bool Thizlisatisform::satirEkle(const std::function<SalesDocument::AddedLine(const Session&, qint64, qint64)>& ekle)
+{
+    bool kartVar = true;
     runGuarded([&] {
         const int q = tamSayi(ui->miktarEdit->text());
         const Session s = currentSession();
         SalesDocument::AddedLine eklenen;
         {
             Transaction t(s.connectionName);
-            eklenen = SalesDocument::addQuickSaleLine(s, acikfaturaid, stokId, q);
+            eklenen = ekle(s, acikfaturaid, q);
             t.commit();
         }
         if (eklenen.draftClosed) {
@@ -265,11 +277,11 @@ void Thizlisatisform::urunekle(int stokId)
             if (acikfaturaid == 0)
                 return;
             Transaction t(s.connectionName);
-            eklenen = SalesDocument::addQuickSaleLine(s, acikfaturaid, stokId, q);
+            eklenen = ekle(s, acikfaturaid, q);
             t.commit();
         }
         if (!eklenen.cardFound) {
-            Dialogs::message(SalesDocument::stockCardMissingMessage());
+            kartVar = false;
             return;
         }
         satirGoster(eklenen.lineId);
@@ -277,6 +289,7 @@ void Thizlisatisform::urunekle(int stokId)
         ui->barkodEdit->setFocus();
         ui->miktarEdit->setText(QStringLiteral("1"));
     });
+    return kartVar;
 }
 
 void Thizlisatisform::barkodOku()
@@ -286,22 +299,15 @@ void Thizlisatisform::barkodOku()
         return;
     aramada = true;
     const auto bitti = qScopeGuard([this] { aramada = false; });
-    // One indexed look-up per column; only the first card is wanted.
-    const auto q = companyStatements().first({QStringLiteral("select id from stokkartlar where barkodno= :bno or barkodno2= :bno or barkodno3= :bno"
-                                                             " or barkodno4= :bno or barkodno5= :bno limit 1")},
-                                             {{QStringLiteral("bno"), bno}});
-    if (!q) {
-        ui->barkodEdit->clear();
-        ui->miktarEdit->setText(QStringLiteral("1"));
-        Dialogs::message(QStringLiteral("Tanımsız Barkod Numarası"));
-        ui->barkodEdit->setFocus();
-        return;
-    }
-    const int id = int(q->integer(QStringLiteral("id")));
-    urunekle(id);
+    // The card is found by its barcode as the line is added: one statement less for every scan.
+    const bool bulundu = satirEkle([&bno](const Session& s, qint64 taslak, qint64 miktar) {
+        return SalesDocument::addQuickSaleLineByBarcode(s, taslak, bno, miktar);
+    });
     ui->barkodEdit->clear();
-    ui->barkodEdit->setFocus();
     ui->miktarEdit->setText(QStringLiteral("1"));
+    if (!bulundu)
+        Dialogs::message(QStringLiteral("Tanımsız Barkod Numarası"));
+    ui->barkodEdit->setFocus();
 }
 
 void Thizlisatisform::tusaBas(const QString& tus)

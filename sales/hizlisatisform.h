@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QString>
 #include <QVector>
+#include <functional>
 #include <memory>
 
 class QPushButton;
@@ -40,6 +41,7 @@ public:
     void hizlibutonlar();
     void TusClick(QPushButton* grup);
     void Stokclik(QPushButton* urun);
+    bool satirEkle(const std::function<SalesDocument::AddedLine(const Session&, qint64, qint64)>& ekle);
     void barkodOku();                 // the barcode box's lookup (focus leaves it, "Onayla")
     void donustur(int tur);
     void cariharekethesapla();

@@ -163,6 +163,21 @@ private slots:
         QCOMPARE(rows(QStringLiteral("select iskonto, iskontotutari from faturadetay")), (QList<QStringList>{{"5.0000", "0.5000"}}));
     }
 
+    // A scan finds the card by any of its five barcodes and adds the line the card's id would add; a
+    // barcode no card has writes nothing.
+    void tillFindsTheCardByItsBarcode()
+    {
+        const qint64 stok = card(QStringLiteral("S1"), QStringLiteral("10"), QStringLiteral("18"), QStringLiteral("DAHİL"));
+        card(QStringLiteral("S2"), QStringLiteral("20"), QStringLiteral("8"), QStringLiteral("HARİÇ"));
+        db_->exec(QStringLiteral("update stokkartlar set barkodno='8690001', barkodno3='8690003' where id=:id"), {{"id", stok}});
+        const AddedLine first = posted([&] { return addQuickSaleLineByBarcode(session_, fatura_, QStringLiteral("8690003"), 2); });
+        QVERIFY(first.cardFound);
+        QVERIFY(posted([&] { return addQuickSaleLineByBarcode(session_, fatura_, QStringLiteral("8690001"), 1); }).merged);
+        QCOMPARE(lines(), (QList<QStringList>{{"18", "DAHİL", "10.0000", "3.000", "3.000", "1.000", "ADET", "4.5800", "25.4237"}}));
+        QVERIFY(!posted([&] { return addQuickSaleLineByBarcode(session_, fatura_, QStringLiteral("8690002"), 1); }).cardFound);
+        QCOMPARE(scalar(QStringLiteral("select count(*) from faturadetay")).toInt(), 1);
+    }
+
     // A line of 2 boxes of 12 from the line editor takes one more box typed into the sales grid: the
     // quantity grows in boxes and the base quantity by the line's multiplier.
     void salesGridMergesInTheLinesUnit()
