@@ -3,6 +3,7 @@
 #include "app/agendapage.h"
 #include "app/backupfile.h"
 #include "app/balancepanel.h"
+#include "app/companystatements.h"
 #include "app/conversions.h"
 #include "app/customermail.h"
 #include "app/formregistry.h"
@@ -557,11 +558,7 @@ bool Tanaekranform::eventFilter(QObject* watched, QEvent* event)
 
 void Tanaekranform::hizlisatisClick()
 {
-    Dataset& q = dm->islemquery;
-    q.close();
-    q.setSql(QStringLiteral(" select * from cari where hcari=1"));
-    q.open();
-    if (q.isEmpty()) {
+    if (!companyStatements().first({QStringLiteral(" select id from cari where hcari=1")})) {
         Dialogs::message(QStringLiteral("Bu ekranı kullanabilmek için Lütfen bir Hızlı Satış carisi belirleyiniz"));
         formac(QStringLiteral("Tcarikartform"));
         return;
@@ -609,10 +606,7 @@ QString Tanaekranform::programayari(const QString& anahtar) const
 
 void Tanaekranform::calistir(const QString& sql)
 {
-    Dataset& q = dm->islemquery;
-    q.close();
-    q.setSql(sql);
-    q.exec();
+    companyStatements().exec({sql});
 }
 
 // Each statement on its own; what fails is logged unless it only says the change is there already.
