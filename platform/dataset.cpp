@@ -504,7 +504,15 @@ void Dataset::fetch(QSqlQuery& q)
 void Dataset::loadRows()
 {
     QSqlQuery q = runSelect();
-    fetch(q);
+    try {
+        fetch(q);
+    } catch (const DbError&) {
+        // A kept statement whose columns changed under it: read once more, prepared anew.
+        if (!PreparedStatements::forget(q))
+            throw;
+        QSqlQuery again = runSelect();
+        fetch(again);
+    }
     tableColumnsCache_.clear();   // a reopen sees columns added since (schema upgrade)
 }
 
@@ -644,8 +652,13 @@ void Dataset::reloadRow(const QVariant& id)
         }
         fresh = std::move(r);
     }
-    if (q.lastError().isValid())
+    if (q.lastError().isValid()) {
+        if (PreparedStatements::forget(q)) {   // its columns changed under it: read everything again
+            refresh();
+            return;
+        }
         throw statementError(q.lastError(), connection_);
+    }
     drainResults(q, connection_);
 
     int visibleRow = -1;

@@ -107,3 +107,17 @@ bool PreparedStatements::isKept(const QSqlQuery& q)
     QMutexLocker lock(&keptLock);
     return keptResults().contains(q.result());
 }
+
+bool PreparedStatements::forget(const QSqlQuery& q)
+{
+    QMutexLocker lock(&keptLock);
+    if (!keptResults().remove(q.result()))
+        return false;
+    auto& session = kept()[q.driver()];
+    for (auto it = session.begin(); it != session.end(); ++it)
+        if (it->query.result() == q.result()) {
+            session.erase(it);
+            break;
+        }
+    return true;
+}

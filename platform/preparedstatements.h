@@ -19,4 +19,9 @@ bool exec(QSqlQuery& q, const QSqlDatabase& db, const QString& sql, const std::f
 // A kept statement is done with by finish(), never nextResult(): the driver frees a prepared statement's
 // column buffers there and would write into them when it runs again. It has one result anyway.
 bool isKept(const QSqlQuery& q);
+
+// A kept statement that ran but whose rows could not be read: a column it names was changed under it
+// (another workstation's upgrade), and the driver's buffers no longer fit. It is dropped, so running the
+// statement again prepares it anew; true when `q` was kept.
+bool forget(const QSqlQuery& q);
 }

@@ -78,30 +78,41 @@ qint64 Statements::insert(const QStringList& lines, const QVariantMap& values) c
     return id.isValid() ? id.toLongLong() : lastInsertId();
 }
 
+// A kept statement whose rows cannot be read (a column changed under it) is read once more, prepared anew.
 Records Statements::select(const QStringList& lines, const QVariantMap& values) const
 {
-    QSqlQuery q = run(db_, lines, values);
-    Records rows;
-    if (q.size() > 0)
-        rows.reserve(q.size());
-    while (q.next())
-        rows.append(Record(q.record()));
-    if (q.lastError().isValid())
-        throw statementError(db_, q.lastError());
-    SqlBinding::drainResults(q);
-    return rows;
+    for (bool again = true;; again = false) {
+        QSqlQuery q = run(db_, lines, values);
+        Records rows;
+        if (q.size() > 0)
+            rows.reserve(q.size());
+        while (q.next())
+            rows.append(Record(q.record()));
+        if (q.lastError().isValid()) {
+            if (again && PreparedStatements::forget(q))
+                continue;
+            throw statementError(db_, q.lastError());
+        }
+        SqlBinding::drainResults(q);
+        return rows;
+    }
 }
 
 std::optional<Record> Statements::first(const QStringList& lines, const QVariantMap& values) const
 {
-    QSqlQuery q = run(db_, lines, values);
-    std::optional<Record> row;
-    if (q.next())
-        row = Record(q.record());
-    else if (q.lastError().isValid())
-        throw statementError(db_, q.lastError());
-    q.finish();
-    return row;
+    for (bool again = true;; again = false) {
+        QSqlQuery q = run(db_, lines, values);
+        std::optional<Record> row;
+        if (q.next()) {
+            row = Record(q.record());
+        } else if (q.lastError().isValid()) {
+            if (again && PreparedStatements::forget(q))
+                continue;
+            throw statementError(db_, q.lastError());
+        }
+        q.finish();
+        return row;
+    }
 }
 
 QVariant Statements::scalar(const QStringList& lines, const QVariantMap& values) const

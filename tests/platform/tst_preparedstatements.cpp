@@ -119,6 +119,27 @@ private slots:
         QCOMPARE(row->amount(QStringLiteral("fiyat")).toSql(), QStringLiteral("2.5000"));
         QCOMPARE(statements().first(listed, elma)->text(QStringLiteral("ad")), QStringLiteral("elma"));
     }
+
+    // Another workstation's upgrade widens a column a kept statement names: its rows are read again,
+    // prepared anew, instead of failing from then on.
+    void aColumnChangedUnderAKeptStatementIsReadAgain()
+    {
+        const QStringList byId{QStringLiteral("select id, ad from t where id = :id")};
+        const QVariantMap first{{QStringLiteral("id"), 1}};
+        QCOMPARE(statements().first(byId, first)->text(QStringLiteral("ad")), QStringLiteral("ayva"));
+        QCOMPARE(names(QStringLiteral("a")).size(), 3);
+        Dataset ds(QStringLiteral("liste"));
+        ds.setConnectionName(conn_);
+        ds.reopen(QStringLiteral("select id, ad from t where id = :id"), first);
+
+        const QString uzun(150, QLatin1Char('x'));
+        db_->exec(QStringLiteral("alter table t modify ad varchar(200)"));
+        db_->exec(QStringLiteral("update t set ad = :ad where id = 1"), {{"ad", uzun}});
+        QCOMPARE(statements().first(byId, first)->text(QStringLiteral("ad")), uzun);
+        QCOMPARE(names(QStringLiteral("a")).size(), 3);
+        ds.reopen(QStringLiteral("select id, ad from t where id = :id"), first);
+        QCOMPARE(ds.value(QStringLiteral("ad")).toString(), uzun);
+    }
 };
 
 QTEST_MAIN(PreparedStatementsTest)
