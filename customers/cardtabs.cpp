@@ -6,13 +6,13 @@
 #include "platform/datanavigator.h"
 #include "platform/datasetmodel.h"
 #include "platform/guarded.h"
+#include "platform/readonlydelegate.h"
 #include "platform/turkishformats.h"
 
 #include "ui_carikartform.h"
 
 #include <QListWidget>
 #include <QSignalBlocker>
-#include <QStyledItemDelegate>
 #include <stdexcept>
 
 std::optional<FollowUpColour> takiprengi(const QVariant& bitistarih)
@@ -45,19 +45,12 @@ std::optional<FollowUpColour> takiprengi(const QVariant& bitistarih)
 }
 
 namespace {
-// A key column is shown, never typed into.
-class SaltOkunur : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QWidget* createEditor(QWidget*, const QStyleOptionViewItem&, const QModelIndex&) const override { return nullptr; }
-};
-
 const QString Tarih = QStringLiteral("tarih");
 }
 
 void keyColumnReadOnly(QAbstractItemView* grid)
 {
-    grid->setItemDelegateForColumn(0, new SaltOkunur(grid));
+    grid->setItemDelegateForColumn(0, new ReadOnlyDelegate(grid));   // a key column is shown, never typed into
 }
 
 void navigatorOver(DataNavigator* navigator, Dataset* dataset)

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QStyledItemDelegate>
+#include "platform/gridcelldelegate.h"
 
 // A grid column that shows its values and opens no editor.
-class ReadOnlyDelegate : public QStyledItemDelegate {
+class ReadOnlyDelegate : public GridCellDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using GridCellDelegate::GridCellDelegate;
     QWidget* createEditor(QWidget*, const QStyleOptionViewItem&, const QModelIndex&) const override { return nullptr; }
 };

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "platform/amount.h"
+#include "platform/gridcelldelegate.h"
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QStyledItemDelegate>
 #include <QVariant>
 #include <QVariantMap>
 #include <optional>
@@ -84,9 +84,9 @@ QString dateText(const QDateEdit& edit);
 
 // Paints each row of a movement grid by the direction in one of its columns: "GELİR" rows light
 // ivory with black text, every other row grey with white text.
-class DirectionColours : public QStyledItemDelegate {
+class DirectionColours : public GridCellDelegate {
 public:
-    DirectionColours(int directionColumn, QObject* parent) : QStyledItemDelegate(parent), column_(directionColumn) {}
+    DirectionColours(int directionColumn, QObject* parent) : GridCellDelegate(parent), column_(directionColumn) {}
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;

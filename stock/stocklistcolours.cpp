@@ -6,7 +6,7 @@
 #include <QHeaderView>
 #include <QTableView>
 
-RowColours::RowColours(Kural kural, QObject* parent) : QStyledItemDelegate(parent), kural_(std::move(kural)) {}
+RowColours::RowColours(Kural kural, QObject* parent) : GridCellDelegate(parent), kural_(std::move(kural)) {}
 
 void RowColours::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
 {

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "platform/gridcelldelegate.h"
+
 #include <QColor>
-#include <QStyledItemDelegate>
 #include <functional>
 #include <optional>
 
@@ -15,7 +16,7 @@ struct RowColour {
 
 // Paints whole rows of a view in the colours a rule gives for the row; rows without colours keep the
 // view's own.
-class RowColours : public QStyledItemDelegate {
+class RowColours : public GridCellDelegate {
     Q_OBJECT
 public:
     using Kural = std::function<std::optional<RowColour>(const QModelIndex& anyCellOfTheRow)>;
