@@ -291,7 +291,7 @@ void Tsatisform::sifirla()
 {
     toplamlar_ = {};
     for (QLabel* l : {ui->araToplamLabel, ui->kdvLabel, ui->genelToplamLabel, ui->iTutarLabel, ui->iskontoSonrasiLabel})
-        l->setText(QStringLiteral("0.00"));
+        l->setText(QStringLiteral("0,00"));
     ui->tevkifEdilenLabel->setText(QStringLiteral("0"));
     ui->beyanEdilenLabel->setText(QStringLiteral("0"));
     ui->yaziLabel->setText(QStringLiteral("Yalnız: Sıfır TL"));

@@ -259,6 +259,7 @@ private slots:
     void typedCodeInTheGrid()
     {
         auto form = open(1, cari_);
+        QCOMPARE(label(*form, "araToplamLabel"), QStringLiteral("0,00"));   // a draft without lines, in Turkish form
         lineEditorAdds(QStringLiteral(""), QStringLiteral("18"), QStringLiteral("0"), QStringLiteral("10"));
         control<QPushButton>(*form, "ekleButton")->click();
         auto* grid = control<DataGrid>(*form, "satisGrid");
