@@ -170,7 +170,8 @@ void BalancePanel::menuleriKur()
               }),
         giris(QStringLiteral("Bakiye Güncelle"), QKeySequence(Qt::CTRL | Qt::Key_B),
               [cari] {
-                  RecordHelpers(*dm).yuruyenbakiye(cari());
+                  // Asked for by the user: every movement compared, not only those after the mark.
+                  RecordHelpers(*dm).yuruyenbakiye(cari(), RecordRoutines::BalanceFrom::FirstMovement);
                   Dialogs::message(QStringLiteral("Bakiye Güncelleme İşlemi Tamlanmıştır."));
               }),
         giris(QStringLiteral("Raporla"), QKeySequence(Qt::CTRL | Qt::Key_R),
@@ -180,7 +181,7 @@ void BalancePanel::menuleriKur()
                   // The ids first: recomputing does not move the list, but a refresh by another screen could.
                   const QStringList idler = dm->anacariquery.columnTexts(QStringLiteral("id"));
                   for (const QString& id : idler)
-                      RecordHelpers(*dm).yuruyenbakiye(id.toLongLong());
+                      RecordHelpers(*dm).yuruyenbakiye(id.toLongLong(), RecordRoutines::BalanceFrom::FirstMovement);
                   Dialogs::message(QStringLiteral("Bakiye Güncelleme İşlemi Tamlanmıştır."));
               }),
         onlineOdemeAction = giris(QStringLiteral("Online Ödeme Al"), QKeySequence(Qt::CTRL | Qt::Key_O), [this] { onlineOdemeAl(); }),

@@ -64,6 +64,7 @@ const ColumnType ColumnTypes[] = {
 
 const QString TotalsTable = QStringLiteral("caribakiye");
 const QString MovementsTable = QStringLiteral("carihareketler");
+const QString MarkColumn = QStringLiteral("dogrubakiyeid");
 
 QString quoted(const QStringList& names)
 {
@@ -74,8 +75,8 @@ QString quoted(const QStringList& names)
 }
 
 // What of the list is there: "c|table|column", "i|table|index", "t|table|table", "g|table|trigger",
-// "d|table|column" for a column of its type, all in lower case, from one statement over the catalogue of
-// this database only.
+// "u|table|trigger" for a trigger of the current text, "d|table|column" for a column of its type, all in
+// lower case, from one statement over the catalogue of this database only.
 QSet<QString> present(const QSqlDatabase& db)
 {
     QStringList codeTables, codeColumns, indexTables, indexNames;
@@ -89,6 +90,9 @@ QSet<QString> present(const QSqlDatabase& db)
         indexTables << QString::fromLatin1(i.table);
         indexNames << QString::fromLatin1(i.name);
     }
+    indexNames << QString::fromLatin1(RecordRoutines::StaleBalanceIndexName);
+    codeTables << TotalsTable;
+    codeColumns << MarkColumn;
     QString sql =
         QStringLiteral(
             "select 'c', table_name, column_name from information_schema.columns where table_schema=database() "
@@ -100,6 +104,10 @@ QSet<QString> present(const QSqlDatabase& db)
             "union all select 'g', event_object_table, trigger_name from information_schema.triggers "
             "where trigger_schema=database() and event_object_table='%6'")
             .arg(quoted(codeTables), quoted(codeColumns), quoted(indexTables), quoted(indexNames), TotalsTable, MovementsTable);
+    sql += QStringLiteral(" union all select 'u', event_object_table, trigger_name from information_schema.triggers "
+                          "where trigger_schema=database() and event_object_table='%1' and ")
+               .arg(MovementsTable)
+        + CustomerTotals::currentTriggerCondition();
     for (const ColumnType& t : ColumnTypes)
         sql += QStringLiteral(" union all select 'd', table_name, column_name from information_schema.columns "
                               "where table_schema=database() and table_name='%1' and column_name='%2' and data_type='%3' "
@@ -186,18 +194,31 @@ OwnSchema::Outcome OwnSchema::ensure(const QSqlDatabase& db)
             make(QString::fromLatin1(i.name), QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
                                                   .arg(QLatin1String(i.name), QLatin1String(i.table), QLatin1String(i.columns)));
 
+    if (there.contains(entry("i", MovementsTable, QString::fromLatin1(RecordRoutines::StaleBalanceIndexName))))
+        make(QStringLiteral("-") + QLatin1String(RecordRoutines::StaleBalanceIndexName),
+             QStringLiteral("DROP INDEX IF EXISTS %1 ON %2").arg(QLatin1String(RecordRoutines::StaleBalanceIndexName), MovementsTable));
+
     // Stale triggers go before the current ones come: both at once would count an update twice. The
     // totals are rebuilt after any change here, so a movement written meanwhile is not lost.
-    // No trigger without the table it writes: every movement write would fail.
-    const bool tableMade = !there.contains(entry("t", TotalsTable, TotalsTable)) && make(TotalsTable, CustomerTotals::tableStatement());
-    if (tableMade || there.contains(entry("t", TotalsTable, TotalsTable))) {
+    // No trigger without the table and the column it writes: every movement write would fail.
+    const bool tableThere = there.contains(entry("t", TotalsTable, TotalsTable));
+    const bool tableMade = !tableThere && make(TotalsTable, CustomerTotals::tableStatement());
+    const bool markThere = tableMade
+        || (tableThere
+            && (there.contains(entry("c", TotalsTable, MarkColumn))
+                || make(TotalsTable + QLatin1Char('.') + MarkColumn, CustomerTotals::markColumnStatement())));
+    if (markThere) {
         bool triggersChanged = false;
         for (const QString& stale : CustomerTotals::staleTriggers())
             if (there.contains(entry("g", MovementsTable, stale)))
                 triggersChanged |= make(QStringLiteral("-") + stale, QStringLiteral("DROP TRIGGER IF EXISTS ") + stale);
-        for (const CustomerTotals::Trigger& t : CustomerTotals::triggers())
-            if (!there.contains(entry("g", MovementsTable, t.name)))
-                triggersChanged |= make(t.name, t.statement);
+        for (const CustomerTotals::Trigger& t : CustomerTotals::triggers()) {
+            if (there.contains(entry("u", MovementsTable, t.name)))
+                continue;
+            if (there.contains(entry("g", MovementsTable, t.name)))   // an earlier text under the name
+                triggersChanged |= make(QStringLiteral("-") + t.name, QStringLiteral("DROP TRIGGER IF EXISTS ") + t.name);
+            triggersChanged |= make(t.name, t.statement);
+        }
         if (tableMade || triggersChanged)
             rebuildTotals(db, out);
     }
@@ -212,6 +233,8 @@ OwnSchema::Outcome OwnSchema::repair(const QSqlDatabase& db)
     if (out.totalsRebuilt)
         return out;
     try {
+        // A restored script or a statement typed in the SQL editor may have written balances by hand.
+        CustomerTotals::distrustBalances(Statements(db));
         if (CustomerTotals::inStep(Statements(db)))
             return out;
     } catch (const DbError& e) {

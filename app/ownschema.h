@@ -22,7 +22,8 @@ struct Outcome {
 Outcome ensure(const QSqlDatabase& db);
 
 // After something that may have passed the triggers by (a restored script, an SQL-editor statement):
-// ensure, then compare the totals with the movements and rebuild them on a difference.
+// ensure, then compare the totals with the movements and rebuild them on a difference. No stored running
+// balance is known right after it, so the next pass of each customer compares every movement.
 Outcome repair(const QSqlDatabase& db);
 
 // Whether an SQL-editor text may have changed the movements or their totals without the triggers.

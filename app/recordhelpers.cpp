@@ -67,9 +67,9 @@ void RecordHelpers::kasabankabagla(const QVariant& linkedId, const QString& tabl
     RecordRoutines::kasabankabagla(Statements(dm_.connection()), linkedId, table, kind, rowId);
 }
 
-void RecordHelpers::yuruyenbakiye(const QVariant& customerId)
+void RecordHelpers::yuruyenbakiye(const QVariant& customerId, RecordRoutines::BalanceFrom from)
 {
-    RecordRoutines::yuruyenbakiye(Statements(dm_.connection()), customerId);
+    RecordRoutines::yuruyenbakiye(Statements(dm_.connection()), customerId, from);
     if (dm_.anacarihareket.isOpen()) {
         try {
             dm_.anacarihareket.refresh();

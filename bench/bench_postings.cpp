@@ -720,6 +720,9 @@ std::vector<Bench::Group> groups(const BenchShop::Facts& f)
                 {{QStringLiteral("id"), firstOfLarge}});
     };
     const Step incremental = [=](const Statements& st) { RecordRoutines::yuruyenbakiye(st, large); };
+    const Step everyMovement = [=](const Statements& st) {
+        RecordRoutines::yuruyenbakiye(st, large, RecordRoutines::BalanceFrom::FirstMovement);
+    };
     const Step rewrite = [=](const Statements& st) { fullRewrite(st, large); };
     const Step nothing = [](const Statements&) {};
     const int medium = f.mediumCustomer;
@@ -755,15 +758,16 @@ std::vector<Bench::Group> groups(const BenchShop::Facts& f)
           {"balance/early_change/plain_update_without_triggers", [=] { return plainUpdateWithoutTriggers(large); }, true},
           reference("balance/early_change/plain_update_with_the_triggers", nothing, [=](const Statements& st) { plainUpdate(st, large); }),
           reference("balance/early_change/full_rewrite_as_before", editFirst, rewrite)}},
-        // The running balance recomputes every movement of the customer. From the state the row loop runs
-        // in (every stored balance right) it writes nothing; after a change to the first movement it
-        // writes every row, which no statement does for less than the plain UPDATEs above.
+        // Every movement of the customer through the running balance: after a change to the first
+        // movement, which moves every balance, so every row is written, which no statement does for
+        // less than the plain UPDATEs above; and every movement compared though all are right, as the
+        // user's "Bakiye Güncelle" asks (the loop's own state: it rewrites them all the same).
         {QStringLiteral("Full rewrite of the running balance of customer %1's %L2 movements, beside the documented row loop, "
                         "which writes every row")
              .arg(large).arg(f.largeMovements),
          QStringLiteral("≥ 50× faster (≤ 0.02 × the row loop)"), 0,
-         {figure("balance/all_rows/yuruyenbakiye_all_right", nothing, incremental),
-          figure("balance/all_rows/yuruyenbakiye_after_the_first_changed", editFirst, incremental),
+         {figure("balance/all_rows/yuruyenbakiye_after_the_first_changed", editFirst, incremental),
+          figure("balance/all_rows/yuruyenbakiye_every_movement_compared", nothing, everyMovement),
           reference("balance/all_rows/documented_row_loop", nothing, [=](const Statements&) { rowLoop(large); }),
           reference("balance/all_rows/full_rewrite_as_before", nothing, rewrite),
           reference("balance/all_rows/plain_update_with_the_triggers", nothing, [=](const Statements& st) { plainUpdate(st, large); }),

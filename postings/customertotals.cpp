@@ -5,7 +5,8 @@
 namespace {
 // One movement's share added to its customer's row (made when missing), and taken away again. A sum
 // over no non-Null value is Null in SQL, so each sum has the count of the values it adds; farktoplami
-// adds borc-alacak where both are given.
+// adds borc-alacak where both are given. Either way the running balances from that movement on are no
+// longer known right, so the mark drops below it.
 QString added(const char* row)
 {
     return QStringLiteral(
@@ -15,7 +16,8 @@ QString added(const char* row)
                "WHERE %1.cari IS NOT NULL ON DUPLICATE KEY UPDATE hareketsayisi = hareketsayisi + 1, "
                "borctoplami = borctoplami + VALUES(borctoplami), borcsayisi = borcsayisi + VALUES(borcsayisi), "
                "alacaktoplami = alacaktoplami + VALUES(alacaktoplami), alacaksayisi = alacaksayisi + VALUES(alacaksayisi), "
-               "farktoplami = farktoplami + VALUES(farktoplami), farksayisi = farksayisi + VALUES(farksayisi)")
+               "farktoplami = farktoplami + VALUES(farktoplami), farksayisi = farksayisi + VALUES(farksayisi), "
+               "dogrubakiyeid = LEAST(dogrubakiyeid, %1.id - 1)")
         .arg(QLatin1String(row));
 }
 
@@ -25,7 +27,8 @@ QString takenAway(const char* row)
                "UPDATE caribakiye SET hareketsayisi = hareketsayisi - 1, borctoplami = borctoplami - IFNULL(%1.borc, 0), "
                "borcsayisi = borcsayisi - (%1.borc IS NOT NULL), alacaktoplami = alacaktoplami - IFNULL(%1.alacak, 0), "
                "alacaksayisi = alacaksayisi - (%1.alacak IS NOT NULL), farktoplami = farktoplami - IFNULL(%1.borc - %1.alacak, 0), "
-               "farksayisi = farksayisi - (%1.borc - %1.alacak IS NOT NULL) WHERE cari = %1.cari")
+               "farksayisi = farksayisi - (%1.borc - %1.alacak IS NOT NULL), dogrubakiyeid = LEAST(dogrubakiyeid, %1.id - 1) "
+               "WHERE cari = %1.cari")
         .arg(QLatin1String(row));
 }
 }
@@ -36,7 +39,8 @@ QString CustomerTotals::tableStatement()
         "CREATE TABLE IF NOT EXISTS caribakiye (cari INT(11) NOT NULL PRIMARY KEY, hareketsayisi INT(11) NOT NULL DEFAULT 0, "
         "borctoplami DECIMAL(30,4) NOT NULL DEFAULT 0, borcsayisi INT(11) NOT NULL DEFAULT 0, "
         "alacaktoplami DECIMAL(30,4) NOT NULL DEFAULT 0, alacaksayisi INT(11) NOT NULL DEFAULT 0, "
-        "farktoplami DECIMAL(30,4) NOT NULL DEFAULT 0, farksayisi INT(11) NOT NULL DEFAULT 0) "
+        "farktoplami DECIMAL(30,4) NOT NULL DEFAULT 0, farksayisi INT(11) NOT NULL DEFAULT 0, "
+        "dogrubakiyeid INT(11) NOT NULL DEFAULT 0) "
         "ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci");
 }
 
@@ -65,6 +69,21 @@ void CustomerTotals::rebuild(const Statements& st)
              QStringLiteral(" farktoplami, farksayisi)"),
              QStringLiteral(" select cari, count(*), ifnull(sum(borc), 0), count(borc), ifnull(sum(alacak), 0), count(alacak),"),
              QStringLiteral(" ifnull(sum(borc - alacak), 0), count(borc - alacak) from carihareketler where cari is not null group by cari")});
+}
+
+QString CustomerTotals::currentTriggerCondition()
+{
+    return QStringLiteral("action_statement like '%dogrubakiyeid%'");
+}
+
+QString CustomerTotals::markColumnStatement()
+{
+    return QStringLiteral("ALTER TABLE caribakiye ADD COLUMN IF NOT EXISTS dogrubakiyeid INT(11) NOT NULL DEFAULT 0");
+}
+
+void CustomerTotals::distrustBalances(const Statements& st)
+{
+    st.exec({QStringLiteral("update caribakiye set dogrubakiyeid=0 where dogrubakiyeid<>0")});
 }
 
 bool CustomerTotals::inStep(const Statements& st)

@@ -61,33 +61,38 @@ void RecordRoutines::kasabankabagla(const Statements& st, const QVariant& linked
             {{QStringLiteral("bagli"), linkedId}, {QStringLiteral("id"), rowId}});
 }
 
-void RecordRoutines::yuruyenbakiye(const Statements& st, const QVariant& customerId)
+void RecordRoutines::yuruyenbakiye(const Statements& st, const QVariant& customerId, BalanceFrom from)
 {
-    // One pass over the customer's movements compares each stored bakiye and ba with the running sum in
-    // id order, and only the rows that differ are joined to the update. Every posting appends one
-    // movement, so the common call writes that one row instead of rewriting all of them (several times
-    // the cost); an edit or a delete of any movement (or a balance changed by hand) shows up in the same
-    // comparison, so nothing depends on which change came before. The pass still reads every movement:
-    // a stored balance can only be trusted by summing the rows before it, and summing is what costs
-    // least. The rows are read under lock, as by any update, so a movement committed meanwhile by
-    // another posting is summed. ba is compared byte for byte, so "borçlu" is rewritten as "Borçlu".
-    st.exec({QStringLiteral("update carihareketler h"),
-             QStringLiteral(" join (select id, yb, yba from ("),
-             QStringLiteral("    select id, bakiye, ba, yb,"),
-             QStringLiteral("     case when yb<0 then :alacakli when yb=0 then :sifir else :borclu end as yba"),
-             QStringLiteral("    from (select id, bakiye, ba,"),
-             QStringLiteral("      sum(coalesce(borc,0) - coalesce(alacak,0)) over (order by id rows between unbounded preceding and current row) as yb"),
-             QStringLiteral("      from carihareketler where cari=:cid) s) w"),
-             QStringLiteral("   where not (w.bakiye <=> w.yb and binary w.ba <=> binary w.yba)) r on r.id=h.id"),
-             QStringLiteral(" set h.bakiye=r.yb, h.ba=r.yba")},
-            {{QStringLiteral("cid"), customerId},
-             {QStringLiteral("alacakli"), QStringLiteral("Alacaklı")},
-             {QStringLiteral("sifir"), QStringLiteral("Sıfır")},
-             {QStringLiteral("borclu"), QStringLiteral("Borçlu")}});
-    // The date of the last movement in id order; a customer without movements joins nothing.
+    // The totals row is locked as every movement write's trigger locks it, so the mark read here is the
+    // one this pass leaves, and a movement written meanwhile lowers it after this pass commits.
+    const qint64 known = st.scalar({QStringLiteral("select dogrubakiyeid from caribakiye where cari=:cid for update")},
+                                   {{QStringLiteral("cid"), customerId}})
+                             .toLongLong();
+    const qint64 after = from == BalanceFrom::KnownRight ? known : 0;
+    // The movements after the mark, summed in id order on top of the balance stored at the mark (the
+    // sum reads its index alone), joined to the rows in the order the customer's index gives them, so
+    // each row is written as it is read. Only a row whose bakiye or ba differs is written; ba is
+    // compared byte for byte, so "borçlu" is rewritten as "Borçlu".
+    const QString ba = QStringLiteral("case when r.yb<0 then :alacakli%1 when r.yb=0 then :sifir%1 else :borclu%1 end");
+    st.exec({QStringLiteral("update carihareketler h straight_join ("),
+             QStringLiteral("  select id, (select coalesce((select bakiye from carihareketler"),
+             QStringLiteral("      where cari=:cid1 and id<=:after1 order by id desc limit 1), 0))"),
+             QStringLiteral("    + sum(coalesce(borc,0) - coalesce(alacak,0)) over (order by id rows between unbounded preceding and current row) as yb"),
+             QStringLiteral("  from carihareketler where cari=:cid2 and id>:after2) r on r.id=h.id"),
+             QStringLiteral(" set h.bakiye=r.yb, h.ba=") + ba.arg(1),
+             QStringLiteral(" where h.cari=:cid3 and h.id>:after3"),
+             QStringLiteral("  and not (h.bakiye <=> r.yb and binary h.ba <=> binary ") + ba.arg(2) + QStringLiteral(")")},
+            {{QStringLiteral("cid1"), customerId}, {QStringLiteral("cid2"), customerId}, {QStringLiteral("cid3"), customerId},
+             {QStringLiteral("after1"), after}, {QStringLiteral("after2"), after}, {QStringLiteral("after3"), after},
+             {QStringLiteral("alacakli1"), QStringLiteral("Alacaklı")}, {QStringLiteral("alacakli2"), QStringLiteral("Alacaklı")},
+             {QStringLiteral("sifir1"), QStringLiteral("Sıfır")}, {QStringLiteral("sifir2"), QStringLiteral("Sıfır")},
+             {QStringLiteral("borclu1"), QStringLiteral("Borçlu")}, {QStringLiteral("borclu2"), QStringLiteral("Borçlu")}});
+    // Every movement is right now; the date of the last one in id order. A customer without movements
+    // (or without a totals row, when the totals are out of step) joins nothing.
     st.exec({QStringLiteral("update cari c"),
-             QStringLiteral(" join (select tarih from carihareketler where cari=:cid order by id desc limit 1) son"),
-             QStringLiteral(" set c.sonislemtarihi=son.tarih"),
+             QStringLiteral(" join (select id, tarih from carihareketler where cari=:cid order by id desc limit 1) son"),
+             QStringLiteral(" left join caribakiye b on b.cari=c.id"),
+             QStringLiteral(" set c.sonislemtarihi=son.tarih, b.dogrubakiyeid=son.id"),
              QStringLiteral(" where c.id=:cari")},
             {{QStringLiteral("cid"), customerId}, {QStringLiteral("cari"), customerId}});
 }

@@ -22,17 +22,24 @@ void kasabankabagla(const Statements& st, const QVariant& linkedId, const QStrin
 
 // Brings the customer's running balance up to date: bakiye (Σborc − Σalacak in id order, Null as 0) and
 // ba ("Alacaklı" < 0, "Sıfır" = 0, "Borçlu" > 0) of every movement, and cari.sonislemtarihi as the
-// tarih of the last movement in id order. Only the rows whose values change are written, so after one
-// appended movement that one row is. A customer without movements is not touched.
-void yuruyenbakiye(const Statements& st, const QVariant& customerId);
+// tarih of the last movement in id order. Only the rows whose values change are written. A customer
+// without movements is not touched.
+//
+// From `KnownRight` (what every posting needs) the pass starts after caribakiye.dogrubakiyeid, the
+// movements the last pass left right and no write has touched since (the triggers lower it on every
+// insert, delete or change of cari, borc or alacak), so after one appended movement it reads and writes
+// that one row. `FirstMovement` compares every movement, as the user's "Bakiye Güncelle" asks.
+enum class BalanceFrom { KnownRight, FirstMovement };
+void yuruyenbakiye(const Statements& st, const QVariant& customerId, BalanceFrom from = BalanceFrom::KnownRight);
 
-// The index yuruyenbakiye reads a customer's movements through: each holds every column the pass sums
-// and compares, in id order, so the pass never visits the rows themselves, which lie scattered among
-// every other customer's (four times the cost on a large shop). The rows it writes cost one index
-// entry more each.
+// The index yuruyenbakiye sums a customer's movements through: each holds the columns the sum reads, in
+// id order, so the sum never visits the rows themselves, which lie scattered among every other
+// customer's. It leaves out bakiye and ba, so that writing a balance costs no index entry.
 inline constexpr const char* BalanceIndexTable = "carihareketler";
-inline constexpr const char* BalanceIndexName = "idx_carihareketler_bakiye";
-inline constexpr const char* BalanceIndexColumns = "cari, id, borc, alacak, bakiye, ba";
+inline constexpr const char* BalanceIndexName = "idx_carihareketler_yuruyen";
+inline constexpr const char* BalanceIndexColumns = "cari, id, borc, alacak";
+// The index of an earlier version, which held bakiye and ba too: every balance written cost an entry.
+inline constexpr const char* StaleBalanceIndexName = "idx_carihareketler_bakiye";
 
 // The price of that title (of either kind), or with an empty title the first sales price (kind 2);
 // 0 when there is none.

@@ -177,14 +177,16 @@ CREATE TABLE carihareketler (
   KEY idx_carihareketler_cari (cari),
   KEY idx_carihareketler_tarih (tarih),
   KEY idx_carihareketler_vadetarihi (vadetarihi),
-  -- The running balance reads a customer's movements from this index alone (RecordRoutines).
-  KEY idx_carihareketler_bakiye (cari, id, borc, alacak, bakiye, ba)
+  -- The running balance sums a customer's movements from this index alone (RecordRoutines).
+  KEY idx_carihareketler_yuruyen (cari, id, borc, alacak)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci;
 
 -- Each customer's sums over carihareketler, kept by the triggers below in the same transaction as the
 -- movement write, whoever writes it (postings, the SQL editor, imports): the balance lists read them
 -- instead of summing every movement on each press. A sum over no non-Null value is Null in SQL, so each
 -- sum has the count of the values it adds; farktoplami adds borc-alacak where both are given.
+-- dogrubakiyeid: the customer's movements up to that id have their right running balance stored (0: none
+-- known); the triggers lower it below any movement they see written, the running balance raises it.
 CREATE TABLE caribakiye (
   cari INT(11) NOT NULL PRIMARY KEY,
   hareketsayisi INT(11) NOT NULL DEFAULT 0,
@@ -193,7 +195,8 @@ CREATE TABLE caribakiye (
   alacaktoplami DECIMAL(30,4) NOT NULL DEFAULT 0,
   alacaksayisi INT(11) NOT NULL DEFAULT 0,
   farktoplami DECIMAL(30,4) NOT NULL DEFAULT 0,
-  farksayisi INT(11) NOT NULL DEFAULT 0
+  farksayisi INT(11) NOT NULL DEFAULT 0,
+  dogrubakiyeid INT(11) NOT NULL DEFAULT 0
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci;
 
 CREATE TRIGGER caribakiye_ekle AFTER INSERT ON carihareketler FOR EACH ROW
@@ -203,17 +206,17 @@ CREATE TRIGGER caribakiye_ekle AFTER INSERT ON carihareketler FOR EACH ROW
   ON DUPLICATE KEY UPDATE hareketsayisi = hareketsayisi + 1, borctoplami = borctoplami + VALUES(borctoplami),
     borcsayisi = borcsayisi + VALUES(borcsayisi), alacaktoplami = alacaktoplami + VALUES(alacaktoplami),
     alacaksayisi = alacaksayisi + VALUES(alacaksayisi), farktoplami = farktoplami + VALUES(farktoplami),
-    farksayisi = farksayisi + VALUES(farksayisi);
+    farksayisi = farksayisi + VALUES(farksayisi), dogrubakiyeid = LEAST(dogrubakiyeid, NEW.id - 1);
 
 CREATE TRIGGER caribakiye_sil AFTER DELETE ON carihareketler FOR EACH ROW
   UPDATE caribakiye SET hareketsayisi = hareketsayisi - 1, borctoplami = borctoplami - IFNULL(OLD.borc, 0),
     borcsayisi = borcsayisi - (OLD.borc IS NOT NULL), alacaktoplami = alacaktoplami - IFNULL(OLD.alacak, 0),
     alacaksayisi = alacaksayisi - (OLD.alacak IS NOT NULL), farktoplami = farktoplami - IFNULL(OLD.borc - OLD.alacak, 0),
-    farksayisi = farksayisi - (OLD.borc - OLD.alacak IS NOT NULL)
+    farksayisi = farksayisi - (OLD.borc - OLD.alacak IS NOT NULL), dogrubakiyeid = LEAST(dogrubakiyeid, OLD.id - 1)
   WHERE cari = OLD.cari;
 
--- An update moves the totals only when cari, borc or alacak change: the running balance rewrites bakiye
--- and ba of every movement of a customer, and must not pay two totals writes per row for it.
+-- An update moves the totals (and the mark) only when cari, borc or alacak change: the running balance
+-- writes bakiye and ba of many movements at once, and must not pay two totals writes per row for it.
 DELIMITER ;;
 CREATE TRIGGER caribakiye_degistir AFTER UPDATE ON carihareketler FOR EACH ROW
 BEGIN
@@ -221,7 +224,7 @@ BEGIN
     UPDATE caribakiye SET hareketsayisi = hareketsayisi - 1, borctoplami = borctoplami - IFNULL(OLD.borc, 0),
       borcsayisi = borcsayisi - (OLD.borc IS NOT NULL), alacaktoplami = alacaktoplami - IFNULL(OLD.alacak, 0),
       alacaksayisi = alacaksayisi - (OLD.alacak IS NOT NULL), farktoplami = farktoplami - IFNULL(OLD.borc - OLD.alacak, 0),
-      farksayisi = farksayisi - (OLD.borc - OLD.alacak IS NOT NULL)
+      farksayisi = farksayisi - (OLD.borc - OLD.alacak IS NOT NULL), dogrubakiyeid = LEAST(dogrubakiyeid, OLD.id - 1)
     WHERE cari = OLD.cari;
     INSERT INTO caribakiye (cari, hareketsayisi, borctoplami, borcsayisi, alacaktoplami, alacaksayisi, farktoplami, farksayisi)
     SELECT NEW.cari, 1, IFNULL(NEW.borc, 0), NEW.borc IS NOT NULL, IFNULL(NEW.alacak, 0), NEW.alacak IS NOT NULL,
@@ -229,7 +232,7 @@ BEGIN
     ON DUPLICATE KEY UPDATE hareketsayisi = hareketsayisi + 1, borctoplami = borctoplami + VALUES(borctoplami),
       borcsayisi = borcsayisi + VALUES(borcsayisi), alacaktoplami = alacaktoplami + VALUES(alacaktoplami),
       alacaksayisi = alacaksayisi + VALUES(alacaksayisi), farktoplami = farktoplami + VALUES(farktoplami),
-      farksayisi = farksayisi + VALUES(farksayisi);
+      farksayisi = farksayisi + VALUES(farksayisi), dogrubakiyeid = LEAST(dogrubakiyeid, NEW.id - 1);
   END IF;
 END;;
 DELIMITER ;

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <memory>
 #include <stdexcept>
+#include <tuple>
 
 namespace {
 
@@ -166,7 +167,7 @@ const char* const hotPathIndexes[] = {
     "fatura|idx_fatura_cari_tur_kapat|cari_id,fatura_turu,kapat",
     "fatura|idx_fatura_tur_kapat_silindi|fatura_turu,kapat,silindi",
     "faturadetay|idx_faturadetay_fatura_id|fatura_id,stok_kodu",
-    "carihareketler|idx_carihareketler_bakiye|cari,id,borc,alacak,bakiye,ba",
+    "carihareketler|idx_carihareketler_yuruyen|cari,id,borc,alacak",
 };
 
 QStringList rows(QSqlDatabase db, const QString& sql, const QString& schema)
@@ -554,6 +555,29 @@ private slots:
         QCOMPARE(upgrade(), (QStringList{"-caribakiye_degistir_eski", "-caribakiye_degistir_yeni", "caribakiye_degistir"}));
         QCOMPARE(triggers(), made);
         QCOMPARE(totals(), expected());
+
+        // The version before the mark of balances known right: its triggers of the earlier texts, the
+        // totals without the mark, and the running balance's index that held the balance too. All of it
+        // is replaced, and no balance is taken as known right.
+        for (const char* name : {"caribakiye_ekle", "caribakiye_sil", "caribakiye_degistir"})
+            QCOMPARE(exec(QStringLiteral("drop trigger ") + QString::fromLatin1(name)), QString());
+        QCOMPARE(exec(QStringLiteral("alter table caribakiye drop column dogrubakiyeid")), QString());
+        QCOMPARE(exec(QStringLiteral("alter table carihareketler drop index idx_carihareketler_yuruyen, "
+                                     "add index idx_carihareketler_bakiye (cari, id, borc, alacak, bakiye, ba)")),
+                 QString());
+        for (const auto& [name, event, row] : {std::tuple{"caribakiye_ekle", "insert", "NEW"}, std::tuple{"caribakiye_sil", "delete", "OLD"},
+                                               std::tuple{"caribakiye_degistir", "update", "OLD"}})
+            QCOMPARE(exec(QStringLiteral("create trigger %1 after %2 on carihareketler for each row "
+                                         "update caribakiye set hareketsayisi=hareketsayisi where cari=%3.cari")
+                              .arg(QLatin1String(name), QLatin1String(event), QLatin1String(row))),
+                     QString());
+        QCOMPARE(upgrade(), (QStringList{"idx_carihareketler_yuruyen", "-idx_carihareketler_bakiye", "caribakiye.dogrubakiyeid",
+                                         "-caribakiye_ekle", "caribakiye_ekle", "-caribakiye_sil", "caribakiye_sil",
+                                         "-caribakiye_degistir", "caribakiye_degistir"}));
+        QCOMPARE(triggers(), made);
+        QCOMPARE(totals(), expected());
+        QCOMPARE(rows(c, QStringLiteral("select concat(max(dogrubakiyeid)) from caribakiye where :db<>''"), db.name()), QStringList{"0"});
+        QCOMPARE(upgrade(), QStringList());
     }
 
     // An update of other columns leaves the totals alone: a customer whose row is missing gets none

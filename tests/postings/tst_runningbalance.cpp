@@ -1,3 +1,4 @@
+#include "postings/customertotals.h"
 #include "postings/recordroutines.h"
 #include "postings/session.h"
 #include "postings/statements.h"
@@ -8,7 +9,10 @@
 
 // The running balance writes only the rows whose values change, and leaves every column exactly as the
 // one statement that rewrote all of a customer's movements did. That statement runs beside it on copies
-// of the tables (o_carihareketler, o_cari); a trigger records which movements the routine wrote.
+// of the tables (o_carihareketler, o_cari); a trigger records which movements the routine wrote. Each
+// change is tried on balances no pass has marked right yet, and after a pass has marked them: then only
+// the mark the triggers lowered (or the SQL editor's check, for a balance written by hand) tells the
+// pass where to start.
 class RunningBalanceTest : public QObject {
     Q_OBJECT
     std::unique_ptr<TestDb> db_;
@@ -60,6 +64,14 @@ class RunningBalanceTest : public QObject {
                                         .arg(table, want[r][0]).arg(c).arg(got[r].value(c), want[r][c])));
     }
 
+    void pass(int customer, RecordRoutines::BalanceFrom from = RecordRoutines::BalanceFrom::KnownRight)
+    {
+        RecordRoutines::yuruyenbakiye(Statements(QSqlDatabase::database(QStringLiteral("posting"))), customer, from);
+    }
+
+    // The ids of the movements written since the last clearing.
+    QString writtenIds() { return db_->scalar(QStringLiteral("select coalesce(group_concat(id order by id), '') from yazilan")).toString(); }
+
 private slots:
     void initTestCase()
     {
@@ -104,57 +116,101 @@ private slots:
         QTest::addColumn<QStringList>("change");
         QTest::addColumn<int>("customer");
         QTest::addColumn<QString>("written");   // ids of the movements the routine writes
-
-        QTest::newRow("nothing changed") << QStringList() << 1 << "";
-        QTest::newRow("one appended") << QStringList{"insert into carihareketler (id, cari, tarih, borc) values (10, 1, '2024-02-01', 10)"}
-                                      << 1 << "10";
-        QTest::newRow("appended with Null amounts")
-            << QStringList{"insert into carihareketler (id, cari, tarih, borc, alacak) values (10, 1, '2024-02-01', null, 5),"
-                           " (11, 1, null, null, null)"}
-            << 1 << "10,11";
-        QTest::newRow("appended back to zero")
-            << QStringList{"insert into carihareketler (id, cari, tarih, alacak) values (10, 1, '2024-02-01', 49.6234)"} << 1 << "10";
-        QTest::newRow("first amount edited") << QStringList{"update carihareketler set borc=110 where id=1"} << 1 << "1,3,4,6,7,9";
-        QTest::newRow("middle amount edited") << QStringList{"update carihareketler set alacak=60 where id=4"} << 1 << "4,6,7,9";
-        QTest::newRow("last amount edited") << QStringList{"update carihareketler set borc=81 where id=9"} << 1 << "9";
-        QTest::newRow("edited keeping the difference") << QStringList{"update carihareketler set borc=10, alacak=60 where id=4"}
-                                                       << 1 << "";
-        QTest::newRow("first deleted") << QStringList{"delete from carihareketler where id=1"} << 1 << "3,4,6,7,9";
-        QTest::newRow("middle deleted") << QStringList{"delete from carihareketler where id=4"} << 1 << "6,7,9";
-        QTest::newRow("last deleted") << QStringList{"delete from carihareketler where id=9"} << 1 << "";
-        QTest::newRow("last date edited") << QStringList{"update carihareketler set tarih='2024-03-01' where id=9"} << 1 << "";
-        QTest::newRow("edited and appended")
-            << QStringList{"update carihareketler set borc=null where id=6",
-                           "insert into carihareketler (id, cari, tarih, borc) values (10, 1, '2024-02-01', 1)"}
-            << 1 << "6,7,9,10";
-        QTest::newRow("never balanced") << QStringList{"update carihareketler set bakiye=null, ba=null where cari=1"} << 1
-                                        << "1,3,4,6,7,9";
-        QTest::newRow("a balance changed by hand") << QStringList{"update carihareketler set bakiye=1 where id=6"} << 1 << "6";
-        QTest::newRow("ba in other letters") << QStringList{"update carihareketler set ba='borçlu' where id=9",
-                                                            "update carihareketler set ba='Sıfır ' where id=3"}
-                                             << 1 << "3,9";
-        QTest::newRow("every movement deleted") << QStringList{"delete from carihareketler where cari=1"} << 1 << "";
-        QTest::newRow("customer without movements") << QStringList() << 3 << "";
+        QTest::addColumn<bool>("marked");       // a pass has run before the change
+        QTest::addColumn<bool>("byHand");       // the change passes the triggers by
+        struct Case {
+            const char* name;
+            QStringList change;
+            int customer;
+            const char* written;
+            bool byHand = false;
+        };
+        const QList<Case> cases{
+            {"nothing changed", {}, 1, ""},
+            {"one appended", {"insert into carihareketler (id, cari, tarih, borc) values (10, 1, '2024-02-01', 10)"}, 1, "10"},
+            {"appended with Null amounts",
+             {"insert into carihareketler (id, cari, tarih, borc, alacak) values (10, 1, '2024-02-01', null, 5), (11, 1, null, null, null)"},
+             1, "10,11"},
+            {"appended back to zero", {"insert into carihareketler (id, cari, tarih, alacak) values (10, 1, '2024-02-01', 49.6234)"}, 1, "10"},
+            {"first amount edited", {"update carihareketler set borc=110 where id=1"}, 1, "1,3,4,6,7,9"},
+            {"middle amount edited", {"update carihareketler set alacak=60 where id=4"}, 1, "4,6,7,9"},
+            {"last amount edited", {"update carihareketler set borc=81 where id=9"}, 1, "9"},
+            {"edited keeping the difference", {"update carihareketler set borc=10, alacak=60 where id=4"}, 1, ""},
+            {"first deleted", {"delete from carihareketler where id=1"}, 1, "3,4,6,7,9"},
+            {"middle deleted", {"delete from carihareketler where id=4"}, 1, "6,7,9"},
+            {"last deleted", {"delete from carihareketler where id=9"}, 1, ""},
+            {"last date edited", {"update carihareketler set tarih='2024-03-01' where id=9"}, 1, ""},
+            {"edited and appended",
+             {"update carihareketler set borc=null where id=6", "insert into carihareketler (id, cari, tarih, borc) values (10, 1, '2024-02-01', 1)"},
+             1, "6,7,9,10"},
+            {"moved away to another customer", {"update carihareketler set cari=2 where id=4"}, 1, "6,7,9"},
+            {"moved in from another customer", {"update carihareketler set cari=2 where id=4"}, 2, "4,5,8"},
+            {"inserted under an earlier id",
+             {"delete from carihareketler where id=5", "insert into carihareketler (id, cari, tarih, borc) values (5, 1, '2024-01-04', 7)"},
+             1, "5,6,7,9"},
+            {"never balanced", {"update carihareketler set bakiye=null, ba=null where cari=1"}, 1, "1,3,4,6,7,9", true},
+            {"a balance changed by hand", {"update carihareketler set bakiye=1 where id=6"}, 1, "6", true},
+            {"ba in other letters", {"update carihareketler set ba='borçlu' where id=9", "update carihareketler set ba='Sıfır ' where id=3"},
+             1, "3,9", true},
+            {"every movement deleted", {"delete from carihareketler where cari=1"}, 1, ""},
+            {"customer without movements", {}, 3, ""},
+        };
+        for (const bool marked : {false, true})
+            for (const Case& c : cases)
+                QTest::newRow(qPrintable(QStringLiteral("%1%2").arg(marked ? QStringLiteral("after a pass: ") : QString(), QLatin1String(c.name))))
+                    << c.change << c.customer << QString::fromLatin1(c.written) << marked << c.byHand;
     }
     void matchesTheFullRewrite()
     {
         QFETCH(QStringList, change);
         QFETCH(int, customer);
         QFETCH(QString, written);
+        QFETCH(bool, marked);
+        QFETCH(bool, byHand);
+        if (marked) {
+            for (const int c : {1, 2, 3})
+                pass(c);
+            QCOMPARE(writtenIds(), QString());
+        }
         for (const QString& sql : change)
             db_->exec(sql);
+        // What the SQL editor's check does after a statement that may touch the movements.
+        if (byHand)
+            CustomerTotals::distrustBalances(Statements(QSqlDatabase::database(QStringLiteral("posting"))));
         db_->exec(QStringLiteral("insert into o_carihareketler select * from carihareketler"));
         // The generated code column fills itself; the fixture sets only these.
         db_->exec(QStringLiteral("insert into o_cari (id, cari_kodu, sonislemtarihi) select id, cari_kodu, sonislemtarihi from cari"));
         db_->exec(QStringLiteral("delete from yazilan"));
 
-        RecordRoutines::yuruyenbakiye(Statements(QSqlDatabase::database(QStringLiteral("posting"))), customer);
+        pass(customer);
         fullRewrite(QStringLiteral("o_carihareketler"), QStringLiteral("o_cari"), customer);
 
         compareTables(QStringLiteral("carihareketler"), QStringLiteral("o_carihareketler"));
         compareTables(QStringLiteral("cari"), QStringLiteral("o_cari"));
-        QCOMPARE(db_->scalar(QStringLiteral("select coalesce(group_concat(id order by id), '') from yazilan")).toString(), written);
+        QCOMPARE(writtenIds(), written);
+        // The customer's movements are all marked right now.
+        QCOMPARE(db_->scalar(QStringLiteral("select coalesce((select dogrubakiyeid from caribakiye where cari=%1), 0)"
+                                            " = coalesce((select max(id) from carihareketler where cari=%1), 0)")
+                                 .arg(customer))
+                     .toInt(),
+                 1);
     }
+
+    // A balance written past the triggers after a pass is left as it is by the postings' pass, which
+    // trusts the mark, and put right by the one the user asks for.
+    void askedForComparesEveryMovement()
+    {
+        pass(1);
+        db_->exec(QStringLiteral("update carihareketler set bakiye=1, ba='x' where id=3"));
+        db_->exec(QStringLiteral("delete from yazilan"));
+        pass(1);
+        QCOMPARE(writtenIds(), QString());
+        pass(1, RecordRoutines::BalanceFrom::FirstMovement);
+        QCOMPARE(writtenIds(), QStringLiteral("3"));
+        QCOMPARE(db_->scalar(QStringLiteral("select concat(bakiye, ' ', ba) from carihareketler where id=3")).toString(),
+                 QStringLiteral("0.0000 Sıfır"));
+    }
+
 };
 
 QTEST_GUILESS_MAIN(RunningBalanceTest)

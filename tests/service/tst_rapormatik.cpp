@@ -3,6 +3,8 @@
 #include "platform/dataset.h"
 #include "platform/dialogs.h"
 #include "platform/programfolder.h"
+#include "postings/recordroutines.h"
+#include "postings/statements.h"
 #include "service/rapormatikform.h"
 #include "tests/support/companyfixture.h"
 
@@ -183,6 +185,22 @@ private slots:
         QVERIFY(now().endsWith(QStringLiteral("3|1|1.0000")));
         c().exec(QStringLiteral("delete from carihareketler"));
         QCOMPARE(now(), QString());
+    }
+
+    // A balance written by hand in the editor is put right by the next posting's running balance,
+    // though an earlier pass had marked that customer's movements right.
+    void aBalanceWrittenByHandIsPutRightByTheNextPosting()
+    {
+        c().exec(QStringLiteral("insert into cari (id, cari_kodu, silindi) values (1, 'C1', 0)"));
+        c().exec(QStringLiteral("insert into carihareketler (cari, borc) values (1, 10), (1, 5)"));
+        auto form = open();
+        const Statements st(dm->connection());
+        RecordRoutines::yuruyenbakiye(st, 1);
+        run(*form, QStringLiteral("update carihareketler set bakiye=0, ba='Sıfır' where cari=1"));
+        c().exec(QStringLiteral("insert into carihareketler (cari, alacak) values (1, 3)"));
+        RecordRoutines::yuruyenbakiye(st, 1);
+        QCOMPARE(c().scalar(QStringLiteral("select group_concat(concat(bakiye, ' ', ba) order by id) from carihareketler")).toString(),
+                 QStringLiteral("10.0000 Borçlu,15.0000 Borçlu,12.0000 Borçlu"));
     }
 
     void whichStatementsMayTouchTheMovements_data()
