@@ -23,8 +23,9 @@ struct Trigger {
 };
 // The triggers as the template makes them. The update trigger touches the totals only when `cari`,
 // `borc` or `alacak` change, so the running balance's writes of `bakiye` and `ba` cost no totals write.
-// A trigger of an earlier text under the same name is told by `isCurrent` and made again; the names
-// stay, so a workstation still on the earlier version finds its triggers there and leaves them be.
+// A trigger of an earlier text under the same name is told by `currentTriggerCondition` and made
+// again; the names stay, so a workstation still on the earlier version finds its triggers there and
+// leaves them be.
 QList<Trigger> triggers();
 // Triggers of earlier versions that the current ones replace: left in place they would count an
 // update twice.

@@ -64,7 +64,8 @@ void RecordRoutines::kasabankabagla(const Statements& st, const QVariant& linked
 void RecordRoutines::yuruyenbakiye(const Statements& st, const QVariant& customerId, BalanceFrom from)
 {
     // The totals row is locked as every movement write's trigger locks it, so the mark read here is the
-    // one this pass leaves, and a movement written meanwhile lowers it after this pass commits.
+    // one this pass leaves, and a movement written meanwhile lowers it after this pass commits. The
+    // movements are read under lock too, as by any update, so one committed meanwhile is summed.
     const qint64 known = st.scalar({QStringLiteral("select dogrubakiyeid from caribakiye where cari=:cid for update")},
                                    {{QStringLiteral("cid"), customerId}})
                              .toLongLong();
@@ -87,8 +88,9 @@ void RecordRoutines::yuruyenbakiye(const Statements& st, const QVariant& custome
              {QStringLiteral("alacakli1"), QStringLiteral("Alacaklı")}, {QStringLiteral("alacakli2"), QStringLiteral("Alacaklı")},
              {QStringLiteral("sifir1"), QStringLiteral("Sıfır")}, {QStringLiteral("sifir2"), QStringLiteral("Sıfır")},
              {QStringLiteral("borclu1"), QStringLiteral("Borçlu")}, {QStringLiteral("borclu2"), QStringLiteral("Borçlu")}});
-    // Every movement is right now; the date of the last one in id order. A customer without movements
-    // (or without a totals row, when the totals are out of step) joins nothing.
+    // Every movement is right now: the mark moves to the last one in id order, and its date is the
+    // customer's last. A customer without movements joins nothing; one without a totals row (the
+    // totals out of step) keeps no mark and is compared whole the next time.
     st.exec({QStringLiteral("update cari c"),
              QStringLiteral(" join (select id, tarih from carihareketler where cari=:cid order by id desc limit 1) son"),
              QStringLiteral(" left join caribakiye b on b.cari=c.id"),
