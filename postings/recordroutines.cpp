@@ -70,16 +70,19 @@ void RecordRoutines::yuruyenbakiye(const Statements& st, const QVariant& custome
                                    {{QStringLiteral("cid"), customerId}})
                              .toLongLong();
     const qint64 after = from == BalanceFrom::KnownRight ? known : 0;
-    // The movements after the mark, summed in id order on top of the balance stored at the mark (the
-    // sum reads its index alone), joined to the rows in the order the customer's index gives them, so
-    // each row is written as it is read. Only a row whose bakiye or ba differs is written; ba is
+    // The movements after the mark, summed in id order on top of the balance stored at the mark, joined
+    // to the rows in the order the customer's index gives them, so each row is written as it is read.
+    // The sum is held to its own index: the optimizer's row estimates of the two indexes on cari differ
+    // from one shop to the next, and the other one costs a visit to every row (a third of the time).
+    // The start's check makes the index, as it makes the totals table read above. Only a row whose bakiye or ba differs is written; ba is
     // compared byte for byte, so "borçlu" is rewritten as "Borçlu".
     const QString ba = QStringLiteral("case when r.yb<0 then :alacakli%1 when r.yb=0 then :sifir%1 else :borclu%1 end");
     st.exec({QStringLiteral("update carihareketler h straight_join ("),
              QStringLiteral("  select id, (select coalesce((select bakiye from carihareketler"),
              QStringLiteral("      where cari=:cid1 and id<=:after1 order by id desc limit 1), 0))"),
              QStringLiteral("    + sum(coalesce(borc,0) - coalesce(alacak,0)) over (order by id rows between unbounded preceding and current row) as yb"),
-             QStringLiteral("  from carihareketler where cari=:cid2 and id>:after2) r on r.id=h.id"),
+             QStringLiteral("  from carihareketler force index (") + QLatin1String(BalanceIndexName)
+                 + QStringLiteral(") where cari=:cid2 and id>:after2) r on r.id=h.id"),
              QStringLiteral(" set h.bakiye=r.yb, h.ba=") + ba.arg(1),
              QStringLiteral(" where h.cari=:cid3 and h.id>:after3"),
              QStringLiteral("  and not (h.bakiye <=> r.yb and binary h.ba <=> binary ") + ba.arg(2) + QStringLiteral(")")},
