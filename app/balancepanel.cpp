@@ -7,6 +7,7 @@
 #include "app/currentuser.h"
 #include "app/customerbalance.h"
 #include "app/formregistry.h"
+#include "app/movementinvoice.h"
 #include "app/paymentlink.h"
 #include "app/postingsession.h"
 #include "app/recordhelpers.h"
@@ -205,17 +206,12 @@ void BalancePanel::menuleriKur()
     onlineOdemeAction->setVisible(onlineOdemeAcik());
 
     faturayiGosterAction = giris(QStringLiteral("FATURAYI GÖSTER"), QKeySequence(), [this] {
-        const Dataset& q = dm->anacarihareket;
-        if (!q.isOpen() || q.isEmpty())
+        const auto fatura = invoiceOfMovement(dm->anacarihareket);
+        if (!fatura)
             return;
-        const QString evrakno = q.value(QStringLiteral("evrakno")).toString().trimmed();
-        if (!isInvoiceNumber(evrakno)) {
-            Dialogs::message(QStringLiteral("Bu hareketin evrak numarası bir fatura numarası değildir."));
-            return;
-        }
         QVariantMap alanlar = secilicari();
         alanlar.insert(QStringLiteral("faturatur"), 0);
-        alanlar.insert(QStringLiteral("faturaid"), evrakno.toInt());
+        alanlar.insert(QStringLiteral("faturaid"), *fatura);
         formac(QStringLiteral("Tfaturaform"), alanlar);
     });
     taksitleriGosterAction = giris(QStringLiteral("TAKSİTLERİ GÖSTER"), QKeySequence(), [this] {

@@ -233,10 +233,12 @@ OwnSchema::Outcome OwnSchema::repair(const QSqlDatabase& db)
     if (out.totalsRebuilt)
         return out;
     try {
-        // A restored script or a statement typed in the SQL editor may have written balances by hand.
-        CustomerTotals::distrustBalances(Statements(db));
-        if (CustomerTotals::inStep(Statements(db)))
+        if (CustomerTotals::inStep(Statements(db))) {
+            // A restored script or a statement typed in the SQL editor may have written balances by
+            // hand; a rebuild below trusts none either.
+            CustomerTotals::distrustBalances(Statements(db));
             return out;
+        }
     } catch (const DbError& e) {
         SchemaUpgrade::log({QStringLiteral("Cari bakiyeleri denetlenemedi: ") + e.text()});
         return out;

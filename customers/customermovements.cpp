@@ -3,6 +3,7 @@
 #include "app/conversions.h"
 #include "app/customerbalance.h"
 #include "app/formregistry.h"
+#include "app/movementinvoice.h"
 #include "app/postingsession.h"
 #include "app/recordhelpers.h"
 #include "app/tdm.h"
@@ -307,16 +308,10 @@ void CustomerMovementsTab::TaksitOde1Click()
 
 void CustomerMovementsTab::FaturayiGoster1Click()
 {
-    const Dataset& q = dm->carihareketquery;
-    if (!q.isOpen() || q.isEmpty())
+    const auto fatura = invoiceOfMovement(dm->carihareketquery);
+    if (!fatura)
         return;
-    const QString evrakno = q.value(QStringLiteral("evrakno")).toString().trimmed();
-    // Without an invoice number the list would open on every invoice of the customer.
-    if (!isInvoiceNumber(evrakno)) {
-        Dialogs::message(QStringLiteral("Bu hareketin evrak numarası bir fatura numarası değildir."));
-        return;
-    }
-    QVariantMap alanlar{{QStringLiteral("faturatur"), 0}, {QStringLiteral("faturaid"), evrakno.toInt()}};
+    QVariantMap alanlar{{QStringLiteral("faturatur"), 0}, {QStringLiteral("faturaid"), *fatura}};
     const QVariant cari = customer_.current();
     if (!cari.isNull())
         alanlar.insert(QStringLiteral("cariid"), cari.toInt());
@@ -330,21 +325,8 @@ void CustomerMovementsTab::XiButton9Click()
         return;
     if (Dialogs::question(SilSorusu, QStringLiteral("Silme İşlemi")) != QMessageBox::Yes)
         return;
-    const Session s = currentSession();
-    try {
-        Transaction t(s.connectionName);
-        postMovementDelete(s, id.toLongLong());
-        t.commit();
-    } catch (const PostingRefused& e) {
-        Dialogs::message(e.text());
-        hareketlerisonrasi();
-        return;
-    } catch (const DbError& e) {
-        // Rolled back: the movement and everything posted with it are as they were.
-        Dialogs::error(e.text());
-        return;
-    }
-    hareketlerisonrasi();
+    // Rolled back on a failure: the movement and everything posted with it are as they were.
+    postThenRefresh([&](const Session& s) { postMovementDelete(s, id.toLongLong()); });
 }
 
 void CustomerMovementsTab::Faturalandir1Click()
@@ -381,10 +363,9 @@ void CustomerMovementsTab::Faturalandir1Click()
         == QMessageBox::Yes;
     v.deleteMovement = Dialogs::question(SilSorusu, QStringLiteral("Silme İşlemi")) == QMessageBox::Yes;
 
-    const Session s = currentSession();
     try {
         const InvoicingAmounts tutar = invoicingAmounts(toplam, v.rate, v.vatExcluded);
-        const QSqlDatabase db = s.database();
+        const QSqlDatabase db = currentSession().database();
         ColumnLimits::checkText(db, QStringLiteral("faturadetay"), QStringLiteral("kdv"), v.rateText, QStringLiteral("Kdv Oranı"));
         ColumnLimits::checkAmount(db, QStringLiteral("faturadetay"), QStringLiteral("fiyat"), tutar.net, QStringLiteral("Toplam"));
         ColumnLimits::checkAmount(db, QStringLiteral("faturadetay"), QStringLiteral("aratoplam"), tutar.net, QStringLiteral("Toplam"));
@@ -396,16 +377,20 @@ void CustomerMovementsTab::Faturalandir1Click()
         Dialogs::message(QString::fromUtf8(e.what()));
         return;
     }
+    // Rolled back on a failure: no draft, no line, the movement as it was.
+    postThenRefresh([&](const Session& s) { acikfaturaid = QString::number(postMovementInvoicing(s, v)); });
+}
+
+void CustomerMovementsTab::postThenRefresh(const std::function<void(const Session&)>& posting)
+{
+    const Session s = currentSession();
     try {
         Transaction t(s.connectionName);
-        acikfaturaid = QString::number(postMovementInvoicing(s, v));
+        posting(s);
         t.commit();
     } catch (const PostingRefused& e) {
-        Dialogs::message(e.text());
-        hareketlerisonrasi();
-        return;
+        Dialogs::message(e.text());   // refused as things stand now, which the list then shows
     } catch (const DbError& e) {
-        // Rolled back: no draft, no line, the movement as it was.
         Dialogs::error(e.text());
         return;
     }

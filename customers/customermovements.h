@@ -8,6 +8,9 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
+#include <functional>
+
+struct Session;
 
 class QLineEdit;
 class QWidget;
@@ -47,6 +50,9 @@ private:
     // " and tarih between :tarih1 and :tarih2" when the card's date range is ticked.
     void tarihraligiekle(QStringList& sql, QVariantMap& degerler) const;
     void hareketlerisonrasi();                     // balance group and list again after a posting
+    // The posting in its own transaction, then the list again; a refusal is told and the list read
+    // again, a failure told and everything left as it was.
+    void postThenRefresh(const std::function<void(const Session&)>& posting);
     QVariant secilihareket() const;                // id of the selected movement; Null when none
 
     Ui::Tcarikartform& ui_;

@@ -3,6 +3,8 @@
 #include "postings/statements.h"
 
 namespace {
+const QString MarkColumn = QStringLiteral("dogrubakiyeid INT(11) NOT NULL DEFAULT 0");
+
 // One movement's share added to its customer's row (made when missing), and taken away again. A sum
 // over no non-Null value is Null in SQL, so each sum has the count of the values it adds; farktoplami
 // adds borc-alacak where both are given. Either way the running balances from that movement on are no
@@ -36,12 +38,11 @@ QString takenAway(const char* row)
 QString CustomerTotals::tableStatement()
 {
     return QStringLiteral(
-        "CREATE TABLE IF NOT EXISTS caribakiye (cari INT(11) NOT NULL PRIMARY KEY, hareketsayisi INT(11) NOT NULL DEFAULT 0, "
-        "borctoplami DECIMAL(30,4) NOT NULL DEFAULT 0, borcsayisi INT(11) NOT NULL DEFAULT 0, "
-        "alacaktoplami DECIMAL(30,4) NOT NULL DEFAULT 0, alacaksayisi INT(11) NOT NULL DEFAULT 0, "
-        "farktoplami DECIMAL(30,4) NOT NULL DEFAULT 0, farksayisi INT(11) NOT NULL DEFAULT 0, "
-        "dogrubakiyeid INT(11) NOT NULL DEFAULT 0) "
-        "ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci");
+               "CREATE TABLE IF NOT EXISTS caribakiye (cari INT(11) NOT NULL PRIMARY KEY, hareketsayisi INT(11) NOT NULL DEFAULT 0, "
+               "borctoplami DECIMAL(30,4) NOT NULL DEFAULT 0, borcsayisi INT(11) NOT NULL DEFAULT 0, "
+               "alacaktoplami DECIMAL(30,4) NOT NULL DEFAULT 0, alacaksayisi INT(11) NOT NULL DEFAULT 0, "
+               "farktoplami DECIMAL(30,4) NOT NULL DEFAULT 0, farksayisi INT(11) NOT NULL DEFAULT 0, ")
+        + MarkColumn + QStringLiteral(") ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci");
 }
 
 QList<CustomerTotals::Trigger> CustomerTotals::triggers()
@@ -78,7 +79,7 @@ QString CustomerTotals::currentTriggerCondition()
 
 QString CustomerTotals::markColumnStatement()
 {
-    return QStringLiteral("ALTER TABLE caribakiye ADD COLUMN IF NOT EXISTS dogrubakiyeid INT(11) NOT NULL DEFAULT 0");
+    return QStringLiteral("ALTER TABLE caribakiye ADD COLUMN IF NOT EXISTS ") + MarkColumn;
 }
 
 void CustomerTotals::distrustBalances(const Statements& st)
