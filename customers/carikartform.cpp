@@ -633,6 +633,14 @@ bool Tcarikartform::kaydet()
             return false;
         }
 
+        const std::optional<QDate> dogum = dogumtarihi();
+        if (!dogum) {
+            Dialogs::message(QStringLiteral("Doğum Tarihi geçerli bir tarih değil. Gün.Ay.Yıl olarak yazınız (örneğin "
+                                            "17.05.1980) ya da kutuyu boş bırakınız. Kayıt yapılmadı."));
+            ui->suiMaskEdit3->setFocus();
+            return false;
+        }
+
         if (kartmodu == Duzenle && secilicari().isEmpty()) {
             Dialogs::message(QStringLiteral("Lütfen Bir Cari Seçiniz"));
             return false;
@@ -650,18 +658,12 @@ bool Tcarikartform::kaydet()
         }
 
         try {
-            QDate dogum = TurkishFormat::parseShortDate(ui->suiMaskEdit3->text());
-            if (!dogum.isValid()) {
-                if (kartmodu != YeniKayit)
-                    throw std::invalid_argument("doğum tarihi geçersiz");
-                dogum = QDate::currentDate();
-            }
             if (kartmodu == YeniKayit) {
                 if (carikodkontrol())
                     continue;   // the box holds the next free code now
-                yenicari(kartdegerleri(dogum, *iskonto));
+                yenicari(kartdegerleri(*dogum, *iskonto));
             } else if (kartmodu == Duzenle) {
-                cariguncelle(kartdegerleri(dogum, *iskonto));
+                cariguncelle(kartdegerleri(*dogum, *iskonto));
             } else {
                 return false;
             }
@@ -681,12 +683,27 @@ bool Tcarikartform::kaydet()
     return false;
 }
 
+// An empty box is no birth date (Null): today's date would give the customer a birthday every year on the
+// day they were added. Nothing when the box holds something that is not a date.
+std::optional<QDate> Tcarikartform::dogumtarihi() const
+{
+    static const QRegularExpression rakam(QStringLiteral("\\d"));
+    const QString metin = ui->suiMaskEdit3->text();
+    if (!metin.contains(rakam))
+        return QDate();
+    const QDate tarih = TurkishFormat::parseShortDate(metin);
+    if (!tarih.isValid())
+        return std::nullopt;
+    return tarih;
+}
+
 QVariantMap Tcarikartform::kartdegerleri(const QDate& dogum, const Amount& iskonto) const
 {
     return {{"cari_kodu", ui->suiEdit1->text()},      {"grup", ui->suiComboBox1->currentText()},
             {"cari_adi", ui->suiEdit2->text()},       {"cari_soyadi", ui->suiEdit3->text()},
             {"telefon", ui->suiMaskEdit1->text()},    {"gsm", ui->suiMaskEdit2->text()},
-            {"dogumtarihi", dogum},                   {"vergidairesi", ui->suiEdit4->text()},
+            {"dogumtarihi", dogum.isValid() ? QVariant(dogum) : QVariant(QMetaType::fromType<QDate>())},
+            {"vergidairesi", ui->suiEdit4->text()},
             {"verginumarasi", ui->suiEdit5->text()},  {"email", ui->suiEdit6->text()},
             {"websitesi", ui->suiEdit7->text()},      {"firma_adi", ui->suiEdit8->text()},
             {"adres1", ui->suiEdit9->text()},         {"adres2", ui->suiEdit10->text()},

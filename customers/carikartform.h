@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QDate>
 #include <QDialog>
 #include <QString>
 #include <QVariantMap>
 #include <memory>
+#include <optional>
 
 class Amount;
 class ApplicationTab;
@@ -89,7 +91,8 @@ protected:
 
 private:
     bool kaydet();   // "Kaydet (F2)"; true when a statement was written
-    QVariantMap kartdegerleri(const QDate& dogum, const Amount& iskonto) const;   // column → value
+    QVariantMap kartdegerleri(const QDate& dogum, const Amount& iskonto) const;   // column → value; no date: Null
+    std::optional<QDate> dogumtarihi() const;   // the birth-date box; an invalid QDate when empty
     QList<QPair<QString, QWidget*>> yaziKutulari() const;   // the boxes written to text columns of cari
     void yenicari(const QVariantMap& degerler);
     void cariguncelle(const QVariantMap& degerler);

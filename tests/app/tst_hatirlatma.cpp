@@ -162,6 +162,9 @@ private slots:
         QTest::newRow("born 5 May, on 30 April") << QDate(1975, 5, 5) << QDate(2024, 4, 30) << false << false;
         QTest::newRow("born 29 April, on 30 April") << QDate(1975, 4, 29) << QDate(2024, 4, 30) << false << false;
         QTest::newRow("born 2 January, on 30 December") << QDate(1990, 1, 2) << QDate(2024, 12, 30) << false << true;
+        // A customer saved without a birth date is nobody's birthday, on no day of the year.
+        QTest::newRow("no birth date, on 5 March") << QDate() << QDate(2024, 3, 5) << false << false;
+        QTest::newRow("no birth date, on 1 January") << QDate() << QDate(2024, 1, 1) << false << false;
     }
 
     // Month and day of the birth date, never its year: the alert on the day, the statistics five days ahead.
@@ -171,7 +174,8 @@ private slots:
         QFETCH(QDate, bugun);
         QFETCH(bool, alarm);
         QFETCH(bool, listede);
-        c().insert(QStringLiteral("cari"), {{"cari_kodu", "C1"}, {"cari_adi", "Ayşe"}, {"cari_soyadi", "Şahin"}, {"dogumtarihi", dogum}});
+        c().insert(QStringLiteral("cari"), {{"cari_kodu", "C1"}, {"cari_adi", "Ayşe"}, {"cari_soyadi", "Şahin"},
+                                            {"dogumtarihi", dogum.isValid() ? QVariant(dogum) : QVariant(QMetaType::fromType<QDate>())}});
         yeniPass(bugun).hatirlatmakontrol();
         QCOMPARE(mesajlar(), alarm ? QStringList{"Ayşe Şahin isimli müşterimizin bugün doğum günü"} : QStringList());
 

@@ -257,13 +257,67 @@ private slots:
         card->close();
     }
 
-    void emptyBirthDateOnANewCardIsToday()
+    // The birth-date box on a new card and on an edit: empty is no date (Null), never today's; a date is
+    // stored; what is not a date is refused naming the box, nothing written and the mode kept.
+    void birthDateBox_data()
     {
-        auto card = openCard();
-        newCustomer(*card, QStringLiteral("Ayşe"), QStringLiteral("Yılmaz"), QStringLiteral("5550001122"));
+        QTest::addColumn<bool>("edit");      // an existing customer born 31.12.1975, else a new card
+        QTest::addColumn<QString>("typed");  // digits typed into the emptied box; the mask keeps the dots
+        QTest::addColumn<QDate>("stored");   // dogumtarihi after the save; invalid: Null
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("new card, box empty") << false << "" << QDate() << false;
+        QTest::newRow("new card, a date") << false << "17051980" << QDate(1980, 5, 17) << false;
+        QTest::newRow("new card, 31 February") << false << "31021980" << QDate() << true;
+        QTest::newRow("new card, no year") << false << "1705" << QDate() << true;
+        QTest::newRow("edit, box emptied") << true << "" << QDate() << false;
+        QTest::newRow("edit, another date") << true << "01021990" << QDate(1990, 2, 1) << false;
+        QTest::newRow("edit, month 13") << true << "01131990" << QDate(1975, 12, 31) << true;
+    }
+
+    void birthDateBox()
+    {
+        QFETCH(bool, edit);
+        QFETCH(QString, typed);
+        QFETCH(QDate, stored);
+        QFETCH(bool, refused);
+        const QString refusal = QStringLiteral("Doğum Tarihi geçerli bir tarih değil. Gün.Ay.Yıl olarak yazınız (örneğin "
+                                               "17.05.1980) ya da kutuyu boş bırakınız. Kayıt yapılmadı.");
+        int id = 0;
+        std::unique_ptr<Tcarikartform> card;
+        if (edit) {
+            id = musteri(QStringLiteral("Ali"), {{"cari_kodu", "PLM000010"}, {"firma_adi", "Ali Soyadı"},
+                                                   {"gsm", "5321234567"}, {"dogumtarihi", "1975-12-31"}});
+            card = openCard(id);
+            QCOMPARE(box(*card, "suiMaskEdit3")->text(), QStringLiteral("31.12.1975"));
+            press(*card, "AdvGlowButton2");
+            retype(box(*card, "suiEdit12"), QStringLiteral("Bursa"));
+        } else {
+            card = openCard();
+            newCustomer(*card, QStringLiteral("Ayşe"), QStringLiteral("Yılmaz"), QStringLiteral("5550001122"));
+        }
+        retype(box(*card, "suiMaskEdit3"), typed);
         press(*card, "AdvGlowButton4");
-        QCOMPARE(shownTexts(), QStringList{Basarili});
-        QCOMPARE(c().scalar(QStringLiteral("select dogumtarihi from cari")).toDate(), QDate::currentDate());
+
+        if (refused) {
+            QCOMPARE(shownTexts(), QStringList{refusal});
+            QCOMPARE(Tcarikartform::kartmodu, edit ? QStringLiteral("Düzenle") : QStringLiteral("Yeni Kayıt"));
+            QVERIFY(control<QPushButton>(*card, "AdvGlowButton4")->isEnabled());
+            QCOMPARE(c().scalar(QStringLiteral("select count(*) from cari")).toInt(), edit ? 1 : 0);
+            if (edit) {
+                QVERIFY(cari(QStringLiteral("il"), id).isNull());
+                QCOMPARE(cari(QStringLiteral("dogumtarihi"), id).toDate(), stored);
+            }
+            press(*card, "AdvGlowButton5");
+        } else {
+            QCOMPARE(shownTexts(), QStringList{Basarili});
+            const QVariant dogum = c().scalar(QStringLiteral("select dogumtarihi from cari"));
+            QCOMPARE(dogum.isNull(), !stored.isValid());
+            QCOMPARE(dogum.toDate(), stored);
+            if (edit)
+                QCOMPARE(cari(QStringLiteral("il"), id).toString(), QStringLiteral("Bursa"));
+            // Shown again as saved: an empty box, not a date the user never typed.
+            QCOMPARE(box(*card, "suiMaskEdit3")->text(), stored.isValid() ? TurkishFormat::shortDate(stored) : QStringLiteral(".."));
+        }
         card->close();
     }
 
@@ -426,23 +480,6 @@ private slots:
         QVERIFY(cari(QStringLiteral("degistirmetarihi"), id).toString().startsWith(
             TurkishFormat::shortDate(QDate::currentDate()) + QLatin1Char(' ')));
         QCOMPARE(Tcarikartform::kartmodu, QStringLiteral("Kaydedildi"));
-        card->close();
-    }
-
-    void editWithTheBirthDateEmptiedFails()
-    {
-        const int id = musteri(QStringLiteral("Ali"), {{"cari_kodu", "PLM000010"}, {"firma_adi", "Ali Soyadı"},
-                                                         {"gsm", "5321234567"}, {"dogumtarihi", "1975-12-31"}});
-        auto card = openCard(id);
-        press(*card, "AdvGlowButton2");
-        retype(box(*card, "suiEdit12"), QStringLiteral("Bursa"));
-        retype(box(*card, "suiMaskEdit3"), QString());
-        press(*card, "AdvGlowButton4");
-        QCOMPARE(shownTexts(), QStringList{Hatali});
-        QCOMPARE(Tcarikartform::kartmodu, QStringLiteral("Düzenle"));
-        QVERIFY(control<QPushButton>(*card, "AdvGlowButton4")->isEnabled());
-        QVERIFY(cari(QStringLiteral("il"), id).isNull());
-        press(*card, "AdvGlowButton5");
         card->close();
     }
 
