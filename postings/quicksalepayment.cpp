@@ -150,9 +150,11 @@ QuickSalePosted postQuickSalePayment(const Session& s, const QuickSaleSettlement
         m.alacak = kept;
         m.toplam = total - kept;
         const qint64 id = Ledgers::postCustomerMovement(s, m);
-        // The cash kept, as the movement says, not the amount received: the change left the drawer.
+        // The cash the drawer keeps: less the change handed back, all of it when the change is credited
+        // to the customer's account instead.
+        const Amount inDrawer = p.changeToAccount ? p.cash : kept;
         Ledgers::postCashRow(s, id,
-                             {p.cashBoxId, p.customerName + QStringLiteral(" Nakit Ödemesi"), kept, s.sqlToday(), Islem, f,
+                             {p.cashBoxId, p.customerName + QStringLiteral(" Nakit Ödemesi"), inDrawer, s.sqlToday(), Islem, f,
                               QStringLiteral("GELİR")});
     }
     if (p.cardGiven) {

@@ -38,7 +38,8 @@ struct QuickSalePosted {
 // account: the one movement, the header, the stock), in that order. The draft is locked first and its
 // lines and total read under the lock: one that is no longer an open quick-sale draft (paid at another
 // till, or by a press before) is refused with nothing written. Every amount booked has the two decimals
-// shown; the cash row holds the cash kept (received less change), as its movement does.
+// shown; the cash row holds the cash the drawer keeps: the amount received less the change handed back,
+// or all of it when the change is credited to the customer's account.
 QuickSalePosted postQuickSalePayment(const Session& s, const QuickSaleSettlement& p);
 
 // "Bu hızlı satış daha önce tamamlanmıştır."

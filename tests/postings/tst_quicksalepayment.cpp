@@ -102,7 +102,8 @@ private slots:
         QTest::addColumn<QStringList>("cashRows");   // tutar
         QTest::addColumn<QStringList>("bankRows");   // borc
         const QStringList sale{"", "Açık Hesaptan", "90.0000", "0.0000", "90.0000", "", "1"};
-        // The cash row holds the cash kept, as its movement does: the change of 10 left the drawer.
+        // The cash row holds the cash the drawer keeps: a change handed back left it, a change credited
+        // to the customer's account did not.
         QTest::newRow("cash with change") << "100" << "" << false << false
                                           << QList<QStringList>{sale, {"", "Nakit", "0.0000", "90.0000", "0.0000", "kasa", "1"}}
                                           << QStringList{"90.0000"} << QStringList{};
@@ -110,7 +111,7 @@ private slots:
             << "100" << "" << true << false
             << QList<QStringList>{sale, {"", "Nakit", "0.0000", "90.0000", "0.0000", "kasa", "1"},
                                   {" Para Üstü", "NAKİT", "0.0000", "10.0000", "10.0000", "", "1"}}
-            << QStringList{"90.0000"} << QStringList{};
+            << QStringList{"100.0000"} << QStringList{};
         QTest::newRow("exact cash, to the account: a change of 0")
             << "90" << "" << true << false
             << QList<QStringList>{sale, {"", "Nakit", "0.0000", "90.0000", "0.0000", "kasa", "1"},
@@ -132,6 +133,12 @@ private slots:
             << QList<QStringList>{sale, {"", "Nakit", "0.0000", "50.0000", "40.0000", "kasa", "1"},
                                   {"", "KREDİ KARTI", "0.0000", "40.0000", "0.0000", "banka", "1"}}
             << QStringList{"50.0000"} << QStringList{"40.0000"};
+        QTest::newRow("cash and card above the total, the change to the account")
+            << "60" << "40" << true << false
+            << QList<QStringList>{sale, {"", "Nakit", "0.0000", "50.0000", "40.0000", "kasa", "1"},
+                                  {"", "KREDİ KARTI", "0.0000", "40.0000", "0.0000", "banka", "1"},
+                                  {" Para Üstü", "NAKİT", "0.0000", "10.0000", "10.0000", "", "1"}}
+            << QStringList{"60.0000"} << QStringList{"40.0000"};
         QTest::newRow("open account") << "" << "" << false << true
                                       << QList<QStringList>{{"", "Açık Hesaptan", "90.0000", "0.0000", "90.0000", "", "0"}}
                                       << QStringList{} << QStringList{};

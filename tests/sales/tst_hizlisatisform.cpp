@@ -353,7 +353,7 @@ private slots:
         QTest::newRow("change to the account") << "120" << "0" << true
                                                << QList<QStringList>{sale, {"Nakit", "0.0000", "108.0000", "0.0000"},
                                                                      {"NAKİT", "0.0000", "12.0000", "12.0000"}}
-                                               << QStringList{"108.0000"} << QStringList{};
+                                               << QStringList{"120.0000"} << QStringList{};
         QTest::newRow("mixed") << "58" << "50" << false
                                << QList<QStringList>{sale, {"Nakit", "0.0000", "58.0000", "50.0000"}, {"KREDİ KARTI", "0.0000", "50.0000", "0.0000"}}
                                << QStringList{"58.0000"} << QStringList{"50.0000"};
