@@ -14,10 +14,11 @@ struct OpenTransaction {
     quint64 serial = 0;
 };
 
-// Connections are used from one thread (Qt's rule for QSqlDatabase), so a plain map does.
+// Connections are used from the thread that opened them (Qt's rule for QSqlDatabase), so a map per
+// thread does: two workstations of a race test each keep theirs.
 QHash<QString, OpenTransaction>& openTransactions()
 {
-    static QHash<QString, OpenTransaction> map;
+    thread_local QHash<QString, OpenTransaction> map;
     return map;
 }
 

@@ -18,7 +18,7 @@ public:
 
     void commit();   // raises DbError when the server refuses or an inner guard gave up
     static bool active(const QString& connectionName);
-    static bool anyActive();   // on any connection: what Dialogs checks before it shows anything
+    static bool anyActive();   // on any connection of this thread: what Dialogs checks before it shows anything
 
 private:
     void begin();

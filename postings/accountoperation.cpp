@@ -134,6 +134,7 @@ qint64 postAccountOperation(const Session& s, const AccountOperation& op)
     if (op.kind == 4 && (op.installmentCount < 1 || op.periodDays < 1))
         throw std::invalid_argument("installment sale without installments");
     const Statements st(s);
+    Ledgers::lockCustomer(s, op.customerId);
     const std::optional<Record> installment = op.kind == 6 ? lockInstallment(st, op) : std::nullopt;
     const QString yon = kind.income ? Gelir : Gider;
 

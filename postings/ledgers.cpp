@@ -125,6 +125,13 @@ qint64 Ledgers::postCustomerMovement(const Session& s, const CustomerMovement& m
     return id;
 }
 
+void Ledgers::lockCustomer(const Session& s, const QVariant& customerId)
+{
+    if (customerId.isNull())
+        return;
+    Statements(s).select({QStringLiteral("select id from cari where id=:id for update")}, {{QStringLiteral("id"), customerId}});
+}
+
 bool Ledgers::hasCustomerMovement(const Session& s, const QVariant& customerId)
 {
     return Statements(s)

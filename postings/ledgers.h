@@ -119,6 +119,13 @@ qint64 insertCustomerMovement(const Session& s, const CustomerMovement& m);
 void stampCustomerMovement(const Session& s, qint64 movementId);
 qint64 postCustomerMovement(const Session& s, const CustomerMovement& m);   // insert, then stamp
 
+// The customer's row under lock, the first lock of every posting that writes the customer's movements:
+// before the document, the job or the installment it reads under lock, before the totals row the
+// movements' triggers write and before the running balance's locking reads. Two such postings of one
+// customer then queue here; taken in any other order, each held what the other was waiting for. A
+// customer locked already in this transaction costs a round trip and no wait; a Null one, nothing.
+void lockCustomer(const Session& s, const QVariant& customerId);
+
 // Whether the customer has a movement; reads one row at most.
 bool hasCustomerMovement(const Session& s, const QVariant& customerId);
 

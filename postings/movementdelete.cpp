@@ -58,11 +58,26 @@ QString movementGoneMessage()
     return QStringLiteral("Bu hareket başka bir kullanıcı tarafından silinmiş.");
 }
 
+namespace {
+// The movement under its row lock, its customer locked before it as every posting of a customer's
+// movements locks them. Its customer is read first without a lock; one changed meanwhile is locked too.
+std::optional<Record> lockMovement(const Session& s, const Statements& st, qint64 movementId)
+{
+    const QVariant id = movementId;
+    const auto owner = st.first({QStringLiteral("select cari from carihareketler where id= :id")}, {{QStringLiteral("id"), id}});
+    if (owner)
+        Ledgers::lockCustomer(s, owner->value(QStringLiteral("cari")));
+    auto m = st.first({QStringLiteral("select * from carihareketler where id= :id for update")}, {{QStringLiteral("id"), id}});
+    if (m && owner && m->value(QStringLiteral("cari")) != owner->value(QStringLiteral("cari")))
+        Ledgers::lockCustomer(s, m->value(QStringLiteral("cari")));
+    return m;
+}
+}
+
 MovementDeleteResult postMovementDelete(const Session& s, qint64 movementId)
 {
     const Statements st(s);
-    const auto m = st.first({QStringLiteral("select * from carihareketler where id= :id for update")},
-                            {{QStringLiteral("id"), movementId}});
+    const auto m = lockMovement(s, st, movementId);
     if (!m)
         throw PostingRefused(movementGoneMessage());
 
@@ -99,8 +114,8 @@ InvoicingAmounts invoicingAmounts(const Amount& total, const Amount& rate, bool 
 qint64 postMovementInvoicing(const Session& s, const MovementInvoicing& v)
 {
     const Statements st(s);
-    const auto m = st.first({QStringLiteral("select * from carihareketler where id= :id for update")},
-                            {{QStringLiteral("id"), v.movementId}});
+    Ledgers::lockCustomer(s, v.customerId);   // the open invoice's customer, before its draft
+    const auto m = lockMovement(s, st, v.movementId);
     if (!m)
         throw PostingRefused(movementGoneMessage());
 

@@ -121,6 +121,7 @@ QString quickSaleAlreadyPostedMessage()
 QuickSalePosted postQuickSalePayment(const Session& s, const QuickSaleSettlement& p)
 {
     const Statements st(s);
+    Ledgers::lockCustomer(s, p.customerId);
     lockDraft(st, p);
     const Records lines = Ledgers::documentLines(st, p.draftId);
     QuickSalePosted posted;

@@ -35,7 +35,7 @@ struct QuickSalePosted {
 
 // Posts the draft inside the caller's transaction: the sale movement, the cash and card movements with
 // their cash and bank rows, the change, the stock decrease of every line and the closed header (on
-// account: the one movement, the header, the stock), in that order. The draft is locked first and its
+// account: the one movement, the header, the stock), in that order. The customer, then the draft, is locked first and its
 // lines and total read under the lock: one that is no longer an open quick-sale draft (paid at another
 // till, or by a press before) is refused with nothing written. Every amount booked has the two decimals
 // shown; the cash row holds the cash the drawer keeps: the amount received less the change handed back,

@@ -71,7 +71,9 @@ SaleConfirmationResult postSaleConfirmation(const Session& s, const SaleConfirma
         throw std::invalid_argument(QStringLiteral("Geçersiz belge türü: %1").arg(c.kind).toStdString());
     const Statements st(s);
 
-    // The header under its row lock first: a second press, or another workstation, finds it closed.
+    // The customer before the header, as every posting of the customer's movements and drafts locks them.
+    Ledgers::lockCustomer(s, c.customerId);
+    // The header under its row lock: a second press, or another workstation, finds it closed.
     const auto header = st.first({QStringLiteral("select * from fatura where id=:id for update")}, {{QStringLiteral("id"), c.documentId}});
     if (!header || header->integer(QStringLiteral("kapat")) != 1)
         throw PostingRefused(saleAlreadyConfirmedMessage());

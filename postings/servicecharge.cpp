@@ -25,6 +25,7 @@ ServiceChargeRows postServiceCharge(const Session& s, const ServiceCharge& c)
     if (c.charge < Amount())
         throw PostingRefused(serviceChargeBelowZeroMessage());
     const Statements st(s);
+    Ledgers::lockCustomer(s, c.customerId);
     // Another workstation may have closed (and charged) the job since it was shown.
     const std::optional<Record> is = st.first({QStringLiteral("select islemdurumu from teknikservis"),
                                                QStringLiteral(" where id=:id for update")},

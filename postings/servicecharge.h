@@ -33,7 +33,7 @@ struct ServiceChargeRows {
 
 // The closing of the job ('KAPALI', the charge, the closer) and the charge: the customer movement, the
 // cash or bank row, the movement's stamp and the link, in that order, inside the caller's transaction.
-// The job is read under a row lock first: a job that is gone or already closed is refused
+// The customer is locked first, then the job read under a row lock: a job that is gone or already closed is refused
 // (PostingRefused, nothing written), so a job is never charged twice; so is a charge below zero.
 ServiceChargeRows postServiceCharge(const Session& s, const ServiceCharge& c);
 

@@ -1,5 +1,7 @@
 #include "tests/support/postingfixture.h"
 
+#include "platform/transaction.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -49,17 +51,16 @@ RaceOutcome raceOnTwoConnections(const MysqlLogin& login, const QString& prefix,
             QSqlDatabase db = QSqlDatabase::database(name, false);
             for (int round = 0; round < rounds; ++round) {
                 sync.arrive_and_wait();
-                db.transaction();
                 try {
+                    // The guard the forms post under, so a routine that opens its own joins it.
+                    Transaction t(db);
                     if (step(name, n, round) == RaceStep::Posted) {
-                        db.commit();
+                        t.commit();
                         ++posted;
                     } else {
-                        db.rollback();
                         ++refused;
                     }
                 } catch (const std::exception& e) {
-                    db.rollback();
                     std::lock_guard g(errorsLock);
                     errors << QString::fromUtf8(e.what());
                 }

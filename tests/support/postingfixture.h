@@ -40,7 +40,7 @@ struct RaceOutcome {
 enum class RaceStep { Posted, Refused };
 
 // Two workstations (connections `<prefix>1` and `<prefix>2` of `login`) run `rounds` rounds in step:
-// both wait for each other, then `step(connection, workstation, round)` runs in a transaction of its own,
+// both wait for each other, then `step(connection, workstation, round)` runs under a Transaction guard of its own,
 // committed when Posted, rolled back when Refused or when it throws.
 RaceOutcome raceOnTwoConnections(const MysqlLogin& login, const QString& prefix, int rounds,
                                  const std::function<RaceStep(const QString&, int, int)>& step);

@@ -1,0 +1,113 @@
+#include "platform/dberror.h"
+#include "platform/transaction.h"
+#include "postings/accountoperation.h"
+#include "postings/quicksalepayment.h"
+#include "postings/session.h"
+#include "tests/support/postingfixture.h"
+#include "tests/support/testdb.h"
+
+#include <QTest>
+#include <memory>
+
+using namespace PostingFixture;
+
+// Two workstations posting to one customer's account at the same moment: the postings queue on the
+// customer's row, so both are booked, neither is chosen as a deadlock victim, and the running balance
+// each one leaves is right on top of the other's movements.
+class CustomerLocksTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestDb> db_;
+    qint64 cari_ = 0;
+
+    qint64 draftOf90()
+    {
+        db_->exec(QStringLiteral("insert into fatura (cari_id, faturatarihi, sevktarihi, aratoplam, kdv, geneltoplam, odemesekli, fatura_turu)"
+                                 " values (:c, '05.03.2024', '05.03.2024', '0.00', '0.00', '0.00', 'Nakit', 'Hızlı Satış')"),
+                  {{"c", cari_}});
+        const qint64 f = db_->scalar(QStringLiteral("select max(id) from fatura")).toLongLong();
+        db_->exec(QStringLiteral("insert into faturadetay (fatura_id, stok_kodu, miktar, sadet, temelmiktar, fiyat, birim, aratoplam, kdvtutari)"
+                                 " values (:f, 'S1', 2, 2, 1, 45, 'Adet', 90, 0)"),
+                  {{"f", f}});
+        return f;
+    }
+
+    void tillSale(const Session& s, qint64 draft)
+    {
+        QuickSaleSettlement p;
+        p.draftId = draft;
+        p.customerId = cari_;
+        p.customerName = QStringLiteral("Ali Veli");
+        p.cashGiven = true;
+        p.cash = a(QStringLiteral("100"));
+        p.cashBoxId = 1;
+        postQuickSalePayment(s, p);
+    }
+
+    void collection(const Session& s)
+    {
+        AccountOperation op;
+        op.kind = 2;
+        op.customerId = cari_;
+        op.customerName = QStringLiteral("Ali Veli");
+        op.paymentKind = QStringLiteral("Nakit");
+        op.cashBoxId = 1;
+        op.amount = a(QStringLiteral("10"));
+        op.date = QDate(2024, 3, 5);
+        op.dueDate = QDate(2024, 3, 5);
+        postAccountOperation(s, op);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        db_ = std::make_unique<TestDb>(QStringLiteral("customerlocks"));
+        QVERIFY2(db_->ok(), qPrintable(db_->error()));
+        db_->exec(QStringLiteral("insert into cari (cari_adi, cari_soyadi, hcari) values ('Ali', 'Veli', 1)"));
+        cari_ = db_->scalar(QStringLiteral("select max(id) from cari")).toLongLong();
+        db_->exec(QStringLiteral("insert into kasalar (kasaadi) values ('Merkez')"));
+        db_->exec(QStringLiteral("insert into stokkartlar (stok_kodu, stok_adi, adet) values ('S1', 'Çay', 1000)"));
+        db_->snapshotRows();
+    }
+    void cleanupTestCase() { db_.reset(); }
+    void init() { db_->restoreRows(); }
+
+    // Each pair started together, round after round: both post every time, and every running balance
+    // a collection wrote sums every movement before it, the other workstation's included.
+    void pairsWaitForEachOther_data()
+    {
+        QTest::addColumn<bool>("tillFirst");   // workstation 1 sells at the till; otherwise it collects too
+        QTest::newRow("till sale and collection") << true;
+        QTest::newRow("two collections") << false;
+    }
+    void pairsWaitForEachOther()
+    {
+        QFETCH(bool, tillFirst);
+        const int rounds = 100;
+        QList<qint64> drafts;
+        if (tillFirst)
+            for (int r = 0; r < rounds; ++r)
+                drafts << draftOf90();
+        const RaceOutcome race = raceOnTwoConnections(db_->rootLogin(), QStringLiteral("ws"), rounds,
+                                                      [&](const QString& name, int n, int round) {
+            const Session s = Session::at(name, n, Now);
+            if (n == 1 && tillFirst)
+                tillSale(s, drafts[round]);
+            else
+                collection(s);
+            return RaceStep::Posted;
+        });
+        QVERIFY2(race.errors.isEmpty(), qPrintable(QStringLiteral("%1 of %2 posts failed, first: %3")
+                                                       .arg(race.errors.size()).arg(2 * rounds).arg(race.errors.value(0))));
+        QCOMPARE(race.posted, 2 * rounds);
+        QCOMPARE(db_->scalar(QStringLiteral("select count(*) from carihareketler where islem='CARİ İSLEM'")).toInt(),
+                 tillFirst ? rounds : 2 * rounds);
+        QCOMPARE(db_->scalar(QStringLiteral("select count(*) from carihareketler h where islem='CARİ İSLEM' and not h.bakiye <=>"
+                                            " (select sum(coalesce(borc,0) - coalesce(alacak,0)) from carihareketler p"
+                                            "  where p.cari=h.cari and p.id<=h.id)"))
+                     .toInt(),
+                 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(CustomerLocksTest)
+#include "tst_customerlocks.moc"
