@@ -8,9 +8,13 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringDecoder>
+#include <condition_variable>
 #include <dlfcn.h>
+#include <mutex>
 #include <optional>
 #include <poll.h>
+#include <sys/socket.h>
+#include <thread>
 #include <vector>
 
 MysqlConnection::HostPort MysqlConnection::parseServer(const QString& server)
@@ -32,20 +36,31 @@ MysqlConnection::HostPort MysqlConnection::parseServer(const QString& server)
 }
 
 namespace {
-// The login of each connection open() opened, to open it again the same way. Connections of other
-// threads (two workstations in a test) may be opened at the same time.
+// The login of each connection open() opened, to open it again the same way, and when it was last
+// checked before use. Connections of other threads (two workstations in a test) may be opened at the
+// same time.
+struct KeptSession {
+    MysqlLogin login;
+    std::chrono::steady_clock::time_point lastUse;
+};
 QMutex loginsLock;
-QHash<QString, MysqlLogin>& logins()
+QHash<QString, KeptSession>& logins()
 {
-    static QHash<QString, MysqlLogin> byConnection;
+    static QHash<QString, KeptSession> byConnection;
     return byConnection;
+}
+
+MysqlConnection::Timeouts& currentTimeouts()
+{
+    static MysqlConnection::Timeouts t;
+    return t;
 }
 
 void remember(const QString& connectionName, const MysqlLogin* login)
 {
     QMutexLocker lock(&loginsLock);
     if (login)
-        logins().insert(connectionName, *login);
+        logins().insert(connectionName, {*login, std::chrono::steady_clock::now()});
     else
         logins().remove(connectionName);
 }
@@ -56,12 +71,31 @@ std::vector<std::function<void(const QString&)>>& reopenListeners()
     return listeners;
 }
 
-std::optional<MysqlLogin> rememberedLogin(const QString& connectionName)
+// The connection's login and whether it has been idle for longer than the idle timeout; it counts as
+// used from now on.
+std::optional<std::pair<MysqlLogin, bool>> takeForUse(const QString& connectionName)
 {
     QMutexLocker lock(&loginsLock);
-    const auto it = logins().constFind(connectionName);
-    return it == logins().cend() ? std::nullopt : std::optional<MysqlLogin>(*it);
+    const auto it = logins().find(connectionName);
+    if (it == logins().end())
+        return std::nullopt;
+    const auto now = std::chrono::steady_clock::now();
+    const bool idle = now - it->lastUse > currentTimeouts().idle;
+    it->lastUse = now;
+    return std::make_pair(it->login, idle);
 }
+}
+
+MysqlConnection::Timeouts MysqlConnection::timeouts()
+{
+    QMutexLocker lock(&loginsLock);
+    return currentTimeouts();
+}
+
+void MysqlConnection::setTimeouts(const Timeouts& timeouts)
+{
+    QMutexLocker lock(&loginsLock);
+    currentTimeouts() = timeouts;
 }
 
 bool MysqlConnection::open(const QString& connectionName, const MysqlLogin& login, QString* error)
@@ -77,7 +111,10 @@ bool MysqlConnection::open(const QString& connectionName, const MysqlLogin& logi
     db.setDatabaseName(login.database);
     db.setUserName(login.user);
     db.setPassword(login.password);
-    db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=10"));
+    const Timeouts t = timeouts();
+    db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=10;MYSQL_OPT_READ_TIMEOUT=%1;MYSQL_OPT_WRITE_TIMEOUT=%2")
+                             .arg(t.readSeconds)
+                             .arg(t.writeSeconds));
     db.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!db.open()) {
         if (error)
@@ -133,25 +170,59 @@ bool mayHaveBeenDropped(const QSqlDatabase& db)
     pollfd p{fd, POLLIN | POLLPRI, 0};
     return poll(&p, 1, 0) != 0;
 }
+
+// One round trip. A server that has not answered within the ping timeout is taken as gone: the socket
+// is shut down under the waiting client library, which then reports the session lost.
+bool answers(QSqlDatabase& db)
+{
+    const int fd = sessionSocket(db);
+    std::mutex m;
+    std::condition_variable answered;
+    bool done = false;
+    bool cut = false;
+    std::thread watchdog;
+    if (fd >= 0) {
+        const auto limit = MysqlConnection::timeouts().ping;
+        watchdog = std::thread([&, fd, limit] {
+            std::unique_lock lock(m);
+            if (!answered.wait_for(lock, limit, [&] { return done; })) {
+                ::shutdown(fd, SHUT_RDWR);
+                cut = true;
+            }
+        });
+    }
+    QSqlQuery ping(db);
+    const bool ok = ping.exec(QStringLiteral("DO 1"));
+    {
+        std::lock_guard lock(m);
+        done = true;
+    }
+    answered.notify_one();
+    if (watchdog.joinable())
+        watchdog.join();
+    if (cut)
+        return false;   // even when the answer came as the socket was cut: the session is of no use now
+    return ok || !MysqlConnection::isConnectionLost(ping.lastError());
+}
 }
 
 bool MysqlConnection::ensureOpen(const QString& connectionName)
 {
-    const std::optional<MysqlLogin> login = rememberedLogin(connectionName);
-    if (!login || !QSqlDatabase::contains(connectionName))
+    if (!QSqlDatabase::contains(connectionName))
         return false;
+    const auto kept = takeForUse(connectionName);
+    if (!kept)
+        return false;
+    const auto& [login, idle] = *kept;
     QSqlDatabase db = QSqlDatabase::database(connectionName, false);
     if (!db.isOpen())
         return false;   // closed on purpose
-    if (!mayHaveBeenDropped(db))
+    if (!idle && !mayHaveBeenDropped(db))
         return false;
-    {
-        QSqlQuery ping(db);
-        if (ping.exec(QStringLiteral("DO 1")) || !isConnectionLost(ping.lastError()))
-            return false;
-    }
+    if (answers(db))
+        return false;
     QString error;
-    if (!open(connectionName, *login, &error))
+    if (!open(connectionName, login, &error))
         throw DbError(QStringLiteral("Veritabanı sunucusuyla bağlantı koptu ve yeniden kurulamadı: %1").arg(error));
     std::vector<std::function<void(const QString&)>> listeners;
     {

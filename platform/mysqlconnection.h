@@ -3,6 +3,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QString>
+#include <chrono>
 #include <functional>
 
 // Where and as whom to connect. `server` is "host" or "host:port" (default port 3306).
@@ -14,6 +15,25 @@ struct MysqlLogin {
 };
 
 namespace MysqlConnection {
+// How long a session waits on the server. A session idle for longer than `idle` may have been lost on
+// the way without a word (a server restart, a NAT or VPN that forgot it), so it is checked with a round
+// trip before use, given up after `ping`; back-to-back statements (a scan after a scan) go without it.
+// Any read or write of a statement gives up after `readSeconds` / `writeSeconds` without progress, so a
+// session black-holed midway fails in Turkish instead of freezing the screen. The read timeout stays
+// above the server's own lock wait (innodb_lock_wait_timeout, 50 s by default), after which the server
+// answers itself, and above the longest statement we run (the totals' rebuild of a large shop takes
+// seconds); a restore runs in the `mariadb` client, not here. The program keeps these; a test shortens
+// them.
+struct Timeouts {
+    std::chrono::milliseconds idle{5000};
+    std::chrono::milliseconds ping{5000};
+    int readSeconds = 120;
+    int writeSeconds = 30;
+};
+Timeouts timeouts();
+// Takes effect for the idle check at once, for reads and writes at the next open().
+void setTimeouts(const Timeouts& timeouts);
+
 struct HostPort {
     QString host;
     int port = 3306;
@@ -27,8 +47,8 @@ bool open(const QString& connectionName, const MysqlLogin& login, QString* error
 void close(const QString& connectionName);
 
 // Checks a connection opened by open() before it is used: when the server has dropped the session (an
-// idle timeout, a restart, a KILL) it is opened again with the same login and session settings and
-// true is returned. Never call it inside a transaction: the server rolled that back with the session,
+// idle timeout, a restart, a KILL) or it was lost on the way, it is opened again with the same login and
+// session settings and true is returned. Never call it inside a transaction: the server rolled that back with the session,
 // and its statements must fail rather than go on in a new one. A connection that cannot be opened
 // again raises DbError with a Turkish message.
 bool ensureOpen(const QString& connectionName);

@@ -8,15 +8,202 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
+#include <QThread>
+#include <arpa/inet.h>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 
-// A session the server drops (an idle timeout overnight, a restart, a KILL) is opened again before the
-// next action, with the program's session settings; a posting that loses it midway is rolled back and
-// reported, never carried on in a new session.
+namespace {
+// A TCP relay to the test server, as a NAT or VPN between a workstation and its server. forget() makes it
+// drop the server's side of every session it relays and stop forwarding, leaving the workstation's side
+// open and silent, as a relay that lost its table does. Sessions begun afterwards are relayed again.
+class Relay {
+public:
+    Relay()
+    {
+        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (::bind(listener_, reinterpret_cast<sockaddr*>(&a), len) != 0 || ::listen(listener_, 16) != 0
+            || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &len) != 0 || ::pipe(wake_) != 0)
+            qFatal("relay: %s", strerror(errno));
+        port_ = ntohs(a.sin_port);
+        thread_ = std::thread([this] { run(); });
+    }
+    ~Relay()
+    {
+        command(Command::Stop);
+        thread_.join();
+        for (const Session& s : sessions_)
+            closeBoth(s);
+        for (int fd : forgotten_)
+            ::close(fd);
+        ::close(listener_);
+        ::close(wake_[0]);
+        ::close(wake_[1]);
+    }
+    int port() const { return port_; }
+    void forget() { command(Command::Forget); }
+
+private:
+    enum class Command { None, Forget, Stop };
+    struct Session {
+        int client;
+        int server;
+    };
+
+    void command(Command c)
+    {
+        std::unique_lock lock(m_);
+        command_ = c;
+        const char byte = 1;
+        if (::write(wake_[1], &byte, 1) != 1)
+            qFatal("relay: %s", strerror(errno));
+        done_.wait(lock, [this] { return command_ == Command::None; });
+    }
+
+    static int connectToServer()
+    {
+        addrinfo hints{};
+        hints.ai_family = AF_INET;
+        hints.ai_socktype = SOCK_STREAM;
+        addrinfo* found = nullptr;
+        const QByteArray host = TestServer::host().toUtf8(), port = QByteArray::number(TestServer::port());
+        if (::getaddrinfo(host.constData(), port.constData(), &hints, &found) != 0)
+            return -1;
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        const bool ok = ::connect(fd, found->ai_addr, found->ai_addrlen) == 0;
+        ::freeaddrinfo(found);
+        if (!ok)
+            ::close(fd);
+        return ok ? fd : -1;
+    }
+    static void closeBoth(const Session& s)
+    {
+        ::close(s.client);
+        ::close(s.server);
+    }
+    static bool pass(int from, int to)
+    {
+        char buf[16384];
+        const ssize_t n = ::read(from, buf, sizeof buf);
+        for (ssize_t sent = 0; n > 0 && sent < n;) {
+            const ssize_t w = ::send(to, buf + sent, n - sent, MSG_NOSIGNAL);
+            if (w <= 0)
+                return false;
+            sent += w;
+        }
+        return n > 0;
+    }
+
+    void run()
+    {
+        for (;;) {
+            std::vector<pollfd> fds{{wake_[0], POLLIN, 0}, {listener_, POLLIN, 0}};
+            for (const Session& s : sessions_) {
+                fds.push_back({s.client, POLLIN, 0});
+                fds.push_back({s.server, POLLIN, 0});
+            }
+            ::poll(fds.data(), fds.size(), -1);
+            if (fds[0].revents) {
+                char byte;
+                (void)::read(wake_[0], &byte, 1);
+                std::lock_guard lock(m_);
+                const Command c = command_;
+                if (c == Command::Forget) {
+                    for (const Session& s : sessions_) {
+                        ::close(s.server);
+                        forgotten_.push_back(s.client);
+                    }
+                    sessions_.clear();
+                }
+                command_ = Command::None;
+                done_.notify_all();
+                if (c == Command::Stop)
+                    return;
+                continue;
+            }
+            std::vector<Session> kept;
+            for (size_t i = 0; i < sessions_.size(); ++i) {
+                const Session& s = sessions_[i];
+                const bool ok = (!fds[2 + 2 * i].revents || pass(s.client, s.server))
+                    && (!fds[3 + 2 * i].revents || pass(s.server, s.client));
+                if (ok)
+                    kept.push_back(s);
+                else
+                    closeBoth(s);
+            }
+            sessions_ = std::move(kept);
+            if (fds[1].revents) {
+                const int client = ::accept(listener_, nullptr, nullptr);
+                const int server = connectToServer();
+                if (client >= 0 && server >= 0)
+                    sessions_.push_back({client, server});
+                else
+                    closeBoth({client, server});
+            }
+        }
+    }
+
+    int listener_ = -1;
+    int port_ = 0;
+    int wake_[2] = {-1, -1};
+    std::thread thread_;
+    std::mutex m_;
+    std::condition_variable done_;
+    Command command_ = Command::None;
+    std::vector<Session> sessions_;   // the relay thread's own
+    std::vector<int> forgotten_;
+};
+
+// How a session is lost.
+enum class Loss { Killed, Forgotten };
+}
+Q_DECLARE_METATYPE(Loss)
+
+// A session the server drops (an idle timeout overnight, a restart, a KILL) or a relay on the way forgets
+// is opened again before the next action, with the program's session settings; a posting that loses it
+// midway is rolled back and reported, never carried on in a new session.
 class ReconnectTest : public QObject {
     Q_OBJECT
     std::unique_ptr<TestDb> db_;
+    std::unique_ptr<Relay> relay_;
     const QString conn_ = QStringLiteral("program");
+    // Short, so that a test waits a moment where a workstation would wait seconds.
+    const MysqlConnection::Timeouts short_{std::chrono::milliseconds(300), std::chrono::milliseconds(500), 1, 1};
+
+    // The program's connection goes through a relay where the row loses its session there.
+    void connectFor(Loss how)
+    {
+        if (how != Loss::Forgotten)
+            return;
+        relay_ = std::make_unique<Relay>();
+        MysqlLogin login = db_->rootLogin();
+        login.server = QStringLiteral("127.0.0.1:%1").arg(relay_->port());
+        QString error;
+        QVERIFY2(MysqlConnection::open(conn_, login, &error), qPrintable(error));
+    }
+    // Killed by the server (or its timeout), which tells the client; or forgotten by the relay, which
+    // tells nobody: the server ends the session, the workstation's socket stays open and silent.
+    void lose(Loss how)
+    {
+        if (how == Loss::Killed)
+            kill(sessionId());
+        else
+            relay_->forget();
+    }
+    // Long enough for the next action to check the session first.
+    void standIdle() { QThread::msleep(MysqlConnection::timeouts().idle.count() + 100); }
 
     qlonglong sessionId()
     {
@@ -41,12 +228,15 @@ private slots:
         db_->exec(QStringLiteral("create table t (id int auto_increment primary key, ad varchar(5)) "
                                  "default charset=utf8mb4 collate=utf8mb4_turkish_ci"));
         db_->exec(QStringLiteral("insert into t (ad) values ('bir')"));
+        MysqlConnection::setTimeouts(short_);
         QString error;
         QVERIFY2(MysqlConnection::open(conn_, db_->rootLogin(), &error), qPrintable(error));
     }
     void cleanup()
     {
         MysqlConnection::close(conn_);
+        MysqlConnection::setTimeouts({});
+        relay_.reset();
         db_.reset();
     }
 
@@ -54,19 +244,26 @@ private slots:
     void theNextActionWorks_data()
     {
         QTest::addColumn<QString>("action");
-        QTest::newRow("a list opened") << "open";
-        QTest::newRow("a statement run") << "exec";
-        QTest::newRow("a row posted") << "post";
-        QTest::newRow("a transaction begun") << "transaction";
+        QTest::addColumn<Loss>("how");
+        for (const auto& [loss, how] : {std::pair("killed", Loss::Killed), std::pair("forgotten on the way", Loss::Forgotten)}) {
+            QTest::addRow("%s, a list opened", loss) << "open" << how;
+            QTest::addRow("%s, a statement run", loss) << "exec" << how;
+            QTest::addRow("%s, a row posted", loss) << "post" << how;
+            QTest::addRow("%s, a transaction begun", loss) << "transaction" << how;
+        }
     }
     void theNextActionWorks()
     {
         QFETCH(QString, action);
+        QFETCH(Loss, how);
+        connectFor(how);
         Dataset ds(QStringLiteral("tquery"));
         design(ds, QStringLiteral("select * from t order by id"));
         ds.open();
         const qlonglong before = sessionId();
-        kill(before);
+        lose(how);
+        if (how == Loss::Forgotten)
+            standIdle();   // the socket says nothing: only a session idle for a while is worth the round trip
 
         if (action == QLatin1String("open")) {
             ds.open();
@@ -133,15 +330,25 @@ private slots:
 
     // Lost inside a transaction: what was written is rolled back by the server, the next statement of the
     // posting fails with a Turkish message instead of going on alone, and the next action works.
+    // Forgotten on the way, the statement waits for an answer that never comes until the read timeout.
+    void losses_data()
+    {
+        QTest::addColumn<Loss>("how");
+        QTest::newRow("killed") << Loss::Killed;
+        QTest::newRow("forgotten on the way") << Loss::Forgotten;
+    }
+    void aPostingThatLostItsSessionIsRolledBackAndReported_data() { losses_data(); }
     void aPostingThatLostItsSessionIsRolledBackAndReported()
     {
+        QFETCH(Loss, how);
+        connectFor(how);
         Dataset q(QStringLiteral("islem"));
         design(q, QStringLiteral("insert into t (ad) values ('iki')"));
         QString raised;
         try {
             Transaction t(conn_);
             q.exec();
-            kill(sessionId());
+            lose(how);
             q.exec();
             t.commit();
         } catch (const DbError& e) {
@@ -158,21 +365,74 @@ private slots:
         QCOMPARE(db_->scalar(QStringLiteral("select count(*) from t")).toInt(), 3);
     }
 
+    void aCommitThatLostItsSessionIsReported_data() { losses_data(); }
     void aCommitThatLostItsSessionIsReported()
     {
+        QFETCH(Loss, how);
+        connectFor(how);
         Dataset q(QStringLiteral("islem"));
         design(q, QStringLiteral("insert into t (ad) values ('iki')"));
         QString raised;
         try {
             Transaction t(conn_);
             q.exec();
-            kill(sessionId());
+            lose(how);
             t.commit();
         } catch (const DbError& e) {
             raised = e.text();
         }
         QCOMPARE(raised, MysqlConnection::connectionLostMessage(true));
         QCOMPARE(db_->scalar(QStringLiteral("select count(*) from t")).toInt(), 1);
+    }
+
+    // Lost on the way in the middle of back-to-back work, where no round trip checks it first: the
+    // statement gives up at the read timeout with the Turkish message, and the next action works.
+    void aStatementLostOnTheWayTimesOut()
+    {
+        connectFor(Loss::Forgotten);
+        MysqlConnection::setTimeouts({std::chrono::hours(1), short_.ping, short_.readSeconds, short_.writeSeconds});
+        Dataset q(QStringLiteral("islem"));
+        design(q, QStringLiteral("insert into t (ad) values ('iki')"));
+        q.exec();
+        relay_->forget();
+        QString raised;
+        try {
+            q.exec();
+        } catch (const DbError& e) {
+            raised = e.text();
+        }
+        QCOMPARE(raised, MysqlConnection::connectionLostMessage(false));
+        q.exec();
+        QCOMPARE(db_->scalar(QStringLiteral("select count(*) from t")).toInt(), 3);
+    }
+
+    // Back-to-back statements (a scan after a scan) go without the round trip; one after a pause takes it.
+    void onlyAnIdleSessionIsCheckedFirst_data()
+    {
+        QTest::addColumn<bool>("pause");
+        QTest::addColumn<int>("roundTrips");
+        QTest::newRow("back to back") << false << 0;
+        QTest::newRow("after a pause") << true << 1;
+    }
+    void onlyAnIdleSessionIsCheckedFirst()
+    {
+        QFETCH(bool, pause);
+        QFETCH(int, roundTrips);
+        Dataset q(QStringLiteral("islem"));
+        design(q, QStringLiteral("select count(*) from t"));
+        q.open();
+        const auto doCount = [this] {
+            QSqlQuery status(QSqlDatabase::database(conn_, false));
+            return status.exec(QStringLiteral("show session status like 'Com_do'")) && status.next()
+                ? status.value(1).toInt()
+                : -1;
+        };
+        const int before = doCount();
+        if (pause)
+            standIdle();
+        for (int i = 0; i < 3; ++i)
+            q.open();
+        QCOMPARE(doCount() - before, roundTrips);
     }
 
     void aServerThatStaysAwayIsReported()
