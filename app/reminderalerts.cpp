@@ -14,7 +14,6 @@
 
 #include <QApplication>
 #include <QPalette>
-#include <QWindow>
 #include <QWidget>
 #include <cmath>
 
@@ -62,20 +61,6 @@ bool ReminderAlerts::mesgul() const
     return calisiyor_ || Transaction::anyActive() || Dialogs::boxShowing() || QApplication::activePopupWidget();
 }
 
-// Under an open form every other window is blocked; tied to the form, the alert window's buttons and
-// a note's link answer while it is open. Without a form they belong to their own window again.
-void ReminderAlerts::acikFormaBagla(QWidget* pencere) const
-{
-    QWindow* w = pencere->windowHandle();
-    if (!w || !pencere->isVisible())
-        return;
-    QWidget* sahip = QApplication::activeModalWidget();
-    if (!sahip && pencere->parentWidget())
-        sahip = pencere->parentWidget()->window();
-    if (sahip && sahip != pencere && sahip->windowHandle() && w->transientParent() != sahip->windowHandle())
-        w->setTransientParent(sahip->windowHandle());
-}
-
 void ReminderAlerts::hatirlatmakontrol()
 {
     if (mesgul()) {
@@ -110,10 +95,6 @@ void ReminderAlerts::calistir()
     adim(hata, [&] { hatirlatmalar(bugun); });
     adim(hata, [&] { takipler(bugun); });
     adim(hata, [this] { servisler(); });
-    acikFormaBagla(uyari_);
-    for (const QPointer<PopupNotifier>& bildirim : std::as_const(bildirimler_))
-        if (bildirim)
-            acikFormaBagla(bildirim);
 
     if (hata.isEmpty()) {
         sonHata_.clear();

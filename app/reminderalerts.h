@@ -59,7 +59,6 @@ private:
     void takipler(const QDate& bugun);
     void servisler();
     void popupGoster(qint64 id, const QString& baslik, const QString& aciklama);
-    void acikFormaBagla(QWidget* pencere) const;
 
     QWidget* host_;
     Clock clock_;

@@ -1,5 +1,7 @@
 #include "platform/alertwindow.h"
 
+#include "platform/modalfollower.h"
+
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,11 +15,13 @@ AlertWindow::AlertWindow(QWidget* parent) : QFrame(parent, Qt::Tool | Qt::Framel
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFrameShape(QFrame::Box);
     setFixedSize(340, 150);
+    new ModalFollower(this);   // its buttons answer over an open form
     setStyleSheet(QStringLiteral("AlertWindow { background: #fffbe6; border: 1px solid #b08900; }"));
 
     text_ = new QLabel(this);
     text_->setObjectName(QStringLiteral("alertText"));
     text_->setWordWrap(true);
+    text_->setTextFormat(Qt::PlainText);
     text_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     position_ = new QLabel(this);
     position_->setObjectName(QStringLiteral("alertPosition"));
@@ -26,16 +30,19 @@ AlertWindow::AlertWindow(QWidget* parent) : QFrame(parent, Qt::Tool | Qt::Framel
     prior_->setText(QStringLiteral("◀"));
     prior_->setFlat(true);
     prior_->setFixedWidth(28);
+    prior_->setToolTip(QStringLiteral("Önceki uyarı"));
     next_ = new QPushButton(this);
     next_->setObjectName(QStringLiteral("alertNext"));
     next_->setText(QStringLiteral("▶"));
     next_->setFlat(true);
     next_->setFixedWidth(28);
+    next_->setToolTip(QStringLiteral("Sonraki uyarı"));
     auto* close = new QPushButton(this);
     close->setObjectName(QStringLiteral("alertClose"));
     close->setText(QStringLiteral("×"));
     close->setFlat(true);
     close->setFixedWidth(24);
+    close->setToolTip(QStringLiteral("Kapat"));
 
     auto* bar = new QHBoxLayout;
     bar->addWidget(prior_);
@@ -84,7 +91,7 @@ QString AlertWindow::currentText() const
 
 QString AlertWindow::positionText() const
 {
-    return QStringLiteral("%1 of %2").arg(current_ + 1).arg(messages_.size());
+    return QStringLiteral("%1 / %2").arg(current_ + 1).arg(messages_.size());
 }
 
 void AlertWindow::next()

@@ -9,8 +9,9 @@ class QPushButton;
 
 // The small frameless window at the bottom right of the screen that collects alert messages. Messages
 // are added one by one and kept for the whole run; the window shows one at a time with its position
-// ("2 of 5") and buttons to step through them, and hides itself after a while unless the mouse rests
-// on it. It never takes the focus from the window the user works in.
+// ("2 / 5") and buttons to step through them, and hides itself after a while unless the mouse rests
+// on it. It never takes the focus from the window the user works in, and its buttons answer while a modal
+// form is open.
 class AlertWindow : public QFrame {
     Q_OBJECT
 public:
@@ -24,7 +25,7 @@ public:
     const QStringList& messages() const { return messages_; }
     int current() const { return current_; }   // index of the message shown; -1 without messages
     QString currentText() const;
-    QString positionText() const;               // "%d of %d"
+    QString positionText() const;               // "2 / 5"
     void next();
     void prior();
     void setHideDelay(int ms) { hideTimer_.setInterval(ms); }

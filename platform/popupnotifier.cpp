@@ -1,10 +1,13 @@
 #include "platform/popupnotifier.h"
 
+#include "platform/modalfollower.h"
+
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScreen>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 PopupNotifier::PopupNotifier(QWidget* parent) : QFrame(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
@@ -12,16 +15,32 @@ PopupNotifier::PopupNotifier(QWidget* parent) : QFrame(parent, Qt::Tool | Qt::Fr
     setObjectName(QStringLiteral("popupNotifier"));
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFixedSize(300, 200);
+    new ModalFollower(this);   // its close button and link answer over an open form
 
+    // The title wraps, so a long one is read whole; the text scrolls when it is longer than the note.
     title_ = new QLabel(this);
     title_->setObjectName(QStringLiteral("popupTitle"));
+    title_->setTextFormat(Qt::PlainText);
+    title_->setWordWrap(true);
+    title_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     QFont bold = title_->font();
     bold.setBold(true);
     title_->setFont(bold);
-    text_ = new QLabel(this);
+    title_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);   // never shorter than its lines
+    text_ = new QLabel;
     text_->setObjectName(QStringLiteral("popupText"));
+    text_->setTextFormat(Qt::PlainText);
     text_->setWordWrap(true);
     text_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    auto* textArea = new QScrollArea(this);
+    textArea->setObjectName(QStringLiteral("popupTextArea"));
+    textArea->setWidgetResizable(true);
+    textArea->setFrameShape(QFrame::NoFrame);
+    textArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    textArea->setWidget(text_);
+    textArea->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);   // a long title takes the room first
+    textArea->viewport()->setAutoFillBackground(false);   // the note's gradient shows through
+    text_->setAutoFillBackground(false);
     linkLabel_ = new QLabel(this);
     linkLabel_->setObjectName(QStringLiteral("popupLink"));
     linkLabel_->setTextFormat(Qt::RichText);
@@ -31,13 +50,14 @@ PopupNotifier::PopupNotifier(QWidget* parent) : QFrame(parent, Qt::Tool | Qt::Fr
     close->setText(QStringLiteral("×"));
     close->setFlat(true);
     close->setFixedWidth(24);
+    close->setToolTip(QStringLiteral("Kapat"));
 
     auto* top = new QHBoxLayout;
     top->addWidget(title_, 1);
-    top->addWidget(close);
+    top->addWidget(close, 0, Qt::AlignTop);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
-    layout->addWidget(text_, 1);
+    layout->addWidget(textArea, 1);
     layout->addWidget(linkLabel_);
 
     connect(close, &QPushButton::clicked, this, &QWidget::hide);

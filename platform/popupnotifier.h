@@ -8,7 +8,8 @@ class QLabel;
 
 // A small frameless note that slides in at the bottom right of the screen with a title, a text and a
 // link; clicking the link reports the link text. It stays until it is closed or its link is used, and
-// never takes the focus. Several notes stack upwards above the alert window.
+// never takes the focus; its close button and link answer while a modal form is open. The title wraps
+// and is never cut; a long text scrolls. Several notes stack upwards above the alert window.
 class PopupNotifier : public QFrame {
     Q_OBJECT
 public:

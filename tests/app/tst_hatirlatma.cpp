@@ -19,6 +19,7 @@
 #include <QDateEdit>
 #include <QDialog>
 #include <QLineEdit>
+#include <QLabel>
 #include <QListWidget>
 #include <QTabWidget>
 #include <QTableView>
@@ -222,7 +223,7 @@ private slots:
         const int id = takip(QStringLiteral("Bakım"), bitis, ogiptal);
         yeniPass(bugun).hatirlatmakontrol();
         QCOMPARE(sesler_, 1);
-        QCOMPARE(pass_->uyariPenceresi()->isVisible(), !sayi.isEmpty());   // no empty "0 of 0" window
+        QCOMPARE(pass_->uyariPenceresi()->isVisible(), !sayi.isEmpty());   // no empty "0 / 0" window
         QCOMPARE(mesajlar(), sayi.isEmpty() ? QStringList()
                                            : QStringList{QStringLiteral("Bakım-Hizmet ait hizmet/ürünün süresi ") + sayi
                                                          + QStringLiteral(" Gün Sonra ") + bitis.toString("dd.MM.yyyy")
@@ -299,14 +300,14 @@ private slots:
         ReminderAlerts& pass = yeniPass(QDate(2024, 3, 5));
         AlertWindow* pencere = pass.uyariPenceresi();
         pass.hatirlatmakontrol();
-        QCOMPARE(pencere->positionText(), QStringLiteral("1 of 1"));
+        QCOMPARE(pencere->positionText(), QStringLiteral("1 / 1"));
         c().exec("update stokkartlar set stok_adi='Somun'");
         pass.hatirlatmakontrol();
         QCOMPARE(pencere->messages().size(), 2);
-        QCOMPARE(pencere->positionText(), QStringLiteral("2 of 2"));
+        QCOMPARE(pencere->positionText(), QStringLiteral("2 / 2"));
         QVERIFY(pencere->currentText().startsWith(QStringLiteral("Somun Adlı Stok")));
         pencere->prior();
-        QCOMPARE(pencere->positionText(), QStringLiteral("1 of 2"));
+        QCOMPARE(pencere->positionText(), QStringLiteral("1 / 2"));
         QVERIFY(pencere->currentText().startsWith(QStringLiteral("Vida Adlı Stok")));
 
         pencere->setHideDelay(20);
@@ -319,6 +320,108 @@ private slots:
         QVERIFY(pencere->isVisible());
         QTest::mouseClick(control<QPushButton>(*pencere, "alertClose"), Qt::LeftButton);
         QVERIFY(!pencere->isVisible());
+    }
+
+    // A note and the alert window shown at login close at once when asked while a form is open, whoever
+    // owns the form and however many are open: under a modal form a window that does not belong to it
+    // ignores the mouse, so the clicks go through the window system as a user's do.
+    void notesCloseAtOnceUnderForms_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("a form of the main window") << 0;
+        QTest::newRow("a form without an owner") << 1;
+        QTest::newRow("a form opened from a form") << 2;
+    }
+
+    void notesCloseAtOnceUnderForms()
+    {
+        QFETCH(int, kind);
+        const QDate bugun(2024, 3, 5);
+        const int id = hatirlatma(QStringLiteral("Toplantı"), QDateTime(bugun, QTime(9, 0)), QDateTime(bugun, QTime(10, 0)));
+        c().insert(QStringLiteral("stokkartlar"), {{"stok_kodu", "S1"}, {"stok_adi", "Vida"}, {"adet", 1}, {"minseviye", "4"}, {"stokuyari", 1}});
+        host_->show();
+        ReminderAlerts& pass = yeniPass(bugun, QTime(8, 0));
+        pass.baslangictaCalistir();
+        PopupNotifier* not_ = pass.bildirim(id);
+        AlertWindow* pencere = pass.uyariPenceresi();
+        QVERIFY(not_ && not_->isVisible() && pencere->isVisible());
+
+        const auto kapat = [](QWidget* w, const char* dugme) {
+            auto* b = control<QPushButton>(*w, dugme);
+            QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {}, b->mapTo(w, b->rect().center()));
+        };
+        QStringList acikKalan;   // what a click left open, and when
+        const auto dene = [&](const QString& ne) {
+            not_->popup();
+            pencere->showAlert();
+            kapat(not_, "popupClose");
+            kapat(pencere, "alertClose");
+            if (not_->isVisible())
+                acikKalan << ne + QStringLiteral(": note");
+            if (pencere->isVisible())
+                acikKalan << ne + QStringLiteral(": alert window");
+        };
+
+        QDialog dis(kind == 1 ? nullptr : host_.get());
+        dis.setModal(true);
+        QDialog ic(&dis);
+        ic.setModal(true);
+        QTimer::singleShot(0, &dis, [&] {
+            if (kind == 2) {
+                QTimer::singleShot(0, &ic, [&] {
+                    dene(QStringLiteral("inner form"));
+                    ic.accept();
+                });
+                ic.exec();
+                QTest::qWait(1);   // the inner form has left
+                dene(QStringLiteral("back in the outer form"));
+            } else {
+                dene(QStringLiteral("form"));
+            }
+            dis.accept();
+        });
+        dis.exec();
+        dene(QStringLiteral("no form"));
+        QCOMPARE(acikKalan, QStringList());
+    }
+
+    // A note's title is read whole however long it is, and its text can be read to the end.
+    void noteTitlesAreWhole_data()
+    {
+        QTest::addColumn<QString>("baslik");
+        QTest::addColumn<QString>("aciklama");
+        QTest::newRow("short") << "Toplantı" << "Saat 10'da";
+        QTest::newRow("name in parentheses") << "Müşteri araması (Şükrü Öğütçüoğlu, 2. taksit günü)" << "Aranacak";
+        QTest::newRow("the longest title") << QStringLiteral("Çağrı İçin Hatırlatma ").repeated(11).trimmed()
+                                         << QStringLiteral("Uzun açıklama satırı. ").repeated(40);
+    }
+
+    void noteTitlesAreWhole()
+    {
+        QFETCH(QString, baslik);
+        QFETCH(QString, aciklama);
+        QVERIFY(baslik.size() <= 255);
+        const QDate bugun(2024, 3, 5);
+        const int id = c().insert(QStringLiteral("hatirlatmalar"), {{"baslik", baslik}, {"aciklama", aciklama},
+                                                                    {"baslangic", QDateTime(bugun, QTime(9, 0))},
+                                                                    {"bitis", QDateTime(bugun, QTime(10, 0))}, {"hatirlatma", 0}});
+        ReminderAlerts& pass = yeniPass(bugun, QTime(8, 0));
+        pass.hatirlatmakontrol();
+        PopupNotifier* not_ = pass.bildirim(id);
+        QVERIFY(not_ && not_->isVisible());
+        QCOMPARE(not_->height(), 200);
+        QCOMPARE(not_->title(), baslik);
+
+        const auto sigar = [](const QLabel* l) {
+            const QRect gereken = l->fontMetrics().boundingRect(QRect(0, 0, l->contentsRect().width(), 100000),
+                                                                 Qt::TextWordWrap, l->text());
+            return gereken.width() <= l->contentsRect().width() && gereken.height() <= l->contentsRect().height();
+        };
+        const auto* baslikEtiketi = control<QLabel>(*not_, "popupTitle");
+        QVERIFY2(sigar(baslikEtiketi), qPrintable(QStringLiteral("title cut at %1x%2").arg(baslikEtiketi->width()).arg(baslikEtiketi->height())));
+        QVERIFY(baslikEtiketi->geometry().bottom() < not_->height());
+        // The text's label is as tall as its text; what the note cannot hold scrolls.
+        QVERIFY(sigar(control<QLabel>(*not_, "popupText")));
     }
 
     // A job without its customer link gets it from the code, or 0 when no customer has that code; once.
