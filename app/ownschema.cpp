@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <algorithm>
 
 namespace {
 // A live code of a card, Null for a deleted one (MariaDB has no partial index), under a unique key, so
@@ -74,10 +75,17 @@ QString quoted(const QStringList& names)
     return q.join(QLatin1Char(','));
 }
 
-// What of the list is there: "c|table|column", "i|table|index", "t|table|table", "g|table|trigger",
-// "u|table|trigger" for a trigger of the current text, "d|table|column" for a column of its type, all in
-// lower case, from one statement over the catalogue of this database only.
-QSet<QString> present(const QSqlDatabase& db)
+// What of the list is there: "c|table|column", "i|table|index", "t|table|table", "g|table|trigger" for
+// every trigger on the movements and for the held names wherever they are, "u|table|trigger" for a
+// trigger of the current text, "d|table|column" for a column of its type, all in lower case, from one
+// statement over the catalogue of this database only; and the names of the movements' triggers as they
+// are written, for the server tells trigger names apart by case.
+struct Catalogue {
+    QSet<QString> found;
+    QStringList movementTriggers;
+};
+
+Catalogue present(const QSqlDatabase& db)
 {
     QStringList codeTables, codeColumns, indexTables, indexNames;
     for (const LiveCode& c : LiveCodes) {
@@ -102,8 +110,9 @@ QSet<QString> present(const QSqlDatabase& db)
             "union all select 't', table_name, table_name from information_schema.tables where table_schema=database() "
             "and table_name='%5' "
             "union all select 'g', event_object_table, trigger_name from information_schema.triggers "
-            "where trigger_schema=database() and event_object_table='%6'")
-            .arg(quoted(codeTables), quoted(codeColumns), quoted(indexTables), quoted(indexNames), TotalsTable, MovementsTable);
+            "where trigger_schema=database() and (event_object_table='%6' or trigger_name in (%7))")
+            .arg(quoted(codeTables), quoted(codeColumns), quoted(indexTables), quoted(indexNames), TotalsTable, MovementsTable,
+                 quoted(CustomerTotals::heldNames()));
     sql += QStringLiteral(" union all select 'u', event_object_table, trigger_name from information_schema.triggers "
                           "where trigger_schema=database() and event_object_table='%1' and ")
                .arg(MovementsTable)
@@ -113,16 +122,22 @@ QSet<QString> present(const QSqlDatabase& db)
                               "where table_schema=database() and table_name='%1' and column_name='%2' and data_type='%3' "
                               "and numeric_scale=%4")
                    .arg(QLatin1String(t.table), QLatin1String(t.column), QLatin1String(t.dataType))
-                   .arg(t.scale);    QSet<QString> found;
+                   .arg(t.scale);
+    Catalogue out;
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.exec(sql)) {
         SchemaUpgrade::log({QStringLiteral("Şema denetlenemedi: ") + q.lastError().text()});
-        return found;
+        return out;
     }
-    while (q.next())
-        found << QStringLiteral("%1|%2|%3").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString()).toLower();
-    return found;
+    while (q.next()) {
+        const QString kind = q.value(0).toString(), table = q.value(1).toString(), name = q.value(2).toString();
+        out.found << QStringLiteral("%1|%2|%3").arg(kind, table, name).toLower();
+        if (kind == QLatin1String("g") && table.compare(MovementsTable, Qt::CaseInsensitive) == 0)
+            out.movementTriggers << name;
+    }
+    out.movementTriggers.sort();
+    return out;
 }
 
 QString entry(const char* kind, const QString& table, const QString& name)
@@ -145,6 +160,20 @@ QStringList sharedCodes(const QSqlDatabase& db, const LiveCode& c)
     return lines;
 }
 
+// A trigger of the movements that is not the program's, dropped with its text kept in the upgrade's log.
+bool dropForeignTrigger(const QSqlDatabase& db, const QString& name)
+{
+    const QString quotedName = QLatin1Char('`') + QString(name).replace(QLatin1Char('`'), QStringLiteral("``")) + QLatin1Char('`');
+    QSqlQuery q(db);
+    const QString text = q.exec(QStringLiteral("SHOW CREATE TRIGGER ") + quotedName) && q.next() ? q.value(2).toString() : name;
+    if (!SchemaUpgrade::run(db, QStringLiteral("DROP TRIGGER IF EXISTS ") + quotedName))
+        return false;
+    SchemaUpgrade::log({QStringLiteral("Cari hareketlerinin programa ait olmayan tetikleyicisi kaldırıldı (bakiyeleri ikinci kez "
+                                       "sayabilirdi): ")
+                        + text});
+    return true;
+}
+
 void rebuildTotals(const QSqlDatabase& db, OwnSchema::Outcome& out)
 {
     try {
@@ -161,7 +190,8 @@ void rebuildTotals(const QSqlDatabase& db, OwnSchema::Outcome& out)
 OwnSchema::Outcome OwnSchema::ensure(const QSqlDatabase& db)
 {
     Outcome out;
-    const QSet<QString> there = present(db);
+    const Catalogue catalogue = present(db);
+    const QSet<QString>& there = catalogue.found;
     const auto make = [&](const QString& what, const QString& sql, const SchemaUpgrade::UniqueKey* key = nullptr) {
         const bool made = SchemaUpgrade::run(db, sql, key);
         if (made)
@@ -198,8 +228,9 @@ OwnSchema::Outcome OwnSchema::ensure(const QSqlDatabase& db)
         make(QStringLiteral("-") + QLatin1String(RecordRoutines::StaleBalanceIndexName),
              QStringLiteral("DROP INDEX IF EXISTS %1 ON %2").arg(QLatin1String(RecordRoutines::StaleBalanceIndexName), MovementsTable));
 
-    // Stale triggers go before the current ones come: both at once would count an update twice. The
-    // totals are rebuilt after any change here, so a movement written meanwhile is not lost.
+    // Any other trigger of the movements goes before ours come: the previous version's halves of the
+    // update trigger, or one typed in the SQL editor, would count a movement a second time. The totals are
+    // rebuilt after any change here, so a movement written meanwhile, or counted twice, is put right.
     // No trigger without the table and the column it writes: every movement write would fail.
     const bool tableThere = there.contains(entry("t", TotalsTable, TotalsTable));
     const bool tableMade = !tableThere && make(TotalsTable, CustomerTotals::tableStatement());
@@ -209,15 +240,29 @@ OwnSchema::Outcome OwnSchema::ensure(const QSqlDatabase& db)
                 || make(TotalsTable + QLatin1Char('.') + MarkColumn, CustomerTotals::markColumnStatement())));
     if (markThere) {
         bool triggersChanged = false;
-        for (const QString& stale : CustomerTotals::staleTriggers())
-            if (there.contains(entry("g", MovementsTable, stale)))
-                triggersChanged |= make(QStringLiteral("-") + stale, QStringLiteral("DROP TRIGGER IF EXISTS ") + stale);
-        for (const CustomerTotals::Trigger& t : CustomerTotals::triggers()) {
+        const QList<CustomerTotals::Trigger> own = CustomerTotals::triggers();
+        for (const QString& name : catalogue.movementTriggers) {
+            const bool ours = std::any_of(own.begin(), own.end(), [&](const CustomerTotals::Trigger& t) { return t.name == name; });
+            if (!ours && dropForeignTrigger(db, name)) {
+                out.made << QStringLiteral("-") + name;
+                triggersChanged = true;
+            }
+        }
+        for (const CustomerTotals::Trigger& t : own) {
             if (there.contains(entry("u", MovementsTable, t.name)))
                 continue;
             if (there.contains(entry("g", MovementsTable, t.name)))   // an earlier text under the name
                 triggersChanged |= make(QStringLiteral("-") + t.name, QStringLiteral("DROP TRIGGER IF EXISTS ") + t.name);
             triggersChanged |= make(t.name, t.statement);
+        }
+        // A held name is free when it is nowhere, or was on the movements and has just gone.
+        for (const QString& name : CustomerTotals::heldNames()) {
+            const bool held = std::any_of(there.begin(), there.end(), [&](const QString& e) {
+                return e.startsWith(QStringLiteral("g|")) && e.endsWith(QLatin1Char('|') + name)
+                    && e != entry("g", MovementsTable, name);
+            });
+            if (!held)
+                make(name, CustomerTotals::heldNameStatement(name));
         }
         if (tableMade || triggersChanged)
             rebuildTotals(db, out);

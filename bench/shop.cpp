@@ -285,12 +285,14 @@ QSqlDatabase connect(const QString& name, const MysqlLogin& l)
 // The totals' triggers as the program makes them, also on a shop generated before they changed.
 void currentTriggers(const Statements& st)
 {
-    for (const QString& stale : CustomerTotals::staleTriggers())
-        execDirect(st, QStringLiteral("drop trigger if exists ") + stale);
+    for (const QString& held : CustomerTotals::heldNames())
+        execDirect(st, QStringLiteral("drop trigger if exists ") + held);
     for (const CustomerTotals::Trigger& t : CustomerTotals::triggers()) {
         execDirect(st, QStringLiteral("drop trigger if exists ") + t.name);   // of an earlier text, maybe
         execDirect(st, t.statement);
     }
+    for (const QString& held : CustomerTotals::heldNames())
+        execDirect(st, CustomerTotals::heldNameStatement(held));
 }
 
 bool holdsShop(const Statements& st, const BenchShop::Options& o)

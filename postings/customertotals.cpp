@@ -58,9 +58,14 @@ QList<CustomerTotals::Trigger> CustomerTotals::triggers()
     };
 }
 
-QStringList CustomerTotals::staleTriggers()
+QStringList CustomerTotals::heldNames()
 {
     return {QStringLiteral("caribakiye_degistir_eski"), QStringLiteral("caribakiye_degistir_yeni")};
+}
+
+QString CustomerTotals::heldNameStatement(const QString& name)
+{
+    return QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 BEFORE DELETE ON caribakiye FOR EACH ROW BEGIN END").arg(name);
 }
 
 void CustomerTotals::rebuild(const Statements& st)

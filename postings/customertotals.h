@@ -21,15 +21,19 @@ struct Trigger {
     QString name;
     QString statement;   // CREATE TRIGGER IF NOT EXISTS ..., one statement with its compound body
 };
-// The triggers as the template makes them. The update trigger touches the totals only when `cari`,
-// `borc` or `alacak` change, so the running balance's writes of `bakiye` and `ba` cost no totals write.
+// The triggers as the template makes them, the only ones carihareketler keeps: any other there may
+// count a movement a second time. The update trigger touches the totals only when `cari`, `borc` or
+// `alacak` change, so the running balance's writes of `bakiye` and `ba` cost no totals write.
 // A trigger of an earlier text under the same name is told by `currentTriggerCondition` and made
 // again; the names stay, so a workstation still on the earlier version finds its triggers there and
 // leaves them be.
 QList<Trigger> triggers();
-// Triggers of earlier versions that the current ones replace: left in place they would count an
-// update twice.
-QStringList staleTriggers();
+// The names the previous version's upgrade gives its two halves of the update trigger. It makes them
+// with CREATE TRIGGER IF NOT EXISTS, beside ours, so each edit of an amount would count twice; held by
+// triggers that do nothing (`heldNameStatement`), on the totals' rows that only a rebuild deletes, the
+// names are taken and that upgrade makes nothing. Trigger names are one per database, whatever the table.
+QStringList heldNames();
+QString heldNameStatement(const QString& name);
 // A condition on information_schema.triggers.action_statement that holds for the current texts only:
 // they keep the mark, the earlier ones did not.
 QString currentTriggerCondition();

@@ -237,6 +237,13 @@ BEGIN
 END;;
 DELIMITER ;
 
+-- The previous version's upgrade makes its update trigger as two halves under these names, with CREATE
+-- TRIGGER IF NOT EXISTS, beside the one above, so that each edit of an amount would count twice. Trigger
+-- names are one per database: held here by triggers that do nothing, on rows only a rebuild deletes, the
+-- names are taken and that upgrade makes nothing.
+CREATE TRIGGER caribakiye_degistir_eski BEFORE DELETE ON caribakiye FOR EACH ROW BEGIN END;
+CREATE TRIGGER caribakiye_degistir_yeni BEFORE DELETE ON caribakiye FOR EACH ROW BEGIN END;
+
 -- Installment plans of installment sales.
 CREATE TABLE taksitler (
   id INT(11) NOT NULL AUTO_INCREMENT PRIMARY KEY,

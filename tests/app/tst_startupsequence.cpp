@@ -18,6 +18,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <memory>
 
 namespace {
@@ -62,6 +63,42 @@ QByteArray updateFeedXml(const QStringList& versions)
             + ".rar</link></surum>";
     return xml + "</guncellemeler>";
 }
+
+// What the previous version's upgrade ran for the customers' totals when a workstation's INI version
+// differed, word for word: the table, its four triggers (the update trigger as two halves, neither
+// looking at which columns changed) and the fill of an empty table, each statement on its own, each
+// error ignored.
+const QString PreviousAdded = QStringLiteral(
+    "INSERT INTO caribakiye (cari, hareketsayisi, borctoplami, borcsayisi, alacaktoplami, alacaksayisi, farktoplami, "
+    "farksayisi) SELECT NEW.cari, 1, IFNULL(NEW.borc, 0), NEW.borc IS NOT NULL, IFNULL(NEW.alacak, 0), "
+    "NEW.alacak IS NOT NULL, IFNULL(NEW.borc - NEW.alacak, 0), NEW.borc - NEW.alacak IS NOT NULL FROM DUAL "
+    "WHERE NEW.cari IS NOT NULL ON DUPLICATE KEY UPDATE hareketsayisi = hareketsayisi + 1, "
+    "borctoplami = borctoplami + VALUES(borctoplami), borcsayisi = borcsayisi + VALUES(borcsayisi), "
+    "alacaktoplami = alacaktoplami + VALUES(alacaktoplami), alacaksayisi = alacaksayisi + VALUES(alacaksayisi), "
+    "farktoplami = farktoplami + VALUES(farktoplami), farksayisi = farksayisi + VALUES(farksayisi)");
+const QString PreviousTakenAway = QStringLiteral(
+    "UPDATE caribakiye SET hareketsayisi = hareketsayisi - 1, borctoplami = borctoplami - IFNULL(OLD.borc, 0), "
+    "borcsayisi = borcsayisi - (OLD.borc IS NOT NULL), alacaktoplami = alacaktoplami - IFNULL(OLD.alacak, 0), "
+    "alacaksayisi = alacaksayisi - (OLD.alacak IS NOT NULL), "
+    "farktoplami = farktoplami - IFNULL(OLD.borc - OLD.alacak, 0), "
+    "farksayisi = farksayisi - (OLD.borc - OLD.alacak IS NOT NULL) WHERE cari = OLD.cari");
+const QStringList PreviousVersionTotals{
+    QStringLiteral("CREATE TABLE IF NOT EXISTS caribakiye (cari INT(11) NOT NULL PRIMARY KEY, hareketsayisi INT(11) NOT NULL DEFAULT 0, "
+                   "borctoplami DECIMAL(30,4) NOT NULL DEFAULT 0, borcsayisi INT(11) NOT NULL DEFAULT 0, "
+                   "alacaktoplami DECIMAL(30,4) NOT NULL DEFAULT 0, alacaksayisi INT(11) NOT NULL DEFAULT 0, "
+                   "farktoplami DECIMAL(30,4) NOT NULL DEFAULT 0, farksayisi INT(11) NOT NULL DEFAULT 0) "
+                   "ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci"),
+    QStringLiteral("CREATE TRIGGER IF NOT EXISTS caribakiye_ekle AFTER INSERT ON carihareketler FOR EACH ROW ") + PreviousAdded,
+    QStringLiteral("CREATE TRIGGER IF NOT EXISTS caribakiye_sil AFTER DELETE ON carihareketler FOR EACH ROW ") + PreviousTakenAway,
+    QStringLiteral("CREATE TRIGGER IF NOT EXISTS caribakiye_degistir_eski AFTER UPDATE ON carihareketler FOR EACH ROW ")
+        + PreviousTakenAway,
+    QStringLiteral("CREATE TRIGGER IF NOT EXISTS caribakiye_degistir_yeni AFTER UPDATE ON carihareketler FOR EACH ROW ")
+        + PreviousAdded,
+    QStringLiteral("INSERT INTO caribakiye (cari, hareketsayisi, borctoplami, borcsayisi, alacaktoplami, alacaksayisi, farktoplami, "
+                   "farksayisi) SELECT cari, COUNT(*), IFNULL(SUM(borc), 0), COUNT(borc), IFNULL(SUM(alacak), 0), COUNT(alacak), "
+                   "IFNULL(SUM(borc - alacak), 0), COUNT(borc - alacak) FROM carihareketler "
+                   "WHERE cari IS NOT NULL AND NOT EXISTS (SELECT 1 FROM caribakiye) GROUP BY cari"),
+};
 
 // The proxies of libcurl, pointed where nothing listens: no outside host can answer, whatever the
 // settings name, as on a workstation without a network.
@@ -248,6 +285,59 @@ private slots:
         QVERIFY(control<QGroupBox>(*window, "cariBakiyeGroup")->isVisible());
         db.exec(QStringLiteral("insert into carihareketler (cari, borc) values (2, 7)"));   // the triggers are there
         QCOMPARE(db.scalar(QStringLiteral("select borctoplami from caribakiye where cari=2")).toString(), QStringLiteral("17.0000"));
+    }
+
+    // A workstation still on the previous version runs its upgrade against a database this version
+    // keeps: it must make no second update trigger, and where an older database lets it (the names were
+    // not held yet), this version's next start removes what it made and puts the totals right.
+    void previousVersionUpgradeCountsNoEditTwice_data()
+    {
+        QTest::addColumn<bool>("namesHeld");
+        QTest::addColumn<QString>("beforeTheStart");   // borctoplami after the movement of 100 became 150
+        QTest::newRow("database of this version") << true << "150.0000";
+        QTest::newRow("database from before the names were held") << false << "200.0000";
+    }
+    void previousVersionUpgradeCountsNoEditTwice()
+    {
+        QFETCH(bool, namesHeld);
+        QFETCH(QString, beforeTheStart);
+        TestDb& db = fx_->db();
+        const auto triggers = [&] {
+            return db.scalar(QStringLiteral("select group_concat(concat(trigger_name, ' ', event_object_table) order by 1) "
+                                            "from information_schema.triggers where trigger_schema=database()"))
+                .toString();
+        };
+        const QString ours = triggers();
+        if (!namesHeld)
+            for (const char* name : {"caribakiye_degistir_eski", "caribakiye_degistir_yeni"})
+                db.exec(QStringLiteral("drop trigger ") + QString::fromLatin1(name));
+        db.exec(QStringLiteral("insert into cari (id, cari_kodu, cari_adi, silindi) values (1, 'PLM1', 'Ayşe', 0)"));
+        db.exec(QStringLiteral("insert into carihareketler (id, cari, borc) values (1, 1, 100)"));
+        fx_->quiet();
+        const auto borc = [&] { return db.scalar(QStringLiteral("select borctoplami from caribakiye where cari=1")).toString(); };
+
+        QSqlQuery previous(db.connect(db.name()));
+        for (const QString& statement : PreviousVersionTotals)
+            previous.exec(statement);   // as the previous version ran them, errors ignored
+        db.exec(QStringLiteral("update carihareketler set borc=150 where id=1"));
+        QCOMPARE(borc(), beforeTheStart);
+
+        auto window = fx_->start(fx_->adminId());
+        QCOMPARE(texts(), QStringList());
+        QCOMPARE(borc(), QStringLiteral("150.0000"));
+        QCOMPARE(triggers(), ours);
+        db.exec(QStringLiteral("update carihareketler set borc=120 where id=1"));
+        QCOMPARE(borc(), QStringLiteral("120.0000"));
+        // A later run of the previous version's upgrade finds the names taken.
+        for (const QString& statement : PreviousVersionTotals)
+            previous.exec(statement);
+        QCOMPARE(triggers(), ours);
+        db.exec(QStringLiteral("update carihareketler set borc=150 where id=1"));
+        QCOMPARE(borc(), QStringLiteral("150.0000"));
+
+        QFile log(fx_->file(QStringLiteral("semaguncelleme.log")));
+        const QString logged = log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+        QCOMPARE(logged.contains(QStringLiteral("caribakiye_degistir_yeni AFTER UPDATE ON carihareketler")), !namesHeld);
     }
 
     void storedVersionDecidesTheUpgrade_data()

@@ -1,11 +1,14 @@
 #include "app/ownschema.h"
 #include "app/schemaupgrade.h"
+#include "platform/programfolder.h"
 #include "tests/support/testdb.h"
 
+#include <QFile>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 #include <stdexcept>
@@ -218,10 +221,19 @@ class TemplateTest : public QObject {
     Q_OBJECT
     // One database for the row round trips: each case inserts its own row and reads only that row back.
     std::unique_ptr<TestDb> rowsDb_;
+    QTemporaryDir programFolder_;   // where the upgrade's log goes
 
 private slots:
-    void initTestCase() { rowsDb_ = std::make_unique<TestDb>(QStringLiteral("tplrows")); }
-    void cleanupTestCase() { rowsDb_.reset(); }
+    void initTestCase()
+    {
+        ProgramFolder::setForTests(programFolder_.path());
+        rowsDb_ = std::make_unique<TestDb>(QStringLiteral("tplrows"));
+    }
+    void cleanupTestCase()
+    {
+        rowsDb_.reset();
+        ProgramFolder::setForTests(QString());
+    }
 
     void replaysIntoAnEmptyDatabase()
     {
@@ -520,7 +532,7 @@ private slots:
         };
 
         const QStringList made = triggers();
-        QCOMPARE(made.size(), 3);
+        QCOMPARE(made.size(), 5);   // three on the movements, two holding the previous version's names
         QCOMPARE(upgrade(), QStringList());
         QCOMPARE(triggers(), made);
 
@@ -532,7 +544,8 @@ private slots:
             QCOMPARE(exec(QStringLiteral("drop trigger ") + QString::fromLatin1(name)), QString());
         QCOMPARE(exec(QStringLiteral("drop table caribakiye")), QString());
 
-        QCOMPARE(upgrade(), (QStringList{"caribakiye", "caribakiye_ekle", "caribakiye_sil", "caribakiye_degistir"}));
+        QCOMPARE(upgrade(), (QStringList{"caribakiye", "caribakiye_ekle", "caribakiye_sil", "caribakiye_degistir",
+                                         "caribakiye_degistir_eski", "caribakiye_degistir_yeni"}));
         QCOMPARE(triggers(), made);
         QCOMPARE(totals(), expected());
         QVERIFY(!totals().isEmpty());
@@ -543,18 +556,32 @@ private slots:
         QCOMPARE(exec(QStringLiteral("insert into carihareketler (cari, borc, alacak) values (3, 4, 1)")), QString());
         QCOMPARE(totals(), expected());
 
-        // The earlier pair of update triggers gives way to the one that looks at the money columns; the
-        // totals they kept are made again.
+        // Every other trigger of the movements goes, whatever its name's case: the earlier pair of update
+        // triggers under the names held since, and one typed in the SQL editor that counts a movement
+        // again. The names are held again, the totals they kept made again, and each text is logged.
         QCOMPARE(exec(QStringLiteral("drop trigger caribakiye_degistir")), QString());
-        for (const char* name : {"caribakiye_degistir_eski", "caribakiye_degistir_yeni"})
+        for (const char* name : {"caribakiye_degistir_eski", "caribakiye_degistir_yeni"}) {
+            QCOMPARE(exec(QStringLiteral("drop trigger ") + QLatin1String(name)), QString());
             QCOMPARE(exec(QStringLiteral("create trigger %1 after update on carihareketler for each row "
                                          "update caribakiye set hareketsayisi=hareketsayisi where cari=OLD.cari")
                               .arg(QLatin1String(name))),
                      QString());
-        QCOMPARE(exec(QStringLiteral("update caribakiye set borctoplami=borctoplami+7")), QString());
-        QCOMPARE(upgrade(), (QStringList{"-caribakiye_degistir_eski", "-caribakiye_degistir_yeni", "caribakiye_degistir"}));
+        }
+        QCOMPARE(exec(QStringLiteral("create trigger Kendi_Tetik after insert on carihareketler for each row "
+                                     "update caribakiye set borctoplami=borctoplami+NEW.borc where cari=NEW.cari")),
+                 QString());
+        QCOMPARE(exec(QStringLiteral("insert into carihareketler (cari, borc) values (3, 6)")), QString());
+        QVERIFY(totals() != expected());
+        QCOMPARE(upgrade(), (QStringList{"-Kendi_Tetik", "-caribakiye_degistir_eski", "-caribakiye_degistir_yeni",
+                                         "caribakiye_degistir", "caribakiye_degistir_eski", "caribakiye_degistir_yeni"}));
         QCOMPARE(triggers(), made);
         QCOMPARE(totals(), expected());
+        QFile log(SchemaUpgrade::logPath());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QString logged = QString::fromUtf8(log.readAll());
+        QVERIFY2(logged.contains(QStringLiteral("trigger Kendi_Tetik after insert on carihareketler")), qPrintable(logged));
+        QVERIFY(logged.contains(QStringLiteral("trigger caribakiye_degistir_yeni after update on carihareketler")));
+        QCOMPARE(upgrade(), QStringList());
 
         // The version before the mark of balances known right: its triggers of the earlier texts, the
         // totals without the mark, and the running balance's index that held the balance too. All of it
