@@ -14,6 +14,7 @@ namespace SalesDocument {
 
 namespace {
 const QString Detay = QStringLiteral("faturadetay");
+const QString QuickSaleKind = QStringLiteral("Hızlı Satış");
 
 void check(const Session& s, const QString& column, const Amount& value, const QString& box)
 {
@@ -109,17 +110,25 @@ qint64 openDraft(const Session& s, const DraftRequest& r)
     return find();
 }
 
+QString notATillDraftMessage()
+{
+    return QStringLiteral("Bu hızlı satış belgesi artık açık değil: başka bir kasada tamamlanmış ya da başka bir belgeye "
+                          "dönüştürülmüş. Ekran yeni hızlı satış belgesine geçti; lütfen listeyi kontrol ediniz.");
+}
+
 Conversion convertDraft(const Session& s, qint64 draftId, qint64 customerId, const QString& kind)
 {
     const Statements st(s);
     st.select({QStringLiteral("select id from cari where id= :id for update")}, {{QStringLiteral("id"), customerId}});
-    // A locking read: it sees what the other workstation committed while this one waited for the lock.
+    // Locking reads: they see what another workstation committed while this one waited for the lock.
+    if (!st.first({QStringLiteral("select id from fatura where id= :fid and cari_id= :id and kapat=1 and fatura_turu= :ft for update")},
+                  {{QStringLiteral("fid"), draftId}, {QStringLiteral("id"), customerId}, {QStringLiteral("ft"), QuickSaleKind}}))
+        return Conversion::NotATillDraft;
     if (st.first({QStringLiteral(" Select id from fatura where kapat=1 and fatura_turu=:tur and cari_id=:id for update")},
                  {{QStringLiteral("tur"), kind}, {QStringLiteral("id"), customerId}}))
         return Conversion::KindAlreadyOpen;
-    const int changed = st.exec({QStringLiteral("update fatura set fatura_turu= :tur where id= :fid and kapat=1")},
-                                {{QStringLiteral("tur"), kind}, {QStringLiteral("fid"), draftId}});
-    return changed > 0 ? Conversion::Converted : Conversion::DraftClosed;
+    st.exec({QStringLiteral("update fatura set fatura_turu= :tur where id= :fid")}, {{QStringLiteral("tur"), kind}, {QStringLiteral("fid"), draftId}});
+    return Conversion::Converted;
 }
 
 // ---- the line rules ----
@@ -196,9 +205,11 @@ namespace {
 AddedLine addQuickSaleLineOf(const Session& s, qint64 documentId, const QString& cardIs, const QVariantMap& key, qint64 quantity)
 {
     const Statements st(s);
-    // The draft's row first: a payment at another till holds it while closing the draft, and a line
-    // written after that would sit in a closed document without its stock movement.
-    if (!st.first({QStringLiteral("select id from fatura where id= :fid and kapat=1 for update")}, {{QStringLiteral("fid"), documentId}})) {
+    // The draft's row first: a payment or a conversion holds it while closing or converting the draft,
+    // and a line written after that would sit in a closed document without its stock movement, or in an
+    // invoice nobody scanned it for.
+    if (!st.first({QStringLiteral("select id from fatura where id= :fid and kapat=1 and fatura_turu= :ft for update")},
+                  {{QStringLiteral("fid"), documentId}, {QStringLiteral("ft"), QuickSaleKind}})) {
         AddedLine closed;
         closed.draftClosed = true;
         return closed;

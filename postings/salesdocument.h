@@ -41,9 +41,13 @@ qint64 openDraft(const Session& s, const DraftRequest& r);
 
 // The till's draft made into a document of another kind ("Satış Faturası", "Alış Faturası", "İrsaliye"),
 // under the customer's lock as openDraft takes it, so two workstations cannot leave the customer two open
-// drafts of that kind. Refused when the customer has one already, or when the draft was closed meanwhile.
-enum class Conversion { Converted, KindAlreadyOpen, DraftClosed };
+// drafts of that kind. Only an open till draft converts: one paid, converted already or gone meanwhile is
+// refused (`NotATillDraft`, with notATillDraftMessage()), as is a kind the customer has open already.
+enum class Conversion { Converted, KindAlreadyOpen, NotATillDraft };
 Conversion convertDraft(const Session& s, qint64 draftId, qint64 customerId, const QString& kind);
+
+// "Bu hızlı satış belgesi artık açık değil: ..." for a conversion of a draft that is no longer the till's.
+QString notATillDraftMessage();
 
 // ---- the line rules ----
 
@@ -78,7 +82,7 @@ struct AddedLine {
     bool cardFound = false;   // false: nothing was written (the typed row of the sales grid aside)
     bool merged = false;      // the stock was on the draft already and its line was rewritten
     qint64 lineId = 0;
-    bool draftClosed = false; // the till's draft was closed (paid at another till) first: nothing was written
+    bool draftClosed = false; // the till's draft was paid or converted first: nothing was written
 };
 
 // "Bu ürüne ait stok kodu bulunamamıştır. Hızlı Satış Ekranında Stok için Stok Kodu Şarttır."

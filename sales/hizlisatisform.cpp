@@ -256,8 +256,8 @@ void Thizlisatisform::urunekle(int stokId)
         Dialogs::message(SalesDocument::stockCardMissingMessage());
 }
 
-// Adds the line through `ekle` in its own transaction, on the customer's next draft when another till
-// has just closed this one, and shows it; false when there was no card to add.
+// Adds the line through `ekle` in its own transaction, on the customer's next draft when this one was
+// just paid or converted, and shows it; false when there was no card to add.
 bool Thizlisatisform::satirEkle(const std::function<SalesDocument::AddedLine(const Session&, qint64, qint64)>& ekle)
 {
     bool kartVar = true;
@@ -271,8 +271,8 @@ bool Thizlisatisform::satirEkle(const std::function<SalesDocument::AddedLine(con
             t.commit();
         }
         if (eklenen.draftClosed) {
-            // Paid at another till meanwhile (the walk-in customer's draft is shared): the scan goes
-            // onto the customer's next draft.
+            // Paid or converted meanwhile: the scan goes onto the customer's next draft, never into
+            // the closed or converted document.
             kontrol();
             if (acikfaturaid == 0)
                 return;
@@ -588,9 +588,10 @@ void Thizlisatisform::donustur(int tur)
                          + QStringLiteral(" vardır. Lütfen farklı bir işlem deneyiniz"));
         return;
     }
-    if (sonuc == SalesDocument::Conversion::DraftClosed) {
-        // Paid at another till meanwhile: the screen shows the customer's next draft.
+    if (sonuc == SalesDocument::Conversion::NotATillDraft) {
+        // Paid or converted meanwhile: the screen moves on to the customer's next draft and says so.
         kontrol();
+        Dialogs::message(SalesDocument::notATillDraftMessage());
         return;
     }
     Dialogs::message(QStringLiteral("İşleminiz başarı ile gerçekleşmiştir."));

@@ -8,6 +8,7 @@
 #include "tests/support/testdb.h"
 
 #include <QTest>
+#include <atomic>
 #include <memory>
 #include <stdexcept>
 
@@ -383,8 +384,85 @@ private slots:
         QCOMPARE(ids[0], ids[1]);
     }
 
-    // The till's draft made into an invoice: refused while the customer has an open one, and when the draft
-    // was closed meanwhile; two workstations converting at once leave one open invoice.
+    // The till's draft made into an invoice under the customer's lock: only while it is still an open till
+    // draft of that customer, and not while the customer has an open invoice; a scan afterwards never lands
+    // in the converted document.
+    void convertsOnlyAnOpenTillDraft_data()
+    {
+        QTest::addColumn<QString>("before");        // run on the draft (:f) and customer (:c) first; empty: nothing
+        QTest::addColumn<bool>("converted");
+        QTest::addColumn<bool>("kindOpen");        // refused as the customer has an open invoice
+        QTest::addColumn<QString>("kindAfter");    // the draft's kind at the end; empty: the row is gone
+        QTest::newRow("an open till draft") << "" << true << false << "Satış Faturası";
+        QTest::newRow("converted to a dispatch note already") << "update fatura set fatura_turu='İrsaliye' where id=:f" << false << false
+                                                              << "İrsaliye";
+        QTest::newRow("converted to an invoice already") << "update fatura set fatura_turu='Satış Faturası' where id=:f" << false << false
+                                                         << "Satış Faturası";
+        QTest::newRow("paid") << "update fatura set kapat=0, fatura_turu='HIZLI SATIŞ' where id=:f" << false << false << "HIZLI SATIŞ";
+        QTest::newRow("gone") << "delete from fatura where id=:f" << false << false << "";
+        QTest::newRow("another customer's draft") << "update fatura set cari_id=:c + 1 where id=:f" << false << false << "Hızlı Satış";
+        QTest::newRow("an open invoice of the customer already")
+            << "insert into fatura (cari_id, fatura_turu) values (:c, 'Satış Faturası')" << false << true << "Hızlı Satış";
+    }
+    void convertsOnlyAnOpenTillDraft()
+    {
+        QFETCH(QString, before);
+        QFETCH(bool, converted);
+        QFETCH(bool, kindOpen);
+        QFETCH(QString, kindAfter);
+        const qint64 stok = card(QStringLiteral("S1"), QStringLiteral("10"), QStringLiteral("18"), QStringLiteral("HARİÇ"));
+        posted([&] { return addQuickSaleLine(session_, fatura_, stok, 1); });
+        if (!before.isEmpty())
+            db_->exec(before, {{"f", fatura_}, {"c", cari_}});
+
+        const Conversion outcome = posted([&] { return convertDraft(session_, fatura_, cari_, QStringLiteral("Satış Faturası")); });
+        QCOMPARE(outcome, converted ? Conversion::Converted : kindOpen ? Conversion::KindAlreadyOpen : Conversion::NotATillDraft);
+        QCOMPARE(scalar(QStringLiteral("select fatura_turu from fatura where id=%1").arg(fatura_)).toString(), kindAfter);
+
+        // A scan at the till: onto its draft while it still is one, never into what it became.
+        const AddedLine scanned = posted([&] { return addQuickSaleLine(session_, fatura_, stok, 1); });
+        const bool stillADraft = kindAfter == QStringLiteral("Hızlı Satış");
+        QCOMPARE(scanned.draftClosed, !stillADraft);
+        QCOMPARE(rows(QStringLiteral("select sum(miktar) from faturadetay where fatura_id=%1").arg(fatura_)),
+                 (QList<QStringList>{{stillADraft ? "2.000" : "1.000"}}));
+    }
+
+    // Two workstations converting one till draft to two kinds at once: one converts, the other is refused,
+    // and a scan each then makes onto that draft lands nowhere.
+    void twoTillsConvertOneDraft()
+    {
+        const int rounds = 30;
+        const qint64 stok = card(QStringLiteral("S1"), QStringLiteral("10"), QStringLiteral("18"), QStringLiteral("HARİÇ"));
+        const qint64 firstCustomer = scalar(QStringLiteral("select max(id) from cari")).toLongLong() + 1;
+        QVector<qint64> drafts;
+        for (int i = 0; i < rounds; ++i) {
+            db_->exec(QStringLiteral("insert into cari (cari_adi) values ('Yarış')"));
+            db_->exec(QStringLiteral("insert into fatura (cari_id, fatura_turu) values (:c, 'Hızlı Satış')"), {{"c", firstCustomer + i}});
+            drafts << scalar(QStringLiteral("select max(id) from fatura")).toLongLong();
+        }
+        const QString kinds[] = {QStringLiteral("Satış Faturası"), QStringLiteral("İrsaliye")};
+        std::atomic<int> landed{0};
+        const RaceOutcome race = raceOnTwoConnections(db_->rootLogin(), QStringLiteral("ws"), rounds,
+                                                      [&](const QString& name, int n, int round) {
+            const Session s = Session::at(name, n, Now);
+            const Conversion c = convertDraft(s, drafts[round], firstCustomer + round, kinds[n - 1]);
+            if (!addQuickSaleLine(s, drafts[round], stok, 1).draftClosed)
+                ++landed;
+            if (c == Conversion::Converted)
+                return RaceStep::Posted;
+            if (c != Conversion::NotATillDraft)
+                throw std::runtime_error("refused for another reason");
+            return RaceStep::Refused;
+        });
+        QVERIFY2(race.errors.isEmpty(), qPrintable(race.errors.join(QLatin1Char('\n'))));
+        QCOMPARE(race.posted, rounds);
+        QCOMPARE(race.refused, rounds);
+        QCOMPARE(landed.load(), 0);
+        QCOMPARE(scalar(QStringLiteral("select count(*) from fatura where fatura_turu='Hızlı Satış' and cari_id >= %1").arg(firstCustomer)).toInt(), 0);
+        QCOMPARE(scalar(QStringLiteral("select count(*) from faturadetay")).toInt(), 0);
+    }
+
+    // A draft refused for one kind converts to another; a closed one converts to none.
     void convertsTheDraft()
     {
         const QString invoice = QStringLiteral("Satış Faturası");
@@ -394,8 +472,13 @@ private slots:
         QCOMPARE(posted([&] { return convertDraft(session_, next, cari_, invoice); }), Conversion::KindAlreadyOpen);
         QCOMPARE(posted([&] { return convertDraft(session_, next, cari_, QStringLiteral("İrsaliye")); }), Conversion::Converted);
         db_->exec(QStringLiteral("update fatura set kapat=0"));
-        QCOMPARE(posted([&] { return convertDraft(session_, next, cari_, invoice); }), Conversion::DraftClosed);
+        QCOMPARE(posted([&] { return convertDraft(session_, next, cari_, invoice); }), Conversion::NotATillDraft);
+    }
 
+    // Two workstations converting their own drafts of one customer at once leave one open invoice.
+    void twoDraftsOfOneCustomerConvertOnce()
+    {
+        const QString invoice = QStringLiteral("Satış Faturası");
         const int rounds = 30;
         const qint64 firstCustomer = scalar(QStringLiteral("select max(id) from cari")).toLongLong() + 1;
         for (int i = 0; i < rounds; ++i) {

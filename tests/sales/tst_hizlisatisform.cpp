@@ -264,21 +264,39 @@ private slots:
     void conversion_data()
     {
         QTest::addColumn<bool>("alreadyOpen");
-        QTest::newRow("converted") << false;
-        QTest::newRow("an open sales invoice already") << true;
+        QTest::addColumn<bool>("convertedElsewhere");   // another till converted the draft to a dispatch note first
+        QTest::newRow("converted") << false << false;
+        QTest::newRow("an open sales invoice already") << true << false;
+        QTest::newRow("converted at another till meanwhile") << false << true;
     }
     void conversion()
     {
         QFETCH(bool, alreadyOpen);
+        QFETCH(bool, convertedElsewhere);
         if (alreadyOpen)
             fx_->exec(QStringLiteral("insert into fatura (cari_id, fatura_turu) values (:c, 'Satış Faturası')"), {{"c", cari_}});
         auto form = open();
         scan(*form, QStringLiteral("8690001"));
         const qint64 draft = form->acikfaturaid;
+        if (convertedElsewhere)
+            fx_->exec(QStringLiteral("update fatura set fatura_turu='İrsaliye' where id=:id"), {{"id", draft}});
         Dialogs::clearShown();
         Dialogs::answerNext(QMessageBox::Yes);
         control<QPushButton>(*form, "satisFaturasiButton")->click();
         QCOMPARE(Dialogs::shown().first().caption, QStringLiteral("Satış Faturasına Dönüştür"));
+        if (convertedElsewhere) {
+            QCOMPARE(shownTexts().last(), QStringLiteral("Bu hızlı satış belgesi artık açık değil: başka bir kasada tamamlanmış ya da "
+                                                         "başka bir belgeye dönüştürülmüş. Ekran yeni hızlı satış belgesine geçti; "
+                                                         "lütfen listeyi kontrol ediniz."));
+            QCOMPARE(rows(QStringLiteral("select fatura_turu, kapat, (select count(*) from faturadetay d where d.fatura_id=f.id) from fatura f order by id")),
+                     (QList<QStringList>{{"İrsaliye", "1", "1"}, {"Hızlı Satış", "1", "0"}}));
+            QVERIFY(form->acikfaturaid != draft);
+            // The next scan goes onto the fresh draft, not into the dispatch note.
+            scan(*form, QStringLiteral("8690001"));
+            QCOMPARE(rows(QStringLiteral("select fatura_id from faturadetay order by id")),
+                     (QList<QStringList>{{QString::number(draft)}, {QString::number(form->acikfaturaid)}}));
+            return;
+        }
         if (alreadyOpen) {
             QCOMPARE(shownTexts().last(), QStringLiteral(" Bu müşteriye ait daha önceden kapatılmmamış Satış Faturası vardır. Lütfen farklı bir işlem deneyiniz"));
             QCOMPARE(form->acikfaturaid, draft);
