@@ -6,6 +6,7 @@
 #include <QTableWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 constexpr int Hours = 24;
@@ -37,6 +38,9 @@ DayPlanner::DayPlanner(QWidget* parent, int dayCount) : QWidget(parent), dayCoun
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
     grid_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     grid_->horizontalHeader()->setDefaultSectionSize(150);
+    // Every item of an hour on its own line, long subjects wrapped: the row grows to show them all.
+    grid_->setWordWrap(true);
+    grid_->setTextElideMode(Qt::ElideNone);
     QStringList hours;
     for (int h = 0; h < Hours; ++h)
         hours << QStringLiteral("%1:00").arg(h, 2, 10, QLatin1Char('0'));
@@ -54,6 +58,7 @@ DayPlanner::DayPlanner(QWidget* parent, int dayCount) : QWidget(parent), dayCoun
     connect(prior_, &QPushButton::clicked, this, &DayPlanner::prior);
     connect(next_, &QPushButton::clicked, this, &DayPlanner::next);
     connect(grid_, &QTableWidget::cellClicked, this, &DayPlanner::clickItem);
+    connect(grid_->horizontalHeader(), &QHeaderView::sectionResized, grid_, &QTableWidget::resizeRowsToContents);
     firstDay_ = QDate::currentDate();
     fill();
 }
@@ -148,7 +153,10 @@ void DayPlanner::fill()
             grid_->setItem(h, d, cell);
         }
     }
-    for (const PlannerItem& item : items_) {
+    // Within an hour the items read in the order they start.
+    QList<PlannerItem> ordered = items_;
+    std::stable_sort(ordered.begin(), ordered.end(), [](const PlannerItem& a, const PlannerItem& b) { return a.start < b.start; });
+    for (const PlannerItem& item : std::as_const(ordered)) {
         if (!item.start.isValid())
             continue;
         // An item without a usable end (none, or not after its start) takes the hour it starts in, so a
@@ -183,4 +191,5 @@ void DayPlanner::fill()
             }
         }
     }
+    grid_->resizeRowsToContents();
 }

@@ -615,11 +615,40 @@ private slots:
         QCOMPARE(p->subjectsAt(1, 22), QStringList());
         QCOMPARE(p->items().size(), 3);
 
+        // Several reminders of one hour, and a long subject: each on its own line, the row as tall as they are.
+        hatirlatma(QStringLiteral("Kargo teslimi (Yurtiçi, 3 koli)"), QDateTime(bugun, QTime(15, 30)), QDateTime(bugun, QTime(15, 45)));
+        hatirlatma(QStringLiteral("Ahmet Bey'i ara"), QDateTime(bugun, QTime(15, 0)), QDateTime(bugun, QTime(15, 20)));
+        hatirlatma(QStringLiteral("Tedarikçiyle fiyat görüşmesi ve sipariş listesinin son kez gözden geçirilmesi"),
+                   QDateTime(bugun, QTime(15, 10)), QDateTime(bugun, QTime(15, 50)));
+        ajanda.goster();
+        QCOMPARE(p->subjectsAt(0, 15), (QStringList{"Ahmet Bey'i ara", "Tedarikçiyle fiyat görüşmesi ve sipariş listesinin son kez gözden geçirilmesi",
+                                                    "Kargo teslimi (Yurtiçi, 3 koli)"}));
+        const auto* tablo = control<QTableWidget>(*p, "plannerGrid");
+        QCOMPARE(tablo->item(15, 0)->text().split(QLatin1Char('\n')),
+                 (QStringList{"15:00 Ahmet Bey'i ara", "15:10 Tedarikçiyle fiyat görüşmesi ve sipariş listesinin son kez gözden geçirilmesi",
+                              "15:30 Kargo teslimi (Yurtiçi, 3 koli)"}));
+        const auto okunur = [&] {
+            QStringList kesik;
+            for (int h = 0; h < tablo->rowCount(); ++h)
+                for (int d = 0; d < tablo->columnCount(); ++d) {
+                    const QTableWidgetItem* hucre = tablo->item(h, d);
+                    if (!hucre || hucre->text().isEmpty())
+                        continue;
+                    const int en = tablo->columnWidth(d) - 8;   // the cell's text margins
+                    const QRect gereken = tablo->fontMetrics().boundingRect(QRect(0, 0, en, 100000), Qt::TextWordWrap, hucre->text());
+                    if (gereken.height() > tablo->rowHeight(h) || gereken.width() > en)
+                        kesik << hucre->text();
+                }
+            return kesik;
+        };
+        QCOMPARE(okunur(), QStringList());
+
         QSignalSpy tiklanan(p, &DayPlanner::itemClicked);
         p->clickItem(0, 9);
         QCOMPARE(tiklanan.size(), 1);
         QCOMPARE(tiklanan.first().first().toInt(), a);
         QCOMPARE(p->columnWidth(0), p->zoomWidth());
+        QCOMPARE(okunur(), QStringList());   // the wider column, rows fitted again
 
         p->next();
         QCOMPARE(p->headerCaptions().value(1), QStringLiteral("10/03/2024"));
