@@ -4,6 +4,7 @@
 #include "postings/recordroutines.h"
 #include "postings/session.h"
 #include "postings/statements.h"
+#include "postings/stockcards.h"
 
 #include <QStringList>
 
@@ -288,7 +289,7 @@ qint64 Ledgers::insertFollowUp(const Session& s, const FollowUp& f)
 
 Records Ledgers::documentLines(const Statements& st, qint64 documentId)
 {
-    return st.select({QStringLiteral("Select l.*, (select min(k.id) from stokkartlar k where k.stok_kodu=l.stok_kodu and l.stok_kodu<>'')"),
+    return st.select({QStringLiteral("Select l.*, ") + StockCards::idOfCode(QStringLiteral("l.stok_kodu")),
                       QStringLiteral("   as stokkart_id"),
                       QStringLiteral(" from faturadetay l where l.fatura_id=:fid"),
                       QStringLiteral(" order by l.id asc")},

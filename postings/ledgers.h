@@ -158,7 +158,7 @@ void reverseStockLine(const Session& s, const QVariant& stokId, StockSide side, 
 qint64 insertFollowUp(const Session& s, const FollowUp& f);
 
 // The lines of a document in id order (as the screens list them), each with `stokkart_id`: the stock
-// card its code names, the first by id when several do, Null when none does or the code is empty.
+// card its code names (StockCards: the live one before deleted ones), Null when none does or the code is empty.
 // One statement, so a document of many lines costs one round trip.
 Records documentLines(const Statements& st, qint64 documentId);
 

@@ -4,6 +4,7 @@
 #include "postings/salesdocument.h"
 #include "postings/session.h"
 #include "postings/statements.h"
+#include "postings/stockcards.h"
 
 #include <QRegularExpression>
 
@@ -30,9 +31,7 @@ int reverseInvoice(const Session& s, const Statements& st, const QString& evrakn
         const QString code = line.text(QStringLiteral("stok_kodu"));
         if (code.isEmpty())
             continue;
-        const auto card = st.first({QStringLiteral("Select *  from stokkartlar where id is not null "),
-                                    QStringLiteral(" and  stok_kodu= :kod")},
-                                   {{QStringLiteral("kod"), code}});
+        const auto card = StockCards::byCode(st, code);
         if (!card)
             continue;
         Ledgers::reverseStockLine(s, card->value(QStringLiteral("id")), side, line.amount(QStringLiteral("sadet")),

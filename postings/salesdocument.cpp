@@ -6,6 +6,7 @@
 #include "postings/lineamounts.h"
 #include "postings/session.h"
 #include "postings/statements.h"
+#include "postings/stockcards.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -194,10 +195,11 @@ AddedLine addQuickSaleLine(const Session& s, qint64 documentId, qint64 stockId, 
 
 AddedLine addQuickSaleLineByBarcode(const Session& s, qint64 documentId, const QString& barcode, qint64 quantity)
 {
-    // One indexed look-up per barcode column; the first card found is the one.
+    // One indexed look-up per barcode column; a deleted card is found too, but a live card of the same
+    // barcode comes first, as the code of the line it writes names the live card.
     return addQuickSaleLineOf(s, documentId,
                               QStringLiteral("(k.barkodno= :bno or k.barkodno2= :bno or k.barkodno3= :bno or k.barkodno4= :bno"
-                                             " or k.barkodno5= :bno) limit 1"),
+                                             " or k.barkodno5= :bno) order by k.silindi<>0, k.id limit 1"),
                               {{QStringLiteral("bno"), barcode}}, quantity);
 }
 
@@ -291,7 +293,7 @@ AddedLine addSalesScreenLine(const Session& s, qint64 documentId, const QString&
     // The typed row never belonged to the document; it goes whatever the code turns out to be.
     if (!typedRowId.isNull())
         st.exec({QStringLiteral("delete from faturadetay where id=:id and fatura_id is null")}, {{QStringLiteral("id"), typedRowId}});
-    const auto card = st.first({QStringLiteral("select * from stokkartlar where stok_kodu= :id")}, {{QStringLiteral("id"), stockCode}});
+    const auto card = StockCards::byCode(st, stockCode);
     if (!card || documentId == 0)
         return {};
 

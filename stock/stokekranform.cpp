@@ -14,6 +14,7 @@
 #include "platform/datanavigator.h"
 #include "platform/dataset.h"
 #include "platform/datasetmodel.h"
+#include "platform/dberror.h"
 #include "platform/dialogs.h"
 #include "platform/guarded.h"
 #include "platform/inputlimits.h"
@@ -22,6 +23,7 @@
 #include "platform/report/reportcomponent.h"
 #include "platform/transaction.h"
 #include "platform/turkishformats.h"
+#include "postings/stockcards.h"
 #include "stock/birimform.h"
 #include "stock/grupform.h"
 #include "stock/markaform.h"
@@ -510,6 +512,8 @@ void Tstokekranform::kaydetButtonClick()
         Dialogs::message(QStringLiteral("Lütfen Zorunlu Alanları Doldurunuz"));
         return;
     }
+    if (!kodBosMu())
+        return;
 
     // Column and value in the order of the statement; every value bound.
     QList<std::pair<const char*, QString>> alanlar;
@@ -550,7 +554,15 @@ void Tstokekranform::kaydetButtonClick()
         sql << QStringLiteral("Update stokkartlar set ") + sutunlar.join(QStringLiteral(", ")) << QStringLiteral(" Where id=:id");
         degerler.insert(QStringLiteral("id"), id);
     }
-    companyStatements().exec(sql, degerler);
+    try {
+        companyStatements().exec(sql, degerler);
+    } catch (const DbError& e) {
+        // Another workstation saved this code as a live card's after the check.
+        if (e.code() != 1062 || !e.text().contains(QLatin1String("ux_stokkartlar_canli_stok_kodu")))
+            throw;
+        kodAlinmis();
+        return;
+    }
     islemmodu(false);
     if (!yeni)
         return;
@@ -619,18 +631,9 @@ qint64 Tstokekranform::sonstokkod()
     return n;
 }
 
-bool Tstokekranform::kodKullaniliyor(const QString& kod)
-{
-    return companyStatements()
-        .first({QStringLiteral("Select id from stokkartlar where Id is not null"), QStringLiteral(" and stok_kodu = :kod"),
-                QStringLiteral(" and silindi=0")},
-               {{QStringLiteral("kod"), kod}})
-        .has_value();
-}
-
-// The next number after the highest; a code a live card carries is stepped over to the next free one,
-// since the highest code in text order need not carry the highest number. Numbers of seven or more
-// digits are cut to their first six.
+// The next number after the highest; a code another card carries, deleted ones too, is stepped over to
+// the next free one, since the highest code in text order need not carry the highest number and the code
+// check refuses a deleted card's code. Numbers of seven or more digits are cut to their first six.
 void Tstokekranform::stokkodolustur()
 {
     const QString onek = WorkstationSettings().read(QStringLiteral("Program"), QStringLiteral("stokkod"));
@@ -646,7 +649,7 @@ void Tstokekranform::stokkodolustur()
         if (denenen.size() >= EnFazlaDeneme)
             break;
         denenen.insert(numara);
-        if (!kodKullaniliyor(onek + numara)) {
+        if (!StockCards::codeTaken(companyStatements(), onek + numara)) {
             ui->stokKoduEdit->setText(onek + numara);
             return;
         }
@@ -657,17 +660,26 @@ void Tstokekranform::stokkodolustur()
 
 void Tstokekranform::stokkodkontrol()
 {
-    if (!duzenleniyor_)
-        return;
-    QStringList sql{QStringLiteral("Select *  from stokkartlar where Id is not null"), QStringLiteral(" and Stok_Kodu = :kod")};
-    QVariantMap degerler{{QStringLiteral("kod"), ui->stokKoduEdit->text()}};
-    if (kayitmodu == Duzenle) {
-        sql << QStringLiteral(" and  id <> :id");
-        degerler.insert(QStringLiteral("id"), bosisedeger(kartId(), 0));
-    }
-    const bool var = companyStatements().first(sql, degerler).has_value();
-    if (!var)
-        return;
+    if (duzenleniyor_)
+        kodBosMu();
+}
+
+// The code check of leaving the box and of saving: a code another card holds is refused and replaced by
+// a proposal, which the same rule finds free. An empty code is left to the required-field check.
+bool Tstokekranform::kodBosMu()
+{
+    const QString kod = ui->stokKoduEdit->text();
+    if (kod.isEmpty())
+        return true;
+    const qint64 kendi = kayitmodu == Duzenle ? bosisedeger(kartId(), 0).toLongLong() : 0;
+    if (!StockCards::codeTaken(companyStatements(), kod, kendi))
+        return true;
+    kodAlinmis();
+    return false;
+}
+
+void Tstokekranform::kodAlinmis()
+{
     Dialogs::message(QStringLiteral("Bu Stok Kodu Sistemde Başka Bir Stokta Mevcuttur "));
     ui->stokKoduEdit->clear();
     stokkodolustur();

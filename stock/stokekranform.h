@@ -103,7 +103,8 @@ private:
     int grupid(const QString& grupadi);
     bool fiyatVar(const QVariant& stokid, const QString& baslik);
     void fiyatEkle(const QString& baslik, int tur);
-    bool kodKullaniliyor(const QString& kod);
+    bool kodBosMu();      // the code check: true when "Stok Kodu" may be saved as typed
+    void kodAlinmis();    // a taken code: the message, the box emptied and a free code proposed
     QVariant kartId() const;
 
     std::unique_ptr<Ui::Tstokekranform> ui;

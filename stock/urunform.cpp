@@ -18,6 +18,7 @@
 #include "platform/transaction.h"
 #include "postings/lineamounts.h"
 #include "postings/salesdocument.h"
+#include "postings/stockcards.h"
 #include "stock/kategoriform.h"
 #include "stock/stockfilter.h"
 #include "stock/stokekranform.h"
@@ -254,8 +255,13 @@ void Turunform::stokbilgidoldur()
 
     Dataset& stok = dm->stokquery;
     const Statements st = companyStatements();
-    const auto q = st.first({QStringLiteral("Select *  from stokkartlar where id is not null"), QStringLiteral(" and id=:id")},
-                            {{QStringLiteral("id"), stok.field(QStringLiteral("Id")).asString()}});
+    auto q = st.first({QStringLiteral("Select *  from stokkartlar where id is not null"), QStringLiteral(" and id=:id")},
+                      {{QStringLiteral("id"), stok.field(QStringLiteral("Id")).asString()}});
+    // The search lists deleted cards too, but the line keeps only the code, and the sale takes the card the
+    // code names: the line shows that card's price, stock and units.
+    if (q && q->integer(QStringLiteral("silindi")) != 0)
+        if (auto kodunKarti = StockCards::byCode(st, q->text(QStringLiteral("Stok_Kodu"))))
+            q = std::move(kodunKarti);
     if (!q) {
         Dialogs::message(QStringLiteral("Stok Bilgileri Yüklenemedi!!!"), QStringLiteral("Hata"), QMessageBox::Warning);
         miktardegisti();

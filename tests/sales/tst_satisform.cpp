@@ -254,6 +254,36 @@ private slots:
         QCOMPARE(count(QStringLiteral("faturadetay")), 3);
     }
 
+    // A code a live card shares with a deleted one is the live card's, whichever was made first.
+    void aTypedCodeTakesTheLiveCard_data()
+    {
+        QTest::addColumn<bool>("deletedFirst");
+        QTest::newRow("live card first") << false;
+        QTest::newRow("deleted card first") << true;
+    }
+    void aTypedCodeTakesTheLiveCard()
+    {
+        QFETCH(bool, deletedFirst);
+        const auto card = [this](const QString& ad, int silindi, const QString& fiyat) {
+            db().exec(QStringLiteral("insert into stokkartlar (stok_kodu, stok_adi, birim, kdvorani, kdvdurum, silindi) values"
+                                     " ('STK10', :ad, 'ADET', '0', 'HARİÇ', :s)"),
+                      {{"ad", ad}, {"s", silindi}});
+            db().exec(QStringLiteral("insert into stokfiyatlar (stokid, fiyatbaslik, fiyat, tur) select max(id), 'Satış', :f, 2 from stokkartlar"),
+                      {{"f", fiyat}});
+        };
+        if (deletedFirst)
+            card(QStringLiteral("Silinmiş kalem"), 1, QStringLiteral("55"));
+        card(QStringLiteral("Kalem"), 0, QStringLiteral("10"));
+        if (!deletedFirst)
+            card(QStringLiteral("Silinmiş kalem"), 1, QStringLiteral("55"));
+        auto form = open(1, cari_);
+        lineEditorAdds(QStringLiteral(""), QStringLiteral("18"), QStringLiteral("0"), QStringLiteral("10"));
+        control<QPushButton>(*form, "ekleButton")->click();
+        typeCode(QStringLiteral("STK10"), QStringLiteral("3"));
+        QCOMPARE(rows(QStringLiteral("select urun_adi, fiyat, miktar, aratoplam from faturadetay where stok_kodu='STK10'")),
+                 (QList<QStringList>{{"Kalem", "10.0000", "3.000", "30.0000"}}));
+    }
+
     // Down on the last line opens a row below it; the code, quantity, rate and price typed there post
     // when the user leaves the row and become the stock's line.
     void typedCodeInTheGrid()

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTabWidget>
 #include <QTest>
@@ -335,7 +336,8 @@ private slots:
         QTest::newRow("the highest in text order: 9 outranks 15") << "" << "" << QStringList{"STK9", "STK15"} << "STK10";
         QTest::newRow("9 and 10: the taken 10 is stepped over") << "" << "" << QStringList{"STK9", "STK10"} << "STK11";
         QTest::newRow("deleted cards count for the highest") << "" << "" << QStringList{"STK3", "-STK5"} << "STK6";
-        QTest::newRow("a code only a deleted card holds is free") << "" << "" << QStringList{"STK9", "-STK10"} << "STK10";
+        // The code check refuses a deleted card's code, so the proposal never offers one.
+        QTest::newRow("a code only a deleted card holds is stepped over") << "" << "" << QStringList{"STK9", "-STK10"} << "STK11";
         QTest::newRow("the prefix anywhere in the code") << "" << "" << QStringList{"STK4", "ESKİSTK80", "XSTK9"} << "STK5";
         QTest::newRow("codes that are not prefix and digits are ignored")
             << "" << "" << QStringList{"STK3", "STK12B", "XSTK99", "STKA12"} << "STK4";
@@ -411,6 +413,102 @@ private slots:
         ayril(kod, bul<QLineEdit>(*form, "stokAdiEdit"));
         QVERIFY(mesajlar().isEmpty());
         QCOMPARE(kod->text(), QStringLiteral("STK7"));
+    }
+
+    // The proposal, leaving the code edit and "Kaydet" follow one rule: a code another card holds, live or
+    // deleted, is refused with the documented message and replaced by the proposal, which the same check
+    // then accepts (no endless round of refusals); a card keeps a code it carries that a deleted card
+    // shares. STK9 is the highest code, so STK10 comes next, but a deleted card holds it.
+    void theCodeCheckIsOneRule_data()
+    {
+        QTest::addColumn<QString>("edited");   // the code of the live card being edited; empty: a new card
+        QTest::addColumn<QString>("typed");    // empty: the proposal kept
+        QTest::addColumn<bool>("onSave");      // checked by "Kaydet" alone, without leaving the edit
+        QTest::addColumn<bool>("refused");
+        for (const bool onSave : {false, true}) {
+            const char* how = onSave ? "Kaydet" : "leaving the edit";
+            QTest::addRow("new card, the proposal, %s", how) << "" << "" << onSave << false;
+            QTest::addRow("new card, a deleted card's code, %s", how) << "" << "STK10" << onSave << true;
+            QTest::addRow("new card, a live card's code, %s", how) << "" << "STK9" << onSave << true;
+            QTest::addRow("new card, letter case differs, %s", how) << "" << "stk9" << onSave << true;
+            QTest::addRow("new card, a free code, %s", how) << "" << "YENİ1" << onSave << false;
+            QTest::addRow("edited card, a deleted card's code, %s", how) << "STK9" << "STK10" << onSave << true;
+            QTest::addRow("edited card, its own code, %s", how) << "STK9" << "STK9" << onSave << false;
+            QTest::addRow("edited card, its own code a deleted card shares, %s", how) << "ESKİ" << "ESKİ" << onSave << false;
+        }
+    }
+    void theCodeCheckIsOneRule()
+    {
+        QFETCH(QString, edited);
+        QFETCH(QString, typed);
+        QFETCH(bool, onSave);
+        QFETCH(bool, refused);
+        o().kart({{"stok_kodu", "ESKİ"}, {"stok_adi", "silinmiş"}, {"silindi", 1}});
+        const int dokuz = o().kart({{"stok_kodu", "STK9"}, {"stok_adi", "dokuz"}, {"kdvorani", "18"}});
+        const int eski = o().kart({{"stok_kodu", "ESKİ"}, {"stok_adi", "eski"}, {"kdvorani", "18"}});
+        o().kart({{"stok_kodu", "STK10"}, {"stok_adi", "silinmiş"}, {"silindi", 1}});
+        auto form = ac();
+        auto* kod = bul<QLineEdit>(*form, "stokKoduEdit");
+        auto* ad = bul<QLineEdit>(*form, "stokAdiEdit");
+        if (edited.isEmpty()) {
+            bas(*form, "yeniKayitButton");
+            QCOMPARE(kod->text(), QStringLiteral("STK11"));
+        } else {
+            QVERIFY(dm->stokquery.locate(QStringLiteral("id"), edited == QLatin1String("STK9") ? dokuz : eski));
+            bas(*form, "duzenleButton");
+        }
+        yaz(ad, QStringLiteral("Kalem"));
+        if (!typed.isEmpty())
+            yaz(kod, typed);
+        const QString kept = kod->text();
+        if (onSave)
+            bas(*form, "kaydetButton");
+        else
+            ayril(kod, ad);
+
+        const auto kartlar = [this] {
+            return o().sutun(QStringLiteral("select concat(stok_kodu, '|', stok_adi, '|', silindi) from stokkartlar order by id"));
+        };
+        if (!refused) {
+            if (!onSave)
+                bas(*form, "kaydetButton");
+            QVERIFY2(Dialogs::shown().isEmpty(), qPrintable(mesajlar().join(QLatin1Char('\n'))));
+            QVERIFY(!bul<QPushButton>(*form, "kaydetButton")->isEnabled());
+            QVERIFY(kartlar().contains(kept + QStringLiteral("|Kalem|0")));
+            return;
+        }
+        // Refused once, whichever way it was met; the card stays in edit with the proposal, which leaving
+        // the edit again and "Kaydet" accept.
+        QCOMPARE(mesajlar(), QStringList{"Bu Stok Kodu Sistemde Başka Bir Stokta Mevcuttur "});
+        QCOMPARE(kod->text(), QStringLiteral("STK11"));
+        QVERIFY(bul<QPushButton>(*form, "kaydetButton")->isEnabled());
+        QVERIFY(!kartlar().join(QLatin1Char(',')).contains(QStringLiteral("Kalem")));
+        Dialogs::clearShown();
+        ayril(kod, ad);
+        bas(*form, "kaydetButton");
+        QVERIFY2(Dialogs::shown().isEmpty(), qPrintable(mesajlar().join(QLatin1Char('\n'))));
+        QVERIFY(kartlar().contains(QStringLiteral("STK11|Kalem|0")));
+    }
+
+    // Another workstation saves the proposed code between the check and the insert: the unique key of
+    // live codes refuses it, and the card is refused as the check refuses it, never with the server's words.
+    void aCodeSavedMeanwhileIsRefusedAsTheCheckRefusesIt()
+    {
+        auto form = ac();
+        auto* kod = bul<QLineEdit>(*form, "stokKoduEdit");
+        bas(*form, "yeniKayitButton");
+        QCOMPARE(kod->text(), QStringLiteral("STK2"));
+        yaz(bul<QLineEdit>(*form, "stokAdiEdit"), QStringLiteral("Kalem"));
+        // The other workstation's card, saved after the check: a trigger refuses this insert as the unique
+        // key refuses a second live STK2 (a trigger cannot write the table it stands on).
+        o().exec(QStringLiteral("create trigger ariza before insert on stokkartlar for each row signal sqlstate '23000'"
+                                " set mysql_errno = 1062, message_text = 'Duplicate entry ''STK2'' for key ''ux_stokkartlar_canli_stok_kodu'''"));
+        const auto baskaIstasyon = qScopeGuard([this] { o().exec(QStringLiteral("drop trigger if exists ariza")); });
+        bas(*form, "kaydetButton");
+        QCOMPARE(mesajlar(), QStringList{"Bu Stok Kodu Sistemde Başka Bir Stokta Mevcuttur "});
+        QCOMPARE(kod->text(), QStringLiteral("STK2"));   // the next free code: the trigger holds none
+        QVERIFY(bul<QPushButton>(*form, "kaydetButton")->isEnabled());
+        QCOMPARE(o().scalar(QStringLiteral("select count(*) from stokkartlar")).toInt(), 0);
     }
 
     void generatedBarcodesAreEan13()

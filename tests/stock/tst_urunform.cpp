@@ -222,6 +222,47 @@ private slots:
         QCOMPARE(bul<QLabel>(*f, "taneFiyatiLabel")->text(), QStringLiteral("109,259259259259"));
     }
 
+    // The search lists deleted cards too; picking one whose code a live card carries fills the line from
+    // the live card, which the sale will take by that code: its name, price and stock on hand.
+    void aDeletedCardsTwinFillsTheLine_data()
+    {
+        QTest::addColumn<bool>("deletedFirst");
+        QTest::addColumn<bool>("pickDeleted");
+        for (const bool deletedFirst : {false, true})
+            for (const bool pickDeleted : {false, true})
+                QTest::addRow("%s, %s picked", deletedFirst ? "deleted card first" : "live card first",
+                              pickDeleted ? "the deleted card" : "the live card")
+                    << deletedFirst << pickDeleted;
+    }
+    void aDeletedCardsTwinFillsTheLine()
+    {
+        QFETCH(bool, deletedFirst);
+        QFETCH(bool, pickDeleted);
+        const auto card = [this](const char* ad, int silindi, int adet, const char* fiyat) {
+            const int id = o().kart({{"stok_kodu", "STK10"}, {"stok_adi", ad}, {"birim", "ADET"}, {"kdvorani", "0"},
+                                     {"kdvdurum", "HARİÇ"}, {"adet", adet}, {"silindi", silindi}});
+            o().exec(QStringLiteral("insert into stokfiyatlar (stokid, fiyatbaslik, fiyat, tur) values (:s, 'Perakende', :f, 2)"),
+                     {{"s", id}, {"f", fiyat}});
+            return id;
+        };
+        int canli = 0, silinmis = 0;
+        for (const bool silindi : {deletedFirst, !deletedFirst})
+            (silindi ? silinmis : canli) = silindi ? card("Silinmiş kalem", 1, 0, "55") : card("Kalem", 0, 7, "10");
+        const int secilen = pickDeleted ? silinmis : canli;
+
+        auto f = ac(1);
+        QTest::mouseClick(bul<QPushButton>(*f, "stoktanSecButton"), Qt::LeftButton);
+        yaz(bul<QLineEdit>(*f, "aramaStokKoduEdit"), QStringLiteral("STK10"));
+        QCOMPARE(dm->stokquery.recordCount(), 2);
+        QVERIFY(dm->stokquery.locate(QStringLiteral("id"), secilen));
+        QTest::mouseClick(bul<QPushButton>(*f, "onaylaButton"), Qt::LeftButton);
+        QCOMPARE(metin(*f, "urunAdiEdit"), QStringLiteral("Kalem"));
+        QCOMPARE(metin(*f, "satisFiyatiEdit"), QStringLiteral("10"));
+        QTest::mouseClick(bul<QPushButton>(*f, "ekleButton"), Qt::LeftButton);
+        QVERIFY2(Dialogs::shown().isEmpty(), "the live card has 7 on hand: no warning");
+        QCOMPARE(satirlar(QStringLiteral("stok_kodu, urun_adi, fiyat, miktar")), QStringList{"STK10|Kalem|10.0000|1.000"});
+    }
+
     // Each kind of document lists its own price titles and takes its own depot from the workstation.
     void titlesAndDepotByKind_data()
     {

@@ -1,0 +1,29 @@
+#include "postings/stockcards.h"
+
+namespace StockCards {
+
+QString idOfCode(const QString& code)
+{
+    return QStringLiteral("(select k.id from stokkartlar k where k.stok_kodu=%1 and k.stok_kodu<>'' order by k.silindi<>0, k.id limit 1)")
+        .arg(code);
+}
+
+std::optional<Record> byCode(const Statements& st, const QString& code)
+{
+    if (code.isEmpty())
+        return std::nullopt;
+    return st.first({QStringLiteral("select * from stokkartlar where id=") + idOfCode(QStringLiteral(":kod"))},
+                    {{QStringLiteral("kod"), code}});
+}
+
+bool codeTaken(const Statements& st, const QString& code, qint64 ownId)
+{
+    return st.first({QStringLiteral("select k.id from stokkartlar k where k.stok_kodu=:kod and k.id<>:id"),
+                     QStringLiteral(" and (k.silindi=0 or not exists (select 1 from stokkartlar o where o.id=:own and o.stok_kodu=:kendi))"),
+                     QStringLiteral(" limit 1")},
+                    {{QStringLiteral("kod"), code}, {QStringLiteral("id"), ownId}, {QStringLiteral("own"), ownId},
+                     {QStringLiteral("kendi"), code}})
+        .has_value();
+}
+
+}

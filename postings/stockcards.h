@@ -1,0 +1,27 @@
+#pragma once
+
+#include "postings/statements.h"
+
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+// Which card a stock code names, and when a code is free for a card. Document lines, stock movements of
+// a deleted invoice and typed codes keep only the code, and a live card may share its code with deleted
+// ones (imports, older databases): the live card is the one meant, a deleted one only when no live card
+// has the code.
+namespace StockCards {
+
+// A subquery giving the id of the card that the SQL expression `code` (a column or a placeholder) names:
+// the live card, else the deleted card of the lowest id; Null for an empty code or one no card has.
+QString idOfCode(const QString& code);
+
+// The whole card a code names, by the rule above.
+std::optional<Record> byCode(const Statements& st, const QString& code);
+
+// Whether the code is not free for the card `ownId` (0 for a new card): another card holds it, live or
+// deleted, so old lines of a deleted card never start naming a new one. A card keeps a code it already
+// carries, even one a deleted card shares.
+bool codeTaken(const Statements& st, const QString& code, qint64 ownId = 0);
+
+}
