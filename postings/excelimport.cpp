@@ -297,11 +297,14 @@ public:
 
     Counts run(const QVector<Row>& rows)
     {
-        if (kind_ == Kind::Customers || kind_ == Kind::StockCards)
+        const bool cards = kind_ == Kind::Customers || kind_ == Kind::StockCards;
+        if (cards)
             serializeCardImports();
         for (qsizetype i = 0; i < rows.size(); i += ChunkRows)
             chunk(rows.constData() + i, rows.constData() + std::min<qsizetype>(rows.size(), i + ChunkRows));
         flush();
+        if (cards)
+            findRepeatedCodes();
         if (kind_ == Kind::StockMovements)
             resyncStock();
         if (kind_ == Kind::CustomerMovements)
@@ -354,6 +357,25 @@ private:
         q.finish();
     }
 
+    // The codes given by more than one row of the file, as the server compares codes (letter case does
+    // not tell two apart), each as its first row wrote it, in the order of those rows. Every row of such
+    // a code went to one card, so the summary names them.
+    void findRepeatedCodes()
+    {
+        if (codes_.size() < 2)
+            return;
+        QJsonArray keys;
+        for (const QString& k : std::as_const(codes_))
+            keys.append(k);
+        QSqlQuery& q = exec(QStringLiteral("select min(j.n) as ilk from json_table(?, '$[*]' columns(n for ordinality, k varchar(255)"
+                                           " character set utf8mb4 collate utf8mb4_turkish_ci path '$')) j group by j.k"
+                                           " having count(*) > 1 order by ilk"),
+                            {QString::fromUtf8(QJsonDocument(keys).toJson(QJsonDocument::Compact))}, {});
+        while (q.next())
+            counts_.repeatedCodes << codes_.at(q.value(0).toInt() - 1);
+        q.finish();
+    }
+
     // Reads a chunk's rows: its cells checked first, so a bad cell stops the file wherever it is.
     QList<Keyed> keyedRows(const Row* begin, const Row* end)
     {
@@ -369,6 +391,8 @@ private:
                 continue;
             }
             out.append({r, key, mapped(*r, fields_)});
+            if (kind_ == Kind::Customers || kind_ == Kind::StockCards)
+                codes_.append(key);
         }
         return out;
     }
@@ -451,8 +475,8 @@ private:
                 ++counts_.updated;
             } else if (options_.insertMissing) {
                 Columns cols = k.columns;
-                if (customers)   // active, as the quick customer makes a card
-                    cols.append({QStringLiteral("durum"), 1});
+                // Active, as the quick customer makes a customer and the card form a stock card.
+                cols.append({customers ? QStringLiteral("durum") : QStringLiteral("stokdurumu"), 1});
                 // Should a card of this code appear all the same, the unique key of live codes makes the
                 // row update it instead of giving the code twice.
                 QStringList sets;
@@ -758,6 +782,7 @@ private:
     std::map<QString, QSqlQuery> prepared_;   // nodes stay put, so a query in hand outlives a later prepare
     QHash<QString, std::optional<ColumnLimit>> limits_;   // by "table.column"
     QHash<QString, QVariant> ids_;   // key → id of the movement kinds' lookups, Null for none
+    QStringList codes_;   // the card kinds' keys, one per row with a key, in sheet order
     QSet<qint64> customers_, stocks_;   // whose figures the file changed
     QString pendingTable_, pendingTail_;
     QStringList pendingNames_;
@@ -877,6 +902,14 @@ QString resultMessage(Kind kind, const Counts& c)
     }
     if (c.emptyKey > 0)
         text += QStringLiteral("\n%1 satır, anahtar hücresi boş olduğundan atlandı").arg(c.emptyKey);
+    if (!c.repeatedCodes.isEmpty()) {
+        // A long list would outgrow the message box: the first codes, then how many more.
+        constexpr qsizetype Shown = 20;
+        QString codes = c.repeatedCodes.mid(0, Shown).join(QStringLiteral(", "));
+        if (c.repeatedCodes.size() > Shown)
+            codes += QStringLiteral(" ve %1 kod daha").arg(c.repeatedCodes.size() - Shown);
+        text += QStringLiteral("\nDosyada birden fazla satırda geçen kodlar: ") + codes;
+    }
     return text;
 }
 

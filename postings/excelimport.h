@@ -5,6 +5,7 @@
 #include <QHash>
 #include <functional>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVector>
 
@@ -50,6 +51,7 @@ struct Counts {
     int updated = 0;    // m
     int skipped = 0;    // k: no match, or a quantity not above 0
     int emptyKey = 0;   // rows whose key cell is empty: skipped, never an empty card
+    QStringList repeatedCodes;   // card pages: codes given by more than one row, as first written
 };
 
 // Writes the rows in order through bound statements. The key field must be mapped (the caller shows

@@ -135,6 +135,82 @@ private slots:
                  (QList<QStringList>{{"k5", "Son"}, {"X", Null}}));
     }
 
+    // A card the import makes is active, as the card forms make one; a card it updates keeps its state.
+    void newCardsAreActive_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("state");
+        QTest::newRow("customer cards") << int(Kind::Customers) << "Cari Kodu" << "select cari_kodu, durum from cari order by id";
+        QTest::newRow("stock cards") << int(Kind::StockCards) << "Stok Kodu" << "select stok_kodu, stokdurumu from stokkartlar order by id";
+    }
+    void newCardsAreActive()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, key);
+        QFETCH(QString, state);
+        const QString known = Kind(kind) == Kind::Customers ? QStringLiteral("C1") : QStringLiteral("S1");
+        Row yeni, eski;
+        yeni.number = 2;
+        yeni.cells.insert(key, QStringLiteral("YENİ"));
+        eski.number = 3;
+        eski.cells.insert(key, known);
+        const Counts c = import(Kind(kind), {yeni, eski});
+        QCOMPARE(c.inserted, 1);
+        QCOMPARE(c.updated, 1);
+        QCOMPARE(rows(state), (QList<QStringList>{{known, Null}, {"YENİ", "1"}}));
+    }
+
+    // The summary keeps the documented counts and names every code that more than one row gave, as
+    // its first row wrote it and as the server compares codes, in the order of those first rows.
+    void repeatedCodesAreNamed_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QStringList>("codes");   // one row each; "" an empty key cell
+        QTest::addColumn<QString>("message");
+        const QString customers = QStringLiteral("%1 Adet yeni kayıt ve %2 adet kayıt güncellendi");
+        const QString stock = QStringLiteral("%1 Adet yeni Stok kayıt edildi ve %2 adet stok kaydı güncellendi");
+        const QString named = QStringLiteral("\nDosyada birden fazla satırda geçen kodlar: ");
+        for (const int kind : {int(Kind::Customers), int(Kind::StockCards)}) {
+            const bool c = kind == int(Kind::Customers);
+            const QString counts = c ? customers : stock;
+            const QString known = c ? QStringLiteral("C1") : QStringLiteral("S1");
+            const char* name = c ? "customers" : "stock cards";
+            QTest::addRow("%s: every code once", name) << kind << QStringList{"A", "B"} << counts.arg(2).arg(0);
+            QTest::addRow("%s: a new code twice", name) << kind << QStringList{"A", "A"} << counts.arg(1).arg(1) + named + "A";
+            QTest::addRow("%s: a known code twice", name) << kind << QStringList{known, "B", known} << counts.arg(1).arg(2) + named + known;
+            QTest::addRow("%s: letter case differs", name) << kind << QStringList{"kalemİ", "KALEMİ"} << counts.arg(1).arg(1) + named + "kalemİ";
+            QTest::addRow("%s: dotted and dotless i differ", name) << kind << QStringList{"KALEMI", "KALEMİ"} << counts.arg(2).arg(0);
+            QTest::addRow("%s: in the order of their first rows", name)
+                << kind << QStringList{"B", "A", "C", "A", "B", "B"} << counts.arg(3).arg(3) + named + "B, A";
+            QTest::addRow("%s: empty keys are no code", name)
+                << kind << QStringList{"", "A", ""} << counts.arg(1).arg(0) + "\n2 satır, anahtar hücresi boş olduğundan atlandı";
+            QStringList many;
+            QStringList first20;
+            for (int i = 1; i <= 22; ++i) {
+                many << QStringLiteral("K%1").arg(i) << QStringLiteral("K%1").arg(i);
+                if (i <= 20)
+                    first20 << QStringLiteral("K%1").arg(i);
+            }
+            QTest::addRow("%s: a long list is cut", name) << kind << many << counts.arg(22).arg(22) + named + first20.join(", ") + " ve 2 kod daha";
+        }
+    }
+    void repeatedCodesAreNamed()
+    {
+        QFETCH(int, kind);
+        QFETCH(QStringList, codes);
+        QFETCH(QString, message);
+        const QString key = Kind(kind) == Kind::Customers ? QStringLiteral("Cari Kodu") : QStringLiteral("Stok Kodu");
+        QVector<Row> rs;
+        for (const QString& code : codes) {
+            Row r;
+            r.number = int(rs.size()) + 2;
+            r.cells.insert(key, code.isEmpty() ? QVariant() : QVariant(code));
+            rs << r;
+        }
+        QCOMPARE(resultMessage(Kind(kind), import(Kind(kind), rs)), message);
+    }
+
     // A file longer than one batch: every row written once; a bad cell near its end leaves none.
     void longFile()
     {
