@@ -8,7 +8,6 @@
 #include "postings/recordroutines.h"
 #include "postings/statements.h"
 
-#include <QRegularExpression>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -290,14 +289,6 @@ OwnSchema::Outcome OwnSchema::repair(const QSqlDatabase& db)
     }
     rebuildTotals(db, out);
     return out;
-}
-
-bool OwnSchema::mayTouchMovements(const QString& sql)
-{
-    // The tables by name, or a procedure or prepared statement that may name them out of sight.
-    static const QRegularExpression touching(QStringLiteral("carihareketler|caribakiye|\\bcall\\b|\\bexecute\\b"),
-                                             QRegularExpression::CaseInsensitiveOption);
-    return touching.match(sql).hasMatch();
 }
 
 QString OwnSchema::sharedCodesMessage(const Outcome& outcome)

@@ -26,9 +26,6 @@ Outcome ensure(const QSqlDatabase& db);
 // balance is known right after it, so the next pass of each customer compares every movement.
 Outcome repair(const QSqlDatabase& db);
 
-// Whether an SQL-editor text may have changed the movements or their totals without the triggers.
-bool mayTouchMovements(const QString& sql);
-
 // The Turkish message for the user about cards that share a code; empty when there are none.
 QString sharedCodesMessage(const Outcome& outcome);
 }

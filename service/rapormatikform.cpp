@@ -4,6 +4,7 @@
 #include "app/formkeys.h"
 #include "app/formregistry.h"
 #include "app/ownschema.h"
+#include "app/readonlysql.h"
 #include "app/tdm.h"
 #include "platform/datasetexport.h"
 #include "platform/dataset.h"
@@ -247,11 +248,14 @@ void Trapormatikform::calistirButtonClick()
     sonuc_->baglan(&s);
 }
 
-// A statement may change the movements past their triggers (TRUNCATE, a table dropped and made again):
-// the customers' totals and triggers are checked and put right before anything reads them.
+// A statement that may write may have changed the movements past their triggers (TRUNCATE, a table
+// dropped and made again, a balance written by hand, through a view, a stored function or a trigger of
+// the user's): the customers' totals and triggers are checked and put right before anything reads them,
+// and no stored running balance is trusted. A text that only reads leaves them, and the balances'
+// marks, as they are.
 void Trapormatikform::totalsAfter(const QString& sql)
 {
-    if (!OwnSchema::mayTouchMovements(sql))
+    if (ReadOnlySql::onlyReads(dm->connection(), sql))
         return;
     const QString ayniKodlar = OwnSchema::sharedCodesMessage(OwnSchema::repair(dm->connection()));
     if (!ayniKodlar.isEmpty())

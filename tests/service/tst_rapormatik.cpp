@@ -1,4 +1,4 @@
-#include "app/ownschema.h"
+#include "app/readonlysql.h"
 #include "app/tdm.h"
 #include "platform/dataset.h"
 #include "platform/dialogs.h"
@@ -15,6 +15,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTest>
@@ -203,22 +205,119 @@ private slots:
                  QStringLiteral("10.0000 Borçlu,15.0000 Borçlu,12.0000 Borçlu"));
     }
 
-    void whichStatementsMayTouchTheMovements_data()
+    // What the text alone tells: a text reads only when every statement in it is of a reading kind,
+    // cut as the server cuts it (quotes and comments), with nothing the server might run besides.
+    void whichTextsOnlyRead_data()
     {
         QTest::addColumn<QString>("sql");
-        QTest::addColumn<bool>("touches");
-        QTest::newRow("truncate") << "truncate table CariHareketler" << true;
-        QTest::newRow("the totals") << "delete from caribakiye" << true;
-        QTest::newRow("a procedure") << "CALL temizle()" << true;
-        QTest::newRow("a prepared statement") << "execute s" << true;
-        QTest::newRow("another table") << "update stokkartlar set adet=0" << false;
-        QTest::newRow("a read elsewhere") << "select * from cari" << false;
+        QTest::addColumn<bool>("reads");
+        QTest::newRow("a count") << "select count(*) from carihareketler where cari = 1" << true;
+        QTest::newRow("upper case, another table") << "SELECT * FROM cari" << true;
+        QTest::newRow("parenthesised union") << "(select 1) union (select 2)" << true;
+        QTest::newRow("show") << "show tables" << true;
+        QTest::newRow("describe") << "describe carihareketler" << true;
+        QTest::newRow("desc") << "desc cari" << true;
+        QTest::newRow("explain") << "explain select * from cari" << true;
+        QTest::newRow("two reads") << "select 1; select 2;" << true;
+        QTest::newRow("a semicolon in a text") << "select ';update carihareketler set borc=0' as x" << true;
+        QTest::newRow("a doubled quote") << "select 'O''Brien; delete from cari' as x" << true;
+        QTest::newRow("line comments") << "select 1 -- ; delete from cari\n# ; delete from cari\n" << true;
+        QTest::newRow("a block comment") << "select /* ; delete from cari */ 1" << true;
+        QTest::newRow("nothing but a comment") << "  -- yalnız açıklama" << true;
+        QTest::newRow("a read, then a write") << "select 1; update stokkartlar set adet=0" << false;
+        QTest::newRow("truncate") << "truncate table CariHareketler" << false;
+        QTest::newRow("the totals") << "delete from caribakiye" << false;
+        QTest::newRow("a write elsewhere") << "update stokkartlar set adet=0" << false;
+        QTest::newRow("a procedure") << "CALL temizle()" << false;
+        QTest::newRow("a prepared statement") << "execute s" << false;
+        QTest::newRow("a variable set") << "set @a = 1" << false;
+        QTest::newRow("do") << "do sleep(0)" << false;
+        QTest::newRow("select into") << "select borc into @b from carihareketler limit 1" << false;
+        QTest::newRow("for update") << "select * from carihareketler for update" << false;
+        QTest::newRow("lock in share mode") << "select * from cari lock in share mode" << false;
+        QTest::newRow("with") << "with t as (select 1) select * from t" << false;
+        QTest::newRow("analyze") << "analyze select * from cari" << false;
+        QTest::newRow("a comment the server runs") << "select 1 /*! ; delete from cari */" << false;
+        QTest::newRow("a comment this server runs") << "select 1 /*M!100000 , 2 */" << false;
+        QTest::newRow("a backslash in a text") << "select 'a\\'; delete from cari; -- '" << false;
+        QTest::newRow("an unclosed text") << "select 'a; delete from cari" << false;
     }
-    void whichStatementsMayTouchTheMovements()
+    void whichTextsOnlyRead()
     {
         QFETCH(QString, sql);
-        QFETCH(bool, touches);
-        QCOMPARE(OwnSchema::mayTouchMovements(sql), touches);
+        QFETCH(bool, reads);
+        QCOMPARE(ReadOnlySql::shape(sql).readingKinds, reads);
+    }
+
+    // On the server: a text that only reads keeps the balances' marks, so the next running balance
+    // starts where it left off; anything that may write, also through a view, a stored function or a
+    // trigger of the user's, is followed by the check, and the next posting's running balance puts right
+    // a balance it wrote by hand.
+    void theCheckFollowsWhatMayWrite_data()
+    {
+        QTest::addColumn<QStringList>("setup");
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("checked");
+        const QString view = QStringLiteral("create view v_hareket as select * from carihareketler");
+        const QString function = QStringLiteral(
+            "create function f_sifirla() returns int modifies sql data begin "
+            "update carihareketler set bakiye=0, ba='Sıfır' where cari=1; return 1; end");
+        const QStringList trigger{QStringLiteral("create table kendi_notlar (cari int)"),
+                                  QStringLiteral("create trigger kendi_tetik after insert on kendi_notlar for each row "
+                                                 "update carihareketler set bakiye=0, ba='Sıfır' where cari=NEW.cari")};
+        // Reads, not touching the balances
+        QTest::newRow("a count of the movements") << QStringList() << "select count(*) from carihareketler where cari = 1" << false;
+        QTest::newRow("a view read") << QStringList{view} << "select * from v_hareket where cari = 1" << false;
+        QTest::newRow("a read beside a stored function") << QStringList{function} << "select sum(borc) from carihareketler" << false;
+        QTest::newRow("two reads") << QStringList() << "select 1; show tables" << false;
+        // Reads that write the balances
+        QTest::newRow("a stored function") << QStringList{function} << "select f_sifirla()" << true;
+        QTest::newRow("a stored function by its full name") << QStringList{function} << "select `F_Sifirla`()" << true;
+        QTest::newRow("a view calling the function") << QStringList{function, QStringLiteral("create view v_sifir as select f_sifirla() x"),
+                                                                    QStringLiteral("create view v_ust as select * from v_sifir")}
+                                                     << "select * from v_ust" << true;
+        // Writes that touch the balances
+        QTest::newRow("an update through a view") << QStringList{view} << "update v_hareket set bakiye=0, ba='Sıfır' where cari=1" << true;
+        QTest::newRow("a write firing the user's trigger") << trigger << "insert into kendi_notlar values (1)" << true;
+        QTest::newRow("a read, then an update through a view") << QStringList{view}
+                                                                << "select 1; update v_hareket set bakiye=0, ba='Sıfır' where cari=1" << true;
+        // A write elsewhere: checked all the same
+        QTest::newRow("a write elsewhere") << QStringList() << "update stokkartlar set adet=0" << true;
+    }
+    void theCheckFollowsWhatMayWrite()
+    {
+        QFETCH(QStringList, setup);
+        QFETCH(QString, sql);
+        QFETCH(bool, checked);
+        const auto direct = [](const QString& statement) {
+            QSqlQuery q(dm->connection());
+            QVERIFY2(q.exec(statement), qPrintable(q.lastError().text() + " in " + statement));
+        };
+        const auto dropAll = [&] {
+            for (const char* s : {"drop view if exists v_ust", "drop view if exists v_sifir", "drop view if exists v_hareket",
+                                  "drop function if exists f_sifirla", "drop table if exists kendi_notlar"})
+                direct(QString::fromLatin1(s));
+        };
+        dropAll();
+        const auto dropped = qScopeGuard(dropAll);
+        for (const QString& statement : setup)
+            direct(statement);
+        c().exec(QStringLiteral("insert into cari (id, cari_kodu, silindi) values (1, 'C1', 0)"));
+        c().exec(QStringLiteral("insert into carihareketler (cari, borc) values (1, 10), (1, 5)"));
+        const Statements st(dm->connection());
+        RecordRoutines::yuruyenbakiye(st, 1);
+        const auto mark = [&] { return c().scalar(QStringLiteral("select dogrubakiyeid from caribakiye where cari=1")).toInt(); };
+        const int before = mark();
+        QVERIFY(before > 0);
+
+        auto form = open();
+        run(*form, sql);
+        QCOMPARE(mark() == 0, checked);
+        QCOMPARE(mark() == before, !checked);
+        c().exec(QStringLiteral("insert into carihareketler (cari, alacak) values (1, 3)"));
+        RecordRoutines::yuruyenbakiye(st, 1);
+        QCOMPARE(c().scalar(QStringLiteral("select group_concat(concat(bakiye, ' ', ba) order by id) from carihareketler")).toString(),
+                 QStringLiteral("10.0000 Borçlu,15.0000 Borçlu,12.0000 Borçlu"));
     }
 
     // A title loads the first statement saved under it; an entry of no statement leaves the editor be.
