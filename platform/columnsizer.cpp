@@ -2,11 +2,14 @@
 
 #include <QAbstractItemModel>
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTableView>
+#include <QStyle>
 #include <algorithm>
+#include <cmath>
 
 ColumnSizer* ColumnSizer::attach(QTableView* view)
 {
@@ -102,11 +105,13 @@ void ColumnSizer::measure(bool afresh)
         numeric_.fill(false, columns);
     }
     const auto [first, last] = sampledRows();
+    const int rows = model ? model->rowCount() : 0;
     const QHeaderView* header = view_->horizontalHeader();
     for (int c = 0; c < columns; ++c) {
         titles_[c] = std::max(0, header->sectionSizeHint(c));
         numeric_[c] = isNumeric(c, first, last);
-        wanted_[c] = std::max({wanted_[c], titles_[c], contentWidth(c, first, last)});
+        const int cells = numeric_[c] ? numberWidth(c, 0, rows - 1) : contentWidth(c, first, last);
+        wanted_[c] = std::max({wanted_[c], titles_[c], cells});
     }
     distribute();
 }
@@ -124,6 +129,7 @@ void ColumnSizer::widen(int first, int last)
     }
 }
 
+// Number columns take every changed row, wherever it lies; text columns only those in view.
 void ColumnSizer::widenChanged()
 {
     const auto [changedFirst, changedLast] = std::exchange(changed_, {-1, -1});
@@ -134,15 +140,25 @@ void ColumnSizer::widenChanged()
         measure(true);
         return;
     }
-    const auto [sampleFirst, sampleLast] = sampledRows();
-    const int first = std::max(changedFirst, sampleFirst);
-    const int last = std::min(changedLast, sampleLast);
+    const int rows = model->rowCount();
+    const int first = std::max(changedFirst, 0);
+    const int last = std::min(changedLast, rows - 1);
     if (first > last)
         return;
+    const auto [sampleFirst, sampleLast] = sampledRows();
+    const int shownFirst = std::max(first, sampleFirst);
+    const int shownLast = std::min(last, sampleLast);
     bool grew = false;
     for (int c = 0; c < wanted_.size(); ++c) {
-        const int width = contentWidth(c, first, last);
-        numeric_[c] = numeric_[c] || isNumeric(c, first, last);
+        int width = 0;
+        if (numeric_[c]) {
+            width = numberWidth(c, first, last);
+        } else if (isNumeric(c, first, std::min(last, first + int(SampledRows) - 1))) {
+            numeric_[c] = true;   // the first rows to show numbers in this column: all of them count
+            width = numberWidth(c, 0, rows - 1);
+        } else if (shownFirst <= shownLast) {
+            width = contentWidth(c, shownFirst, shownLast);
+        }
         if (width > wanted_[c]) {
             wanted_[c] = width;
             grew = true;
@@ -161,15 +177,62 @@ int ColumnSizer::contentWidth(int column, int firstRow, int lastRow) const
     return width > 0 && view_->showGrid() ? width + 1 : width;
 }
 
+// The widest shown text, each text taken as the sum of its characters' advances: shaping every text of a
+// long list would make its reload slow, and figures, separators and signs are not kerned. The widest row
+// is measured by the delegate as well, so the column is never narrower than the view itself would ask.
+int ColumnSizer::numberWidth(int column, int firstRow, int lastRow) const
+{
+    const QAbstractItemModel* model = view_->model();
+    const QFont font = view_->font();
+    if (advancesFont_ != font.key()) {
+        advances_.clear();
+        advancesFont_ = font.key();
+    }
+    const QFontMetricsF metrics(font);
+    qreal widest = 0;
+    int widestRow = -1;
+    for (int r = firstRow; r <= lastRow; ++r) {
+        const QString text = model->index(r, column).data(Qt::DisplayRole).toString();
+        qreal advance = 0;
+        for (const QChar ch : text) {
+            auto kept = advances_.constFind(ch.unicode());
+            if (kept == advances_.cend())
+                kept = advances_.insert(ch.unicode(), metrics.horizontalAdvance(ch));
+            advance += *kept;
+        }
+        if (advance > widest) {
+            widest = advance;
+            widestRow = r;
+        }
+    }
+    if (widestRow < 0)
+        return 0;
+    const QWidget* widget = view_;
+    const int margin = widget->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    const int grid = view_->showGrid() ? 1 : 0;
+    const int byFont = int(std::ceil(widest)) + 2 * margin + grid;
+    return std::max(byFont, view_->sizeHintForIndex(model->index(widestRow, column)).width() + grid);
+}
+
+// Right-aligned cells are numbers; so are texts without a letter that hold a digit (a date, a phone
+// number, a figure a screen works out itself), which are as unreadable cut as an amount.
 bool ColumnSizer::isNumeric(int column, int firstRow, int lastRow) const
 {
     const QAbstractItemModel* model = view_->model();
+    bool digits = false;
     for (int r = firstRow; r <= lastRow; ++r) {
-        const QVariant alignment = model->index(r, column).data(Qt::TextAlignmentRole);
+        const QModelIndex index = model->index(r, column);
+        const QVariant alignment = index.data(Qt::TextAlignmentRole);
         if (alignment.isValid() && (alignment.toInt() & Qt::AlignRight))
             return true;
+        const QString text = index.data(Qt::DisplayRole).toString();
+        for (const QChar ch : text) {
+            if (ch.isLetter())
+                return false;
+            digits = digits || ch.isDigit();
+        }
     }
-    return false;
+    return digits;
 }
 
 bool ColumnSizer::sizesItself(int column) const

@@ -10,13 +10,16 @@
 class QTableView;
 
 // The one rule for a grid's column widths. Each column wants the width of its title or of its widest
-// cell, whichever is more; cells are measured on the rows in view only (at least the first rows), so
-// a list of any length costs the same. The grid's width is then used whole:
+// cell, whichever is more. A number column (right-aligned cells, or texts without letters: amounts,
+// quantities, dates, phone numbers) is measured over every row of the model, by the font's advance of
+// its shown texts, so no value is cut wherever it lies in the list; a text column is measured on the rows
+// in view (at least the first rows), as a cut text keeps its tooltip. The grid's width is then used whole:
 // - room to spare goes to the widest text column (the last column when there is no text column);
 // - too little room takes width from the widest text columns first, never below their title (or a
-//   readable minimum); numbers (right-aligned cells) are never cut, and what still does not fit scrolls.
-// A reload measures afresh; changed or added rows only widen. A width set by the form or dragged by the
-// user is kept, also across reloads. Sections that the form gave another resize mode are left alone.
+//   readable minimum); number columns are never cut, and what still does not fit scrolls.
+// A reload measures afresh; changed or added rows are measured alone and only widen, so a till that adds
+// a row per scan pays for that row. A width set by the form or dragged by the user is kept, also across
+// reloads. Sections that the form gave another resize mode are left alone.
 class ColumnSizer : public QObject {
     Q_OBJECT
 public:
@@ -27,6 +30,7 @@ public:
     // Keeps this width for the column, as a width the form sets.
     void pin(int column, int width);
     bool isPinned(int column) const { return pinned_.contains(column); }
+    bool isNumberColumn(int column) const { return numeric_.value(column); }
     // Measures and lays out now instead of at the next turn of the event loop.
     void fitNow();
 
@@ -45,6 +49,7 @@ private:
     void widenChanged();
     void distribute();
     int contentWidth(int column, int firstRow, int lastRow) const;
+    int numberWidth(int column, int firstRow, int lastRow) const;
     bool isNumeric(int column, int firstRow, int lastRow) const;
     bool sizesItself(int column) const;
     void sectionResized(int column, int oldSize, int newSize);
@@ -61,5 +66,7 @@ private:
     QVector<bool> numeric_;
     QHash<int, int> pinned_;
     std::pair<int, int> changed_{-1, -1};   // rows changed since the last measuring
+    mutable QHash<char16_t, qreal> advances_;   // per character, in advancesFont_
+    mutable QString advancesFont_;
     bool applying_ = false;   // set while the sizer itself resizes sections
 };

@@ -4,6 +4,9 @@
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QStandardItemModel>
+#include <QFontMetricsF>
+#include <QSet>
+#include <QStyle>
 #include <QTableView>
 #include <QTest>
 #include <memory>
@@ -36,6 +39,53 @@ public:
         return role == Qt::DisplayRole ? QVariant(QStringLiteral("Satır %1").arg(index.row())) : QVariant();
     }
 };
+
+// A name and an amount per row, as a customer list or a till's lines; counts the rows whose texts were read.
+class AmountsModel : public QAbstractTableModel {
+public:
+    QVector<QString> amounts;
+    QSet<int> rowsRead;
+    bool aligned = true;   // false: the amounts come as plain texts, as a screen's own figures do
+
+    int rowCount(const QModelIndex& = {}) const override { return int(amounts.size()); }
+    int columnCount(const QModelIndex& = {}) const override { return 2; }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role == Qt::TextAlignmentRole && index.column() == 1 && aligned)
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        if (role != Qt::DisplayRole)
+            return {};
+        const_cast<AmountsModel*>(this)->rowsRead.insert(index.row());
+        return index.column() == 0 ? QStringLiteral("Dizüstü bilgisayar çantası, 15,6 inç, su geçirmez, siyah")
+                                   : amounts.at(index.row());
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
+            return section == 0 ? QStringLiteral("Ürün") : QStringLiteral("Tutar");
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
+    void append(const QString& amount)
+    {
+        beginInsertRows({}, rowCount(), rowCount());
+        amounts.append(amount);
+        endInsertRows();
+    }
+    void change(int row, const QString& amount)
+    {
+        amounts[row] = amount;
+        emit dataChanged(index(row, 1), index(row, 1));
+    }
+};
+
+// Whether the view shows the cell's text whole: the delegate leaves it its width less the margins.
+bool showsWhole(const QTableView& view, int row, int column)
+{
+    const QModelIndex index = view.model()->index(row, column);
+    const int margin = view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1;
+    const qreal text = QFontMetricsF(view.font()).horizontalAdvance(index.data().toString());
+    return text <= view.columnWidth(column) - 2 * margin - (view.showGrid() ? 1 : 0);
+}
 
 int shownWidth(const QTableView& view)
 {
@@ -149,6 +199,65 @@ private slots:
         view->setColumnHidden(1, false);
         QTRY_COMPARE(shownWidth(*view), view->viewport()->width());
         QVERIFY(view->columnWidth(1) > textWidth(*view, 0, 1));
+    }
+
+    // An amount is never cut, wherever in a long list it lies and however it came: loaded far below the
+    // rows in view, added after the list was shown (far below, or while the list is scrolled to its end),
+    // or edited into a row out of view. The text column gives up the width.
+    void anAmountAnywhereInTheListIsWhole_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("aligned");
+        QTest::newRow("loaded far down") << "loaded" << true;
+        QTest::newRow("added later") << "appended" << true;
+        QTest::newRow("added when scrolled to the end") << "scrolled" << true;
+        QTest::newRow("edited out of view") << "edited" << true;
+        QTest::newRow("plain figures, loaded far down") << "loaded" << false;
+        QTest::newRow("plain figures, edited out of view") << "edited" << false;
+    }
+    void anAmountAnywhereInTheListIsWhole()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, aligned);
+        const QString wide = QStringLiteral("1.191.234.567,56");
+        auto* model = new AmountsModel;
+        model->aligned = aligned;
+        model->amounts.fill(QStringLiteral("1,00"), 5000);
+        if (how == QLatin1String("loaded"))
+            model->amounts[4000] = wide;
+        show(model, 400);
+        if (how == QLatin1String("appended"))
+            model->append(wide);
+        if (how == QLatin1String("scrolled")) {
+            view->scrollToBottom();
+            QApplication::processEvents();
+            model->append(wide);
+        }
+        if (how == QLatin1String("edited"))
+            model->change(3000, wide);
+        const int row = int(model->amounts.indexOf(wide));
+        QTRY_VERIFY2(showsWhole(*view, row, 1), qPrintable(QString::number(view->columnWidth(1))));
+        QVERIFY(ColumnSizer::of(view.get())->isNumberColumn(1));
+        QVERIFY(!showsWhole(*view, 0, 0));   // the name gave up its width
+        QCOMPARE(shownWidth(*view), view->viewport()->width());
+    }
+
+    // A till adds a row per scan to a long list of lines: only the new row is read to size the columns.
+    void anAddedRowIsMeasuredAlone()
+    {
+        auto* model = new AmountsModel;
+        model->amounts.fill(QStringLiteral("12,35"), 3000);
+        show(model, 600);
+        QApplication::processEvents();
+        model->rowsRead.clear();
+        model->append(QStringLiteral("1.234,50"));
+        QTRY_VERIFY(model->rowsRead.contains(3000));
+        QApplication::processEvents();
+        model->rowsRead.remove(3000);
+        // What the view paints (the rows in view) may be read; nothing below them.
+        for (int row : std::as_const(model->rowsRead))
+            QVERIFY2(row < 100, qPrintable(QString::number(row)));
+        QVERIFY(showsWhole(*view, 3000, 1));
     }
 
     // A long list is measured on the rows in view, not row by row to its end.
