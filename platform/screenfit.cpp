@@ -29,12 +29,22 @@ QSize ScreenFit::room(const QWidget& window)
     return available - QSize(std::max(frame.width(), 0), std::max(frame.height(), TitleBarRoom));
 }
 
+// A form to be shown maximised is brought down as well: without a window manager that maximises it, it
+// opens at its own size.
 void ScreenFit::fit(QWidget& window)
 {
-    if (window.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+    const Qt::WindowStates state = window.windowState();
+    const Qt::WindowStates large = Qt::WindowMaximized | Qt::WindowFullScreen;
+    if (window.isVisible() && (state & large))
         return;
     const QSize limit = room(window);
     const QSize size = window.size().boundedTo(limit);
-    if (size != window.size())
-        window.resize(size);
+    if (size == window.size())
+        return;
+    // A maximised window keeps the size it had when it was maximised as the one it returns to.
+    if (state & large)
+        window.setWindowState(state & ~large);
+    window.resize(size);
+    if (state & large)
+        window.setWindowState(state);
 }

@@ -154,13 +154,15 @@ void saveShot(QWidget& form, const QString& name)
 }
 
 // Every page of every tab widget, one at a time, as a user clicks through them; the first page last.
-// A maximised window is checked at the size a window manager gives it: the screen less a title bar.
+// A maximised window is checked at its own size, as it opens where no window manager maximises it.
 QStringList checkEveryPage(QWidget& form, const QString& shotName)
 {
     const bool maximised = form.isMaximized();
     if (maximised) {
+        // The platform restores the size it saw last; the window's own is the one it keeps for restoring.
+        const QSize own = form.normalGeometry().size();
         form.showNormal();
-        form.resize(ScreenFit::room(form));
+        form.resize(own);
     }
     settle();
     QStringList problems = checkView(form);

@@ -2,6 +2,7 @@
 
 #include "app/tdm.h"
 #include "platform/programfolder.h"
+#include "platform/screenfit.h"
 #include "tests/support/fakehttpserver.h"
 
 #include <QDir>
@@ -119,6 +120,7 @@ std::unique_ptr<Tanaekranform> MainWindowFixture::start(int kullaniciid)
 {
     auto window = std::make_unique<Tanaekranform>();
     window->setProperty("kullaniciid", kullaniciid);
+    ScreenFit::fit(*window);   // as the registry's opening does
     window->show();
     return window;
 }
