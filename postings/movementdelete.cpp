@@ -31,7 +31,7 @@ int reverseInvoice(const Session& s, const Statements& st, const QString& evrakn
         const QString code = line.text(QStringLiteral("stok_kodu"));
         if (code.isEmpty())
             continue;
-        const auto card = StockCards::byCode(st, code);
+        const auto card = StockCards::movedBy(st, code, evrakno);
         if (!card)
             continue;
         Ledgers::reverseStockLine(s, card->value(QStringLiteral("id")), side, line.amount(QStringLiteral("sadet")),

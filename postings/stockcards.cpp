@@ -16,6 +16,16 @@ std::optional<Record> byCode(const Statements& st, const QString& code)
                     {{QStringLiteral("kod"), code}});
 }
 
+std::optional<Record> movedBy(const Statements& st, const QString& code, const QString& evrakno)
+{
+    if (code.isEmpty())
+        return std::nullopt;
+    return st.first({QStringLiteral("select k.* from stokkartlar k where k.stok_kodu=:kod"),
+                     QStringLiteral(" order by exists (select 1 from stokhareketleri h where h.stok_id=k.id and h.evrakno=:eid) desc,"),
+                     QStringLiteral(" k.silindi<>0, k.id limit 1")},
+                    {{QStringLiteral("kod"), code}, {QStringLiteral("eid"), evrakno}});
+}
+
 bool codeTaken(const Statements& st, const QString& code, qint64 ownId)
 {
     return st.first({QStringLiteral("select k.id from stokkartlar k where k.stok_kodu=:kod and k.id<>:id"),

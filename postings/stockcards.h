@@ -19,6 +19,11 @@ QString idOfCode(const QString& code);
 // The whole card a code names, by the rule above.
 std::optional<Record> byCode(const Statements& st, const QString& code);
 
+// The card of a code that a document's stock movements name, for giving its stock back: a sale booked
+// before live cards came first may have moved a deleted card. Without such a movement, the card the code
+// names.
+std::optional<Record> movedBy(const Statements& st, const QString& code, const QString& evrakno);
+
 // Whether the code is not free for the card `ownId` (0 for a new card): another card holds it, live or
 // deleted, so old lines of a deleted card never start naming a new one. A card keeps a code it already
 // carries, even one a deleted card shares.

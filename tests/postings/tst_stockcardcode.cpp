@@ -166,6 +166,39 @@ private slots:
         QCOMPARE(rows(QStringLiteral("select stok_id, stokadet from stokhareketleri order by id")), moves);
     }
 
+    // A sale booked before the live card came first may have moved the deleted card: deleting it gives
+    // the stock back to the card its movements name, and takes those movements away.
+    void anOlderSaleOfTheDeletedCardIsGivenBackToIt_data()
+    {
+        QTest::addColumn<bool>("deletedFirst");
+        QTest::newRow("live card first") << false;
+        QTest::newRow("deleted card first") << true;
+    }
+    void anOlderSaleOfTheDeletedCardIsGivenBackToIt()
+    {
+        QFETCH(bool, deletedFirst);
+        if (deletedFirst) {
+            deleted_ = card(QStringLiteral("55"), 1);
+            live_ = card(QStringLiteral("10"), 0);
+        } else {
+            live_ = card(QStringLiteral("10"), 0);
+            deleted_ = card(QStringLiteral("55"), 1);
+        }
+        const qint64 document = draft(QStringLiteral("Satış Faturası"));
+        db_->exec(QStringLiteral("insert into faturadetay (fatura_id, stok_kodu, urun_adi, fiyat, miktar, sadet, temelmiktar, birim,"
+                                 " kdv, aratoplam) values (:f, 'STK10', 'Kalem', 55, 3, 3, 1, 'ADET', '0', 165)"),
+                  {{"f", document}});
+        const SaleConfirmationResult r = confirm(document);
+        // As the sale was booked then: off the deleted card.
+        db_->exec(QStringLiteral("update stokhareketleri set stok_id=:d"), {{"d", deleted_}});
+        db_->exec(QStringLiteral("update stokkartlar set adet = if(id=:d, 97, 100)"), {{"d", deleted_}});
+
+        posted([&] { return postMovementDelete(session_, r.movementId); });
+        QCOMPARE(rows(QStringLiteral("select id, adet from stokkartlar order by silindi")),
+                 (QList<QStringList>{{QString::number(live_), "100.000"}, {QString::number(deleted_), "100.000"}}));
+        QCOMPARE(db_->scalar(QStringLiteral("select count(*) from stokhareketleri")).toInt(), 0);
+    }
+
     // Several deleted cards and no live one: the lowest id still names the code, as before; a code no
     // card has, or an empty one, names none.
     void codeWithoutLiveCard_data()
