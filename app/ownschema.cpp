@@ -244,6 +244,7 @@ OwnSchema::Outcome OwnSchema::ensure(const QSqlDatabase& db)
             const bool ours = std::any_of(own.begin(), own.end(), [&](const CustomerTotals::Trigger& t) { return t.name == name; });
             if (!ours && dropForeignTrigger(db, name)) {
                 out.made << QStringLiteral("-") + name;
+                out.removedTriggers << name;
                 triggersChanged = true;
             }
         }
@@ -302,4 +303,14 @@ QString OwnSchema::sharedCodesMessage(const Outcome& outcome)
     return QStringLiteral("Aşağıdaki kodlar birden çok kayıtta kullanılıyor. Kodlar tekleşinceye kadar aynı kodun iki "
                           "kayda verilmesi engellenemez; lütfen kayıtların kodlarını değiştiriniz.\n\n")
         + lines.join(QLatin1Char('\n'));
+}
+
+QString OwnSchema::removedTriggersMessage(const Outcome& outcome)
+{
+    if (outcome.removedTriggers.isEmpty())
+        return {};
+    return QStringLiteral("Cari hareketleri tablosunda programa ait olmayan tetikleyiciler kaldırıldı: %1. Bu tablodaki başka bir "
+                          "tetikleyici cari bakiyelerini ikinci kez sayabilir. Kaldırılan tetikleyicilerin metni "
+                          "semaguncelleme.log dosyasındadır.")
+        .arg(outcome.removedTriggers.join(QStringLiteral(", ")));
 }

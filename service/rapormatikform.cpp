@@ -257,9 +257,10 @@ void Trapormatikform::totalsAfter(const QString& sql)
 {
     if (ReadOnlySql::onlyReads(dm->connection(), sql))
         return;
-    const QString ayniKodlar = OwnSchema::sharedCodesMessage(OwnSchema::repair(dm->connection()));
-    if (!ayniKodlar.isEmpty())
-        Dialogs::message(ayniKodlar);
+    const OwnSchema::Outcome sonuc = OwnSchema::repair(dm->connection());
+    for (const QString& mesaj : {OwnSchema::removedTriggersMessage(sonuc), OwnSchema::sharedCodesMessage(sonuc)})
+        if (!mesaj.isEmpty())
+            Dialogs::message(mesaj);
 }
 
 void Trapormatikform::temizleButtonClick()

@@ -165,16 +165,24 @@ private slots:
     {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QString>("totals");   // cari|hareketsayisi|borctoplami of each customer with movements
-        QTest::newRow("truncate") << "TRUNCATE carihareketler" << "";
+        QTest::addColumn<QString>("told");     // what the user is told beside "Herhangi bir sonuç geri dönmedi"
+        QTest::newRow("truncate") << "TRUNCATE carihareketler" << "" << "";
         QTest::newRow("trigger dropped, then a movement")
-            << "drop trigger caribakiye_ekle; insert into carihareketler (cari, borc) values (2, 4)" << "1|2|15.0000 2|1|4.0000";
-        QTest::newRow("totals written by hand") << "update caribakiye set borctoplami=0" << "1|2|15.0000";
-        QTest::newRow("a read") << "select count(*) from carihareketler" << "1|2|15.0000";
+            << "drop trigger caribakiye_ekle; insert into carihareketler (cari, borc) values (2, 4)" << "1|2|15.0000 2|1|4.0000" << "";
+        QTest::newRow("totals written by hand") << "update caribakiye set borctoplami=0" << "1|2|15.0000" << "";
+        QTest::newRow("a read") << "select count(*) from carihareketler" << "1|2|15.0000" << "";
+        QTest::newRow("a trigger of the user's counting again")
+            << "create trigger Ikinci_Sayim after insert on carihareketler for each row "
+               "update caribakiye set borctoplami=borctoplami+NEW.borc where cari=NEW.cari"
+            << "1|2|15.0000"
+            << "Cari hareketleri tablosunda programa ait olmayan tetikleyiciler kaldırıldı: Ikinci_Sayim. Bu tablodaki başka bir "
+               "tetikleyici cari bakiyelerini ikinci kez sayabilir. Kaldırılan tetikleyicilerin metni semaguncelleme.log dosyasındadır.";
     }
     void statementsPastTheTriggersLeaveTheTotalsRight()
     {
         QFETCH(QString, sql);
         QFETCH(QString, totals);
+        QFETCH(QString, told);
         c().exec(QStringLiteral("insert into carihareketler (cari, borc) values (1, 10), (1, 5)"));
         auto form = open();
         run(*form, sql);
@@ -183,6 +191,11 @@ private slots:
                                              "separator ' '), '') from caribakiye where hareketsayisi>0")).toString();
         };
         QCOMPARE(now(), totals);
+        QStringList shown;
+        for (const Dialogs::Shown& m : Dialogs::shown())
+            if (m.text != QStringLiteral("Herhangi bir sonuç geri dönmedi"))
+                shown << m.text;
+        QCOMPARE(shown, told.isEmpty() ? QStringList() : QStringList{told});
         c().exec(QStringLiteral("insert into carihareketler (cari, borc) values (3, 1)"));   // the triggers are there
         QVERIFY(now().endsWith(QStringLiteral("3|1|1.0000")));
         c().exec(QStringLiteral("delete from carihareketler"));
