@@ -3,11 +3,29 @@
 #include "platform/dialogs.h"
 #include "platform/turkishformats.h"
 
+#include <algorithm>
+
 namespace AmountInput {
+
+std::optional<Amount> readMoney(const QString& text)
+{
+    // The third decimal alone decides the kuruş; a fourth, rounded first, could carry into it ("0,12499").
+    QString t = text.trimmed();
+    const qsizetype comma = t.indexOf(QLatin1Char(','));
+    if (comma >= 0 && t.size() - comma > 4) {
+        const QStringView rest = QStringView(t).mid(comma + 4);
+        if (std::all_of(rest.begin(), rest.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }))
+            t.truncate(comma + 4);
+    }
+    const auto amount = Amount::tryParseTurkish(t);
+    if (!amount)
+        return std::nullopt;
+    return amount->rounded(2);
+}
 
 std::optional<Amount> readAmount(const QString& text)
 {
-    const auto amount = Amount::tryParseTurkish(text.trimmed());
+    const auto amount = readMoney(text);
     if (!amount || *amount < Amount())
         return std::nullopt;
     return amount;

@@ -8,7 +8,11 @@
 // Reading a typed amount and showing one back, as every form with an amount box does.
 namespace AmountInput {
 
-// A typed Turkish amount ("1.500,50", "1500,5"), or nothing for empty, negative or unreadable text.
+// A typed Turkish amount ("1.500,50", "1500,5") taken to the kuruş, as it is shown and booked
+// ("10,12345" is 10,12), or nothing for empty or unreadable text. A negative amount is read: the caller
+// refuses it in its own words.
+std::optional<Amount> readMoney(const QString& text);
+// As readMoney, and nothing for a negative amount.
 std::optional<Amount> readAmount(const QString& text);
 // The refusal shown for such text, naming the box it was typed into.
 QString badAmountMessage(const QString& caption);

@@ -10,6 +10,13 @@ QString serviceChargeBelowZeroMessage()
     return QStringLiteral("İskonto tutarı işlem tutarından büyük olamaz: \"Toplam Servis Tutarı\" sıfırdan küçük olamaz.");
 }
 
+std::optional<QString> serviceChargeRefusal(const Amount& charge)
+{
+    if (charge < Amount())
+        return serviceChargeBelowZeroMessage();
+    return std::nullopt;
+}
+
 QString serviceAlreadyClosedMessage()
 {
     return QStringLiteral("Bu servis kaydı daha önce kapatılmış.");
@@ -22,8 +29,8 @@ QString serviceNotFoundMessage()
 
 ServiceChargeRows postServiceCharge(const Session& s, const ServiceCharge& c)
 {
-    if (c.charge < Amount())
-        throw PostingRefused(serviceChargeBelowZeroMessage());
+    if (const auto red = serviceChargeRefusal(c.charge))
+        throw PostingRefused(*red);
     const Statements st(s);
     Ledgers::lockCustomer(s, c.customerId);
     // Another workstation may have closed (and charged) the job since it was shown.

@@ -37,8 +37,11 @@ struct ServiceChargeRows {
 // (PostingRefused, nothing written), so a job is never charged twice; so is a charge below zero.
 ServiceChargeRows postServiceCharge(const Session& s, const ServiceCharge& c);
 
-// A charge below zero (a discount above the price) is no charge: refused, nothing written.
+// A charge below zero (a discount above the price) is no charge: every save of a job's charge (the intake,
+// "Servisi Açık Bırak", the closing and its posting) refuses it with this one message, nothing written.
 QString serviceChargeBelowZeroMessage();
+// The refusal of a charge that may not be stored, or nothing.
+std::optional<QString> serviceChargeRefusal(const Amount& charge);
 // "Bu servis kaydı daha önce kapatılmış." / "Kapatılacak servis kaydı bulunamadı."
 QString serviceAlreadyClosedMessage();
 QString serviceNotFoundMessage();

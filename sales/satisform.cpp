@@ -633,7 +633,8 @@ void Tsatisform::pesinatCikis(bool uyar)
         Dialogs::message(QStringLiteral("İşleminiz 5000 TL üzerindedir. 5000 TL ve üstü tüm satışlarınız E-Arşiv veya E-Fatura İle Kesmeniz "
                                         "gerekmektedir. "));
     if (!ui->pesinatEdit->text().isEmpty()) {
-        if (const auto dp = Amount::tryParseTurkish(ui->pesinatEdit->text().trimmed()))
+        // Read as the confirmation books it, so "Kalan" is what stays owed.
+        if (const auto dp = AmountInput::readMoney(ui->pesinatEdit->text()))
             ui->kalanTutarEdit->setText(TurkishFormat::plainDecimal(gt - *dp));
     }
     kasagetir();

@@ -1,5 +1,6 @@
 #include "service/tservisform.h"
 
+#include "app/amountinput.h"
 #include "app/anaekranform.h"
 #include "app/cashaccounts.h"
 #include "app/currentuser.h"
@@ -596,14 +597,14 @@ QString Ttservisform::cihazturuId()
 
 Amount Ttservisform::iskontoTutari() const
 {
-    const QString t = ui->iskontoEdit->text().trimmed();
-    if (t.isEmpty())
-        return Amount();
-    const std::optional<Amount> a = Amount::tryParseTurkish(t);
-    if (!a)
-        throw std::invalid_argument(
-            QStringLiteral("\"İskonto\" alanındaki \"%1\" geçerli bir tutar değil.").arg(t).toStdString());
-    return *a;
+    return kapanisTutari(ui->iskontoEdit, QStringLiteral("İskonto"));
+}
+
+// The intake, "Servisi Açık Bırak" and the closing refuse the same charges, in the closing's words.
+void Ttservisform::ucretiDenetle(const Amount& ucret) const
+{
+    if (const auto red = serviceChargeRefusal(ucret))
+        throw std::invalid_argument(red->toStdString());
 }
 
 void Ttservisform::girdileriDenetle()
@@ -628,6 +629,7 @@ void Ttservisform::girdileriDenetle()
         const Amount iskonto = iskontoTutari();
         ColumnLimits::checkAmount(db, tablo, QStringLiteral("islemfiyati"), girisfiyati, QStringLiteral("İşlem Fiyatı"));
         ColumnLimits::checkAmount(db, tablo, QStringLiteral("iskonto"), iskonto, QStringLiteral("İskonto"));
+        ucretiDenetle(girisfiyati - iskonto);
         ColumnLimits::checkAmount(db, tablo, QStringLiteral("ucret"), girisfiyati - iskonto, QStringLiteral("Toplam Bedel"));
     }
 }
@@ -940,7 +942,7 @@ void Ttservisform::iskontoChange()
 void Ttservisform::toplamBedelHesapla()
 {
     const QString t = ui->iskontoEdit->text().trimmed();
-    const std::optional<Amount> iskonto = t.isEmpty() ? std::optional<Amount>(Amount()) : Amount::tryParseTurkish(t);
+    const std::optional<Amount> iskonto = t.isEmpty() ? std::optional<Amount>(Amount()) : AmountInput::readMoney(t);
     if (!iskonto)
         return;
     toplamBedel_ = girisfiyati - *iskonto;
@@ -1133,9 +1135,9 @@ void Ttservisform::iskontoTutariChange()
 // As on the job page: while "İskonto Tutarı" is not an amount the total keeps its last value.
 void Ttservisform::toplamServisTutariHesapla()
 {
-    const std::optional<Amount> islem = Amount::tryParseTurkish(ui->islemTutariEdit->text().trimmed());
+    const std::optional<Amount> islem = AmountInput::readMoney(ui->islemTutariEdit->text());
     const QString t = ui->iskontoTutariEdit->text().trimmed();
-    const std::optional<Amount> iskonto = t.isEmpty() ? std::optional<Amount>(Amount()) : Amount::tryParseTurkish(t);
+    const std::optional<Amount> iskonto = t.isEmpty() ? std::optional<Amount>(Amount()) : AmountInput::readMoney(t);
     if (!islem || !iskonto)
         return;
     ui->toplamServisTutariEdit->setText(sayiMetni(*islem - *iskonto));
@@ -1146,7 +1148,7 @@ Amount Ttservisform::kapanisTutari(QLineEdit* kutu, const QString& ad) const
     const QString t = kutu->text().trimmed();
     if (t.isEmpty())
         return Amount();
-    const std::optional<Amount> a = Amount::tryParseTurkish(t);
+    const std::optional<Amount> a = AmountInput::readMoney(t);
     if (!a)
         throw std::invalid_argument(QStringLiteral("\"%1\" alanındaki \"%2\" geçerli bir tutar değil.").arg(ad, t).toStdString());
     return *a;
@@ -1184,8 +1186,7 @@ void Ttservisform::servisiKapatButtonClick()
     try {
         c.charge = kapanisTutari(ui->toplamServisTutariEdit, QStringLiteral("Toplam Servis Tutarı"));
         kapanisTutari(ui->iskontoTutariEdit, QStringLiteral("İskonto Tutarı"));
-        if (c.charge < Amount())
-            throw std::invalid_argument(serviceChargeBelowZeroMessage().toStdString());
+        ucretiDenetle(c.charge);
         if (!odemeHesabi())
             return;
         const QSqlDatabase db = dm->connection();
@@ -1269,6 +1270,7 @@ void Ttservisform::servisiAcikBirakButtonClick()
             islemTutari = kapanisTutari(ui->islemTutariEdit, QStringLiteral("İşlem Tutarı"));
             iskonto = kapanisTutari(ui->iskontoTutariEdit, QStringLiteral("İskonto Tutarı"));
             toplam = kapanisTutari(ui->toplamServisTutariEdit, QStringLiteral("Toplam Servis Tutarı"));
+            ucretiDenetle(toplam);
             const QSqlDatabase db = dm->connection();
             const QString tablo = QStringLiteral("teknikservis");
             ColumnLimits::checkAmount(db, tablo, QStringLiteral("islemfiyati"), islemTutari, QStringLiteral("İşlem Tutarı"));

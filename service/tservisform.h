@@ -112,6 +112,7 @@ private:
     void esyaDurumu(bool duzenleme);
     QString cihazturuId();
     Amount iskontoTutari() const;   // raises std::invalid_argument with the Turkish refusal
+    void ucretiDenetle(const Amount& ucret) const;   // every save of a charge; raises std::invalid_argument
     void girdileriDenetle();        // lengths and amounts against their columns, before anything is written
     QVariantMap isAlanlari();
     void isEkle();

@@ -375,6 +375,36 @@ private slots:
         QCOMPARE(scalar(QStringLiteral("select kapat from fatura")).toInt(), 0);
     }
 
+    void downPaymentAsShown_data()
+    {
+        QTest::addColumn<QString>("pesinat");
+        QTest::addColumn<QString>("kalan");
+        QTest::addColumn<QString>("yazilan");
+        QTest::newRow("five decimals") << "10,12345" << "133,88" << "10.1200";
+        QTest::newRow("half a kuruş, away from zero") << "10,125" << "133,87" << "10.1300";
+        QTest::newRow("a fourth decimal does not carry") << "0,12499" << "143,88" << "0.1200";
+    }
+    // A down payment typed with more decimals than kuruş is taken to the kuruş: "Kalan" shows what stays
+    // owed, and the movement and the cash row book the amount it leaves.
+    void downPaymentAsShown()
+    {
+        QFETCH(QString, pesinat);
+        QFETCH(QString, kalan);
+        QFETCH(QString, yazilan);
+        auto form = open(1, cari_);
+        lineEditorAdds(QStringLiteral("S-1"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("144"));
+        control<QPushButton>(*form, "ekleButton")->click();
+        control<QPushButton>(*form, "kaydetButton")->click();
+        QVERIFY(choose(control<QComboBox>(*form, "odemeSekliCombo"), QStringLiteral("Nakit")));
+        overwrite(control<QLineEdit>(*form, "pesinatEdit"), pesinat);
+        leave(control<QLineEdit>(*form, "pesinatEdit"));
+        QCOMPARE(control<QLineEdit>(*form, "kalanTutarEdit")->text(), kalan);
+        Dialogs::setModalHandler([](QDialog&) { return int(QDialog::Accepted); });   // the invoice list opened after
+        control<QPushButton>(*form, "onaylaButton")->click();
+        QCOMPARE(rows(QStringLiteral("select borc, alacak from carihareketler")), (QList<QStringList>{{"144.0000", yazilan}}));
+        QCOMPARE(rows(QStringLiteral("select tutar from kasa")), (QList<QStringList>{{yazilan}}));
+    }
+
     // Above 4900 the confirmation page warns about e-Arşiv when it opens and again whenever "Peşinat" is
     // left; 4900 itself does not.
     void eArsivWarning_data()

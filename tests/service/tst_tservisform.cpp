@@ -6,6 +6,7 @@
 #include "platform/report/renderedreport.h"
 #include "platform/report/reportcomponent.h"
 #include "platform/turkishformats.h"
+#include "postings/servicecharge.h"
 #include "service/cihazislemform.h"
 #include "service/cihazturform.h"
 #include "service/tservisform.h"
@@ -847,14 +848,123 @@ private slots:
             f->isGridDblClick();   // shown again: saving leaves the job page's buttons off
             tikla(*f, "servisIslemleButton");
             sec(control<QListWidget>(*f, "kIslemListesi"), QStringLiteral("Batarya"));
-            overwrite(control<QLineEdit>(*f, "iskontoTutariEdit"), QStringLiteral("1.000"));
+            overwrite(control<QLineEdit>(*f, "iskontoTutariEdit"), QStringLiteral("100"));
             Dialogs::answerNext(QMessageBox::Yes);
             tikla(*f, "servisiAcikBirakButton");
         }
         QCOMPARE(satir(QStringLiteral("select islemdurumu, islemfiyati, iskonto, ucret, yapilanlar from teknikservis where id=:id"),
                        {{"id", id}}),
-                 (QStringList{"AÇIK", "260.0000", "1000.0000", "-740.00", "Format(100TL)\nBatarya(80TL)\nBatarya(80TL)"}));
+                 (QStringList{"AÇIK", "260.0000", "100.0000", "160.00", "Format(100TL)\nBatarya(80TL)\nBatarya(80TL)"}));
         QCOMPARE(scalar(QStringLiteral("select count(*) from carihareketler")).toInt(), 0);
+    }
+
+    // The price and discount of a job through one of its three saves: the intake of a new job priced
+    // 230,5 (two operations), or the closing panel of the listed job (100) with an operation of 80 added.
+    void fiyatla(Ttservisform& f, const QString& kayit, const QString& iskonto)
+    {
+        if (kayit == QLatin1String("intake")) {
+            yeniIs(f);
+            sec(control<QListWidget>(f, "islemListesi"), QStringLiteral("Ekran Değişimi"));
+            sec(control<QListWidget>(f, "islemListesi"), QStringLiteral("Batarya"));
+            overwrite(control<QLineEdit>(f, "iskontoEdit"), iskonto);
+            return;
+        }
+        tikla(f, "servisIslemleButton");
+        QVERIFY(choose(control<QComboBox>(f, "odemeTuruCombo"), QStringLiteral("Nakit")));
+        sec(control<QListWidget>(f, "kIslemListesi"), QStringLiteral("Batarya"));
+        overwrite(control<QLineEdit>(f, "iskontoTutariEdit"), iskonto);
+    }
+    // The intake asks once its checks pass; the panel's buttons ask first.
+    void kaydetYoluyla(Ttservisform& f, const QString& kayit, bool sorulur)
+    {
+        if (kayit == QLatin1String("intake")) {
+            if (sorulur)
+                Dialogs::answerNext(QMessageBox::Yes);
+            tikla(f, "kaydetButton");
+            return;
+        }
+        Dialogs::answerNext(QMessageBox::Yes);
+        tikla(f, kayit == QLatin1String("left open") ? "servisiAcikBirakButton" : "servisiKapatButton");
+    }
+    QLineEdit* toplamKutusu(Ttservisform& f, const QString& kayit)
+    {
+        return control<QLineEdit>(f, kayit == QLatin1String("intake") ? "toplamBedelEdit" : "toplamServisTutariEdit");
+    }
+
+    void chargeBelowZero_data()
+    {
+        QTest::addColumn<QString>("kayit");
+        QTest::addColumn<QString>("iskonto");
+        QTest::addColumn<bool>("reddedilir");
+        for (const char* kayit : {"intake", "left open", "closing"}) {
+            const bool giris = qstrcmp(kayit, "intake") == 0;
+            QTest::addRow("%s, discount above the price", kayit) << kayit << (giris ? "500" : "180,01") << true;
+            QTest::addRow("%s, discount equal to the price", kayit) << kayit << (giris ? "230,5" : "180") << false;
+        }
+    }
+    // Every save of a job refuses a discount above its price with the closing's words and writes
+    // nothing; a discount equal to the price saves a charge of 0.
+    void chargeBelowZero()
+    {
+        QFETCH(QString, kayit);
+        QFETCH(QString, iskonto);
+        QFETCH(bool, reddedilir);
+        const bool giris = kayit == QLatin1String("intake");
+        if (!giris)
+            is({});
+        auto f = ac();
+        fiyatla(*f, kayit, iskonto);
+        Dialogs::clearShown();
+        kaydetYoluyla(*f, kayit, !reddedilir);
+        if (reddedilir) {
+            QCOMPARE(shownTexts().last(), serviceChargeBelowZeroMessage());
+            if (giris) {
+                QCOMPARE(f->kayitmodu, QStringLiteral("Yeni Kayıt"));
+                QCOMPARE(scalar(QStringLiteral("select count(*) from teknikservis")).toInt(), 0);
+            } else {
+                QVERIFY(control<QWidget>(*f, "kapatmaPaneli")->isVisible());   // with what was typed
+                QCOMPARE(satir(QStringLiteral("select islemdurumu, islemfiyati, iskonto, ucret from teknikservis")),
+                         (QStringList{"AÇIK", "100.0000", "0.0000", "100.00"}));
+            }
+            QCOMPARE(scalar(QStringLiteral("select count(*) from carihareketler")).toInt(), 0);
+            return;
+        }
+        QVERIFY2(!shownTexts().contains(serviceChargeBelowZeroMessage()), qPrintable(shownTexts().join(" | ")));
+        QCOMPARE(satir(QStringLiteral("select ucret, islemdurumu from teknikservis")),
+                 (QStringList{"0.00", kayit == QLatin1String("closing") ? "KAPALI" : "AÇIK"}));
+    }
+
+    void typedAmountsTakenToTheKurus_data()
+    {
+        QTest::addColumn<QString>("kayit");
+        QTest::addColumn<QString>("iskonto");
+        QTest::addColumn<QString>("toplam");   // shown before saving
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QStringList>("yazilan");
+        const QString fiyatlar = QStringLiteral("select iskonto, ucret from teknikservis");
+        QTest::newRow("intake") << "intake" << "30,12345" << "200,38" << fiyatlar << QStringList{"30.1200", "200.38"};
+        QTest::newRow("intake, half a kuruş") << "intake" << "30,125" << "200,37" << fiyatlar << QStringList{"30.1300", "200.37"};
+        QTest::newRow("left open") << "left open" << "30,12345" << "149,88" << fiyatlar << QStringList{"30.1200", "149.88"};
+        QTest::newRow("closing") << "closing" << "30,12345" << "149,88"
+                                 << "select t.ucret, c.borc, c.alacak, k.tutar from teknikservis t, carihareketler c, kasa k"
+                                 << QStringList{"149.88", "149.8800", "149.8800", "149.8800"};
+    }
+    // A discount typed with more decimals than kuruş is taken to the kuruş where it is read: the total
+    // shown is what every row of the save books.
+    void typedAmountsTakenToTheKurus()
+    {
+        QFETCH(QString, kayit);
+        QFETCH(QString, iskonto);
+        QFETCH(QString, toplam);
+        QFETCH(QString, sql);
+        QFETCH(QStringList, yazilan);
+        if (kayit != QLatin1String("intake"))
+            is({});
+        auto f = ac();
+        fiyatla(*f, kayit, iskonto);
+        QCOMPARE(toplamKutusu(*f, kayit)->text(), toplam);
+        kaydetYoluyla(*f, kayit, true);
+        QCOMPARE(satir(sql), yazilan);
     }
 
     // --- device types and operations ---
