@@ -14,6 +14,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFontMetricsF>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QStyle>
 #include <QFile>
 #include <QHeaderView>
 #include <QPushButton>
@@ -27,8 +33,10 @@
 #include <functional>
 #include <memory>
 
-// Every registered form, opened as its openers open it on a 1366 × 768 screen, fits the screen, and
-// none of its visible widgets lies outside its parent or over a visible sibling, on every tab page.
+// Every registered form, opened as its openers open it on a 1366 × 768 screen over a shop with long
+// amounts and long lists, fits the screen, none of its visible widgets lies outside its parent or over a
+// visible sibling, no list cuts a number (its lists scrolled to the end) and no caption reads in English,
+// on every tab page.
 // With PELMORA_LAYOUT_SHOTS set to a folder, each checked view is saved there as a PNG to look at.
 namespace {
 const QSize Screen(1366, 768);
@@ -87,7 +95,99 @@ void checkInside(const QWidget* w, const QString& path, QStringList& problems)
     }
 }
 
-// Every list uses its grid's width, and shows every title whole unless the form set the width.
+// A number as a grid shows it: right-aligned, or a text without letters that holds a digit.
+bool isNumberCell(const QModelIndex& index, const QString& text)
+{
+    const QVariant alignment = index.data(Qt::TextAlignmentRole);
+    if (alignment.isValid() && (alignment.toInt() & Qt::AlignRight))
+        return true;
+    bool digit = false;
+    for (const QChar ch : text) {
+        if (ch.isLetter())
+            return false;
+        digit = digit || ch.isDigit();
+    }
+    return digit;
+}
+
+// Every number of every row, in view or not: the cell leaves the text its width less the style's margins.
+void checkNumbersWhole(const QTableView& view, QStringList& problems)
+{
+    const QAbstractItemModel* model = view.model();
+    const QHeaderView* header = view.horizontalHeader();
+    const int margin = view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1;
+    const int grid = view.showGrid() ? 1 : 0;
+    for (int c = 0; c < model->columnCount(); ++c) {
+        if (header->isSectionHidden(c))
+            continue;
+        for (int r = 0; r < model->rowCount(); ++r) {
+            const QModelIndex index = model->index(r, c);
+            const QString text = index.data(Qt::DisplayRole).toString();
+            if (text.isEmpty() || !isNumberCell(index, text))
+                continue;
+            const QVariant font = index.data(Qt::FontRole);
+            const QFontMetricsF metrics(font.isValid() ? font.value<QFont>() : view.font());
+            if (metrics.horizontalAdvance(text) > header->sectionSize(c) - 2 * margin - grid) {
+                problems << QStringLiteral("%1 cuts \"%2\" in \"%3\" (row %4, %5 px)")
+                                .arg(describe(&view), text, model->headerData(c, Qt::Horizontal).toString())
+                                .arg(r)
+                                .arg(header->sectionSize(c));
+                break;
+            }
+        }
+    }
+}
+
+// Words Qt or a forgotten caption may leave in English. "No" is left out ("Fatura No" is Turkish), and so
+// are the names of keys ("Sil - Delete"), as the keys are labelled.
+const QStringList EnglishWords = {
+    QStringLiteral("of"), QStringLiteral("OK"), QStringLiteral("Cancel"), QStringLiteral("Yes"),
+    QStringLiteral("Apply"), QStringLiteral("Close"), QStringLiteral("Save"), QStringLiteral("Open"),
+    QStringLiteral("Edit"), QStringLiteral("Print"), QStringLiteral("Search"),
+    QStringLiteral("Next"), QStringLiteral("Previous"), QStringLiteral("Page"), QStringLiteral("Total"),
+    QStringLiteral("Date"), QStringLiteral("Name"), QStringLiteral("Help"), QStringLiteral("Reset"),
+    QStringLiteral("Abort"), QStringLiteral("Retry"), QStringLiteral("Ignore"), QStringLiteral("Discard"),
+    QStringLiteral("Today"), QStringLiteral("Error"), QStringLiteral("Warning"), QStringLiteral("None"),
+};
+
+void checkWords(const QString& where, const QString& text, QStringList& problems)
+{
+    static const QRegularExpression nonLetters(QStringLiteral("[^\\p{L}]+"));
+    const QString plain = QString(text).remove(QLatin1Char('&'));
+    for (const QString& word : plain.split(nonLetters, Qt::SkipEmptyParts))
+        if (EnglishWords.contains(word))
+            problems << QStringLiteral("%1 reads \"%2\" in English").arg(where, plain);
+}
+
+// The captions a user reads: labels, buttons, group titles, tabs, list titles and the window's title.
+void checkTurkish(const QWidget& form, QStringList& problems)
+{
+    checkWords(describe(&form), form.windowTitle(), problems);
+    for (const QWidget* w : form.findChildren<QWidget*>()) {
+        if (!w->isVisible())
+            continue;
+        if (const auto* label = qobject_cast<const QLabel*>(w))
+            checkWords(describe(w), label->text(), problems);
+        else if (const auto* button = qobject_cast<const QAbstractButton*>(w))
+            checkWords(describe(w), button->text(), problems);
+        else if (const auto* group = qobject_cast<const QGroupBox*>(w))
+            checkWords(describe(w), group->title(), problems);
+        else if (const auto* tabs = qobject_cast<const QTabBar*>(w)) {
+            for (int i = 0; i < tabs->count(); ++i)
+                if (tabs->isTabVisible(i))
+                    checkWords(describe(w), tabs->tabText(i), problems);
+        } else if (const auto* edit = qobject_cast<const QLineEdit*>(w))
+            checkWords(describe(w), edit->placeholderText(), problems);
+        else if (const auto* header = qobject_cast<const QHeaderView*>(w); header && header->model()) {
+            for (int c = 0; c < header->count(); ++c)
+                if (!header->isSectionHidden(c))
+                    checkWords(describe(w->parentWidget()), header->model()->headerData(c, header->orientation()).toString(), problems);
+        }
+    }
+}
+
+// Every list uses its grid's width, shows every title whole unless the form set the width, and every
+// number whole.
 void checkGrids(const QWidget& form, QStringList& problems)
 {
     for (const QTableView* view : form.findChildren<QTableView*>()) {
@@ -117,7 +217,16 @@ void checkGrids(const QWidget& form, QStringList& problems)
                             .arg(describe(view))
                             .arg(view->viewport()->width() - sum)
                             .arg(view->viewport()->width());
+        checkNumbersWhole(*view, problems);
     }
+}
+
+// Every list scrolled to its end, as a user reads its last rows.
+void scrollListsToTheEnd(QWidget& form)
+{
+    for (QTableView* view : form.findChildren<QTableView*>())
+        if (view->isVisible() && view->model() && view->model()->rowCount() > 0)
+            view->scrollToBottom();
 }
 
 void settle()
@@ -142,7 +251,10 @@ QStringList checkView(QWidget& form)
                         .arg(room.height())
                         .arg(rectText(available));
     checkInside(&form, describe(&form), problems);
+    scrollListsToTheEnd(form);
+    settle();
     checkGrids(form, problems);
+    checkTurkish(form, problems);
     return problems;
 }
 
@@ -196,7 +308,7 @@ bool shows(const QDialog& form, const char* name)
     return w && w->isVisible();
 }
 
-void press(QDialog& form, const char* name)
+void press(QWidget& form, const char* name)
 {
     auto* button = form.findChild<QAbstractButton*>(QString::fromLatin1(name));
     if (!button)
@@ -212,6 +324,7 @@ class FormLayoutsTest : public QObject {
     std::unique_ptr<Tanaekranform> window_;
     int cari_ = 0;
     int taslak_ = 0;   // the walk-in customer's open quick-sale draft
+    int satis_ = 0;    // the customer's open sale with many lines
 
     void seed()
     {
@@ -235,6 +348,7 @@ class FormLayoutsTest : public QObject {
                                " kdvtutari, aratoplam) values (:f, 'S1', 'Dizüstü Bilgisayar Çantası 15,6 inç', 1250,"
                                " 2, 'Adet', 2, '20', 500, 2500)"),
                 {{QStringLiteral("f"), taslak_}});
+        seedLongLists(db);
         // More group and product buttons than the till's pages show at once, as a big shop has.
         for (int i = 1; i <= 30; ++i)
             db.exec(QStringLiteral("insert into gruplar (grupadi, ustgrup) values (:ad, 0)"),
@@ -243,6 +357,77 @@ class FormLayoutsTest : public QObject {
             db.exec(QStringLiteral("insert into stokkartlar (stok_kodu, stok_adi, grubu, hizliurun, silindi)"
                                    " values (:kod, :ad, 'GRUP 1', 1, 0)"),
                     {{QStringLiteral("kod"), QStringLiteral("S%1").arg(i)}, {QStringLiteral("ad"), QStringLiteral("Ürün %1").arg(i)}});
+    }
+
+    // Long lists with long amounts, as a shop has after a few years: the customer's movements, an
+    // installment plan, customers, stock cards with large quantities, a sale with many lines, cash rows.
+    void seedLongLists(TestDb& db)
+    {
+        const auto rows = [&](const QString& head, int count, const std::function<QString(int)>& row) {
+            QStringList values;
+            for (int i = 1; i <= count; ++i)
+                values << row(i);
+            db.exec(head + values.join(QLatin1Char(',')));
+        };
+        rows(QStringLiteral("insert into carihareketler (cari, islem, aciklama, tarih, vadetarihi, odemesekli, evrakno, borc,"
+                            " alacak, toplam, bakiye, ba) values "),
+             150, [&](int i) {
+                 const bool borc = i % 3 != 0;
+                 return QStringLiteral("(%1, '%2', 'Dönem faturası %3', '2026-01-01' + interval %3 day, '2026-02-01',"
+                                       " 'Nakit', 'EVR%3', %4, %5, %6, %7, 'B')")
+                     .arg(cari_)
+                     .arg(borc ? QStringLiteral("Satış Faturası") : QStringLiteral("Tahsilat"))
+                     .arg(i)
+                     .arg(borc ? QStringLiteral("1191234.56") : QStringLiteral("0"))
+                     .arg(borc ? QStringLiteral("0") : QStringLiteral("1191.34"))
+                     .arg(borc ? QStringLiteral("1191234.56") : QStringLiteral("-1191.34"))
+                     .arg(QString::number(151234567.89 + i, 'f', 2));
+             });
+        db.exec(QStringLiteral("insert into taksitler (cari, islemtarihi, toplamborc, taksittutari, pesinat, taksitsayisi,"
+                               " tahsilat, kalan) values (:c, '2026-01-05', 1191234.56, 49634.77, 0, 24, 595617.28,"
+                               " 595617.28)"),
+                {{QStringLiteral("c"), cari_}});
+        const int plan = db.scalar(QStringLiteral("select max(id) from taksitler")).toInt();
+        rows(QStringLiteral("insert into taksithareketler (taksitid, tarih, aciklama, tutar, odendi) values "), 24, [&](int i) {
+            return QStringLiteral("(%1, '2026-01-05' + interval %2 month, '%2. Taksit', 49634.77, %3)").arg(plan).arg(i).arg(i <= 12);
+        });
+        rows(QStringLiteral("insert into cari (cari_kodu, cari_adi, cari_soyadi, firma_adi, grup, gsm, il) values "), 120, [](int i) {
+            return QStringLiteral("('CARİ-%1', 'MEHMET %1', 'YILDIRIM', 'YILDIRIM İNŞAAT TAAHHÜT SANAYİ VE TİCARET A.Ş.',"
+                                  " 'MÜŞTERİ', '5%2', 'İSTANBUL')")
+                .arg(i, 5, 10, QLatin1Char('0'))
+                .arg(321000000 + i);
+        });
+        rows(QStringLiteral("insert into stokkartlar (stok_kodu, stok_adi, barkodno, grubu, birim, kdvorani, adet, satisfiyati,"
+                            " silindi) values "),
+             150, [](int i) {
+                 return QStringLiteral("('STK-%1', 'Paslanmaz çelik vida M6x40 %1', '8690000%1', 'GRUP 2', 'Adet', '20',"
+                                       " 1234567.125, 1191234.56, 0)")
+                     .arg(i, 5, 10, QLatin1Char('0'));
+             });
+        db.exec(QStringLiteral("insert into fatura (cari_id, fatura_turu, kapat) values (:c, 'Satış Faturası', 1)"),
+                {{QStringLiteral("c"), cari_}});
+        satis_ = db.scalar(QStringLiteral("select max(id) from fatura")).toInt();
+        rows(QStringLiteral("insert into faturadetay (fatura_id, stok_kodu, urun_adi, fiyat, miktar, birim, sadet, kdv,"
+                            " kdvtutari, aratoplam) values "),
+             60, [&](int i) {
+                 return QStringLiteral("(%1, 'STK-%2', 'Paslanmaz çelik vida M6x40', 250.75, 1234.5, 'Adet', 1234.5, '20',"
+                                       " 61910.18, 309550.88)")
+                     .arg(satis_)
+                     .arg(i, 5, 10, QLatin1Char('0'));
+             });
+        rows(QStringLiteral("insert into kasa (kasa, aciklama, evrakno, tutar, tarih, islem) values "), 100, [](int i) {
+            return QStringLiteral("(1, 'Günlük satış tahsilatı', 'K%1', 1191234.56, '2026-01-01' + interval %1 day, 'GİRİŞ')").arg(i);
+        });
+    }
+
+    // What an opener hands a form that is opened for a customer or a document.
+    QVariantMap fieldsFor(const QString& form) const
+    {
+        if (form == QLatin1String("Tsatisform"))
+            return {{QStringLiteral("cariid"), cari_}, {QStringLiteral("faturatur"), 1}};
+        if (form == QLatin1String("Tcarikartform"))
+            return {{QStringLiteral("cariid"), cari_}};
+        return {};
     }
 
     static QMap<QString, Prepare> states()
@@ -295,7 +480,8 @@ private slots:
 
     void theMainWindowFits()
     {
-        QVERIFY(window_->isMaximized());   // checked at the screen's size less a title bar
+        QVERIFY(window_->isMaximized());   // checked at its own size
+        press(*window_, "AdvGlassButton1");   // "SORGULA (F2)": the debtor with its movements
         const QStringList problems = checkEveryPage(*window_, QStringLiteral("Tanaekranform"));
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     }
@@ -336,7 +522,7 @@ private slots:
             problems = checkEveryPage(d, QString(key).replace(QLatin1Char(' '), QLatin1Char('-')));
             return int(QDialog::Rejected);
         });
-        QVariantMap fields;
+        QVariantMap fields = fieldsFor(form);
         if (form == QLatin1String("Thizlisatisodemeform")) {
             // Opened by the till over its lines.
             dm->hizlisatis.reopen({QStringLiteral("select * from faturadetay where fatura_id=:f")}, {{QStringLiteral("f"), taslak_}});
