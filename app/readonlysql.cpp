@@ -116,7 +116,8 @@ std::optional<QSet<QString>> ReadOnlySql::writingNames(const QSqlDatabase& db)
     QSet<QString> names;
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("select lower(routine_name) from information_schema.routines where routine_type='FUNCTION' "
+    // Functions, and packages, whose functions are called by the package's name.
+    if (!q.exec(QStringLiteral("select lower(routine_name) from information_schema.routines where routine_type<>'PROCEDURE' "
                                "and routine_schema not in ")
                 + SystemSchemas))
         return std::nullopt;
