@@ -273,10 +273,18 @@ MysqlLogin login(const BenchShop::Options& o, const QString& database)
     return {o.server, database, Root, QString()};
 }
 
+// Generating a shop, or bringing an earlier one up to date, runs statements of minutes: the program's
+// read timeout, meant for a workstation's statements, would cut them.
 QSqlDatabase connect(const QString& name, const MysqlLogin& l)
 {
+    const MysqlConnection::Timeouts program = MysqlConnection::timeouts();
+    MysqlConnection::Timeouts patient = program;
+    patient.readSeconds = 3600;
+    MysqlConnection::setTimeouts(patient);
     QString why;
-    if (!MysqlConnection::open(name, l, &why))
+    const bool opened = MysqlConnection::open(name, l, &why);
+    MysqlConnection::setTimeouts(program);
+    if (!opened)
         throw DbError(QStringLiteral("%1 sunucusuna bağlanılamadı: %2").arg(l.server, why));
     return QSqlDatabase::database(name, false);
 }
