@@ -5,6 +5,7 @@
 #include "platform/dberror.h"
 #include "platform/guarded.h"
 #include "platform/transaction.h"
+#include "postings/postingretry.h"
 #include "postings/recordroutines.h"
 #include "postings/session.h"
 #include "postings/statements.h"
@@ -69,7 +70,10 @@ void RecordHelpers::kasabankabagla(const QVariant& linkedId, const QString& tabl
 
 void RecordHelpers::yuruyenbakiye(const QVariant& customerId, RecordRoutines::BalanceFrom from)
 {
-    RecordRoutines::yuruyenbakiye(Statements(dm_.connection()), customerId, from);
+    // The user's buttons run it on its own: a transaction of its own, started again after a deadlock.
+    postRetryingLockConflicts(Session::at(dm_.connection().connectionName(), QVariant()), [&](const Session& s) {
+        RecordRoutines::yuruyenbakiye(Statements(s), customerId, from);
+    });
     if (dm_.anacarihareket.isOpen()) {
         try {
             dm_.anacarihareket.refresh();

@@ -35,10 +35,10 @@ public:
 
     // Rewrites the customer's running balance: bakiye (Σborc − Σalacak in id order, Null as 0) and ba
     // ("Alacaklı" < 0, "Sıfır" = 0, "Borçlu" > 0) of every movement, and cari.sonislemtarihi as the
-    // tarih of the last movement in id order, in the caller's transaction, so it never stays
-    // half-done; from the mark of the movements known right, or from the first one (RecordRoutines). A
-    // customer without movements is not touched. Then anacarihareket is refreshed when open, ignoring
-    // its errors.
+    // tarih of the last movement in id order, in the caller's transaction or, without one, in its own,
+    // started once more after a deadlock or a lock wait timeout, so it never stays half-done; from the
+    // mark of the movements known right, or from the first one (RecordRoutines). A customer without
+    // movements is not touched. Then anacarihareket is refreshed when open, ignoring its errors.
     void yuruyenbakiye(const QVariant& customerId, RecordRoutines::BalanceFrom from = RecordRoutines::BalanceFrom::KnownRight);
 
     // The price of that title (of either kind), or with an empty title the first sales price (kind 2);

@@ -12,7 +12,6 @@
 #include "platform/dberror.h"
 #include "platform/dialogs.h"
 #include "platform/guarded.h"
-#include "platform/transaction.h"
 #include "postings/accountoperation.h"
 
 #include "ui_cariislemform.h"
@@ -292,11 +291,8 @@ void Tcariislemform::onaylaButtonClick()
     AccountOperation op;
     if (!girdileriOku(op))
         return;
-    const Session s = currentSession();
     try {
-        Transaction t(s.connectionName);
-        postAccountOperation(s, op);
-        t.commit();
+        postInTransaction([&](const Session& s) { postAccountOperation(s, op); });
     } catch (const InstallmentLimitExceeded& e) {
         kalantaksit = e.open;
         Dialogs::message(limitMesaji());

@@ -14,7 +14,6 @@
 #include "platform/dberror.h"
 #include "platform/dialogs.h"
 #include "platform/guarded.h"
-#include "platform/transaction.h"
 #include "platform/turkishformats.h"
 #include "postings/movementdelete.h"
 #include "postings/statements.h"
@@ -284,8 +283,9 @@ void CustomerMovementsTab::XiButton6Click()
 void CustomerMovementsTab::AdvGlowButton19Click()
 {
     const QVariant cari = customer_.current();
+    // Asked for by the user: every movement compared, so a balance stored wrong before is put right too.
     if (!cari.isNull())
-        RecordHelpers(*dm).yuruyenbakiye(cari);
+        RecordHelpers(*dm).yuruyenbakiye(cari, RecordRoutines::BalanceFrom::FirstMovement);
     cariharekethesapla();
 }
 
@@ -383,11 +383,8 @@ void CustomerMovementsTab::Faturalandir1Click()
 
 void CustomerMovementsTab::postThenRefresh(const std::function<void(const Session&)>& posting)
 {
-    const Session s = currentSession();
     try {
-        Transaction t(s.connectionName);
-        posting(s);
-        t.commit();
+        postInTransaction(posting);
     } catch (const PostingRefused& e) {
         Dialogs::message(e.text());   // refused as things stand now, which the list then shows
     } catch (const DbError& e) {

@@ -23,12 +23,15 @@ void kasabankabagla(const Statements& st, const QVariant& linkedId, const QStrin
 // Brings the customer's running balance up to date: bakiye (Σborc − Σalacak in id order, Null as 0) and
 // ba ("Alacaklı" < 0, "Sıfır" = 0, "Borçlu" > 0) of every movement, and cari.sonislemtarihi as the
 // tarih of the last movement in id order. Only the rows whose values change are written. A customer
-// without movements is not touched.
+// without movements is not touched. It runs in the caller's transaction (its Transaction guard joins
+// it) or in one of its own, and locks the customer's row before its totals row, as the postings do.
 //
 // From `KnownRight` (what every posting needs) the pass starts after caribakiye.dogrubakiyeid, the
 // movements the last pass left right and no write has touched since (the triggers lower it on every
 // insert, delete or change of cari, borc or alacak), so after one appended movement it reads and writes
-// that one row. `FirstMovement` compares every movement, as the user's "Bakiye Güncelle" asks.
+// that one row. `FirstMovement` compares every movement, as the user's "Bakiye Güncelle" asks. Either way
+// it goes up to the customer's last movement as read under the lock and leaves the mark there: one
+// committed by another workstation after that read stays after the mark, for the next pass.
 enum class BalanceFrom { KnownRight, FirstMovement };
 void yuruyenbakiye(const Statements& st, const QVariant& customerId, BalanceFrom from = BalanceFrom::KnownRight);
 

@@ -12,7 +12,6 @@
 #include "platform/dberror.h"
 #include "platform/dialogs.h"
 #include "platform/guarded.h"
-#include "platform/transaction.h"
 #include "postings/moneyrules.h"
 #include "postings/quicksalepayment.h"
 
@@ -327,11 +326,8 @@ bool Thizlisatisodemeform::islemYap(bool acikHesap)
         }
     }
 
-    const Session s = currentSession();
     try {
-        Transaction t(s.connectionName);
-        postQuickSalePayment(s, p);
-        t.commit();
+        postInTransaction([&](const Session& s) { postQuickSalePayment(s, p); });
     } catch (const PostingRefused& e) {
         // Paid already, here or at another till: the quick sale moves on to a fresh draft.
         islendi = true;

@@ -755,11 +755,8 @@ void Tsatisform::onaylaButtonClick()
     SaleConfirmation c;
     if (!onayGirdileriniOku(c))
         return;
-    const Session s = currentSession();
     try {
-        Transaction t(s.connectionName);
-        postSaleConfirmation(s, c);
-        t.commit();
+        postInTransaction([&](const Session& s) { postSaleConfirmation(s, c); });
     } catch (const PostingRefused& e) {
         Dialogs::message(e.text());
         return;

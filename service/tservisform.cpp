@@ -17,7 +17,6 @@
 #include "platform/guarded.h"
 #include "platform/likepattern.h"
 #include "platform/report/reportcomponent.h"
-#include "platform/transaction.h"
 #include "platform/turkishformats.h"
 #include "postings/servicecharge.h"
 #include "service/cihazislemform.h"
@@ -1232,12 +1231,9 @@ void Ttservisform::servisiKapatButtonClick()
     c.deviceState = ui->urunDurumuCombo->currentText();
     c.operations = ui->kYapilanIslemlerMemo->toPlainText();
     c.closingDate = ui->kapatmaTarihiEdit->date();
-    const Session oturum = currentSession();
     QString red;
     try {
-        Transaction islem(oturum.connectionName);
-        postServiceCharge(oturum, c);
-        islem.commit();
+        postInTransaction([&](const Session& oturum) { postServiceCharge(oturum, c); });
     } catch (const PostingRefused& e) {
         red = e.text();
     }

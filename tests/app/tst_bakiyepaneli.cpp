@@ -271,6 +271,43 @@ private slots:
             QCOMPARE(acilan.value("islemtipi").toInt(), islemtipi);
     }
 
+    // The list's balance entries compare every movement: a balance stored wrong behind the mark of the
+    // movements known right (written past the triggers, as by hand) is put right, for the selected
+    // customer or for every listed one.
+    void balanceEntriesPutRightWhatTheMarkTrusts_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("ayse");   // the other listed customer's balance afterwards, left wrong or put right
+        QTest::newRow("Bakiye Güncelle") << "Bakiye Güncelle" << "999.0000";
+        QTest::newRow("Toplu Bakiye Güncelle") << "Toplu Bakiye Güncelle" << "50.0000";
+    }
+    void balanceEntriesPutRightWhatTheMarkTrusts()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, ayse);
+        QAction* giris = nullptr;
+        for (QAction* a : control<DataGrid>(w(), "cariListeGrid")->actions())
+            if (a->text() == entry)
+                giris = a;
+        QVERIFY(giris);
+        QTest::mouseClick(control<QPushButton>(w(), "AdvGlassButton1"), Qt::LeftButton);
+        const auto selectAli = [] { QVERIFY(dm->anacariquery.locate(QStringLiteral("cari_adi"), QStringLiteral("Ali"))); };
+        selectAli();
+        const QString ali = dm->anacariquery.value(QStringLiteral("id")).toString();
+        const QString son = QStringLiteral("select concat(bakiye, ' ', ba) from carihareketler where cari=%1 order by id desc limit 1");
+        giris->trigger();   // the balances right, the marks at their customers' last movements
+        QCOMPARE(c().scalar(son.arg(ali)).toString(), QStringLiteral("450.0000 Borçlu"));
+        c().exec(QStringLiteral("update carihareketler h join (select max(id) id from carihareketler group by cari) s on s.id=h.id"
+                                " set h.bakiye=999"));
+
+        selectAli();
+        giris->trigger();
+        QCOMPARE(c().scalar(son.arg(ali)).toString(), QStringLiteral("450.0000 Borçlu"));
+        QCOMPARE(c().scalar(QStringLiteral("select bakiye from carihareketler where cari=(select id from cari where cari_adi like 'Ay%')")).toString(),
+                 ayse);
+        QCOMPARE(Dialogs::shown().last().text, QStringLiteral("Bakiye Güncelleme İşlemi Tamlanmıştır."));
+    }
+
     // "Cari Hareketleri" opens the card on its movement page, listing the customer's movements.
     void movementsEntryOpensTheCardOnItsMovements()
     {

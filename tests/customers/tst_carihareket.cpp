@@ -320,6 +320,22 @@ private slots:
         QCOMPARE(CustomerMovementsTab::acikfaturaid, c().scalar("select id from fatura").toString());
     }
 
+    // "Bakiye Güncelle (F8)" compares every movement: a balance stored wrong behind the mark of the
+    // movements known right (written past the triggers, as by hand) is put right, not kept.
+    void balanceButtonPutsRightWhatTheMarkTrusts()
+    {
+        const int first = movement(cari_, "Satış", "150", "0", "2024-01-10");
+        movement(cari_, "Tahsilat", "0", "10", "2024-01-11");
+        auto card = openTab();
+        QTest::mouseClick(control<QPushButton>(*card, "AdvGlowButton19"), Qt::LeftButton);
+        QCOMPARE(c().scalar("select group_concat(concat(bakiye, ' ', ba) order by id) from carihareketler").toString(),
+                 QStringLiteral("150.0000 Borçlu,140.0000 Borçlu"));
+        c().exec(QStringLiteral("update carihareketler set bakiye=999, ba='Alacaklı' where id=%1").arg(first));
+        QTest::keyClick(card.get(), Qt::Key_F8);
+        QCOMPARE(c().scalar("select group_concat(concat(bakiye, ' ', ba) order by id) from carihareketler").toString(),
+                 QStringLiteral("150.0000 Borçlu,140.0000 Borçlu"));
+    }
+
     // The delete asks first; on Yes the sale goes with its cash row, stock and invoice, and the list and
     // the balance show what is left.
     void deletesAMovementWithEverythingPostedWithIt()

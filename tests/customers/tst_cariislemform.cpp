@@ -712,6 +712,34 @@ private slots:
         QVERIFY2(dm->connectMysql(&error), qPrintable(error));   // for the cases after this one
     }
 
+    // The customer locked at another workstation through both tries of the posting (its lock wait runs
+    // out at once here): the cashier reads in Turkish that nothing was kept, the form stays as filled,
+    // and a press once the other workstation is done posts.
+    void aCustomerHeldElsewhereIsToldInTurkish()
+    {
+        QSqlQuery(dm->connection()).exec(QStringLiteral("set session innodb_lock_wait_timeout=0"));
+        QSqlDatabase other = db().connect(QStringLiteral("kilit"));
+        QVERIFY(other.transaction());
+        QSqlQuery(other).exec(QStringLiteral("select id from cari where id=%1 for update").arg(cari_));
+        auto form = open(2);
+        fill(*form, QStringLiteral("Nakit"), QStringLiteral("1000"), QString());
+        post(*form);
+        QCOMPARE(shownTexts(), (QStringList{QStringLiteral("Aynı kayıtlar başka bir iş istasyonunda değiştirilirken işlem tamamlanamadı; "
+                                                           "işlemin tamamı geri alındı. Lütfen yeniden deneyiniz."),
+                                            IslemHatasi}));
+        QVERIFY(form->isVisible());
+        QCOMPARE(count(QStringLiteral("carihareketler")), 1);
+        QCOMPARE(count(QStringLiteral("kasa")), 0);
+
+        other.rollback();
+        Dialogs::clearShown();
+        post(*form);
+        QSqlQuery(dm->connection()).exec(QStringLiteral("set session innodb_lock_wait_timeout=default"));
+        QCOMPARE(shownTexts(), QStringList());
+        QCOMPARE(count(QStringLiteral("carihareketler")), 2);
+        QCOMPARE(count(QStringLiteral("kasa")), 1);
+    }
+
     void escCloses()
     {
         auto form = open(1);

@@ -1,11 +1,17 @@
+#include "platform/transaction.h"
 #include "postings/customertotals.h"
 #include "postings/recordroutines.h"
+#include "postings/saleconfirmation.h"
 #include "postings/session.h"
 #include "postings/statements.h"
 #include "tests/support/testdb.h"
 
 #include <QTest>
+#include <QThread>
+#include <atomic>
+#include <functional>
 #include <memory>
+#include <thread>
 
 // The running balance writes only the rows whose values change, and leaves every column exactly as the
 // one statement that rewrote all of a customer's movements did. That statement runs beside it on copies
@@ -211,6 +217,110 @@ private slots:
                  QStringLiteral("0.0000 Sıfır"));
     }
 
+    // A sale confirmed at another workstation while the user's "Bakiye Güncelle" runs: the pass is held
+    // midway, its rows summed and the row it is about to write locked by a third session; the sale is
+    // started, then the pass let go. Nothing at or below the mark the pass leaves is wrong: the sale's
+    // movement, which that pass never wrote, stays above it, and the next posting's pass balances it.
+    void aSaleDuringThePassStaysAfterTheMark()
+    {
+        db_->exec(QStringLiteral("update carihareketler set bakiye=999 where id=9"));   // put right by the pass
+        db_->exec(QStringLiteral("delete from fatura"));
+        db_->exec(QStringLiteral("insert into fatura (id, cari_id, fatura_turu) values (50, 1, 'Satış Faturası')"));
+        db_->exec(QStringLiteral("insert into faturadetay (fatura_id, stok_kodu, urun_adi, fiyat, miktar, kdv, kdvtutari, aratoplam)"
+                                 " values (50, '', 'Bakım', 90, 1, '0', 0, 90)"));
+        const auto sessionId = [](const QString& conn) {
+            return Statements(QSqlDatabase::database(conn)).scalar({QStringLiteral("select connection_id()")}).toLongLong();
+        };
+        // Runs `work` on a connection of its own in a thread; its session id is known once it is open.
+        struct Workstation {
+            std::thread thread;
+            std::atomic<qint64> session{0};
+            std::atomic<bool> done{false};
+            QString error;
+        };
+        const auto start = [&](Workstation& w, const QString& conn, std::function<void(const QString&)> work) {
+            w.thread = std::thread([&w, this, conn, work, sessionId] {
+                try {
+                    db_->connect(conn);
+                    w.session = sessionId(conn);
+                    work(conn);
+                } catch (const std::exception& e) {
+                    w.error = QString::fromUtf8(e.what());
+                }
+                w.done = true;
+                QSqlDatabase::removeDatabase(conn);
+            });
+        };
+        // Until `enough` holds, polled on the server; a bounded wait, not a measured one.
+        const auto waitFor = [&](const std::function<bool()>& enough) {
+            for (int i = 0; i < 100; ++i) {
+                if (enough())
+                    return true;
+                QThread::msleep(5);
+            }
+            return false;
+        };
+        // A workstation waits when one statement of its session runs on between two looks at the server:
+        // each of these takes well under a millisecond unless it waits for a lock.
+        const auto waiting = [&](const Workstation& w) {
+            if (w.session == 0)
+                return false;
+            const auto statement = [&] {
+                return db_->scalar(QStringLiteral("select query_id from information_schema.processlist where id=:id and info is not null"),
+                                   {{"id", w.session.load()}});
+            };
+            const QVariant first = statement();
+            QThread::msleep(100);
+            return !first.isNull() && statement() == first;
+        };
+
+        QSqlDatabase gate = db_->connect(QStringLiteral("gate"));
+        QVERIFY(gate.transaction());
+        // A shared lock: the pass still reads the row for its sums, and waits when it comes to write it.
+        Statements(gate).select({QStringLiteral("select id from carihareketler where id=9 lock in share mode")});
+        Workstation card, sale;
+        start(card, QStringLiteral("card"), [](const QString& conn) {
+            RecordRoutines::yuruyenbakiye(Statements(QSqlDatabase::database(conn)), 1, RecordRoutines::BalanceFrom::FirstMovement);
+        });
+        const bool passHeld = waitFor([&] { return waiting(card) || card.done; }) && !card.done;
+        if (passHeld)
+            start(sale, QStringLiteral("till"), [](const QString& conn) {
+                SaleConfirmation c;
+                c.documentId = 50;
+                c.customerId = 1;
+                c.paymentKind = QStringLiteral("Açık Hesaptan");
+                c.date = c.dueDate = QDate(2024, 3, 1);
+                Transaction t(conn);
+                postSaleConfirmation(Session::at(conn, 2, QDateTime(QDate(2024, 3, 1), QTime(12, 0))), c);
+                t.commit();
+            });
+        const bool saleStarted = passHeld && waitFor([&] { return waiting(sale) || sale.done; });
+        gate.rollback();
+        card.thread.join();
+        if (sale.thread.joinable())
+            sale.thread.join();
+        QVERIFY2(passHeld, "the pass did not wait at the locked row");
+        QVERIFY2(saleStarted, "the sale neither waited nor finished");
+        QVERIFY2(card.error.isEmpty(), qPrintable(card.error));
+        QVERIFY2(sale.error.isEmpty(), qPrintable(sale.error));
+
+        const qint64 saleMovement = db_->scalar(QStringLiteral("select id from carihareketler where evrakno='50'")).toLongLong();
+        QVERIFY(saleMovement > 9);
+        const auto wrongAtOrBelow = [&](qint64 mark) {
+            return db_->scalar(QStringLiteral("select count(*) from carihareketler h where cari=1 and id<=:mark and not (h.bakiye <=> "
+                                              " (select sum(coalesce(borc,0) - coalesce(alacak,0)) from carihareketler p"
+                                              "  where p.cari=1 and p.id<=h.id) and binary h.ba <=> binary case when h.bakiye<0 then"
+                                              " 'Alacaklı' when h.bakiye=0 then 'Sıfır' else 'Borçlu' end)"),
+                               {{"mark", mark}})
+                .toInt();
+        };
+        const qint64 mark = db_->scalar(QStringLiteral("select dogrubakiyeid from caribakiye where cari=1")).toLongLong();
+        QCOMPARE(mark, 9);
+        QCOMPARE(wrongAtOrBelow(mark), 0);
+        pass(1);
+        QCOMPARE(db_->scalar(QStringLiteral("select dogrubakiyeid from caribakiye where cari=1")).toLongLong(), saleMovement);
+        QCOMPARE(wrongAtOrBelow(saleMovement), 0);
+    }
 };
 
 QTEST_GUILESS_MAIN(RunningBalanceTest)

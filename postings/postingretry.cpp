@@ -1,0 +1,51 @@
+#include "postings/postingretry.h"
+
+#include "platform/dberror.h"
+#include "platform/transaction.h"
+#include "postings/session.h"
+
+namespace {
+constexpr int Deadlock = 1213;
+constexpr int LockWaitTimeout = 1205;
+
+void postOnce(const Session& s, const std::function<void(const Session&)>& posting)
+{
+    Transaction t(s.connectionName);
+    posting(s);
+    t.commit();
+}
+}
+
+bool isLockConflict(const DbError& e)
+{
+    return e.code() == Deadlock || e.code() == LockWaitTimeout;
+}
+
+QString lockConflictMessage()
+{
+    return QStringLiteral("Aynı kayıtlar başka bir iş istasyonunda değiştirilirken işlem tamamlanamadı; işlemin tamamı geri "
+                          "alındı. Lütfen yeniden deneyiniz.");
+}
+
+void postRetryingLockConflicts(const Session& s, const std::function<void(const Session&)>& posting)
+{
+    if (Transaction::active(s.connectionName)) {
+        postOnce(s, posting);
+        return;
+    }
+    try {
+        postOnce(s, posting);
+        return;
+    } catch (const DbError& e) {
+        if (!isLockConflict(e))
+            throw;
+    }
+    // The other workstation's posting has usually finished by now: the second try waits behind it.
+    try {
+        postOnce(s, posting);
+    } catch (const DbError& e) {
+        if (!isLockConflict(e))
+            throw;
+        throw DbError(lockConflictMessage(), e.code());
+    }
+}
