@@ -404,6 +404,11 @@ class FormLayoutsTest : public QObject {
                                        " 1234567.125, 1191234.56, 0)")
                      .arg(i, 5, 10, QLatin1Char('0'));
              });
+        db.exec(QStringLiteral("insert into stokkartlar (stok_kodu, stok_adi, barkodno, birim, kdvorani, adet, satisfiyati,"
+                               " silindi) values ('S-UZUN', 'Endüstriyel kompresör', '8691234567890', 'Adet', '20', 5,"
+                               " 99999.99, 0)"));
+        db.exec(QStringLiteral("insert into stokfiyatlar (stokid, fiyatbaslik, fiyat, birim, tur)"
+                               " select id, 'Satış Fiyatı', 99999.99, 'Adet', 2 from stokkartlar where stok_kodu='S-UZUN'"));
         db.exec(QStringLiteral("insert into fatura (cari_id, fatura_turu, kapat) values (:c, 'Satış Faturası', 1)"),
                 {{QStringLiteral("c"), cari_}});
         satis_ = db.scalar(QStringLiteral("select max(id) from fatura")).toInt();
@@ -443,6 +448,20 @@ class FormLayoutsTest : public QObject {
                  press(f, "duzenleButton");
                  press(f, "servisIslemleButton");
                  return shows(f, "kapatmaPaneli");
+             }},
+            {QStringLiteral("Thizlisatisform okutma"),
+             [](QDialog& f) {
+                 // A scan of a dear card, nine of it: the line comes after the list was sized.
+                 const QAbstractItemModel* lines = f.findChild<QTableView*>(QStringLiteral("hizlisatisGrid"))->model();
+                 const int before = lines->rowCount();
+                 const qsizetype messages = Dialogs::shown().size();
+                 f.findChild<QLineEdit*>(QStringLiteral("miktarEdit"))->setText(QStringLiteral("9"));
+                 auto* barkod = f.findChild<QLineEdit*>(QStringLiteral("barkodEdit"));
+                 barkod->setFocus();
+                 barkod->setText(QStringLiteral("8691234567890"));
+                 QTest::keyClick(barkod, Qt::Key_Return);
+                 settle();
+                 return lines->rowCount() == before + 1 && Dialogs::shown().size() == messages;
              }},
             {QStringLiteral("Thizlisatisform ürünler"),
              [](QDialog& f) {
