@@ -138,6 +138,33 @@ void checkNumbersWhole(const QTableView& view, QStringList& problems)
     }
 }
 
+// A number column that the grid, scrolled to its left edge, shows only through its scroll bar.
+void checkNumbersInView(const QTableView& view, QStringList& problems)
+{
+    const QAbstractItemModel* model = view.model();
+    const QHeaderView* header = view.horizontalHeader();
+    if (model->rowCount() == 0)
+        return;
+    for (int c = 0; c < model->columnCount(); ++c) {
+        if (header->isSectionHidden(c))
+            continue;
+        const int right = header->sectionPosition(c) + header->sectionSize(c);
+        if (right <= view.viewport()->width())
+            continue;
+        for (int r = 0; r < model->rowCount(); ++r) {
+            const QModelIndex index = model->index(r, c);
+            const QString text = index.data(Qt::DisplayRole).toString();
+            if (!text.isEmpty() && isNumberCell(index, text)) {
+                problems << QStringLiteral("%1 shows \"%2\" only through its scroll bar (%3 of %4 px)")
+                                .arg(describe(&view), model->headerData(c, Qt::Horizontal).toString())
+                                .arg(right)
+                                .arg(view.viewport()->width());
+                break;
+            }
+        }
+    }
+}
+
 // Words Qt or a forgotten caption may leave in English. "No" is left out ("Fatura No" is Turkish), and so
 // are the names of keys ("Sil - Delete"), as the keys are labelled.
 const QStringList EnglishWords = {
@@ -218,6 +245,7 @@ void checkGrids(const QWidget& form, QStringList& problems)
                             .arg(view->viewport()->width() - sum)
                             .arg(view->viewport()->width());
         checkNumbersWhole(*view, problems);
+        checkNumbersInView(*view, problems);
     }
 }
 
