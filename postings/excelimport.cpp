@@ -510,7 +510,9 @@ private:
         QString join;
         switch (kind_) {
         case Kind::CustomerMovements:
-            join = QStringLiteral("join cari c on c.cari_kodu = j.k order by j.n, c.silindi <> 0, c.id");
+            // The customers under lock before any of their movements is written (the triggers then lock
+            // their totals rows), the order every posting of a customer's movements keeps.
+            join = QStringLiteral("join cari c on c.cari_kodu = j.k order by j.n, c.silindi <> 0, c.id for update");
             break;
         case Kind::StockMovements:
         case Kind::StockPrices:

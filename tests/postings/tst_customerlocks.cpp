@@ -1,6 +1,7 @@
 #include "platform/dberror.h"
 #include "platform/transaction.h"
 #include "postings/accountoperation.h"
+#include "postings/excelimport.h"
 #include "postings/quicksalepayment.h"
 #include "postings/session.h"
 #include "tests/support/postingfixture.h"
@@ -57,12 +58,22 @@ class CustomerLocksTest : public QObject {
         postAccountOperation(s, op);
     }
 
+    // One row of a workbook of customer movements: 5 owed by the customer of code C1.
+    void importedMovement(const Session& s)
+    {
+        ExcelImport::Row r;
+        r.number = 2;
+        r.cells = {{QStringLiteral("Cari Kodu"), QStringLiteral("C1")}, {QStringLiteral("Borç"), 5.0}, {QStringLiteral("Alacak"), 0.0}};
+        ExcelImport::run(s, ExcelImport::Kind::CustomerMovements, {r});
+    }
+
 private slots:
     void initTestCase()
     {
         db_ = std::make_unique<TestDb>(QStringLiteral("customerlocks"));
         QVERIFY2(db_->ok(), qPrintable(db_->error()));
         db_->exec(QStringLiteral("insert into cari (cari_adi, cari_soyadi, hcari) values ('Ali', 'Veli', 1)"));
+        db_->exec(QStringLiteral("update cari set cari_kodu='C1'"));
         cari_ = db_->scalar(QStringLiteral("select max(id) from cari")).toLongLong();
         db_->exec(QStringLiteral("insert into kasalar (kasaadi) values ('Merkez')"));
         db_->exec(QStringLiteral("insert into stokkartlar (stok_kodu, stok_adi, adet) values ('S1', 'Çay', 1000)"));
@@ -75,32 +86,35 @@ private slots:
     // a collection wrote sums every movement before it, the other workstation's included.
     void pairsWaitForEachOther_data()
     {
-        QTest::addColumn<bool>("tillFirst");   // workstation 1 sells at the till; otherwise it collects too
-        QTest::newRow("till sale and collection") << true;
-        QTest::newRow("two collections") << false;
+        QTest::addColumn<QString>("first");   // what workstation 1 posts; workstation 2 collects
+        QTest::newRow("till sale and collection") << "till";
+        QTest::newRow("two collections") << "collection";
+        QTest::newRow("workbook of movements and collection") << "import";
     }
     void pairsWaitForEachOther()
     {
-        QFETCH(bool, tillFirst);
+        QFETCH(QString, first);
         const int rounds = 100;
         QList<qint64> drafts;
-        if (tillFirst)
+        if (first == QLatin1String("till"))
             for (int r = 0; r < rounds; ++r)
                 drafts << draftOf90();
         const RaceOutcome race = raceOnTwoConnections(db_->rootLogin(), QStringLiteral("ws"), rounds,
                                                       [&](const QString& name, int n, int round) {
             const Session s = Session::at(name, n, Now);
-            if (n == 1 && tillFirst)
+            if (n == 2 || first == QLatin1String("collection"))
+                collection(s);
+            else if (first == QLatin1String("till"))
                 tillSale(s, drafts[round]);
             else
-                collection(s);
+                importedMovement(s);
             return RaceStep::Posted;
         });
         QVERIFY2(race.errors.isEmpty(), qPrintable(QStringLiteral("%1 of %2 posts failed, first: %3")
                                                        .arg(race.errors.size()).arg(2 * rounds).arg(race.errors.value(0))));
         QCOMPARE(race.posted, 2 * rounds);
         QCOMPARE(db_->scalar(QStringLiteral("select count(*) from carihareketler where islem='CARİ İSLEM'")).toInt(),
-                 tillFirst ? rounds : 2 * rounds);
+                 first == QLatin1String("collection") ? 2 * rounds : rounds);
         QCOMPARE(db_->scalar(QStringLiteral("select count(*) from carihareketler h where islem='CARİ İSLEM' and not h.bakiye <=>"
                                             " (select sum(coalesce(borc,0) - coalesce(alacak,0)) from carihareketler p"
                                             "  where p.cari=h.cari and p.id<=h.id)"))
