@@ -8,7 +8,10 @@
 #include "postings/statements.h"
 #include "postings/stockcards.h"
 
+#include <algorithm>
 #include <cmath>
+#include <numeric>
+#include <optional>
 #include <stdexcept>
 
 namespace SalesDocument {
@@ -416,10 +419,52 @@ std::optional<QString> setWithholding(const Session& s, qint64 documentId, const
     return row->text(QStringLiteral("oran"));
 }
 
+namespace {
+// A rate as a number: "8" and "08" are one rate, and an empty rate is no VAT. Nothing for a text that is
+// no number.
+std::optional<double> rateValue(const QString& rate)
+{
+    const QString t = rate.trimmed();
+    if (t.isEmpty())
+        return 0.0;
+    bool ok = false;
+    const double v = QString(t).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+    return ok ? std::optional<double>(v) : std::nullopt;
+}
+}
+
+QVector<RateSum> orderedRates(const QVector<RateSum>& rates)
+{
+    QVector<RateSum> out;
+    QVector<std::optional<double>> values;
+    for (const RateSum& r : rates) {
+        const std::optional<double> v = rateValue(r.rate);
+        const auto same = v ? std::find(values.cbegin(), values.cend(), v) : values.cend();
+        if (same != values.cend()) {
+            out[same - values.cbegin()].kdv += r.kdv;
+            continue;
+        }
+        out.append({r.rate.trimmed().isEmpty() ? QStringLiteral("0") : r.rate, r.kdv});
+        values.append(v);
+    }
+    QVector<int> order(out.size());
+    std::iota(order.begin(), order.end(), 0);
+    // Numbers first, smallest first; a text that is no number after them, as it came.
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        if (values[a] && values[b])
+            return *values[a] < *values[b];
+        return values[a].has_value() && !values[b].has_value();
+    });
+    QVector<RateSum> sorted;
+    for (int i : order)
+        sorted.append(out[i]);
+    return sorted;
+}
+
 QString vatBreakdownText(const QVector<RateSum>& rates, BreakdownStyle style)
 {
     QStringList lines;
-    for (const RateSum& r : rates) {
+    for (const RateSum& r : orderedRates(rates)) {
         const QString sum = TurkishFormat::plainDecimal(r.kdv);
         lines << (style == BreakdownStyle::Invoice ? QStringLiteral("%") + r.rate + QStringLiteral(" KDV = ") + sum + QStringLiteral(" TL")
                                                    : r.rate + QStringLiteral(" KDV = ") + sum);

@@ -135,13 +135,16 @@ void removeAllLines(const Session& s, qint64 documentId);
 // and `tevkifat` (its percent); returns its `oran` for the label, nothing when no such code.
 std::optional<QString> setWithholding(const Session& s, qint64 documentId, const QString& code);
 
-// One text line per rate of the document's lines with the sum of their VAT; the sales screen and the
-// invoice list write "%18 KDV = 36 TL", the till "18 KDV = 36".
+// One text line per rate of the document's lines with the sum of their VAT, in the order of
+// orderedRates; the sales screen and the invoice list write "%18 KDV = 36 TL", the till "18 KDV = 36".
 enum class BreakdownStyle { Invoice, Till };
 struct RateSum {
     QString rate;
     Amount kdv;
 };
+// The lines read in the order of their rates as numbers ("8" before "18", "20" after it), one line for
+// "8" and "08"; an empty rate is no VAT and reads "0". A rate that is no number comes last as written.
+QVector<RateSum> orderedRates(const QVector<RateSum>& rates);
 QString vatBreakdownText(const QVector<RateSum>& rates, BreakdownStyle style);
 
 // Rewrites `matrahlar` only when the lines carry more than one rate and the text fits the column (a

@@ -338,8 +338,11 @@ void Tfaturaform::duzeltClick()
 
 void Tfaturaform::yazdirClick()
 {
-    if (dm->faturaquery.isOpen() && !dm->faturaquery.isEmpty())
+    if (dm->faturaquery.isOpen() && !dm->faturaquery.isEmpty()) {
+        // Choosing the document rewrote its VAT breakdown after the list was read: print the row as it is now.
+        dm->faturaquery.refresh();
         onizle(QStringLiteral("raporlar/fatura.fr3"));
+    }
 }
 
 void Tfaturaform::listeyiYazdirClick()

@@ -1,3 +1,4 @@
+#include "app/postingsession.h"
 #include "app/reports.h"
 #include "app/tdm.h"
 #include "platform/dialogs.h"
@@ -6,10 +7,13 @@
 #include "platform/report/reportdesigner.h"
 #include "platform/report/reportxml.h"
 #include "platform/report/templatelookup.h"
+#include "postings/amountinwords.h"
+#include "postings/salesdocument.h"
 #include "tests/support/reportfixtures.h"
 #include "tests/support/testdatamodule.h"
 
 #include <QDir>
+#include <QFontMetricsF>
 #include <QFile>
 #include <QFileInfo>
 #include <QGraphicsItem>
@@ -194,7 +198,7 @@ const QList<Case>& cases()
           "Ödeme Şekli Açık Hesaptan", "Mart siparişi", "Stok Kodu Ürün / Hizmet Adı Miktar Birim Birim Fiyat",
           "STK0001 Çay Bardağı İnce Belli 10 ADET 12,50 0 18 22,50 125,00",
           "STK0002 Türk Kahvesi 100 gr 2 PAKET 75,00 0 08 12,00 150,00", "Ara Toplam 275,00", "%18 KDV = 22,50 TL",
-          "%08 KDV = 12,00 TL", "KDV Toplamı 34,50", "Yalnız ÜÇYÜZDOKUZ TL ELLİ KR#", "GENEL TOPLAM 309,50 TL",
+          "%08 KDV = 12,00 TL", "KDV Toplamı 34,50", "GENEL TOPLAM 309,50 TL", "Yalnız ÜÇYÜZDOKUZ TL ELLİ KR#",
           "Sayfa Toplamı 275,00", "Sayfa 1 / 1"},
          {"B-77", "Alış Faturası", "1.000,00"},
          1},
@@ -487,6 +491,69 @@ private slots:
                  QFileInfo(ProgramFolder::file(QStringLiteral("raporlar/") + file)).canonicalFilePath());
         report_.loadFromFile(name);
         QCOMPARE(QFileInfo(report_.fileName()).fileName(), file);
+    }
+
+    // The printed invoice of a document with lines of five VAT rates and one without a rate, its breakdown as
+    // the invoice list writes it: every rate on a line of its own in numeric order, the line without a rate
+    // as no VAT, none of it under the amount in words, and no text on the page larger than its box.
+    void invoiceWithManyRatesPrintsEveryRate()
+    {
+        TestDb& db = data_->db();
+        const QString yazi = QStringLiteral("Yalnız ") + AmountInWords::tutariyaziyacevir(1, 1, Amount::parseTurkish(QStringLiteral("1.383.999,99")));
+        QVERIFY2(yazi.contains(QStringLiteral("ÜÇ")), qPrintable(yazi));   // capitals with dots over them
+        db.exec(QStringLiteral("insert into fatura (id, cari_id, fatura_turu, faturano, faturatarihi, parabirimi, aratoplam, kdv,"
+                               " geneltoplam, iskontotoplam, kapat, silindi, yazi) values (9, 1, 'Satış Faturası', 'A-000200',"
+                               " '05.03.2024', 'TL', 1200000, 183999.99, 1383999.99, 0, 0, 1, :yazi)"),
+                {{"yazi", yazi}});
+        db.exec(QStringLiteral("insert into faturadetay (fatura_id, stok_kodu, urun_adi, fiyat, miktar, birim, iskonto, kdv, kdvtutari,"
+                               " aratoplam) values (9, 'S18', 'Vida', 100, 1, 'ADET', 0, '18', 18, 100),"
+                               " (9, 'S20', 'Somun', 100, 1, 'ADET', 0, '20', 20, 100), (9, 'S8', 'Ekmek', 100, 1, 'ADET', 0, '8', 8, 100),"
+                               " (9, 'S1', 'Un', 100, 1, 'ADET', 0, '1', 1, 100), (9, 'S10', 'Kitap', 100, 1, 'ADET', 0, '10', 183952.99, 100),"
+                               " (9, 'HZM', 'Hizmet', 100, 1, 'ADET', 0, '', 0, 100), (9, 'S18B', 'Pul', 50, 1, 'ADET', 0, '18', 0, 50)"));
+        QVERIFY(SalesDocument::writeVatBreakdown(currentSession(), 9, SalesDocument::BreakdownStyle::Invoice));
+        open(dm->faturaquery, QStringLiteral("select * from fatura where id=9"));
+        open(dm->faturadetayquery, QStringLiteral("select * from faturadetay where fatura_id='9'"));
+        open(dm->cariquery, QStringLiteral("select * from cari where id=1"));
+
+        const QString text = render(QStringLiteral("fatura"), QStringLiteral("rates.pdf"));
+        const QStringList breakdown{"%0 KDV = 0 TL", "%1 KDV = 1 TL", "%8 KDV = 8 TL", "%10 KDV = 183952,99 TL", "%18 KDV = 18 TL",
+                                    "%20 KDV = 20 TL"};
+        const QString missing = missingInOrder(text, breakdown);
+        QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("\"%1\" not found in its place in:\n%2").arg(missing, text)));
+        QVERIFY2(!text.contains(QStringLiteral("% KDV =")), qPrintable(text));
+
+        report_.loadFromFile(QStringLiteral("fatura"));
+        const RenderedReport pages = report_.prepareReport();
+        QCOMPARE(pages.size(), 1);
+        QRectF breakdownBox, wordsBox;
+        QStringList cut;
+        QImage device(10, 10, QImage::Format_RGB32);
+        device.setDotsPerMeterX(300 / 0.0254);
+        device.setDotsPerMeterY(300 / 0.0254);
+        const double pxPerMm = 300 / 25.4;
+        for (const RenderedItem& item : pages.first().items) {
+            if (item.kind != RenderedItem::Kind::Text || item.text.isEmpty())
+                continue;
+            if (item.text.startsWith(QStringLiteral("%0 KDV")))
+                breakdownBox = item.rect;
+            if (item.text == yazi)
+                wordsBox = item.rect;
+            QFont font(item.font.family);
+            font.setPointSizeF(item.font.size);
+            font.setBold(item.font.bold);
+            font.setItalic(item.font.italic);
+            const QFontMetricsF metrics(font, &device);
+            const double width = (item.rect.width() - 1) * pxPerMm;   // the painter's text padding
+            const QRectF needs = metrics.boundingRect(QRectF(0, 0, width, 1e6), item.wordWrap ? Qt::TextWordWrap : 0, item.text);
+            if (needs.height() > item.rect.height() * pxPerMm + 0.5 || needs.width() > width + 0.5)
+                cut << QStringLiteral("%1 (%2 x %3 mm)").arg(item.text).arg(needs.width() / pxPerMm).arg(needs.height() / pxPerMm);
+        }
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+        QVERIFY(breakdownBox.isValid() && wordsBox.isValid());
+        QVERIFY2(!breakdownBox.intersects(wordsBox), "the breakdown runs under the amount in words");
+
+        db.exec(QStringLiteral("delete from faturadetay where fatura_id=9"));
+        db.exec(QStringLiteral("delete from fatura where id=9"));
     }
 
     // "Fatura Dizaynı": the technician moves the document kind and retypes a heading on the shipped

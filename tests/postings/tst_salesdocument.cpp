@@ -526,7 +526,36 @@ private slots:
         QVERIFY(writeVatBreakdown(session_, fatura_, BreakdownStyle::Invoice));
         QCOMPARE(scalar(QStringLiteral("select matrahlar from fatura")).toString(), QStringLiteral("%08 KDV = 8,5 TL\n%18 KDV = 36 TL"));
         QVERIFY(writeVatBreakdown(session_, fatura_, {{"18", a("36")}, {"08", a("8,5")}}, BreakdownStyle::Till));
-        QCOMPARE(scalar(QStringLiteral("select matrahlar from fatura")).toString(), QStringLiteral("18 KDV = 36\n08 KDV = 8,5"));
+        QCOMPARE(scalar(QStringLiteral("select matrahlar from fatura")).toString(), QStringLiteral("08 KDV = 8,5\n18 KDV = 36"));
+    }
+
+    // The breakdown reads by rate as a number, one line a rate, an empty rate as no VAT ("0").
+    void vatBreakdownOrder_data()
+    {
+        QTest::addColumn<QStringList>("rates");   // rate=sum, as the lines group them (text order)
+        QTest::addColumn<QString>("invoice");
+        QTest::addColumn<QString>("till");
+        QTest::newRow("text order") << QStringList{"18=36", "20=40", "8=8"} << "%8 KDV = 8 TL\n%18 KDV = 36 TL\n%20 KDV = 40 TL"
+                                    << "8 KDV = 8\n18 KDV = 36\n20 KDV = 40";
+        QTest::newRow("no rate") << QStringList{"=0", "18=36"} << "%0 KDV = 0 TL\n%18 KDV = 36 TL" << "0 KDV = 0\n18 KDV = 36";
+        QTest::newRow("no rate and 0") << QStringList{"=0", "0=0", "10=1,5"} << "%0 KDV = 0 TL\n%10 KDV = 1,5 TL"
+                                       << "0 KDV = 0\n10 KDV = 1,5";
+        QTest::newRow("8 and 08 are one rate") << QStringList{"08=8,5", "1=1", "8=1,25"} << "%1 KDV = 1 TL\n%08 KDV = 9,75 TL"
+                                               << "1 KDV = 1\n08 KDV = 9,75";
+        QTest::newRow("a text that is no rate, last") << QStringList{"x=2", "20=4"} << "%20 KDV = 4 TL\n%x KDV = 2 TL"
+                                                      << "20 KDV = 4\nx KDV = 2";
+    }
+
+    void vatBreakdownOrder()
+    {
+        QFETCH(QStringList, rates);
+        QFETCH(QString, invoice);
+        QFETCH(QString, till);
+        QVector<RateSum> sums;
+        for (const QString& r : rates)
+            sums.append({r.section(QLatin1Char('='), 0, 0), a(r.section(QLatin1Char('='), 1))});
+        QCOMPARE(vatBreakdownText(sums, BreakdownStyle::Invoice), invoice);
+        QCOMPARE(vatBreakdownText(sums, BreakdownStyle::Till), till);
     }
 
     void withholding()

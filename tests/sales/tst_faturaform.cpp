@@ -347,7 +347,7 @@ private slots:
                  (QStringList{"Vida", "Kitap", "Somun"}));
         QCOMPARE(column(control<QTableView>(*form, "detayGrid"), QStringLiteral("Miktarı")), (QStringList{"2,5", "8", "1.250"}));
         QCOMPARE(scalar(QStringLiteral("select matrahlar from fatura where faturano='S1'")).toString(),
-                 QStringLiteral("%18 KDV = 19,5 TL\n%8 KDV = 0,8 TL"));
+                 QStringLiteral("%8 KDV = 0,8 TL\n%18 KDV = 19,5 TL"));
         QVERIFY(!control<QAction>(*form, "duzeltAction")->isEnabled());   // confirmed documents only
 
         emit liste(*form)->doubleClicked(liste(*form)->currentIndex());
@@ -490,7 +490,9 @@ private slots:
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("templateName");
         QTest::addColumn<QStringList>("printed");
-        QTest::newRow("document") << "yazdirButton" << "fatura.fr3" << QStringList{"Ali'nin Usta", "Alış Faturası", "A1", "Çivi"};
+        // The breakdown as choosing the document wrote it, rates in numeric order.
+        QTest::newRow("document") << "yazdirButton" << "fatura.fr3"
+                                  << QStringList{"Ali'nin Usta", "Alış Faturası", "A1", "Çivi", "%8 KDV = 4 TL\n%18 KDV = 36 TL"};
         QTest::newRow("list") << "listeyiYazdirButton" << "faturalar.fr3" << QStringList{"H1", "I1", "A1", "S1"};
     }
 
@@ -500,7 +502,8 @@ private slots:
         QFETCH(QString, button);
         QFETCH(QString, templateName);
         QFETCH(QStringList, printed);
-        db().exec(QStringLiteral("insert into faturadetay (fatura_id, urun_adi, kdv, kdvtutari, aratoplam) values (:a, 'Çivi', '18', 36, 200)"),
+        db().exec(QStringLiteral("insert into faturadetay (fatura_id, urun_adi, kdv, kdvtutari, aratoplam) values (:a, 'Çivi', '18', 36, 200),"
+                                 " (:a, 'Ekmek', '8', 4, 50)"),
                   {{"a", belgeler_["A1"]}});
         std::optional<ShippedTemplate> sablon(std::in_place, templateName);
         QVERIFY(sablon->ok());

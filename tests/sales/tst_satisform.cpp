@@ -328,7 +328,7 @@ private slots:
         lineEditorAdds(QStringLiteral(""), QStringLiteral("8"), QStringLiteral("8.5"), QStringLiteral("100"));
         db().exec(QStringLiteral("update fatura set tevkifat=50"));
         control<QPushButton>(*form, "ekleButton")->click();
-        QCOMPARE(scalar(QStringLiteral("select matrahlar from fatura")).toString(), QStringLiteral("%18 KDV = 36 TL\n%8 KDV = 8,5 TL"));
+        QCOMPARE(scalar(QStringLiteral("select matrahlar from fatura")).toString(), QStringLiteral("%8 KDV = 8,5 TL\n%18 KDV = 36 TL"));
         QCOMPARE(label(*form, "araToplamLabel"), QStringLiteral("300,00"));
         QCOMPARE(label(*form, "kdvLabel"), QStringLiteral("44,50"));
         QCOMPARE(label(*form, "tevkifEdilenLabel"), QStringLiteral("22,25"));
