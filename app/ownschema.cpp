@@ -30,6 +30,17 @@ const LiveCode LiveCodes[] = {
      "ux_stokkartlar_canli_stok_kodu", "Stok kodu"},
 };
 
+// Columns of our own beside the documented ones; the previous release leaves them Null.
+struct OwnColumn {
+    const char* table;
+    const char* column;
+    const char* definition;
+};
+const OwnColumn OwnColumns[] = {
+    // The workstation whose till made the document, so each till keeps an open draft of its own.
+    {"fatura", "istasyon", "istasyon VARCHAR(64) DEFAULT NULL"},
+};
+
 // The hot paths' look-ups: the till's (a card by any of its barcodes), the invoice list's (customer and
 // kind, kind alone, a document's lines), the running balance's (a customer's movements).
 struct Index {
@@ -92,6 +103,10 @@ Catalogue present(const QSqlDatabase& db)
         codeColumns << QString::fromLatin1(c.column);
         indexTables << QString::fromLatin1(c.table);
         indexNames << QString::fromLatin1(c.key);
+    }
+    for (const OwnColumn& c : OwnColumns) {
+        codeTables << QString::fromLatin1(c.table);
+        codeColumns << QString::fromLatin1(c.column);
     }
     for (const Index& i : Indexes) {
         indexTables << QString::fromLatin1(i.table);
@@ -211,6 +226,12 @@ OwnSchema::Outcome OwnSchema::ensure(const QSqlDatabase& db)
                   QStringLiteral("ALTER TABLE %1 ADD UNIQUE KEY IF NOT EXISTS %2 (%3)").arg(table, QLatin1String(c.key), QLatin1String(c.column)),
                   &key))
             out.shared += sharedCodes(db, c);
+    }
+    for (const OwnColumn& c : OwnColumns) {
+        const QString table = QString::fromLatin1(c.table);
+        if (!there.contains(entry("c", table, QString::fromLatin1(c.column))))
+            columnsChanged |= make(table + QLatin1Char('.') + QLatin1String(c.column),
+                                   QStringLiteral("ALTER TABLE %1 ADD COLUMN IF NOT EXISTS %2").arg(table, QLatin1String(c.definition)));
     }
     for (const ColumnType& t : ColumnTypes) {
         const QString table = QString::fromLatin1(t.table);

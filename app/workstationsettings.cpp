@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
+#include <QSysInfo>
 #include <stdexcept>
 
 namespace {
@@ -54,6 +55,8 @@ const Setting Settings[] = {
     {"Program", "aktifkasa", none},
     {"Program", "aktifbanka", none},
     {"Program", "hizlisatisyazdir", none},
+    // The till's own name, which keys its open draft; each PC of a shop has a host name of its own.
+    {"Program", "istasyon", [] { return QSysInfo::machineHostName(); }},
     {"Program", "tservissms", none},
     {"Program", "smsfirmasi", [] { return QStringLiteral("1"); }},
     {"Program", "onlineodeme", [] { return QStringLiteral("0"); }},

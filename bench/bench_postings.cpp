@@ -548,6 +548,7 @@ const int QuickSaleLines = 20;
 struct QuickDraft {
     qint64 id = 0;
     qint64 lastMovement = 0, lastCash = 0, lastBank = 0;   // before the payment, for the untimed undo
+    QVector<QuickSaleShownLine> shown;                       // the lines as the till showed them
 };
 
 void seedQuickDraft(const Statements& st, QuickDraft& d, qint64 stocks, QRandomGenerator& rnd, qint64 customer)
@@ -566,6 +567,7 @@ void seedQuickDraft(const Statements& st, QuickDraft& d, qint64 stocks, QRandomG
     d.lastMovement = st.scalar({QStringLiteral("select coalesce(max(id), 0) from carihareketler")}).toLongLong();
     d.lastCash = st.scalar({QStringLiteral("select coalesce(max(id), 0) from kasa")}).toLongLong();
     d.lastBank = st.scalar({QStringLiteral("select coalesce(max(id), 0) from bankahareketleri")}).toLongLong();
+    d.shown = quickSaleLinesOf(st, d.id);
 }
 
 void undoQuickSale(const Statements& st, const QuickDraft& d)
@@ -596,6 +598,7 @@ QuickSaleSettlement settlementOf(const QuickDraft& d, qint64 customer, const QVa
     p.cashBoxId = cashBox;
     p.card = Amount::fromUnits(500000);    // 50
     p.bankId = bank;
+    p.shownLines = d.shown;
     return p;
 }
 

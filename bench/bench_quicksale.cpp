@@ -13,6 +13,7 @@
 #include "postings/quicksalepayment.h"
 #include "postings/salesdocument.h"
 #include "postings/session.h"
+#include "postings/statements.h"
 #include "sales/hizlisatisform.h"
 #include "tests/support/companyfixture.h"
 
@@ -243,6 +244,7 @@ int main(int argc, char** argv)
             p.card = Amount::parseTurkish(QStringLiteral("500"));
             p.cashBoxId = 1;
             p.bankId = 1;
+            p.shownLines = quickSaleLinesOf(Statements(s), p.draftId);
             QElapsedTimer t;
             t.start();
             {

@@ -4,6 +4,7 @@
 #include "postings/session.h"
 #include "postings/statements.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -54,6 +55,22 @@ void lockDraft(const Statements& st, const QuickSaleSettlement& p)
                               {{QStringLiteral("id"), p.draftId}, {QStringLiteral("ft"), QStringLiteral("Hızlı Satış")}});
     if (!row)
         throw PostingRefused(quickSaleAlreadyPostedMessage());
+}
+
+QVector<QuickSaleShownLine> shown(const Records& lines)
+{
+    QVector<QuickSaleShownLine> out;
+    out.reserve(lines.size());
+    for (const Record& l : lines)
+        out.append(QuickSaleShownLine::of([&l](const QString& c) { return l.value(c); }));
+    return out;
+}
+
+// Compared in id order: the grid keeps the order the server gave, the payment reads by id.
+QVector<QuickSaleShownLine> byId(QVector<QuickSaleShownLine> lines)
+{
+    std::sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
+    return lines;
 }
 
 MoneyRules::QuickSaleTotals totalsOf(const Records& lines)
@@ -118,12 +135,46 @@ QString quickSaleAlreadyPostedMessage()
     return QStringLiteral("Bu hızlı satış daha önce tamamlanmıştır.");
 }
 
+QString quickSaleLinesChangedMessage()
+{
+    return QStringLiteral("Bu satışın ürün listesi ekranda görünenden farklı; liste başka bir yerden değiştirilmiş. Ödeme "
+                          "kaydedilmedi. Liste yenilendi, lütfen ürünleri ve toplamı kontrol edip ödemeyi yeniden alınız.");
+}
+
+QuickSaleShownLine QuickSaleShownLine::of(const std::function<QVariant(const QString&)>& column)
+{
+    const auto amount = [&](const char* name) -> std::optional<Amount> {
+        const QVariant v = column(QString::fromLatin1(name));
+        if (v.isNull())
+            return std::nullopt;
+        return Amount::fromVariant(v);
+    };
+    QuickSaleShownLine l;
+    l.id = column(QStringLiteral("id")).toLongLong();
+    l.stokKodu = column(QStringLiteral("stok_kodu")).toString();
+    l.miktar = amount("miktar");
+    l.sadet = amount("sadet");
+    l.fiyat = amount("fiyat");
+    l.aratoplam = amount("aratoplam");
+    l.kdvtutari = amount("kdvtutari");
+    return l;
+}
+
+QVector<QuickSaleShownLine> quickSaleLinesOf(const Statements& st, qint64 draftId)
+{
+    return shown(Ledgers::documentLines(st, draftId));
+}
+
 QuickSalePosted postQuickSalePayment(const Session& s, const QuickSaleSettlement& p)
 {
     const Statements st(s);
     Ledgers::lockCustomer(s, p.customerId);
     lockDraft(st, p);
     const Records lines = Ledgers::documentLines(st, p.draftId);
+    // Only what the cashier saw and took payment for: a line added, removed or changed since (at
+    // another workstation on this draft) refuses the payment rather than booking what nobody showed.
+    if (byId(shown(lines)) != byId(p.shownLines))
+        throw PostingRefused(quickSaleLinesChangedMessage());
     QuickSalePosted posted;
     posted.totals = totalsOf(lines);
     const Amount total = posted.totals.toplam;   // T

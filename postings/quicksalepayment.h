@@ -6,12 +6,27 @@
 
 #include <QString>
 #include <QVariant>
+#include <QVector>
+#include <functional>
+#include <optional>
 
 struct Session;
+class Statements;
+
+// A line of the draft as the till showed it when the payment was asked for: what the payment books of
+// it. Null columns stay Null (nullopt).
+struct QuickSaleShownLine {
+    qint64 id = 0;
+    QString stokKodu;
+    std::optional<Amount> miktar, sadet, fiyat, aratoplam, kdvtutari;
+    bool operator==(const QuickSaleShownLine&) const = default;
+    // From a line's columns by name (a grid's row or a row read back), by the one rule both sides use.
+    static QuickSaleShownLine of(const std::function<QVariant(const QString&)>& column);
+};
 
 // The settlement of the open quick-sale draft, as the payment screen read and checked it: what the user
-// chose, never the lines or the totals on display. The posting reads those itself under the draft's lock,
-// so a line added at another till after the screen opened is paid, moved out of stock and booked too.
+// chose and the lines the till showed. The posting reads the lines again under the draft's lock and books
+// them only when they are still the lines shown, so a line the cashier never saw is never paid for.
 struct QuickSaleSettlement {
     qint64 draftId = 0;            // F
     QVariant customerId;
@@ -25,6 +40,7 @@ struct QuickSaleSettlement {
     Amount card;
     QVariant bankId;
     bool changeToAccount = false;  // "Para Üstünü Cari Hareketine Aktar"
+    QVector<QuickSaleShownLine> shownLines;
 };
 
 // What the payment booked: the draft's totals as shown (T is `totals.toplam`) and how it was paid.
@@ -37,10 +53,15 @@ struct QuickSalePosted {
 // their cash and bank rows, the change, the stock decrease of every line and the closed header (on
 // account: the one movement, the header, the stock), in that order. The customer, then the draft, is locked first and its
 // lines and total read under the lock: one that is no longer an open quick-sale draft (paid at another
-// till, or by a press before) is refused with nothing written. Every amount booked has the two decimals
+// till, or by a press before), or whose lines are no longer those shown, is refused with nothing written. Every amount booked has the two decimals
 // shown; the cash row holds the cash the drawer keeps: the amount received less the change handed back,
 // or all of it when the change is credited to the customer's account.
 QuickSalePosted postQuickSalePayment(const Session& s, const QuickSaleSettlement& p);
 
 // "Bu hızlı satış daha önce tamamlanmıştır."
 QString quickSaleAlreadyPostedMessage();
+// The refusal when the draft's lines are no longer those the till showed.
+QString quickSaleLinesChangedMessage();
+
+// The draft's lines as they stand, in the form a caller passes on once it has shown them.
+QVector<QuickSaleShownLine> quickSaleLinesOf(const Statements& st, qint64 draftId);

@@ -84,13 +84,30 @@ qint64 openDraft(const Session& s, const DraftRequest& r)
         search << QStringLiteral(" and id= :fid");
         values.insert(QStringLiteral("fid"), r.documentId);
     }
-    search << QStringLiteral(" and  Fatura_turu=:ft") << QStringLiteral(" and  kapat=1") << QStringLiteral(" order by id limit 1 for update");
+    search << QStringLiteral(" and  Fatura_turu=:ft") << QStringLiteral(" and  kapat=1");
+    if (!r.till.isEmpty()) {
+        search << QStringLiteral(" and istasyon=:till");
+        values.insert(QStringLiteral("till"), r.till);
+    }
+    search << QStringLiteral(" order by id limit 1 for update");
     const auto find = [&] {
         const auto row = st.first(search, values);
         return row ? row->integer(QStringLiteral("id")) : qint64(0);
     };
     if (const qint64 id = find(); id > 0 || !r.create)
         return id;
+    if (!r.till.isEmpty()) {
+        // A draft no till owns (the previous release's, or one from before tills had drafts of their
+        // own) becomes this till's, lines and all.
+        const auto keyless = st.first({QStringLiteral("select id from fatura where cari_id= :id and Fatura_turu=:ft and kapat=1"
+                                                      " and istasyon is null order by id limit 1 for update")},
+                                      {{QStringLiteral("id"), r.customerId}, {QStringLiteral("ft"), r.kind}});
+        if (keyless) {
+            st.exec({QStringLiteral("update fatura set istasyon=:till where id=:fid")},
+                    {{QStringLiteral("till"), r.till}, {QStringLiteral("fid"), keyless->integer(QStringLiteral("id"))}});
+            return find();
+        }
+    }
 
     QString columns = QStringLiteral("insert into fatura (cari_id,faturatarihi,sevktarihi,");
     QString placeholders = QStringLiteral(":cari,:tarih,:sevk,");
@@ -107,6 +124,11 @@ qint64 openDraft(const Session& s, const DraftRequest& r)
         columns += QStringLiteral("parabirimi,");
         placeholders += QStringLiteral(":para,");
         insert.insert(QStringLiteral("para"), boundText(*r.parabirimi));
+    }
+    if (!r.till.isEmpty()) {
+        columns += QStringLiteral("istasyon,");
+        placeholders += QStringLiteral(":till,");
+        insert.insert(QStringLiteral("till"), r.till);
     }
     st.exec({columns, QStringLiteral("aratoplam,kdv,geneltoplam,odemesekli,"),
              QStringLiteral("Fatura_Turu) Values(") + placeholders + QStringLiteral(":sifir,:sifir,:sifir,:odeme,:tur)")},

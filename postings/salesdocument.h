@@ -31,12 +31,18 @@ struct DraftRequest {
     QString zero = QStringLiteral("0.00");   // aratoplam, kdv and geneltoplam of the new header
     QString odemesekli;
     QString date;                      // faturatarihi and sevktarihi, "dd.MM.yyyy"; empty: the session's day
+    // The till's workstation name: the draft is that till's own (`istasyon`), so two tills selling to
+    // one customer never share a draft. Empty: the customer's one draft of the kind, whoever made it.
+    QString till;
 };
 
 // The customer's open draft of the kind, inserted when there is none and `create` is set; 0 when there
 // is none (or the inserted header is no open draft, as with a `kapat` column without its default). The
 // customer's row is locked first, so two workstations opening the same customer's draft at once wait for
-// each other and find one draft.
+// each other and find one draft. A till finds its own draft; when it has none it takes over the
+// customer's oldest open draft of the kind that no till owns (one the previous release made), so a sale
+// left unfinished there is not lost, and otherwise makes one. Another till's draft it never takes: that
+// one stays open, with its lines, for that till to find again.
 qint64 openDraft(const Session& s, const DraftRequest& r);
 
 // The till's draft made into a document of another kind ("Satış Faturası", "Alış Faturası", "İrsaliye"),

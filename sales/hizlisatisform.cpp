@@ -57,6 +57,13 @@ QString toplamMetni(const Amount& a)
     return a.toTurkish() + QStringLiteral("TL");
 }
 
+// The workstation's name, which keys the till's own draft: the INI's, else the host name.
+QString istasyon()
+{
+    const QString ad = WorkstationSettings().read(QStringLiteral("Program"), QStringLiteral("istasyon")).trimmed();
+    return (ad.isEmpty() ? WorkstationSettings::fallback(QStringLiteral("Program"), QStringLiteral("istasyon")) : ad).left(64);
+}
+
 // The quantity box's text as the whole number it must be.
 int tamSayi(const QString& text)
 {
@@ -200,6 +207,7 @@ void Thizlisatisform::kontrol()
     r.customerId = cariid;
     r.kind = HizliSatis;
     r.odemesekli = QStringLiteral("Nakit");
+    r.till = istasyon();
     const Session s = currentSession();
     {
         Transaction t(s.connectionName);
@@ -598,11 +606,27 @@ void Thizlisatisform::donustur(int tur)
     kontrol();
 }
 
+QVector<QuickSaleShownLine> Thizlisatisform::gosterilenSatirlar() const
+{
+    const Dataset& d = dm->hizlisatis;
+    QVector<QuickSaleShownLine> satirlar;
+    for (int i = 0; d.isOpen() && i < d.recordCount(); ++i)
+        satirlar.append(QuickSaleShownLine::of([&d, i](const QString& alan) {
+            const int f = d.fieldIndex(alan);
+            return f >= 0 ? d.valueAt(i, f) : QVariant();
+        }));
+    return satirlar;
+}
+
 void Thizlisatisform::odemeyeGec(int odemetipi)
 {
     GridLink* link = GridLink::of(ui->hizlisatisGrid);
     if (link && !link->postPendingEdit())
         return;
+    // The lines as stored, not as a grid edit left them in memory: the payment screen shows their total
+    // and the payment books exactly these.
+    if (acikfaturaid != 0)
+        satirlariYukle();
     if (!dm->hizlisatis.isOpen() || dm->hizlisatis.isEmpty()) {
         Dialogs::message(QStringLiteral("Lütfen hızlı satışı tamamlamak için ürün ekleyiniz."));
         return;
@@ -613,6 +637,7 @@ void Thizlisatisform::odemeyeGec(int odemetipi)
     odeme.cariid = dm->hcari.value(QStringLiteral("id")).toString();
     odeme.faturaid = QString::number(acikfaturaid);
     odeme.toplamtutar = hizlitoplam;
+    odeme.satirlar = gosterilenSatirlar();
     odeme.odemetipi = odemetipi;
     odeme.dolarKuru = anaekranform ? anaekranform->dolarsatis : QStringLiteral("0,0");
     odeme.euroKuru = anaekranform ? anaekranform->eurosatis : QStringLiteral("0,0");

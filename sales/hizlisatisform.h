@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/amount.h"
+#include "postings/quicksalepayment.h"
 #include "postings/salesdocument.h"
 
 #include <QDialog>
@@ -67,6 +68,7 @@ private:
     bool matrahBekliyor_ = false;
     void tusaBas(const QString& tus);
     void odemeButonlari(bool acik);
+    QVector<QuickSaleShownLine> gosterilenSatirlar() const;   // the grid's lines as the payment checks them
 
     std::unique_ptr<Ui::Thizlisatisform> ui;
     QTimer* saat = nullptr;

@@ -284,6 +284,7 @@ bool Thizlisatisodemeform::islemYap(bool acikHesap)
     p.customerId = cariid.toLongLong();
     p.onAccount = acikHesap;
     p.changeToAccount = ui->paraUstuCheck->isChecked();
+    p.shownLines = satirlar;
 
     const auto c = companyStatements().first({QStringLiteral("Select cari_adi, cari_soyadi from cari where id=:id")},
                                              {{QStringLiteral("id"), p.customerId}});
@@ -329,7 +330,8 @@ bool Thizlisatisodemeform::islemYap(bool acikHesap)
     try {
         postInTransaction([&](const Session& s) { postQuickSalePayment(s, p); });
     } catch (const PostingRefused& e) {
-        // Paid already, here or at another till: the quick sale moves on to a fresh draft.
+        // Paid already, here or at another till, or the lines changed since they were shown: the quick
+        // sale moves on to a fresh draft or shows the draft's lines as they now are.
         islendi = true;
         Dialogs::message(e.text());
         if (sonra)

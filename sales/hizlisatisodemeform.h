@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/amount.h"
+#include "postings/quicksalepayment.h"
 
 #include <QDialog>
 #include <QString>
@@ -28,6 +29,7 @@ public:
     QString cariid;
     QString faturaid;
     Amount toplamtutar;          // T as the quick sale shows it; the posting reads the draft's own
+    QVector<QuickSaleShownLine> satirlar;   // the lines the quick sale showed: the payment books only these
     int odemetipi = 0;           // 0 the user works the screen, 1 all cash, 2 all by card, 3 all on account
     QString dolarKuru, euroKuru; // the day's selling rates as texts; "0,0" when they cannot be read
     std::function<void()> sonra;          // the quick sale's `kontrol`, after a posting

@@ -573,6 +573,8 @@ CREATE TABLE fatura (
   kapat INT(11) NOT NULL DEFAULT 1,
   silindi INT(11) NOT NULL DEFAULT 0,
   yazi VARCHAR(500) DEFAULT NULL,
+  -- The workstation whose till made the document: each till keeps an open draft of its own.
+  istasyon VARCHAR(64) DEFAULT NULL,
   KEY idx_fatura_cari_tur_kapat (cari_id, fatura_turu, kapat),
   KEY idx_fatura_tur_kapat_silindi (fatura_turu, kapat, silindi),
   KEY idx_fatura_kapat_silindi (kapat, silindi)

@@ -72,7 +72,7 @@ const char* const documentedColumns[] = {
     "fatura.aciklama", "fatura.aratoplam", "fatura.beyanedilen", "fatura.cari_id", "fatura.fatura_turu",
     "fatura.faturano", "fatura.faturatarihi", "fatura.geneltoplam", "fatura.id", "fatura.iskontotoplam",
     "fatura.kapat", "fatura.kdv", "fatura.matrahlar", "fatura.odemesekli", "fatura.parabirimi",
-    "fatura.sevktarihi", "fatura.silindi", "fatura.tevkifat", "fatura.tevkifatoran", "fatura.tevkifedilen",
+    "fatura.istasyon", "fatura.sevktarihi", "fatura.silindi", "fatura.tevkifat", "fatura.tevkifatoran", "fatura.tevkifedilen",
     "fatura.yazi",
     "faturadetay.aratoplam", "faturadetay.birim", "faturadetay.depo", "faturadetay.fatura_id",
     "faturadetay.fiyat", "faturadetay.hizmetbitis", "faturadetay.id", "faturadetay.iskonto",
@@ -496,6 +496,28 @@ private slots:
         QCOMPARE(type(), QStringLiteral("decimal(15,3)"));
         db.exec(QStringLiteral("update stokkartlar set adet=adet-2.5"));
         QCOMPARE(db.scalar(QStringLiteral("select adet from stokkartlar")).toString(), QStringLiteral("97.500"));
+    }
+
+    // The till's workstation column: in the template, and added by the start's check to a database of the
+    // previous release, whose documents keep no till (Null).
+    void tillColumnInTemplateAndStartCheck()
+    {
+        TestDb db(QStringLiteral("tpl"));
+        QVERIFY2(db.ok(), qPrintable(db.error()));
+        QSqlDatabase c = db.connect(db.name());
+        const auto definition = [&] {
+            return rows(c, QStringLiteral("select column_type, is_nullable, column_default from information_schema.columns"
+                                          " where table_schema=:db and table_name='fatura' and column_name='istasyon'"),
+                        db.name());
+        };
+        const QStringList inTemplate = definition();
+        QCOMPARE(inTemplate, QStringList{QStringLiteral("varchar(64)|YES|NULL")});
+        QVERIFY(!OwnSchema::ensure(c).made.contains(QStringLiteral("fatura.istasyon")));
+        db.exec(QStringLiteral("alter table fatura drop column istasyon"));
+        db.exec(QStringLiteral("insert into fatura (cari_id, fatura_turu) values (1, 'Hızlı Satış')"));
+        QVERIFY(OwnSchema::ensure(c).made.contains(QStringLiteral("fatura.istasyon")));
+        QCOMPARE(definition(), inTemplate);
+        QVERIFY(db.scalar(QStringLiteral("select istasyon from fatura")).isNull());
     }
 
     // The customers' totals and their triggers: the start's check leaves the template's as they are,

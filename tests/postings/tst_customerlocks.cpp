@@ -4,6 +4,7 @@
 #include "postings/excelimport.h"
 #include "postings/quicksalepayment.h"
 #include "postings/session.h"
+#include "postings/statements.h"
 #include "tests/support/postingfixture.h"
 #include "tests/support/testdb.h"
 
@@ -41,6 +42,7 @@ class CustomerLocksTest : public QObject {
         p.cashGiven = true;
         p.cash = a(QStringLiteral("100"));
         p.cashBoxId = 1;
+        p.shownLines = quickSaleLinesOf(Statements(s), draft);   // the till showed the draft as it stands
         postQuickSalePayment(s, p);
     }
 

@@ -1,7 +1,9 @@
 #include "platform/dberror.h"
 #include "platform/transaction.h"
 #include "postings/quicksalepayment.h"
+#include "postings/salesdocument.h"
 #include "postings/session.h"
+#include "postings/statements.h"
 #include "tests/support/postingfixture.h"
 #include "tests/support/testdb.h"
 
@@ -49,10 +51,12 @@ class QuickSalePaymentTest : public QObject {
         return f;
     }
 
-    QuickSaleSettlement settlement(qint64 draft)
+    // The settlement of a till that shows the draft's lines as they stand now (read on `s`'s connection).
+    QuickSaleSettlement settlement(qint64 draft, const Session* s = nullptr)
     {
         QuickSaleSettlement p;
         p.draftId = draft;
+        p.shownLines = quickSaleLinesOf(Statements(s ? *s : session_), draft);
         p.customerId = cari_;
         p.customerName = QStringLiteral("Ali Veli");
         p.cashBoxId = 2;
@@ -278,28 +282,143 @@ private slots:
                  QList<QStringList>{{row}});
     }
 
-    // Two tills share the walk-in customer's draft: a line the other till adds after this till's payment
-    // screen opened is read under the lock, so it is paid, leaves the stock and is in the header's total.
-    void lineAddedAtAnotherTillIsPaid()
+    // The payment books the lines the till showed and nothing else: a line added, removed or changed on
+    // the draft after the till showed it (another workstation on the same draft) refuses the payment with
+    // nothing written, and the draft stays open with its lines for the till to show again.
+    void booksOnlyTheLinesShown_data()
     {
+        QTest::addColumn<QString>("meanwhile");   // run on the draft (:f) after the till showed it; empty: nothing
+        QTest::newRow("nothing changed") << "";
+        QTest::newRow("a line added at another workstation")
+            << "insert into faturadetay (fatura_id, stok_kodu, miktar, sadet, temelmiktar, fiyat, birim, aratoplam, kdvtutari)"
+               " values (:f, 'S2', 3, 3, 1, 10, 'Adet', 25.4237, 4.5763)";
+        QTest::newRow("the shown line removed") << "delete from faturadetay where fatura_id=:f";
+        QTest::newRow("the shown line merged up by a scan")
+            << "update faturadetay set miktar=3, sadet=36, aratoplam=135 where fatura_id=:f";
+        QTest::newRow("the shown line's price changed, its total not") << "update faturadetay set fiyat=44 where fatura_id=:f";
+        QTest::newRow("the shown line's VAT changed") << "update faturadetay set kdvtutari=0.01 where fatura_id=:f";
+    }
+    void booksOnlyTheLinesShown()
+    {
+        QFETCH(QString, meanwhile);
         const qint64 f = draftOf90();
-        QuickSaleSettlement p = settlement(f);   // the screen opened on the one line of 90
+        QuickSaleSettlement p = settlement(f);   // the till showed the one line of 90
         p.cashGiven = true;
         p.cash = a(QStringLiteral("90"));
-        // The other till, on its own connection, before this till's payment takes the lock.
-        addLine(f, QStringLiteral("S2"), QStringLiteral("3"), QStringLiteral("3"), QStringLiteral("10"), QStringLiteral("Adet"),
-                QStringLiteral("25.4237"), QStringLiteral("4.5763"));
-        post(p);
-
+        if (!meanwhile.isEmpty())
+            db_->exec(meanwhile, {{"f", f}});
+        const QList<QStringList> linesBefore = rows(QStringLiteral("select id, miktar, sadet, fiyat, aratoplam, kdvtutari from faturadetay order by id"));
+        if (meanwhile.isEmpty()) {
+            post(p);
+            QCOMPARE(rows(QStringLiteral("select odemesekli, borc, alacak, toplam from carihareketler order by id")),
+                     (QList<QStringList>{{"Açık Hesaptan", "90.0000", "0.0000", "90.0000"}, {"Nakit", "0.0000", "90.0000", "0.0000"}}));
+            QCOMPARE(db_->scalar(QStringLiteral("select adet from stokkartlar where stok_kodu='S1'")).toDouble(), 76.0);
+            return;
+        }
+        try {
+            post(p);
+            QFAIL("posted");
+        } catch (const PostingRefused& e) {
+            QCOMPARE(e.text(), QStringLiteral("Bu satışın ürün listesi ekranda görünenden farklı; liste başka bir yerden değiştirilmiş. Ödeme "
+                                              "kaydedilmedi. Liste yenilendi, lütfen ürünleri ve toplamı kontrol edip ödemeyi yeniden alınız."));
+        }
+        for (const char* t : {"carihareketler", "kasa", "bankahareketleri", "stokhareketleri"})
+            QCOMPARE(count(QString::fromLatin1(t)), 0);
         QCOMPARE(rows(QStringLiteral("select stok_kodu, adet from stokkartlar order by id")),
-                 (QList<QStringList>{{"S1", "76.000"}, {"S2", "47.000"}}));
-        QCOMPARE(rows(QStringLiteral("select stok_id, stokadet from stokhareketleri order by id")),
-                 (QList<QStringList>{{"1", "24.000"}, {"2", "3.000"}}));
-        QCOMPARE(rows(QStringLiteral("select aratoplam, kdv, geneltoplam from fatura")),
-                 (QList<QStringList>{{"115.42", "4.5800", "120.0000"}}));
-        // The sale is debited in full; what the cash did not cover stays on the customer's account.
-        QCOMPARE(rows(QStringLiteral("select odemesekli, borc, alacak, toplam from carihareketler order by id")),
-                 (QList<QStringList>{{"Açık Hesaptan", "120.0000", "0.0000", "120.0000"}, {"Nakit", "0.0000", "90.0000", "30.0000"}}));
+                 (QList<QStringList>{{"S1", "100.000"}, {"S2", "50.000"}}));
+        QCOMPARE(rows(QStringLiteral("select kapat, fatura_turu from fatura")), (QList<QStringList>{{"1", "Hızlı Satış"}}));
+        QCOMPARE(rows(QStringLiteral("select id, miktar, sadet, fiyat, aratoplam, kdvtutari from faturadetay order by id")), linesBefore);
+
+        // Shown again as they now are, the lines are paid.
+        p = settlement(f);
+        post(p);
+        QCOMPARE(rows(QStringLiteral("select kapat from fatura")), (QList<QStringList>{{"0"}}));
+    }
+
+    // Two tills selling to the walk-in customer at once, each on a draft of its own: scans and payments
+    // interleave, and each till books exactly the lines it scanned and showed, for its own total, with
+    // its cash row of that total; neither is refused.
+    void twoTillsSellToOneCustomer()
+    {
+        const int sales = 12;
+        const int rounds = 3 * sales + 2;   // each till: open and scan, scan again, pay; shifted by one step
+        struct Till {
+            qint64 draft = 0;
+            QList<qint64> scanned;   // line ids of the current sale
+            QStringList paid;        // "<draft>:<line ids>" of each sale paid
+        };
+        Till tills[2];
+        const qint64 s1 = db_->scalar(QStringLiteral("select id from stokkartlar where stok_kodu='S1'")).toLongLong();
+        const qint64 s2 = db_->scalar(QStringLiteral("select id from stokkartlar where stok_kodu='S2'")).toLongLong();
+        db_->exec(QStringLiteral("insert into stokfiyatlar (stokid, tur, fiyat) values (:a, 2, 10), (:b, 2, 5)"), {{"a", s1}, {"b", s2}});
+        db_->exec(QStringLiteral("update stokkartlar set kdvorani='0', kdvdurum='HARİÇ', birim='Adet', adet=1000"));
+        const RaceOutcome race = raceOnTwoConnections(db_->rootLogin(), QStringLiteral("till"), rounds,
+                                                      [&](const QString& name, int n, int round) {
+            Till& t = tills[n - 1];
+            const int step = round - (n - 1);   // the second till runs one step behind the first
+            if (step < 0 || step >= 3 * sales)
+                return RaceStep::Refused;       // nothing to do this round
+            const Session s = Session::at(name, n, Now);
+            switch (step % 3) {
+            case 0: {
+                SalesDocument::DraftRequest r;
+                r.customerId = cari_;
+                r.kind = QStringLiteral("Hızlı Satış");
+                r.odemesekli = QStringLiteral("Nakit");
+                r.till = QStringLiteral("KASA%1").arg(n);
+                t.draft = SalesDocument::openDraft(s, r);
+                t.scanned = {SalesDocument::addQuickSaleLine(s, t.draft, s1, 1).lineId};
+                return RaceStep::Posted;
+            }
+            case 1: {
+                const SalesDocument::AddedLine l = SalesDocument::addQuickSaleLine(s, t.draft, s2, n);   // 5 × n
+                if (l.draftClosed)
+                    throw std::runtime_error("a till's own draft was closed under it");
+                t.scanned << l.lineId;
+                return RaceStep::Posted;
+            }
+            default: {
+                QuickSaleSettlement p = settlement(t.draft, &s);
+                QList<qint64> shownIds;
+                for (const QuickSaleShownLine& l : p.shownLines)
+                    shownIds << l.id;
+                if (shownIds != t.scanned)
+                    throw std::runtime_error("a till shows a line it did not scan");
+                p.cashGiven = true;
+                p.cash = Amount::fromUnits((10 + 5 * n) * Amount::Scale);
+                const QuickSalePosted posted = postQuickSalePayment(s, p);
+                if (posted.totals.toplam != p.cash)
+                    throw std::runtime_error("a till booked another total than it showed");
+                QStringList ids;
+                for (qint64 id : t.scanned)
+                    ids << QString::number(id);
+                t.paid << QString::number(t.draft) + QLatin1Char(':') + ids.join(QLatin1Char(','));
+                return RaceStep::Posted;
+            }
+            }
+        });
+        QVERIFY2(race.errors.isEmpty(), qPrintable(race.errors.join(QLatin1Char('\n'))));
+        QCOMPARE(race.posted, 2 * 3 * sales);
+        for (int n = 1; n <= 2; ++n) {
+            const Till& t = tills[n - 1];
+            QCOMPARE(t.paid.size(), sales);
+            QStringList booked;
+            for (const QString& sale : t.paid) {
+                const QString draft = sale.section(QLatin1Char(':'), 0, 0);
+                // The document holds the till's lines, closed at its total; its cash row is that total.
+                booked << draft + QLatin1Char(':')
+                              + rows(QStringLiteral("select group_concat(id order by id) from faturadetay where fatura_id=") + draft).first().first();
+                QCOMPARE(rows(QStringLiteral("select kapat, geneltoplam, istasyon from fatura where id=") + draft),
+                         (QList<QStringList>{{"0", QStringLiteral("%1.0000").arg(10 + 5 * n), QStringLiteral("KASA%1").arg(n)}}));
+                QCOMPARE(rows(QStringLiteral("select tutar from kasa where evrakno=") + draft),
+                         (QList<QStringList>{{QStringLiteral("%1.0000").arg(10 + 5 * n)}}));
+            }
+            QCOMPARE(booked, t.paid);
+        }
+        // Nothing left owing: every sale was paid in full; the stock fell by exactly what was sold.
+        QCOMPARE(rows(QStringLiteral("select sum(borc) - sum(alacak) from carihareketler")), (QList<QStringList>{{"0.0000"}}));
+        QCOMPARE(rows(QStringLiteral("select stok_kodu, adet from stokkartlar order by id")),
+                 (QList<QStringList>{{"S1", QStringLiteral("%1.000").arg(1000 - 2 * sales)}, {"S2", QStringLiteral("%1.000").arg(1000 - 3 * sales)}}));
     }
 
     // A statement refused midway takes back everything: movements, cash and bank rows, stock, header.
@@ -375,10 +494,11 @@ private slots:
             drafts << draftOf90();
         const RaceOutcome race = raceOnTwoConnections<PostingRefused>(db_->rootLogin(), QStringLiteral("till"), rounds,
                                                                       [&](const QString& name, int n, int round) {
-            QuickSaleSettlement p = settlement(drafts[round]);
+            const Session till = Session::at(name, n, Now);
+            QuickSaleSettlement p = settlement(drafts[round], &till);
             p.cashGiven = true;
             p.cash = a(QStringLiteral("90"));
-            postQuickSalePayment(Session::at(name, n, Now), p);
+            postQuickSalePayment(till, p);
         });
         QVERIFY2(race.errors.isEmpty(), qPrintable(race.errors.join(QLatin1Char('\n'))));
         QCOMPARE(race.posted, rounds);

@@ -361,6 +361,102 @@ private slots:
                  (QList<QStringList>{{Null, Null, "Nakit", "Hızlı Satış"}}));
     }
 
+    // How a till finds its draft: its own, else one no till owns (the previous release's), else a new
+    // one; another till's draft, a paid or converted one and another customer's are never taken.
+    void tillFindsItsOwnDraft_data()
+    {
+        QTest::addColumn<QStringList>("drafts");   // istasyon ("-": Null), kind, kapat[, "other" for another customer]
+        QTest::addColumn<int>("found");            // the index of the draft found; -1: a new one
+        QTest::addColumn<QStringList>("keysAfter");  // istasyon of each draft there was, afterwards
+        QTest::newRow("none: a new one") << QStringList{} << -1 << QStringList{};
+        QTest::newRow("its own") << QStringList{"KASA1|Hızlı Satış|1"} << 0 << QStringList{"KASA1"};
+        QTest::newRow("another till's only: a new one, the other stays")
+            << QStringList{"KASA2|Hızlı Satış|1"} << -1 << QStringList{"KASA2"};
+        QTest::newRow("the previous release's is taken over") << QStringList{"-|Hızlı Satış|1"} << 0 << QStringList{"KASA1"};
+        QTest::newRow("its own before one without a till") << QStringList{"-|Hızlı Satış|1", "KASA1|Hızlı Satış|1"} << 1
+                                                           << QStringList{"NULL", "KASA1"};
+        QTest::newRow("two without a till: the oldest") << QStringList{"-|Hızlı Satış|1", "-|Hızlı Satış|1"} << 0
+                                                        << QStringList{"KASA1", "NULL"};
+        QTest::newRow("another till's and one without a till") << QStringList{"KASA2|Hızlı Satış|1", "-|Hızlı Satış|1"} << 1
+                                                                << QStringList{"KASA2", "KASA1"};
+        QTest::newRow("its own paid: a new one") << QStringList{"KASA1|HIZLI SATIŞ|0"} << -1 << QStringList{"KASA1"};
+        QTest::newRow("its own converted: a new one") << QStringList{"KASA1|Satış Faturası|1"} << -1 << QStringList{"KASA1"};
+        QTest::newRow("a paid one without a till stays") << QStringList{"-|HIZLI SATIŞ|0"} << -1 << QStringList{"NULL"};
+        QTest::newRow("another customer's without a till stays") << QStringList{"-|Hızlı Satış|1|other"} << -1 << QStringList{"NULL"};
+    }
+    void tillFindsItsOwnDraft()
+    {
+        QFETCH(QStringList, drafts);
+        QFETCH(int, found);
+        QFETCH(QStringList, keysAfter);
+        db_->exec(QStringLiteral("delete from fatura"));
+        db_->exec(QStringLiteral("insert into cari (cari_adi) values ('Başka')"));
+        const qint64 other = scalar(QStringLiteral("select max(id) from cari")).toLongLong();
+        QList<qint64> ids;
+        for (const QString& d : drafts) {
+            const QStringList f = d.split(QLatin1Char('|'));
+            db_->exec(QStringLiteral("insert into fatura (cari_id, fatura_turu, kapat, istasyon) values (:c, :t, :k, :i)"),
+                      {{"c", f.value(3) == QStringLiteral("other") ? other : cari_}, {"t", f[1]}, {"k", f[2].toInt()},
+                       {"i", f[0] == QStringLiteral("-") ? QVariant() : QVariant(f[0])}});
+            ids << scalar(QStringLiteral("select max(id) from fatura")).toLongLong();
+        }
+        DraftRequest r;
+        r.customerId = cari_;
+        r.kind = QStringLiteral("Hızlı Satış");
+        r.odemesekli = QStringLiteral("Nakit");
+        r.till = QStringLiteral("KASA1");
+        const qint64 id = posted([&] { return openDraft(session_, r); });
+        if (found >= 0) {
+            QCOMPARE(id, ids[found]);
+        } else {
+            QVERIFY(!ids.contains(id));
+            QCOMPARE(rows(QStringLiteral("select cari_id, fatura_turu, kapat, istasyon from fatura where id=%1").arg(id)),
+                     (QList<QStringList>{{QString::number(cari_), "Hızlı Satış", "1", "KASA1"}}));
+        }
+        QStringList keys;
+        for (qint64 d : ids)
+            keys << rows(QStringLiteral("select istasyon from fatura where id=%1").arg(d)).first().first();
+        QCOMPARE(keys, keysAfter);
+        // Found again the next time, whatever else is open.
+        QCOMPARE(posted([&] { return openDraft(session_, r); }), id);
+    }
+
+    // Two tills opening the walk-in customer's drafts at once, a draft of the previous release there:
+    // one takes it over, the other makes its own; each finds its own again.
+    void twoTillsOpenDraftsOfTheirOwn()
+    {
+        const int rounds = 30;
+        const qint64 firstCustomer = scalar(QStringLiteral("select max(id) from cari")).toLongLong() + 1;
+        QVector<qint64> keyless;
+        for (int i = 0; i < rounds; ++i) {
+            db_->exec(QStringLiteral("insert into cari (cari_adi) values ('Yarış')"));
+            db_->exec(QStringLiteral("insert into fatura (cari_id, fatura_turu) values (:c, 'Hızlı Satış')"), {{"c", firstCustomer + i}});
+            keyless << scalar(QStringLiteral("select max(id) from fatura")).toLongLong();
+        }
+        QVector<qint64> ids[2] = {QVector<qint64>(rounds), QVector<qint64>(rounds)};
+        const auto request = [&](int n, int round) {
+            DraftRequest r;
+            r.customerId = firstCustomer + round;
+            r.kind = QStringLiteral("Hızlı Satış");
+            r.odemesekli = QStringLiteral("Nakit");
+            r.till = QStringLiteral("KASA%1").arg(n);
+            return r;
+        };
+        const RaceOutcome race = raceOnTwoConnections<PostingRefused>(db_->rootLogin(), QStringLiteral("ws"), rounds,
+                                                                      [&](const QString& name, int n, int round) {
+            ids[n - 1][round] = openDraft(Session::at(name, n, Now), request(n, round));
+        });
+        QVERIFY2(race.errors.isEmpty(), qPrintable(race.errors.join(QLatin1Char('\n'))));
+        for (int round = 0; round < rounds; ++round) {
+            QVERIFY(ids[0][round] != ids[1][round]);
+            QVERIFY(ids[0][round] == keyless[round] || ids[1][round] == keyless[round]);
+            for (int n = 1; n <= 2; ++n)
+                QCOMPARE(posted([&] { return openDraft(session_, request(n, round)); }), ids[n - 1][round]);
+        }
+        QCOMPARE(scalar(QStringLiteral("select count(*) from fatura where istasyon is null and cari_id >= %1").arg(firstCustomer)).toInt(), 0);
+        QCOMPARE(scalar(QStringLiteral("select count(*) from fatura where cari_id >= %1").arg(firstCustomer)).toInt(), 2 * rounds);
+    }
+
     // Two workstations opening one customer's draft at the same moment find one draft.
     void twoWorkstationsOpenOneDraft()
     {

@@ -151,6 +151,7 @@ private slots:
             p.cashGiven = true;
             p.cash = a(QStringLiteral("30"));
             p.cashBoxId = 1;
+            p.shownLines = quickSaleLinesOf(Statements(session_), document);   // the till showed the draft as it stands
             posted([&] { return postQuickSalePayment(session_, p); });
         } else {
             const SaleConfirmationResult r = confirm(document);

@@ -1,5 +1,6 @@
 #include "app/anaekranform.h"
 #include "app/tdm.h"
+#include "app/workstationsettings.h"
 #include "platform/dialogs.h"
 #include "sales/hizlisatisform.h"
 #include "sales/hizlisatisodemeform.h"
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -462,6 +464,80 @@ private slots:
         control<QPushButton>(*form, "satisTamamlaButton")->click();
         QCOMPARE(count(QStringLiteral("carihareketler")), 3);
         QCOMPARE(count(QStringLiteral("stokhareketleri")), 1);
+    }
+
+    // Each till sells on a draft of its own: another till's open draft is left to it, a draft the
+    // previous release left open (no till named) is taken over with its lines.
+    void tillsKeepDraftsOfTheirOwn_data()
+    {
+        QTest::addColumn<QString>("openBefore");   // istasyon of an open draft with one line of S1 there before
+        QTest::addColumn<int>("linesShown");
+        QTest::addColumn<QString>("paid");
+        QTest::newRow("another till's draft") << "KASA2" << 0 << "108.0000";
+        QTest::newRow("a draft of the previous release") << "" << 1 << "216.0000";
+    }
+    void tillsKeepDraftsOfTheirOwn()
+    {
+        QFETCH(QString, openBefore);
+        QFETCH(int, linesShown);
+        QFETCH(QString, paid);
+        QVERIFY(WorkstationSettings().write(QStringLiteral("Program"), QStringLiteral("istasyon"), QStringLiteral("KASA1")));
+        const auto keepKey = qScopeGuard([] { WorkstationSettings().write(QStringLiteral("Program"), QStringLiteral("istasyon"), QString()); });
+        fx_->exec(QStringLiteral("insert into fatura (cari_id, fatura_turu, istasyon) values (:c, 'Hızlı Satış', :i)"),
+                  {{"c", cari_}, {"i", openBefore.isEmpty() ? QVariant() : QVariant(openBefore)}});
+        const int before = scalar(QStringLiteral("select max(id) from fatura")).toInt();
+        fx_->exec(QStringLiteral("insert into faturadetay (fatura_id, stok_kodu, miktar, sadet, fiyat, aratoplam, kdvtutari, kdv)"
+                                 " values (:f, 'S1', 1, 1, 108, 100, 8, '08')"),
+                  {{"f", before}});
+        auto form = open();
+        QCOMPARE(dm->hizlisatis.recordCount(), linesShown);
+        QCOMPARE(form->acikfaturaid == before, linesShown == 1);
+        scan(*form, QStringLiteral("8690004"));
+        const qint64 draft = form->acikfaturaid;
+        payWith(QStringLiteral("300"), QStringLiteral("0"));
+        control<QPushButton>(*form, "satisTamamlaButton")->click();
+        QCOMPARE(rows(QStringLiteral("select borc from carihareketler where odemesekli='Açık Hesaptan'")), (QList<QStringList>{{paid}}));
+        QCOMPARE(rows(QStringLiteral("select kapat, istasyon, geneltoplam from fatura where id=%1").arg(draft)),
+                 (QList<QStringList>{{"0", "KASA1", paid}}));
+        if (linesShown == 0)   // the other till's draft is still open, with its line, for that till
+            QCOMPARE(rows(QStringLiteral("select kapat, istasyon, (select count(*) from faturadetay where fatura_id=%1) from fatura where id=%1")
+                              .arg(before)),
+                     (QList<QStringList>{{"1", "KASA2", "1"}}));
+        // The till's next draft is its own again.
+        QCOMPARE(rows(QStringLiteral("select istasyon, kapat from fatura where id=%1").arg(form->acikfaturaid)),
+                 (QList<QStringList>{{"KASA1", "1"}}));
+    }
+
+    // A line put on the till's draft from elsewhere while the payment screen was open is not paid for:
+    // the payment is refused with nothing written, and the till then shows the lines and total as they are.
+    void paysOnlyTheLinesShown()
+    {
+        auto form = open();
+        scan(*form, QStringLiteral("8690004"));
+        const qint64 draft = form->acikfaturaid;
+        Dialogs::setModalHandler([&](QDialog& d) {
+            if (!qobject_cast<Thizlisatisodemeform*>(&d))
+                return int(QDialog::Rejected);
+            fx_->exec(QStringLiteral("insert into faturadetay (fatura_id, stok_kodu, miktar, sadet, fiyat, aratoplam, kdvtutari, kdv)"
+                                     " values (:f, 'S1', 1, 1, 108, 100, 8, '08')"),
+                      {{"f", draft}});
+            control<QLineEdit>(d, "nakitEdit")->setText(QStringLiteral("108"));
+            control<QPushButton>(d, "kaydetButton")->click();
+            return d.result();
+        });
+        control<QPushButton>(*form, "satisTamamlaButton")->click();
+        QVERIFY(shownTexts().contains(QStringLiteral("Bu satışın ürün listesi ekranda görünenden farklı; liste başka bir yerden değiştirilmiş. "
+                                                     "Ödeme kaydedilmedi. Liste yenilendi, lütfen ürünleri ve toplamı kontrol edip ödemeyi "
+                                                     "yeniden alınız.")));
+        for (const char* t : {"carihareketler", "kasa", "stokhareketleri"})
+            QCOMPARE(count(QString::fromLatin1(t)), 0);
+        QCOMPARE(form->acikfaturaid, draft);
+        QCOMPARE(dm->hizlisatis.recordCount(), 2);
+        QCOMPARE(control<QLabel>(*form, "toplamLabel")->text(), QStringLiteral("216,00TL"));
+
+        payWith(QStringLiteral("216"), QStringLiteral("0"));
+        control<QPushButton>(*form, "satisTamamlaButton")->click();
+        QCOMPARE(rows(QStringLiteral("select tutar from kasa")), (QList<QStringList>{{"216.0000"}}));
     }
 
     // A draft paid at another till meanwhile is not paid again here.
