@@ -59,6 +59,13 @@ std::optional<Amount> typedQuantity(const QVariant& v)
     return Amount::fromVariant(v);
 }
 
+// The till's draft under its row lock, while it is still an open quick-sale draft.
+bool lockQuickSaleDraft(const Statements& st, qint64 draftId)
+{
+    return bool(st.first({QStringLiteral("select id from fatura where id= :fid and kapat=1 and fatura_turu= :ft for update")},
+                         {{QStringLiteral("fid"), draftId}, {QStringLiteral("ft"), QuickSaleKind}}));
+}
+
 qint64 wholeRate(const QString& rate)
 {
     bool ok = false;
@@ -235,8 +242,7 @@ AddedLine addQuickSaleLineOf(const Session& s, qint64 documentId, const QString&
     // The draft's row first: a payment or a conversion holds it while closing or converting the draft,
     // and a line written after that would sit in a closed document without its stock movement, or in an
     // invoice nobody scanned it for.
-    if (!st.first({QStringLiteral("select id from fatura where id= :fid and kapat=1 and fatura_turu= :ft for update")},
-                  {{QStringLiteral("fid"), documentId}, {QStringLiteral("ft"), QuickSaleKind}})) {
+    if (!lockQuickSaleDraft(st, documentId)) {
         AddedLine closed;
         closed.draftClosed = true;
         return closed;
@@ -425,6 +431,22 @@ void removeAllLines(const Session& s, qint64 documentId)
 {
     Statements(s).exec({QStringLiteral("Delete from faturadetay  where id is not null"), QStringLiteral(" and  fatura_id=:fid")},
                        {{QStringLiteral("fid"), documentId}});
+}
+
+bool removeQuickSaleLine(const Session& s, qint64 draftId, const QVariant& lineId)
+{
+    if (!lockQuickSaleDraft(Statements(s), draftId))
+        return false;
+    removeLine(s, draftId, lineId);
+    return true;
+}
+
+bool removeAllQuickSaleLines(const Session& s, qint64 draftId)
+{
+    if (!lockQuickSaleDraft(Statements(s), draftId))
+        return false;
+    removeAllLines(s, draftId);
+    return true;
 }
 
 std::optional<QString> setWithholding(const Session& s, qint64 documentId, const QString& code)

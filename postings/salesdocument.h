@@ -136,6 +136,11 @@ qint64 addMovementLine(const Session& s, const MovementLine& l);
 
 void removeLine(const Session& s, qint64 documentId, const QVariant& lineId);
 void removeAllLines(const Session& s, qint64 documentId);
+// The till's removals: only while its draft is still an open quick-sale draft, under the draft's lock as
+// a scan takes it; false, with nothing removed, when it was paid or converted meanwhile, so a sale booked
+// or an invoice made from it keeps its lines.
+bool removeQuickSaleLine(const Session& s, qint64 draftId, const QVariant& lineId);
+bool removeAllQuickSaleLines(const Session& s, qint64 draftId);
 
 // The withholding code ("601") written into the header as `tevkifatoran` (code + " - " + description)
 // and `tevkifat` (its percent); returns its `oran` for the label, nothing when no such code.

@@ -539,17 +539,27 @@ void Thizlisatisform::urunCikar()
         return;
     if (Dialogs::question(QStringLiteral("Bu ürünü çıkartmak ister misiniz? "), QStringLiteral("Ürün Çıkar")) != QMessageBox::Yes)
         return;
-    SalesDocument::removeLine(currentSession(), acikfaturaid, d.value(QStringLiteral("id")));
+    const QVariant satir = d.value(QStringLiteral("id"));
+    bool kaldirildi = false;
+    postInTransaction([&](const Session& s) { kaldirildi = SalesDocument::removeQuickSaleLine(s, acikfaturaid, satir); });
+    if (!kaldirildi) {
+        // Paid or converted meanwhile: its lines stay with it, and the screen moves on to the next draft.
+        kontrol();
+        Dialogs::message(SalesDocument::notATillDraftMessage());
+        return;
+    }
     satirlariYukle();
 }
 
 void Thizlisatisform::listeyiTemizle()
 {
-    if (Dialogs::question(QStringLiteral("Tüm ürünleri silmek ister misiniz?"), QStringLiteral("Silme İşlemi")) == QMessageBox::Yes) {
-        SalesDocument::removeAllLines(currentSession(), acikfaturaid);
-    }
+    bool kaldirildi = true;
+    if (Dialogs::question(QStringLiteral("Tüm ürünleri silmek ister misiniz?"), QStringLiteral("Silme İşlemi")) == QMessageBox::Yes)
+        postInTransaction([&](const Session& s) { kaldirildi = SalesDocument::removeAllQuickSaleLines(s, acikfaturaid); });
     hizlicari(QString::number(cariid));
     kontrol();
+    if (!kaldirildi)
+        Dialogs::message(SalesDocument::notATillDraftMessage());
 }
 
 void Thizlisatisform::stoktanBul()

@@ -481,8 +481,8 @@ private slots:
     }
 
     // The till's draft made into an invoice under the customer's lock: only while it is still an open till
-    // draft of that customer, and not while the customer has an open invoice; a scan afterwards never lands
-    // in the converted document.
+    // draft of that customer, and not while the customer has an open invoice; a scan or a removal at the
+    // till afterwards never touches the converted document.
     void convertsOnlyAnOpenTillDraft_data()
     {
         QTest::addColumn<QString>("before");        // run on the draft (:f) and customer (:c) first; empty: nothing
@@ -521,6 +521,12 @@ private slots:
         QCOMPARE(scanned.draftClosed, !stillADraft);
         QCOMPARE(rows(QStringLiteral("select sum(miktar) from faturadetay where fatura_id=%1").arg(fatura_)),
                  (QList<QStringList>{{stillADraft ? "2.000" : "1.000"}}));
+
+        // The till's removals: from its draft, never from what it became.
+        const QVariant line = scalar(QStringLiteral("select min(id) from faturadetay"));
+        QCOMPARE(posted([&] { return removeQuickSaleLine(session_, fatura_, line); }), stillADraft);
+        QCOMPARE(posted([&] { return removeAllQuickSaleLines(session_, fatura_); }), stillADraft);
+        QCOMPARE(scalar(QStringLiteral("select count(*) from faturadetay where fatura_id=%1").arg(fatura_)).toInt(), stillADraft ? 0 : 1);
     }
 
     // Two workstations converting one till draft to two kinds at once: one converts, the other is refused,

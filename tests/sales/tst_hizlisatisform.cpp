@@ -553,6 +553,41 @@ private slots:
         QCOMPARE(count(QStringLiteral("fatura")), 2);   // the till moved on to a fresh draft
     }
 
+    // Removing lines at the till after its draft was paid or converted elsewhere leaves that document's
+    // lines alone; the till says so and moves on to a fresh draft.
+    void removingFromAClosedDraft_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<int>("key");   // Delete: "Listeden Ürünü Çıkar"; Ctrl+Delete: "Tüm Listeyi Temizle"
+        QTest::addColumn<int>("modifiers");
+        const QString paid = QStringLiteral("update fatura set kapat=0, fatura_turu='HIZLI SATIŞ'");
+        const QString converted = QStringLiteral("update fatura set fatura_turu='Satış Faturası'");
+        QTest::newRow("one line, paid") << paid << int(Qt::Key_Delete) << int(Qt::NoModifier);
+        QTest::newRow("one line, converted") << converted << int(Qt::Key_Delete) << int(Qt::NoModifier);
+        QTest::newRow("all lines, paid") << paid << int(Qt::Key_Delete) << int(Qt::ControlModifier);
+        QTest::newRow("all lines, converted") << converted << int(Qt::Key_Delete) << int(Qt::ControlModifier);
+    }
+    void removingFromAClosedDraft()
+    {
+        QFETCH(QString, meanwhile);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        auto form = open();
+        scan(*form, QStringLiteral("8690004"));
+        const qint64 draft = form->acikfaturaid;
+        fx_->exec(meanwhile);
+        auto* grid = control<QWidget>(*form, "hizlisatisGrid");
+        grid->setFocus();
+        Dialogs::answerNext(QMessageBox::Yes);
+        QTest::keyClick(grid, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(shownTexts().last(), QStringLiteral("Bu hızlı satış belgesi artık açık değil: başka bir kasada tamamlanmış ya da "
+                                                     "başka bir belgeye dönüştürülmüş. Ekran yeni hızlı satış belgesine geçti; "
+                                                     "lütfen listeyi kontrol ediniz."));
+        QCOMPARE(scalar(QStringLiteral("select count(*) from faturadetay where fatura_id=:f"), {{"f", draft}}).toInt(), 1);
+        QVERIFY(form->acikfaturaid != draft);
+        QCOMPARE(dm->hizlisatis.recordCount(), 0);
+    }
+
     // Offline rates of 0 show the zero texts, never inf; the change still follows the boxes.
     void zeroRates()
     {
