@@ -71,17 +71,23 @@ void RecordRoutines::yuruyenbakiye(const Statements& st, const QVariant& custome
     // The customer first and then its totals row, the order every posting of its movements takes them
     // in (the totals row through the movements' triggers), so a posting waits here instead of each
     // holding a lock the other needs. The mark is read under that lock: a movement written meanwhile
-    // lowers it only after this pass commits. The last movement is the last this pass covers; one
-    // committed after it was read stays after the mark, for the next pass.
-    const auto at = st.first({QStringLiteral("select b.dogrubakiyeid, (select max(id) from carihareketler where cari=:cid1) son"),
-                              QStringLiteral(" from cari c left join caribakiye b on b.cari=c.id where c.id=:cid2 for update")},
-                             {{QStringLiteral("cid1"), customerId}, {QStringLiteral("cid2"), customerId}});
-    if (!at || at->isNull(QStringLiteral("son"))) {
+    // lowers it only after this pass commits.
+    const auto mark = st.first({QStringLiteral("select b.dogrubakiyeid from cari c left join caribakiye b on b.cari=c.id"),
+                                QStringLiteral(" where c.id=:cid for update")},
+                               {{QStringLiteral("cid"), customerId}});
+    // The last movement, read under lock too (a plain read would give this transaction's snapshot), is
+    // the last this pass covers and where the mark goes: one committed after it stays after the mark,
+    // for the next pass.
+    const auto son = mark ? st.first({QStringLiteral("select id from carihareketler force index (") + QLatin1String(BalanceIndexName)
+                                          + QStringLiteral(") where cari=:cid order by id desc limit 1 for update")},
+                                     {{QStringLiteral("cid"), customerId}})
+                          : std::nullopt;
+    if (!son) {
         t.commit();
         return;   // no such customer, or no movement to balance
     }
-    const qint64 last = at->integer(QStringLiteral("son"));
-    const qint64 after = from == BalanceFrom::KnownRight ? at->integer(QStringLiteral("dogrubakiyeid")) : 0;
+    const qint64 last = son->integer(QStringLiteral("id"));
+    const qint64 after = from == BalanceFrom::KnownRight ? mark->integer(QStringLiteral("dogrubakiyeid")) : 0;
     if (after < last) {
         // The movements after the mark, up to the last one, summed in id order on top of the balance
         // stored at the mark, joined to the rows in the order the customer's index gives them, so each
