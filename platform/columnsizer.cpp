@@ -153,8 +153,11 @@ void ColumnSizer::widenChanged()
         int width = 0;
         if (numeric_[c]) {
             width = numberWidth(c, first, last);
-        } else if (isNumeric(c, first, std::min(last, first + int(SampledRows) - 1))) {
-            numeric_[c] = true;   // the first rows to show numbers in this column: all of them count
+        } else if (isNumeric(c, first, std::min(last, first + int(SampledRows) - 1))
+                   && isNumeric(c, sampleFirst, sampleLast)) {
+            // The first numbers of a column that showed none (a list that was empty): all rows count.
+            // A text column with one letter-free text among its texts stays a text column.
+            numeric_[c] = true;
             width = numberWidth(c, 0, rows - 1);
         } else if (shownFirst <= shownLast) {
             width = contentWidth(c, shownFirst, shownLast);

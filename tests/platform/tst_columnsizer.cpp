@@ -242,6 +242,23 @@ private slots:
         QCOMPARE(shownWidth(*view), view->viewport()->width());
     }
 
+    // The first figures of an empty list make a number column; one letter-free text among names does not.
+    void aColumnIsANumberColumnByItsTexts()
+    {
+        auto* model = new QStandardItemModel(0, 2);
+        show(model, 600);
+        const auto add = [&](const QString& name, const QString& figure) {
+            model->appendRow({new QStandardItem(name), new QStandardItem(figure)});
+            QApplication::processEvents();
+        };
+        add(QStringLiteral("Dizüstü bilgisayar"), QStringLiteral("12"));
+        QVERIFY(ColumnSizer::of(view.get())->isNumberColumn(1));
+        QVERIFY(!ColumnSizer::of(view.get())->isNumberColumn(0));
+        add(QStringLiteral("2024"), QStringLiteral("1.191.234,56"));
+        QVERIFY(!ColumnSizer::of(view.get())->isNumberColumn(0));
+        QVERIFY(showsWhole(*view, 1, 1));
+    }
+
     // A till adds a row per scan to a long list of lines: only the new row is read to size the columns.
     void anAddedRowIsMeasuredAlone()
     {
