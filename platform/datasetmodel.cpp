@@ -195,7 +195,9 @@ QStringList DatasetModel::missingFields() const
 
 int DatasetModel::rowCount(const QModelIndex& parent) const
 {
-    if (parent.isValid() || !dataset_ || !dataset_->isOpen())
+    // Not asked whether the dataset is open: an opening announces its rows before it counts as open, and
+    // views and the column sizer count them when that reset ends. A closed dataset holds no rows.
+    if (parent.isValid() || !dataset_)
         return 0;
     return dataset_->recordCount() + (phantom_ ? 1 : 0);
 }

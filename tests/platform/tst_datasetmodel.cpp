@@ -55,6 +55,7 @@ private slots:
     void selectionFollowsDatasetBothWays();
     void followsInsertedAndRemovedRows();
     void keepsTheItemModelContract();
+    void countsTheRowsWhenTheResetEnds();
     void screenSuppliesItsOwnCells();
     void showsTheTypedRowWhenAsked();
 
@@ -449,6 +450,19 @@ void DatasetModelTest::showsTheTypedRowWhenAsked()
     QCOMPARE(model->rowCount(), 5);
     ds->cancel();
     QCOMPARE(model->rowCount(), 4);
+}
+
+// A reopening's rows are there when its reset ends, where views and the column sizer count them.
+void DatasetModelTest::countsTheRowsWhenTheResetEnds()
+{
+    QAbstractItemModel* model = grid->model();
+    QList<int> rowsAtReset;
+    connect(model, &QAbstractItemModel::modelReset, this, [&] { rowsAtReset << model->rowCount(); });
+    ds->close();
+    ds->open();
+    QCOMPARE(rowsAtReset, (QList<int>{0, 3}));
+    ds->refresh();
+    QCOMPARE(rowsAtReset.last(), 3);
 }
 
 void DatasetModelTest::keepsTheItemModelContract()
