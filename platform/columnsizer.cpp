@@ -54,8 +54,12 @@ void ColumnSizer::connectModel()
         connect(model, &QAbstractItemModel::columnsInserted, c, afresh);
         connect(model, &QAbstractItemModel::columnsRemoved, c, afresh);
         connect(model, &QAbstractItemModel::headerDataChanged, c, afresh);
-        connect(model, &QAbstractItemModel::rowsInserted, c,
-                [this](const QModelIndex&, int first, int last) { widen(first, last); });
+        connect(model, &QAbstractItemModel::rowsInserted, c, [this](const QModelIndex&, int first, int last) {
+            rowsInserted(first, last);
+            widen(first, last);
+        });
+        connect(model, &QAbstractItemModel::rowsRemoved, c,
+                [this](const QModelIndex&, int first, int last) { rowsRemoved(first, last); });
         connect(model, &QAbstractItemModel::dataChanged, c,
                 [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) { widen(topLeft.row(), bottomRight.row()); });
     }
@@ -106,14 +110,75 @@ void ColumnSizer::measure(bool afresh)
     }
     const auto [first, last] = sampledRows();
     const int rows = model ? model->rowCount() : 0;
+    const int atOnce = std::min(rows, int(RowsPerTurn));
     const QHeaderView* header = view_->horizontalHeader();
     for (int c = 0; c < columns; ++c) {
         titles_[c] = std::max(0, header->sectionSizeHint(c));
         numeric_[c] = isNumeric(c, first, last);
-        const int cells = numeric_[c] ? numberWidth(c, 0, rows - 1) : contentWidth(c, first, last);
+        int cells = contentWidth(c, first, last);
+        if (numeric_[c])
+            cells = std::max(cells, numberWidth(c, 0, atOnce - 1));
         wanted_[c] = std::max({wanted_[c], titles_[c], cells});
     }
+    scanned_ = atOnce;
+    scanEnd_ = rows;
+    if (measuring())
+        QMetaObject::invokeMethod(this, &ColumnSizer::measureMore, Qt::QueuedConnection);
     distribute();
+}
+
+// The next rows of a long list, one turn of the event loop at a time.
+void ColumnSizer::measureMore()
+{
+    QAbstractItemModel* model = viewWhole() ? view_->model() : nullptr;
+    if (!measuring() || !model || wanted_.size() != model->columnCount())
+        return;
+    scanEnd_ = std::min(scanEnd_, model->rowCount());
+    const int first = scanned_;
+    const int last = std::min(scanEnd_, first + int(RowsPerTurn)) - 1;
+    scanned_ = last + 1;
+    if (measuring())
+        QMetaObject::invokeMethod(this, &ColumnSizer::measureMore, Qt::QueuedConnection);
+    if (first <= last && widenNumbers(first, last))
+        distribute();
+}
+
+// Rows that come or go before the ones still to measure move those; rows that come are measured anyway.
+void ColumnSizer::rowsInserted(int first, int last)
+{
+    if (!measuring())
+        return;
+    const int added = last - first + 1;
+    if (first < scanned_)
+        scanned_ += added;
+    if (first <= scanEnd_)
+        scanEnd_ += added;
+}
+
+void ColumnSizer::rowsRemoved(int first, int last)
+{
+    if (!measuring())
+        return;
+    const int removed = last - first + 1;
+    if (first < scanned_)
+        scanned_ -= std::min(removed, scanned_ - first);
+    if (first < scanEnd_)
+        scanEnd_ -= std::min(removed, scanEnd_ - first);
+}
+
+bool ColumnSizer::widenNumbers(int firstRow, int lastRow)
+{
+    bool grew = false;
+    for (int c = 0; c < wanted_.size(); ++c) {
+        if (!numeric_[c])
+            continue;
+        const int width = numberWidth(c, firstRow, lastRow);
+        if (width > wanted_[c]) {
+            wanted_[c] = width;
+            grew = true;
+        }
+    }
+    return grew;
 }
 
 // Rows that changed or came: a column may grow to show them, none shrinks under the user's eyes. Taken
@@ -155,10 +220,11 @@ void ColumnSizer::widenChanged()
             width = numberWidth(c, first, last);
         } else if (isNumeric(c, first, std::min(last, first + int(SampledRows) - 1))
                    && isNumeric(c, sampleFirst, sampleLast)) {
-            // The first numbers of a column that showed none (a list that was empty): all rows count.
+            // The first numbers of a column that showed none (a list that was empty): every row counts,
+            // the measured ones at once, the rest with the others still to measure.
             // A text column with one letter-free text among its texts stays a text column.
             numeric_[c] = true;
-            width = numberWidth(c, 0, rows - 1);
+            width = std::max(numberWidth(c, first, last), numberWidth(c, 0, std::min(scanned_, rows) - 1));
         } else if (shownFirst <= shownLast) {
             width = contentWidth(c, shownFirst, shownLast);
         }

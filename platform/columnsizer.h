@@ -17,8 +17,10 @@ class QTableView;
 // - room to spare goes to the widest text column (the last column when there is no text column);
 // - too little room takes width from the widest text columns first, never below their title (or a
 //   readable minimum); number columns are never cut, and what still does not fit scrolls.
-// A reload measures afresh; changed or added rows are measured alone and only widen, so a till that adds
-// a row per scan pays for that row. A width set by the form or dragged by the user is kept, also across
+// A reload measures afresh: the rows in view and the first RowsPerTurn rows at once, the rest of a long
+// list's number columns RowsPerTurn rows per turn of the event loop, so the list shows at once and a
+// column widens a moment later if a wider number lies further down. Changed or added rows are measured
+// alone and only widen, so a till that adds a row per scan pays for that row. A width set by the form or dragged by the user is kept, also across
 // reloads. Sections that the form gave another resize mode are left alone.
 class ColumnSizer : public QObject {
     Q_OBJECT
@@ -33,9 +35,12 @@ public:
     bool isNumberColumn(int column) const { return numeric_.value(column); }
     // Measures and lays out now instead of at the next turn of the event loop.
     void fitNow();
+    // True while rows of a long list are still to be measured.
+    bool measuring() const { return scanned_ < scanEnd_; }
 
     static constexpr int SampledRows = 40;        // rows measured at least, from the first row in view
     static constexpr int MinimumTextWidth = 80;   // a text column is not cut below this (or its title)
+    static constexpr int RowsPerTurn = 2000;      // rows of number columns measured per turn of the loop
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -47,6 +52,10 @@ private:
     void measure(bool afresh);
     void widen(int firstRow, int lastRow);
     void widenChanged();
+    void measureMore();
+    bool widenNumbers(int firstRow, int lastRow);
+    void rowsInserted(int first, int last);
+    void rowsRemoved(int first, int last);
     void distribute();
     int contentWidth(int column, int firstRow, int lastRow) const;
     int numberWidth(int column, int firstRow, int lastRow) const;
@@ -66,6 +75,8 @@ private:
     QVector<bool> numeric_;
     QHash<int, int> pinned_;
     std::pair<int, int> changed_{-1, -1};   // rows changed since the last measuring
+    int scanned_ = 0;                       // number columns are measured on the rows before this one
+    int scanEnd_ = 0;                       // ... up to this one, since the last reload
     mutable QHash<char16_t, qreal> advances_;   // per character, in advancesFont_
     mutable QString advancesFont_;
     bool applying_ = false;   // set while the sizer itself resizes sections

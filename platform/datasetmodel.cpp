@@ -6,6 +6,7 @@
 #include "platform/turkishformats.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
 #include <optional>
@@ -26,7 +27,7 @@ struct NumberFormat {
 
 // Digit places of the whole part, ending in "0"s, with an optional grouping comma; after a point the
 // "0" decimals, then the "#" ones. Amounts hold four decimals, so a format cannot ask for more.
-std::optional<NumberFormat> numberFormat(const QString& format)
+std::optional<NumberFormat> parseNumberFormat(const QString& format)
 {
     static const QRegularExpression re(QStringLiteral("^([#,]*0+)(?:\\.(0*)(#*))?$"));
     const QRegularExpressionMatch m = re.match(format);
@@ -39,6 +40,17 @@ std::optional<NumberFormat> numberFormat(const QString& format)
     if ((format.contains(QLatin1Char('.')) && f.maxDecimals == 0) || f.maxDecimals > 4)
         return std::nullopt;
     return f;
+}
+
+// Every cell asks for its column's format: parsed once per format, as measuring a long list's number
+// columns reads every cell.
+std::optional<NumberFormat> numberFormat(const QString& format)
+{
+    thread_local QHash<QString, std::optional<NumberFormat>> parsed;
+    auto it = parsed.constFind(format);
+    if (it == parsed.cend())
+        it = parsed.insert(format, parseNumberFormat(format));
+    return *it;
 }
 
 bool isDateFormat(const QString& format)
@@ -152,11 +164,13 @@ void DatasetModel::connectDataset()
         return;
     // The dataset announces each change of its rows before making it, as views expect of a model.
     connect(dataset_, &Dataset::aboutToResetRows, this, [this] {
+        fieldIndexes_.clear();
         if (!resetting_)
             beginResetModel();
         resetting_ = true;
     });
     connect(dataset_, &Dataset::rowsReset, this, [this] {
+        fieldIndexes_.clear();
         if (!resetting_)
             beginResetModel();
         resetting_ = false;
@@ -232,9 +246,17 @@ int DatasetModel::columnCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : int(columns_.size());
 }
 
+// Kept per column until the dataset's fields may change (a reset), as every cell asks for it.
 int DatasetModel::fieldIndexOf(int column) const
 {
-    return dataset_ ? dataset_->fieldIndex(columns_.at(column).field) : -1;
+    if (!dataset_)
+        return -1;
+    if (fieldIndexes_.size() != columns_.size()) {
+        fieldIndexes_.resize(columns_.size());
+        for (int c = 0; c < columns_.size(); ++c)
+            fieldIndexes_[c] = dataset_->fieldIndex(columns_.at(c).field);
+    }
+    return fieldIndexes_.at(column);
 }
 
 bool DatasetModel::showsEditBuffer(int row) const

@@ -75,6 +75,7 @@ private:
     QPointer<Dataset> dataset_;
     QVector<GridColumn> columns_;
     CellHook cellHook_;
+    mutable QVector<int> fieldIndexes_;   // per column, until the dataset resets
     int shownCurrentRow_ = -1;   // the row last drawn from the edit buffer, redrawn when that changes
     bool resetting_ = false;     // between the dataset's announcement of a reset and the reset
     bool insertRowShown_ = false;

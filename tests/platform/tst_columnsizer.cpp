@@ -71,6 +71,12 @@ public:
         amounts.append(amount);
         endInsertRows();
     }
+    void removeFirst(int count)
+    {
+        beginRemoveRows({}, 0, count - 1);
+        amounts.remove(0, count);
+        endRemoveRows();
+    }
     void change(int row, const QString& amount)
     {
         amounts[row] = amount;
@@ -202,8 +208,9 @@ private slots:
     }
 
     // An amount is never cut, wherever in a long list it lies and however it came: loaded far below the
-    // rows in view, added after the list was shown (far below, or while the list is scrolled to its end),
-    // or edited into a row out of view. The text column gives up the width.
+    // rows in view (measured after the list shows, also when rows above it go meanwhile), added after the
+    // list was shown (far below, or while the list is scrolled to its end), or edited into a row out of
+    // view. The text column gives up the width.
     void anAmountAnywhereInTheListIsWhole_data()
     {
         QTest::addColumn<QString>("how");
@@ -212,6 +219,7 @@ private slots:
         QTest::newRow("added later") << "appended" << true;
         QTest::newRow("added when scrolled to the end") << "scrolled" << true;
         QTest::newRow("edited out of view") << "edited" << true;
+        QTest::newRow("rows removed above it while measuring") << "removed" << true;
         QTest::newRow("plain figures, loaded far down") << "loaded" << false;
         QTest::newRow("plain figures, edited out of view") << "edited" << false;
     }
@@ -223,7 +231,7 @@ private slots:
         auto* model = new AmountsModel;
         model->aligned = aligned;
         model->amounts.fill(QStringLiteral("1,00"), 5000);
-        if (how == QLatin1String("loaded"))
+        if (how == QLatin1String("loaded") || how == QLatin1String("removed"))
             model->amounts[4000] = wide;
         show(model, 400);
         if (how == QLatin1String("appended"))
@@ -235,6 +243,10 @@ private slots:
         }
         if (how == QLatin1String("edited"))
             model->change(3000, wide);
+        if (how == QLatin1String("removed")) {
+            QVERIFY(ColumnSizer::of(view.get())->measuring());
+            model->removeFirst(2500);
+        }
         const int row = int(model->amounts.indexOf(wide));
         QTRY_VERIFY2(showsWhole(*view, row, 1), qPrintable(QString::number(view->columnWidth(1))));
         QVERIFY(ColumnSizer::of(view.get())->isNumberColumn(1));
@@ -265,6 +277,7 @@ private slots:
         auto* model = new AmountsModel;
         model->amounts.fill(QStringLiteral("12,35"), 3000);
         show(model, 600);
+        QTRY_VERIFY(!ColumnSizer::of(view.get())->measuring());
         QApplication::processEvents();
         model->rowsRead.clear();
         model->append(QStringLiteral("1.234,50"));
