@@ -122,14 +122,22 @@ void ColumnSizer::measure(bool afresh)
     }
     scanned_ = atOnce;
     scanEnd_ = rows;
-    if (measuring())
-        QMetaObject::invokeMethod(this, &ColumnSizer::measureMore, Qt::QueuedConnection);
+    measureMoreLater();
     distribute();
 }
 
 // The next rows of a long list, one turn of the event loop at a time.
+void ColumnSizer::measureMoreLater()
+{
+    if (measuring() && !moreQueued_) {
+        moreQueued_ = true;
+        QMetaObject::invokeMethod(this, &ColumnSizer::measureMore, Qt::QueuedConnection);
+    }
+}
+
 void ColumnSizer::measureMore()
 {
+    moreQueued_ = false;
     QAbstractItemModel* model = viewWhole() ? view_->model() : nullptr;
     if (!measuring() || !model || wanted_.size() != model->columnCount())
         return;
@@ -137,8 +145,7 @@ void ColumnSizer::measureMore()
     const int first = scanned_;
     const int last = std::min(scanEnd_, first + int(RowsPerTurn)) - 1;
     scanned_ = last + 1;
-    if (measuring())
-        QMetaObject::invokeMethod(this, &ColumnSizer::measureMore, Qt::QueuedConnection);
+    measureMoreLater();
     if (first <= last && widenNumbers(first, last))
         distribute();
 }

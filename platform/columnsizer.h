@@ -53,6 +53,7 @@ private:
     void widen(int firstRow, int lastRow);
     void widenChanged();
     void measureMore();
+    void measureMoreLater();
     bool widenNumbers(int firstRow, int lastRow);
     void rowsInserted(int first, int last);
     void rowsRemoved(int first, int last);
@@ -77,6 +78,7 @@ private:
     std::pair<int, int> changed_{-1, -1};   // rows changed since the last measuring
     int scanned_ = 0;                       // number columns are measured on the rows before this one
     int scanEnd_ = 0;                       // ... up to this one, since the last reload
+    bool moreQueued_ = false;
     mutable QHash<char16_t, qreal> advances_;   // per character, in advancesFont_
     mutable QString advancesFont_;
     bool applying_ = false;   // set while the sizer itself resizes sections
