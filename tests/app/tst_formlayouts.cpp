@@ -2,6 +2,7 @@
 #include "app/formregistry.h"
 #include "app/tdm.h"
 #include "platform/columnsizer.h"
+#include "platform/datagrid.h"
 #include "platform/dataset.h"
 #include "platform/dialogs.h"
 #include "platform/frozencolumns.h"
@@ -490,6 +491,19 @@ class FormLayoutsTest : public QObject {
                  QTest::keyClick(barkod, Qt::Key_Return);
                  settle();
                  return lines->rowCount() == before + 1 && Dialogs::shown().size() == messages;
+             }},
+            {QStringLiteral("Tsatisform düzenleme"),
+             [](QDialog& f) {
+                 // The last line's quantity typed into the list: its amounts grow after they were sized.
+                 auto* grid = f.findChild<DataGrid*>(QStringLiteral("satisGrid"));
+                 QAbstractItemModel* lines = grid->model();
+                 const QModelIndex miktar = lines->index(lines->rowCount() - 1, 3);   // "Miktarı"
+                 grid->setCurrentIndex(miktar);
+                 settle();
+                 if (!lines->setData(miktar, QStringLiteral("3.000"), Qt::EditRole) || !grid->postPendingEdit())
+                     return false;
+                 settle();
+                 return miktar.data().toString() == QLatin1String("3.000");
              }},
             {QStringLiteral("Thizlisatisform ürünler"),
              [](QDialog& f) {
