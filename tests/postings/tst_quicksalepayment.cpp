@@ -288,23 +288,30 @@ private slots:
     void booksOnlyTheLinesShown_data()
     {
         QTest::addColumn<QString>("meanwhile");   // run on the draft (:f) after the till showed it; empty: nothing
-        QTest::newRow("nothing changed") << "";
-        QTest::newRow("a line added at another workstation")
-            << "insert into faturadetay (fatura_id, stok_kodu, miktar, sadet, temelmiktar, fiyat, birim, aratoplam, kdvtutari)"
-               " values (:f, 'S2', 3, 3, 1, 10, 'Adet', 25.4237, 4.5763)";
-        QTest::newRow("the shown line removed") << "delete from faturadetay where fatura_id=:f";
+        QTest::addColumn<QString>("way");         // "cash", "card" or "account"
+        const QString added = QStringLiteral("insert into faturadetay (fatura_id, stok_kodu, miktar, sadet, temelmiktar, fiyat, birim,"
+                                             " aratoplam, kdvtutari) values (:f, 'S2', 3, 3, 1, 10, 'Adet', 25.4237, 4.5763)");
+        QTest::newRow("nothing changed") << "" << "cash";
+        QTest::newRow("a line added at another workstation") << added << "cash";
+        QTest::newRow("a line added, paid by card") << added << "card";
+        QTest::newRow("a line added, all on account") << added << "account";
+        QTest::newRow("the shown line removed") << "delete from faturadetay where fatura_id=:f" << "cash";
         QTest::newRow("the shown line merged up by a scan")
-            << "update faturadetay set miktar=3, sadet=36, aratoplam=135 where fatura_id=:f";
-        QTest::newRow("the shown line's price changed, its total not") << "update faturadetay set fiyat=44 where fatura_id=:f";
-        QTest::newRow("the shown line's VAT changed") << "update faturadetay set kdvtutari=0.01 where fatura_id=:f";
+            << "update faturadetay set miktar=3, sadet=36, aratoplam=135 where fatura_id=:f" << "cash";
+        QTest::newRow("the shown line's price changed, its total not") << "update faturadetay set fiyat=44 where fatura_id=:f" << "cash";
+        QTest::newRow("the shown line's VAT changed") << "update faturadetay set kdvtutari=0.01 where fatura_id=:f" << "cash";
     }
     void booksOnlyTheLinesShown()
     {
         QFETCH(QString, meanwhile);
+        QFETCH(QString, way);
         const qint64 f = draftOf90();
         QuickSaleSettlement p = settlement(f);   // the till showed the one line of 90
-        p.cashGiven = true;
-        p.cash = a(QStringLiteral("90"));
+        p.onAccount = way == QLatin1String("account");
+        p.cashGiven = way == QLatin1String("cash");
+        p.cash = p.cashGiven ? a(QStringLiteral("90")) : Amount();
+        p.cardGiven = way == QLatin1String("card");
+        p.card = p.cardGiven ? a(QStringLiteral("90")) : Amount();
         if (!meanwhile.isEmpty())
             db_->exec(meanwhile, {{"f", f}});
         const QList<QStringList> linesBefore = rows(QStringLiteral("select id, miktar, sadet, fiyat, aratoplam, kdvtutari from faturadetay order by id"));
