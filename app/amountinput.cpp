@@ -1,6 +1,7 @@
 #include "app/amountinput.h"
 
 #include "platform/dialogs.h"
+#include "platform/inputrefusal.h"
 #include "platform/turkishformats.h"
 
 #include <algorithm>
@@ -33,7 +34,7 @@ std::optional<Amount> readAmount(const QString& text)
 
 QString badAmountMessage(const QString& caption)
 {
-    return QStringLiteral("\"%1\" alanına geçerli bir tutar yazınız (örnek: 1.500,50).").arg(caption);
+    return InputRefusal::amount(caption);
 }
 
 std::optional<Amount> amountOrRefuse(const QString& text, const QString& caption)

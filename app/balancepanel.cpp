@@ -89,8 +89,8 @@ void BalancePanel::setUp(Ui::Tanaekranform& form, ReportComponent& report)
     DataBinder binder([](const QString& name) { return dm ? dm->dataset(name) : nullptr; });
     binder.bind(this);
     // The list's sums come from the list statement, not from the designed text, so its grid is tied here.
-    ui->cariListeGrid->bind(&dm->anacariquery, {QStringLiteral("Firma_Adi|Firma Adı|"), QStringLiteral("borc|Borç|0.00"),
-                                                 QStringLiteral("alacak|Alacak|0.00"), QStringLiteral("Toplam|Toplam|0.00"),
+    ui->cariListeGrid->bind(&dm->anacariquery, {QStringLiteral("Firma_Adi|Firma Adı|"), QStringLiteral("borc|Borç|#,##0.00"),
+                                                 QStringLiteral("alacak|Alacak|#,##0.00"), QStringLiteral("Toplam|Toplam|#,##0.00"),
                                                  QStringLiteral("Tarih|Tarih|dd.MM.yyyy")});
     ui->cariHareketBilgileriGroup->setVisible(false);
     ui->cariPager->setVisible(false);

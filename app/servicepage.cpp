@@ -101,7 +101,7 @@ void ServicePage::setUp(Ui::Tanaekranform& ui)
     hizliStokGrid = liste("hizliStokGrid",
                           {QStringLiteral("stok_kodu|Stok Kodu|"), QStringLiteral("barkodno|Barkod Kodu|"),
                            QStringLiteral("stok_adi|Stok Adı|"), QStringLiteral("grubu|Grubu|"), QStringLiteral("birim|Birimi|"),
-                           QStringLiteral("satisfiyati|Satiş Fiyatı|0.00"), QStringLiteral("kdvorani|Kdv Oranı|"),
+                           QStringLiteral("satisfiyati|Satiş Fiyatı|#,##0.00"), QStringLiteral("kdvorani|Kdv Oranı|"),
                            QStringLiteral("grnt_sur|Garanti Süresi|"), QStringLiteral("adet|Stok Adeti|#,##0.###")});
     hizliListeGoster(hizliCariGrid);
     renkleriKur();

@@ -56,7 +56,7 @@ CustomerMovementsTab::CustomerMovementsTab(Ui::Tcarikartform& ui, CardCustomer c
     });
     // The installments come from the plan joined to its rows, not from the designed text of `taksitquery`.
     ui_.DBAdvGrid7->bind(&dm->taksitquery, {QStringLiteral("aciklama|Açıklama|"), QStringLiteral("tutar|Tutar|#,##0.00"),
-                                            QStringLiteral("tarih|Tarih|dd.MM.yyyy"), QStringLiteral("odendi|Ödenme|")});
+                                            QStringLiteral("tarih|Tarih|dd.MM.yyyy"), QStringLiteral("odendi|Ödenme|0=Ödenmedi;1=Ödendi")});
     ui_.DBAdvGrid7->datasetModel()->setCellHook([renk](const QModelIndex& i, int role) -> QVariant {
         if (role != Qt::BackgroundRole && role != Qt::ForegroundRole)
             return {};

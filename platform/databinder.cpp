@@ -174,7 +174,13 @@ void linkLineEdit(QLineEdit* e, Dataset* ds, const QString& field)
         return;
     }
     auto* link = new FieldLink(e, ds, field, [e, column](const QVariant& v) { e->setText(column.display(v)); });
-    const auto fromText = [column](const QVariant& typed) { return column.valueFromText(typed.toString()); };
+    // A refusal names the box by the caption the user reads beside it.
+    const auto fromText = [column, e](const QVariant& typed) {
+        GridColumn named = column;
+        const QString caption = InputLimits::caption(e);
+        named.title = caption.isEmpty() ? column.field : caption;
+        return named.valueFromText(typed.toString());
+    };
     // Formatted text is only whole when the user leaves the box; a half-typed "1.5" is not an amount yet.
     QObject::connect(e, &QLineEdit::editingFinished, link, [link, e, fromText] {
         if (e->isModified())

@@ -3,6 +3,7 @@
 #include "platform/amount.h"
 #include "platform/dataset.h"
 #include "platform/guarded.h"
+#include "platform/inputrefusal.h"
 #include "platform/turkishformats.h"
 
 #include <QDateTime>
@@ -51,6 +52,38 @@ std::optional<NumberFormat> numberFormat(const QString& format)
     if (it == parsed.cend())
         it = parsed.insert(format, parseNumberFormat(format));
     return *it;
+}
+
+// "0=Ödenmedi;1=Ödendi": each stored code with the word a user reads for it.
+using Words = QVector<QPair<QString, QString>>;
+std::optional<Words> parseWordsFormat(const QString& format)
+{
+    static const QRegularExpression re(QStringLiteral("^[^=;]*=[^=;]+(?:;[^=;]*=[^=;]+)*$"));
+    if (!re.match(format).hasMatch())
+        return std::nullopt;
+    Words words;
+    for (const QString& pair : format.split(QLatin1Char(';'))) {
+        const qsizetype eq = pair.indexOf(QLatin1Char('='));
+        words.append({pair.left(eq).trimmed(), pair.mid(eq + 1).trimmed()});
+    }
+    return words;
+}
+
+// Parsed once per format, as numberFormat is.
+std::optional<Words> wordsFormat(const QString& format)
+{
+    thread_local QHash<QString, std::optional<Words>> parsed;
+    auto it = parsed.constFind(format);
+    if (it == parsed.cend())
+        it = parsed.insert(format, parseWordsFormat(format));
+    return *it;
+}
+
+// A stored code matches its key as a number when both are numbers ("1" and "1.0000"), else as text.
+bool isCode(const QString& stored, const QString& code)
+{
+    const auto a = Amount::tryParseSql(stored), b = Amount::tryParseSql(code);
+    return a && b ? *a == *b : stored == code;
 }
 
 bool isDateFormat(const QString& format)
@@ -121,6 +154,8 @@ GridColumn::Kind GridColumn::kind() const
         return Kind::Text;
     if (numberFormat(format))
         return Kind::Number;
+    if (wordsFormat(format))
+        return Kind::Words;
     return isDateFormat(format) ? Kind::Date : Kind::Unknown;
 }
 
@@ -132,14 +167,36 @@ QString GridColumn::display(const QVariant& value) const
         return displayNumber(value, *number);
     if (isDate())
         return displayDate(value, format);
+    if (const auto words = wordsFormat(format)) {
+        const QString stored = value.toString().trimmed();
+        for (const auto& [code, word] : *words)
+            if (isCode(stored, code))
+                return word;
+    }
     return value.toString();
 }
 
 QVariant GridColumn::valueFromText(const QString& text) const
 {
     const QString t = text.trimmed();
-    if (isNumeric())
-        return t.isEmpty() ? QVariant() : QVariant(Amount::parseTurkish(t).toSql());
+    if (const auto number = numberFormat(format)) {
+        if (t.isEmpty())
+            return {};
+        const std::optional<Amount> typed = Amount::tryParseTurkish(t);
+        if (!typed)   // two fixed decimals mark an amount; other formats count or measure
+            throw std::invalid_argument((number->minDecimals == 2 ? InputRefusal::amount(title) : InputRefusal::quantity(title)).toStdString());
+        return typed->toSql();
+    }
+    if (const auto words = wordsFormat(format)) {
+        QStringList offered;
+        for (const auto& [code, word] : *words) {
+            if (t.compare(word, Qt::CaseInsensitive) == 0 || t == code)
+                return code;
+            offered << word;
+        }
+        throw std::invalid_argument(QStringLiteral("\"%1\" alanına şunlardan birini yazınız: %2.")
+                                        .arg(title, offered.join(QStringLiteral(", "))).toStdString());
+    }
     if (!isDate())
         return text;
     if (t.isEmpty())
@@ -148,7 +205,7 @@ QVariant GridColumn::valueFromText(const QString& text) const
     const QDateTime dt = format == QLatin1String("dd.MM.yyyy") ? TurkishFormat::parseShortDate(t).startOfDay()
                                                                : QDateTime::fromString(t, format);
     if (!dt.isValid())
-        throw std::invalid_argument(QStringLiteral("Geçersiz tarih: \"%1\"").arg(text).toStdString());
+        throw std::invalid_argument(InputRefusal::date(title).toStdString());
     return hasTime(format) ? QVariant(dt) : QVariant(dt.date());
 }
 

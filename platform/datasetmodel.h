@@ -13,8 +13,8 @@
 // One grid column written as "field|title|format". The format is empty for plain text, a number format
 // shown in Turkish ("#,##0.00", "0.00", "0.0000", "#,##0.###": a grouping comma gives thousands points,
 // "0" decimals always show, "#" decimals only when not trailing zeros; at most four), or a date format
-// ("dd.MM.yyyy", "dd.MM.yyyy HH:mm"). Any other format is unknown: its values show as they are, and the
-// binder reports it.
+// ("dd.MM.yyyy", "dd.MM.yyyy HH:mm"), or words for stored codes ("0=Ödenmedi;1=Ödendi": a code without a
+// word shows as it is). Any other format is unknown: its values show as they are, and the binder reports it.
 struct GridColumn {
     QString field;
     QString title;
@@ -23,7 +23,7 @@ struct GridColumn {
     static GridColumn fromText(const QString& columnText);
     static QVector<GridColumn> fromTexts(const QStringList& texts);
 
-    enum class Kind { Text, Number, Date, Unknown };
+    enum class Kind { Text, Number, Date, Words, Unknown };
     Kind kind() const;
     bool isNumeric() const { return kind() == Kind::Number; }
     bool isDate() const { return kind() == Kind::Date; }

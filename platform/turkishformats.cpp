@@ -138,6 +138,20 @@ QString money(const Amount& amount)
     return amount.toTurkish();
 }
 
+QString quantity(const Amount& amount)
+{
+    return number(amount, 3, 0, true);
+}
+
+QString quantity(double value)
+{
+    if (!std::isfinite(value))
+        return {};
+    if (const auto a = Amount::tryParseSql(QString::number(value, 'f', QLocale::FloatingPointShortest)))
+        return quantity(*a);
+    return money(value);   // beyond what an Amount holds: whole digits still grouped
+}
+
 std::optional<double> parseDecimal(const QString& text)
 {
     static const QRegularExpression re(QStringLiteral("^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)$"));

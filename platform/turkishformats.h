@@ -20,6 +20,11 @@ QString yearMonthDay(const QDate& date);     // "2024-3-5", no leading zeros; em
 QString money(double value);                 // "#,##0.00": "-1.234.567,89", half away from zero
 QString money(const Amount& amount);
 QString plainDecimal(const Amount& amount);   // shortest Turkish decimal text: "12,5", "1500", "-0,25"
+// A quantity as a user reads it ("#,##0.###"): up to three decimals, trailing zeros dropped, thousands
+// points: 2.5 gives "2,5", 1234 gives "1.234", 1.75 gives "1,75". The double form takes the shortest
+// text that reads back as the value, as money(double) does.
+QString quantity(const Amount& amount);
+QString quantity(double value);
 // An amount rounded to `maxDecimals` places (half away from zero), trailing zeros dropped down to
 // `minDecimals`, thousands points when `grouping`: (1234.5, 3, 0, true) gives "1.234,5".
 QString number(const Amount& amount, int maxDecimals, int minDecimals, bool grouping);

@@ -1,12 +1,15 @@
 #include "postings/lineamounts.h"
 
 #include "platform/dberror.h"
+#include "platform/inputrefusal.h"
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
-double number(const QVariant& v)
+// `refusal` names the box the value comes from and what to type there.
+double number(const QVariant& v, const QString& refusal)
 {
     if (v.isNull())
         return 0;
@@ -14,28 +17,41 @@ double number(const QVariant& v)
     bool ok = false;
     const double d = t.toDouble(&ok);
     if (!ok)
-        throw DbError(QStringLiteral("'%1' geçerli bir sayı değil").arg(t));
+        throw DbError(refusal);
     return d;
 }
 
-// A whole number, as the rate and the unit multiplier must be; "12.0000" from a DECIMAL counts.
-long long wholeNumber(const QString& t)
+// A whole number, as the unit multiplier must be; "12.0000" from a DECIMAL counts.
+std::optional<long long> wholeNumber(const QString& t)
 {
     bool ok = false;
     const double v = t.toDouble(&ok);
     if (!ok || t.isEmpty() || v != std::floor(v) || std::fabs(v) > 9.0e15)
-        throw DbError(QStringLiteral("'%1' geçerli bir tamsayı değil").arg(t));
+        return std::nullopt;
     return static_cast<long long>(v);
 }
 }
 
+qint64 LineAmounts::vatRate(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return 0;
+    const std::optional<long long> rate = wholeNumber(t);
+    if (!rate || *rate < 0 || *rate > 999)
+        throw DbError(InputRefusal::vatRate(QStringLiteral("KDV")));
+    return *rate;
+}
+
 double LineAmounts::vatFactor(const QString& rateText)
 {
+    if (vatRate(rateText) == 0 && rateText.trimmed().isEmpty())
+        return 1;
     // The documented factor is the text "1," followed by the rate, read under the decimal comma.
     bool ok = false;
-    const double x = (QStringLiteral("1.") + rateText).toDouble(&ok);
+    const double x = (QStringLiteral("1.") + rateText.trimmed()).toDouble(&ok);
     if (!ok)
-        throw DbError(QStringLiteral("'%1' geçerli bir KDV oranı değil").arg(rateText));
+        throw DbError(InputRefusal::vatRate(QStringLiteral("KDV")));
     return x;
 }
 
@@ -52,13 +68,18 @@ LineAmounts::Line LineAmounts::read(const QVariant& miktar, const QVariant& teme
                                     const QVariant& iskonto, const QVariant& fiyat, const QVariant& kdvdh)
 {
     Line l;
-    l.miktar = miktar.isNull() ? 1 : number(miktar);
-    l.temelmiktar = temelmiktar.isNull() ? 0 : wholeNumber(temelmiktar.toString().trimmed());
+    l.miktar = miktar.isNull() ? 1 : number(miktar, InputRefusal::quantity(QStringLiteral("Miktar")));
+    if (!temelmiktar.isNull()) {
+        const auto carpan = wholeNumber(temelmiktar.toString().trimmed());
+        if (!carpan)
+            throw DbError(InputRefusal::wholeNumber(QStringLiteral("Temel Miktar")));
+        l.temelmiktar = *carpan;
+    }
     l.kdv = kdv.toString().trimmed();
-    wholeNumber(l.kdv);   // an empty or fractional rate refuses the post
+    vatRate(l.kdv);   // a fractional rate or one that is no number refuses the post; an empty one is no VAT
     l.kdv = paddedRate(l.kdv);
-    l.iskonto = number(iskonto);
-    l.fiyat = number(fiyat);
+    l.iskonto = number(iskonto, InputRefusal::quantity(QStringLiteral("İskonto")));
+    l.fiyat = number(fiyat, InputRefusal::amount(QStringLiteral("Fiyat")));
     l.kdvHaric = kdvdh.toString().trimmed() == QStringLiteral("HARİÇ");
     return l;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/columnlimits.h"
 #include "platform/dberror.h"
+#include "platform/inputrefusal.h"
 #include "platform/turkishformats.h"
 #include "postings/lineamounts.h"
 #include "postings/session.h"
@@ -64,15 +65,6 @@ bool lockQuickSaleDraft(const Statements& st, qint64 draftId)
 {
     return bool(st.first({QStringLiteral("select id from fatura where id= :fid and kapat=1 and fatura_turu= :ft for update")},
                          {{QStringLiteral("fid"), draftId}, {QStringLiteral("ft"), QuickSaleKind}}));
-}
-
-qint64 wholeRate(const QString& rate)
-{
-    bool ok = false;
-    const qint64 n = rate.trimmed().toLongLong(&ok);
-    if (!ok)
-        throw std::invalid_argument(QStringLiteral("KDV alanına geçerli bir tam sayı giriniz: \"%1\"").arg(rate).toStdString());
-    return n;
 }
 }
 
@@ -191,9 +183,7 @@ EditorAmounts editorLineAmounts(const Amount& price, const QString& rateText, bo
 {
     if (quantity < Amount())
         throw std::invalid_argument(negativeQuantityMessage().toStdString());
-    const qint64 rate = wholeRate(rateText);
-    if (rate < 0)
-        throw std::invalid_argument("KDV oranı eksi olamaz.");
+    const qint64 rate = LineAmounts::vatRate(rateText);
     EditorAmounts a;
     a.q = quantity.toDouble() * double(multiplier);
     a.p = price.toDouble();
@@ -330,7 +320,7 @@ AddedLine addSalesScreenLine(const Session& s, qint64 documentId, const QString&
 
     const std::optional<Amount> typed = typedQuantity(quantity);
     if (!typed)
-        throw std::invalid_argument("\"Miktarı\" bir sayı olmalıdır.");
+        throw std::invalid_argument(InputRefusal::quantity(QStringLiteral("Miktarı")).toStdString());
 
     const auto existing = lineOfStock(st, documentId, stockCode);
     // A merged line keeps its unit: its base quantity grows by the multiplier it carries.

@@ -5,6 +5,7 @@
 #include "platform/dberror.h"
 #include "platform/programfolder.h"
 #include "postings/amountinwords.h"
+#include "postings/lineamounts.h"
 #include "postings/moneyrules.h"
 #include "postings/statements.h"
 
@@ -102,15 +103,24 @@ struct RateTotal {
     Amount taxable, tax;
 };
 
-// A line's VAT rate ("18", "08", "0"): the number the tax subtotals are grouped by.
-Amount vatRate(const QString& text)
+// The `n`th line's VAT rate ("18", "08", and an empty one 0, as every line rule reads it): the number the
+// tax subtotals are grouped by. A rate no rule can read is refused naming the line as the grid lists it.
+Amount vatRate(const Record& line, int n)
 {
-    QString t = text.trimmed();
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    const std::optional<Amount> rate = Amount::tryParseSql(t);
-    if (!rate)
-        refuse(QStringLiteral("E-Arşiv faturası yazılamadı: bir satırın KDV oranı (\"%1\") bir sayı değil.").arg(text));
-    return *rate;
+    const QString text = line.text(QStringLiteral("kdv"));
+    try {
+        return Amount::fromUnits(LineAmounts::vatRate(text) * Amount::Scale);
+    } catch (const DbError& e) {
+        refuse(QStringLiteral("E-Arşiv faturası yazılamadı: %1. satırın (\"%2\") KDV oranı (\"%3\") okunamadı. %4")
+                   .arg(QString::number(n), line.text(QStringLiteral("urun_adi")), text, e.text()));
+    }
+}
+
+// The rate as the line's "Percent": as stored ("08"), 0 for a line without one.
+QString percentText(const QString& stored)
+{
+    const QString t = stored.trimmed();
+    return t.isEmpty() ? QStringLiteral("0") : t;
 }
 
 class Writer {
@@ -207,11 +217,12 @@ QByteArray build(const QSqlDatabase& db, qint64 faturaId, const QDateTime& now, 
 
     QVector<MoneyRules::TotalsLine> totalsLines;
     std::map<Amount, RateTotal> byRate;   // ordered by the rate
+    int row = 0;
     for (const Record& l : lines) {
         const MoneyRules::TotalsLine t{l.amount(QStringLiteral("aratoplam")), l.amount(QStringLiteral("iskontotutari")),
                                        l.amount(QStringLiteral("kdvtutari"))};
         totalsLines << t;
-        RateTotal& r = byRate[vatRate(l.text(QStringLiteral("kdv")))];
+        RateTotal& r = byRate[vatRate(l, ++row)];
         r.taxable += t.aratoplam;
         r.tax += t.kdvtutari;
     }
@@ -373,7 +384,7 @@ QByteArray build(const QSqlDatabase& db, qint64 faturaId, const QDateTime& now, 
         x.leaf(Cbc, QStringLiteral("TaxableAmount"), lineTotal, QStringLiteral("Vergiye tabi tutar"), Try);
         x.leaf(Cbc, QStringLiteral("TaxAmount"), lineTax, taxComment, Try);
         x.leaf(Cbc, QStringLiteral("CalculationSequenceNumeric"), QStringLiteral("1"), QStringLiteral("Hep aynı olacak"));
-        x.leaf(Cbc, QStringLiteral("Percent"), l.text(QStringLiteral("kdv")), QStringLiteral("Vergi oranı"));
+        x.leaf(Cbc, QStringLiteral("Percent"), percentText(l.text(QStringLiteral("kdv"))), QStringLiteral("Vergi oranı"));
         x.open(Cac, QStringLiteral("TaxCategory"));
         x.empty(Cbc, QStringLiteral("TaxExemptionReasonCode"),
                 QStringLiteral("KDV tutarı \"0\" olması durumunda vergi muafiyet sebebi"));

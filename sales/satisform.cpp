@@ -635,7 +635,7 @@ void Tsatisform::pesinatCikis(bool uyar)
     if (!ui->pesinatEdit->text().isEmpty()) {
         // Read as the confirmation books it, so "Kalan" is what stays owed.
         if (const auto dp = AmountInput::readMoney(ui->pesinatEdit->text()))
-            ui->kalanTutarEdit->setText(TurkishFormat::plainDecimal(gt - *dp));
+            ui->kalanTutarEdit->setText(TurkishFormat::money(gt - *dp));
     }
     kasagetir();
 }
@@ -724,17 +724,20 @@ bool Tsatisform::onayGirdileriniOku(SaleConfirmation& c)
 
 // "E-Arşiv Fatura Olarak İşle": ticking makes the open document's file text afresh (a new UUID and time),
 // says first that it may take a while and then what the text lacks; every click, unticking too, writes
-// the text made last. A file that cannot be written is said so, rather than passed over in silence.
+// the text made last. A file that cannot be made or written is said so, and the box is unticked again, so
+// it never claims a file that is not there.
 void Tsatisform::eArsivCheckClick()
 {
     if (taslakId_ <= 0)
         return;
-    if (ui->eArsivCheck->isChecked()) {
+    const bool isaretlendi = ui->eArsivCheck->isChecked();
+    if (isaretlendi) {
         Dialogs::message(EArsivFile::PleaseWait);
         const EArsivFile::Made metin = EArsivFile::make(taslakId_);
         eArsivMetni_ = metin.xml;
         eArsivBelgesi_ = taslakId_;
         if (!metin.ok()) {
+            ui->eArsivCheck->setChecked(false);
             Dialogs::error(metin.error);
             return;
         }
@@ -744,8 +747,11 @@ void Tsatisform::eArsivCheckClick()
     if (eArsivMetni_.isEmpty() || eArsivBelgesi_ != taslakId_)
         return;   // nothing made for this document yet
     const EArsivFile::Result sonuc = EArsivFile::save(eArsivMetni_, taslakId_);
-    if (!sonuc.ok())
+    if (!sonuc.ok()) {
+        if (isaretlendi)
+            ui->eArsivCheck->setChecked(false);
         Dialogs::error(sonuc.error);
+    }
 }
 
 void Tsatisform::onaylaButtonClick()

@@ -66,6 +66,12 @@ QString sayiMetni(const Amount& a)
 {
     return TurkishFormat::plainDecimal(a);
 }
+
+// An amount in a box the user reads: "2.150,40". The boxes read it back through the Turkish parse.
+QString tutarMetni(const Amount& a)
+{
+    return TurkishFormat::money(a);
+}
 }
 
 Ttservisform::Ttservisform(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::Ttservisform>())
@@ -282,7 +288,7 @@ void Ttservisform::kilitle()
                               ui->yapilanIslemlerMemo})
         m->clear();
     for (QLineEdit* e : {ui->ucretEdit, ui->iskontoEdit, ui->islemFiyatiEdit, ui->toplamBedelEdit})
-        e->setText(QStringLiteral("0"));
+        e->setText(tutarMetni(Amount()));
     toplamBedel_ = Amount();
     ui->cihazadiListe->hide();
     ui->alinmaTarihiEdit->setDate(QDate::currentDate());
@@ -729,7 +735,7 @@ void Ttservisform::bilgidoldur()
     ui->yapilanIslemlerMemo->setPlainText(metin("yapilanlar"));
     ui->aciklamaMemo->setPlainText(metin("aciklama"));
     const Amount ucret = Amount::fromVariant(t.value(QStringLiteral("ucret")));
-    ui->ucretEdit->setText(metin("ucret").isEmpty() ? QString() : sayiMetni(ucret));
+    ui->ucretEdit->setText(metin("ucret").isEmpty() ? QString() : tutarMetni(ucret));
     ui->cihazDurumuCombo->setCurrentIndex(ui->cihazDurumuCombo->findText(metin("cihazdurumu")));
     ui->paraBirimiCombo->setCurrentIndex(ui->paraBirimiCombo->findText(metin("birimi")));
     ui->garantiDurumuCombo->setCurrentIndex(ui->garantiDurumuCombo->findText(metin("garantidurumu")));
@@ -743,10 +749,10 @@ void Ttservisform::bilgidoldur()
                                      : QTime::fromString(saat.toString(), QStringLiteral("HH:mm:ss")));
     girisfiyati = kapanisfiyati = Amount::fromVariant(t.value(QStringLiteral("islemfiyati")));
     ui->yapilacaklarMemo->setPlainText(metin("yapilanlar"));
-    ui->islemFiyatiEdit->setText(sayiMetni(girisfiyati));
-    ui->iskontoEdit->setText(sayiMetni(Amount::fromVariant(t.value(QStringLiteral("iskonto")))));
+    ui->islemFiyatiEdit->setText(tutarMetni(girisfiyati));
+    ui->iskontoEdit->setText(tutarMetni(Amount::fromVariant(t.value(QStringLiteral("iskonto")))));
     toplamBedel_ = ucret;
-    ui->toplamBedelEdit->setText(sayiMetni(ucret));
+    ui->toplamBedelEdit->setText(tutarMetni(ucret));
     ui->serviskoduEdit->setText(metin("serviskodu").trimmed());
     cihazturugetir();
 
@@ -926,8 +932,8 @@ void Ttservisform::islemListesiDblClick(const QString& islem)
     const QString satir = islem + QStringLiteral("(") + sayiMetni(tutar) + QStringLiteral("TL)");
     ui->yapilacaklarMemo->appendPlainText(satir);
     ui->kYapilanIslemlerMemo->appendPlainText(satir);
-    ui->islemFiyatiEdit->setText(sayiMetni(girisfiyati));
-    ui->islemTutariEdit->setText(sayiMetni(kapanisfiyati));
+    ui->islemFiyatiEdit->setText(tutarMetni(girisfiyati));
+    ui->islemTutariEdit->setText(tutarMetni(kapanisfiyati));
     toplamBedelHesapla();
 }
 
@@ -945,7 +951,7 @@ void Ttservisform::toplamBedelHesapla()
     if (!iskonto)
         return;
     toplamBedel_ = girisfiyati - *iskonto;
-    ui->toplamBedelEdit->setText(sayiMetni(toplamBedel_));
+    ui->toplamBedelEdit->setText(tutarMetni(toplamBedel_));
 }
 
 void Ttservisform::cihazadiChange()
@@ -1052,7 +1058,7 @@ void Ttservisform::servisIslemleButtonClick()
     ui->kapatmaTarihiEdit->setDate(QDate::currentDate());
     ui->urunDurumuCombo->setCurrentIndex(ui->urunDurumuCombo->findText(t.value(QStringLiteral("cihazdurumu")).toString()));
     ui->kYapilanIslemlerMemo->setPlainText(t.value(QStringLiteral("yapilanlar")).toString());
-    const auto tutar = [&t](const char* alan) { return sayiMetni(Amount::fromVariant(t.value(QString::fromLatin1(alan)))); };
+    const auto tutar = [&t](const char* alan) { return tutarMetni(Amount::fromVariant(t.value(QString::fromLatin1(alan)))); };
     ui->islemTutariEdit->setText(tutar("islemfiyati"));
     {
         const QSignalBlocker b(ui->iskontoTutariEdit);
@@ -1122,7 +1128,7 @@ void Ttservisform::kIslemListesiDblClick(const QString& islem)
     q.close();
     kapanisfiyati += tutar;
     ui->kYapilanIslemlerMemo->appendPlainText(islem + QStringLiteral("(") + sayiMetni(tutar) + QStringLiteral("TL)"));
-    ui->islemTutariEdit->setText(sayiMetni(kapanisfiyati));
+    ui->islemTutariEdit->setText(tutarMetni(kapanisfiyati));
     toplamServisTutariHesapla();
 }
 
@@ -1139,7 +1145,7 @@ void Ttservisform::toplamServisTutariHesapla()
     const std::optional<Amount> iskonto = t.isEmpty() ? std::optional<Amount>(Amount()) : AmountInput::readMoney(t);
     if (!islem || !iskonto)
         return;
-    ui->toplamServisTutariEdit->setText(sayiMetni(*islem - *iskonto));
+    ui->toplamServisTutariEdit->setText(tutarMetni(*islem - *iskonto));
 }
 
 Amount Ttservisform::kapanisTutari(QLineEdit* kutu, const QString& ad) const

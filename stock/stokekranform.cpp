@@ -399,17 +399,15 @@ void Tstokekranform::istatistikal(const QString& stokid)
         stok.refresh();
     }
     // This stock's own sums, fractions included: a label never keeps the previous card's figure.
-    ui->girenLabel->setText(QStringLiteral("Giren Miktar : ") + sayiMetni(m.giren) + QStringLiteral(" Adet"));
-    ui->cikanLabel->setText(QStringLiteral("Çıkan Miktar : ") + sayiMetni(m.cikan) + QStringLiteral(" Adet"));
-    ui->kalanLabel->setText(QStringLiteral("Kalan Miktar : ") + sayiMetni(m.kalan()) + QStringLiteral(" Adet"));
+    ui->girenLabel->setText(QStringLiteral("Giren Miktar : ") + TurkishFormat::quantity(m.giren) + QStringLiteral(" Adet"));
+    ui->cikanLabel->setText(QStringLiteral("Çıkan Miktar : ") + TurkishFormat::quantity(m.cikan) + QStringLiteral(" Adet"));
+    ui->kalanLabel->setText(QStringLiteral("Kalan Miktar : ") + TurkishFormat::quantity(m.kalan()) + QStringLiteral(" Adet"));
 }
 
-// The LED display has a decimal point segment but no comma, so a fraction shows with its point there;
-// the display's tooltip carries the Turkish text.
 void Tstokekranform::stokMiktariGoster(const Amount& adet)
 {
-    ui->stokMiktariLcd->display(sayiMetni(adet).replace(QLatin1Char(','), QLatin1Char('.')));
-    ui->stokMiktariLcd->setToolTip(sayiMetni(adet) + QStringLiteral(" Adet"));
+    ui->stokMiktariLcd->showQuantity(adet);
+    ui->stokMiktariLcd->setToolTip(TurkishFormat::quantity(adet) + QStringLiteral(" Adet"));
 }
 
 // --- modes and buttons ---

@@ -7,6 +7,7 @@
 #include "platform/databinder.h"
 #include "platform/dataset.h"
 #include "platform/guarded.h"
+#include "platform/turkishformats.h"
 #include "stock/stockfilter.h"
 #include "stock/stockquantity.h"
 #include "stock/stokekranform.h"
@@ -112,13 +113,13 @@ void Tstoksorgulaform::stokqueryAfterScroll()
     // Written every time, and the list is not read again: the grid keeps the quantity it fetched.
     const StockQuantity m = stokmiktari(id);
     stokadetyaz(id, m.kalan());
-    istatistikGoster(sayiMetni(m.giren), sayiMetni(m.cikan), sayiMetni(m.kalan()));
+    istatistikGoster(TurkishFormat::quantity(m.giren), TurkishFormat::quantity(m.cikan), TurkishFormat::quantity(m.kalan()));
 
     ui->fiyatList->clear();
     const Records fiyatlar = companyStatements().select(
         {QStringLiteral(" select * from stokfiyatlar  where tur=2 and stokid=:stid and id is not null ")}, {{QStringLiteral("stid"), id}});
     for (const Record& r : fiyatlar) {
-        const QString fiyat = r.isNull(QStringLiteral("fiyat")) ? QString() : sayiMetni(r.amount(QStringLiteral("fiyat")));
+        const QString fiyat = r.isNull(QStringLiteral("fiyat")) ? QString() : TurkishFormat::money(r.amount(QStringLiteral("fiyat")));
         ui->fiyatList->addItem(r.text(QStringLiteral("fiyatbaslik")) + QStringLiteral("       : ") + fiyat);
     }
 }

@@ -15,7 +15,9 @@
 #include "platform/dialogs.h"
 #include "platform/guarded.h"
 #include "platform/inputlimits.h"
+#include "platform/inputrefusal.h"
 #include "platform/transaction.h"
+#include "platform/turkishformats.h"
 #include "postings/lineamounts.h"
 #include "postings/salesdocument.h"
 #include "postings/stockcards.h"
@@ -56,28 +58,21 @@ QString sayiMetni(double v, QChar ayirici = QLatin1Char(','))
 }
 
 
-// The screen's fixed-decimal totals ("0.0000", "0.00") with the decimal comma.
-QString sabitOndalik(double v, int ondalik)
-{
-    const double olcek = std::pow(10.0, ondalik);
-    const double yuvarlak = std::round(v * olcek) / olcek;   // half away from zero
-    return QString::number(yuvarlak == 0 ? 0.0 : yuvarlak, 'f', ondalik).replace(QLatin1Char('.'), QLatin1Char(','));
-}
-
-Amount ondalik(const QString& metin, const QString& alan)
+// `ret` is the refusal for text that is no number: the box and what to type there.
+Amount ondalik(const QString& metin, const QString& ret)
 {
     const auto a = Amount::tryParseTurkish(metin.trimmed());
     if (!a)
-        throw std::invalid_argument(QStringLiteral("%1 alanına geçerli bir sayı giriniz: \"%2\"").arg(alan, metin).toStdString());
+        throw std::invalid_argument(ret.toStdString());
     return *a;
 }
 
-qint64 tamSayi(const QString& metin, const QString& alan)
+qint64 tamSayi(const QString& metin, const QString& ret)
 {
     bool ok = false;
     const qint64 n = metin.trimmed().toLongLong(&ok);
     if (!ok)
-        throw std::invalid_argument(QStringLiteral("%1 alanına geçerli bir tam sayı giriniz: \"%2\"").arg(alan, metin).toStdString());
+        throw std::invalid_argument(ret.toStdString());
     return n;
 }
 
@@ -298,10 +293,9 @@ void Turunform::stokbilgidoldur()
                                  {QStringLiteral("stid"), id}});
         const Amount giren = h ? h->amount(QStringLiteral("giren")) : Amount();
         const Amount cikan = h ? h->amount(QStringLiteral("cikan")) : Amount();
-        ui->girenLabel->setText(QStringLiteral("Giren Miktar : ") + sayiMetni(giren.toDouble()) + QStringLiteral(" Adet"));
-        ui->cikanLabel->setText(QStringLiteral("Çıkan Miktar : ") + sayiMetni(cikan.toDouble()) + QStringLiteral(" Adet"));
-        ui->kalanLabel->setText(QStringLiteral("Kalan Miktar : ") + sayiMetni((giren - cikan).toDouble())
-                                + QStringLiteral(" Adet"));
+        ui->girenLabel->setText(QStringLiteral("Giren Miktar : ") + TurkishFormat::quantity(giren) + QStringLiteral(" Adet"));
+        ui->cikanLabel->setText(QStringLiteral("Çıkan Miktar : ") + TurkishFormat::quantity(cikan) + QStringLiteral(" Adet"));
+        ui->kalanLabel->setText(QStringLiteral("Kalan Miktar : ") + TurkishFormat::quantity(giren - cikan) + QStringLiteral(" Adet"));
         ui->stokBilgiBox->show();
     } else {
         ui->stokBilgiBox->hide();
@@ -405,19 +399,19 @@ void Turunform::miktardegisti()
     ui->temelMiktarEdit->setText(QString::number(carpan));
     // While the quantity is being typed a partial number leaves the count as it was.
     if (const auto m = Amount::tryParseTurkish(miktar.trimmed()))
-        ui->toplamAdetLabel->setText(QStringLiteral("Toplam Adet : ") + sayiMetni(m->toDouble() * double(carpan)));
+        ui->toplamAdetLabel->setText(QStringLiteral("Toplam Adet : ") + TurkishFormat::quantity(m->toDouble() * double(carpan)));
 }
 
 Turunform::LineValues Turunform::satirHesapla() const
 {
     LineValues s;
-    s.miktar = ondalik(ui->miktarEdit->text(), QStringLiteral("Miktar"));
-    s.carpan = tamSayi(ui->temelMiktarEdit->text(), QStringLiteral("Temel Miktar"));
-    const Amount fiyat = ondalik(ui->satisFiyatiEdit->text(), QStringLiteral("Satış Fiyatı"));
+    s.miktar = ondalik(ui->miktarEdit->text(), InputRefusal::quantity(QStringLiteral("Miktar")));
+    s.carpan = tamSayi(ui->temelMiktarEdit->text(), InputRefusal::wholeNumber(QStringLiteral("Temel Miktar")));
+    const Amount fiyat = ondalik(ui->satisFiyatiEdit->text(), InputRefusal::amount(QStringLiteral("Satış Fiyatı")));
     s.kdv = LineAmounts::paddedRate(ui->kdvEdit->text().trimmed());
     // An emptied discount edit means no discount.
     const QString iskonto = ui->iskontoEdit->text().trimmed();
-    s.iskonto = iskonto.isEmpty() ? Amount() : ondalik(iskonto, QStringLiteral("İskonto"));
+    s.iskonto = iskonto.isEmpty() ? Amount() : ondalik(iskonto, InputRefusal::quantity(QStringLiteral("İskonto")));
     const SalesDocument::EditorAmounts a = SalesDocument::editorLineAmounts(
         fiyat, s.kdv, ui->kdvDurumCombo->currentText() == QStringLiteral("DAHİL"), s.iskonto, s.miktar, s.carpan);
     s.fiyat = fiyat;
@@ -435,11 +429,11 @@ void Turunform::hesapla()
     sonIskonto_ = ui->iskontoEdit->text();
     const double ara = s.p * s.q;
     const double kdv = s.v * s.q;
-    ui->araToplamEdit->setText(sabitOndalik(ara, 4));
-    ui->kdvToplamEdit->setText(sabitOndalik(kdv, 2));
-    ui->genelToplamEdit->setText(sabitOndalik(ara + kdv, 2));
-    ui->taneFiyatiLabel->setText(sayiMetni(s.p));
-    ui->toplamAdetLabel->setText(QStringLiteral("Toplam Adet : ") + sayiMetni(s.q));
+    ui->araToplamEdit->setText(TurkishFormat::money(ara));
+    ui->kdvToplamEdit->setText(TurkishFormat::money(kdv));
+    ui->genelToplamEdit->setText(TurkishFormat::money(ara + kdv));
+    ui->taneFiyatiLabel->setText(QStringLiteral("Tane Fiyatı : ") + TurkishFormat::money(s.p) + QStringLiteral(" TL"));
+    ui->toplamAdetLabel->setText(QStringLiteral("Toplam Adet : ") + TurkishFormat::quantity(s.q));
 }
 
 bool Turunform::yenidenHesapla()
@@ -468,7 +462,12 @@ void Turunform::kdvCikis()
 
 void Turunform::iskontoCikis()
 {
-    if (!yenidenHesapla())
+    if (yenidenHesapla())
+        return;
+    // A discount that is no number stays as typed, as a bad price or rate does, so adding the line names
+    // it; taking the previous discount back in silence let "abc" add the line with another discount.
+    const QString iskonto = ui->iskontoEdit->text().trimmed();
+    if (iskonto.isEmpty() || Amount::tryParseTurkish(iskonto))
         ui->iskontoEdit->setText(sonIskonto_);
 }
 

@@ -219,6 +219,12 @@ private slots:
         QCOMPARE((QStringList{label("cariBorcLabel"), label("cariAlacakLabel"), label("cariBakiyeLabel"), label("cariDurumLabel")}),
                  labels);
         QCOMPARE(label("cariFirmaLabel"), firma);
+        // The list's row reads as the labels above it do.
+        const QAbstractItemModel* m = control<DataGrid>(w(), "cariListeGrid")->model();
+        const int row = dm->anacariquery.recNo();
+        QCOMPARE(m->index(row, 0).data().toString(), firma);
+        QCOMPARE((QStringList{m->index(row, 1).data().toString() + QStringLiteral(" TL"), m->index(row, 2).data().toString() + QStringLiteral(" TL")}),
+                 labels.mid(0, 2));
         auto* grup = control<QGroupBox>(w(), "cariHareketBilgileriGroup");
         QVERIFY(!grup->isHidden());
         QCOMPARE(grup->palette().color(QPalette::Window), colour);

@@ -59,6 +59,9 @@ private slots:
         QTest::newRow("no multiplier gives nothing") << "quick" << QVariant(100) << QVariant(2) << null << "18" << QVariant(0) << null << "0" << "0" << "0" << "0";
         QTest::newRow("no quantity counts as one") << "sales" << QVariant(100) << null << QVariant(1) << "18" << QVariant(0) << haric << "1" << "0" << "18" << "100";
         QTest::newRow("3 boxes of 12") << "quick" << QVariant(10) << QVariant(3) << QVariant(12) << "18" << QVariant(0) << null << "36" << "0" << "54,9153" << "305,0847";
+        // A card without a rate gives a line without VAT, on the till and on the sales grid alike.
+        QTest::newRow("empty rate is no VAT, included") << "quick" << QVariant(100) << QVariant(2) << QVariant(1) << "" << QVariant(10) << null << "2" << "10" << "0" << "180";
+        QTest::newRow("empty rate is no VAT, excluded") << "sales" << QVariant(100) << QVariant(2) << QVariant(1) << " " << QVariant(0) << haric << "2" << "0" << "0" << "200";
     }
 
     void postComputesTheLine()
@@ -100,7 +103,7 @@ private slots:
         QTest::addColumn<QString>("kdv");
         QTest::addColumn<QVariant>("fiyat");
         QTest::newRow("rate not a number") << "quick" << "abc" << QVariant(100);
-        QTest::newRow("empty rate") << "sales" << "" << QVariant(100);
+        QTest::newRow("negative rate") << "sales" << "-5" << QVariant(100);
         QTest::newRow("fractional rate") << "sales" << "7.5" << QVariant(100);
         QTest::newRow("price not a number") << "quick" << "18" << QVariant(QStringLiteral("yüz"));
     }

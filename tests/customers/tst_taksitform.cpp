@@ -477,10 +477,10 @@ private slots:
         QCOMPARE(c().scalar(QStringLiteral("select count(*) from carihareketler")).toInt(), pays ? 1 : 0);
         QCOMPARE(c().scalar(QStringLiteral("select odendi from taksithareketler where id=:id"), {{"id", taksit}}).toInt(),
                  pays || installment == QLatin1String("B3") ? 1 : 0);
-        // The list is read again: the collected installment shows paid.
+        // The list is read again: the collected installment shows paid, in words.
         const int sonra = satir(*form, grid, QStringLiteral("Açıklama"), installment);
         QCOMPARE(sutunMetni(*form, grid, QStringLiteral("Ödeme Durumu")).value(sonra),
-                 pays || installment == QLatin1String("B3") ? QStringLiteral("1") : QStringLiteral("0"));
+                 pays || installment == QLatin1String("B3") ? QStringLiteral("Ödendi") : QStringLiteral("Ödenmedi"));
     }
 
     void escClosesAndClosingClosesTheDatasets()

@@ -427,7 +427,8 @@ void DataBinderTest::badMoneyIsRefusedAndUndone()
 {
     enter(widget(QStringLiteral("fiyatEdit")), QStringLiteral("on iki"));
     QCOMPARE(errorsShown().size(), 1);
-    QVERIFY2(errorsShown().first().contains(QStringLiteral("Geçersiz")), qPrintable(errorsShown().first()));
+    // The box has no caption beside it here, so its field names it.
+    QCOMPARE(errorsShown().first(), QStringLiteral("\"fiyat\" alanına geçerli bir tutar yazınız (örnek: 1.500,50)."));
     QCOMPARE(ds->state(), Dataset::State::Browse);
     QCOMPARE(shown(widget(QStringLiteral("fiyatEdit"))), QStringLiteral("1.500,50"));
 }

@@ -144,6 +144,19 @@ void DatasetModelTest::displaysValues_data()
     QTest::newRow("date") << "d|D|dd.MM.yyyy" << QVariant(QDate(2024, 3, 5)) << "05.03.2024";
     QTest::newRow("date as text") << "d|D|dd.MM.yyyy" << QVariant("2024-03-05") << "05.03.2024";
     QTest::newRow("date and time as text") << "d|D|dd.MM.yyyy HH:mm" << QVariant("2024-03-05 14:07:00") << "05.03.2024 14:07";
+    // What the till, the balance panel and the stock screens show for the values a shop owner reads.
+    QTest::newRow("price of four places as money") << "f|F|#,##0.00" << QVariant("12.3500") << "12,35";
+    QTest::newRow("subtotal as money") << "f|F|#,##0.00" << QVariant("501.5000") << "501,50";
+    QTest::newRow("balance with thousands") << "f|F|#,##0.00" << QVariant("14351.1000") << "14.351,10";
+    QTest::newRow("quantity of three quarters") << "m|M|#,##0.###" << QVariant("1.750") << "1,75";
+    QTest::newRow("quantity of a half") << "m|M|#,##0.###" << QVariant(93.5) << "93,5";
+    const QString paid = QStringLiteral("o|Ödeme Durumu|0=Ödenmedi;1=Ödendi");
+    QTest::newRow("status paid") << paid << QVariant(1) << "Ödendi";
+    QTest::newRow("status open") << paid << QVariant(0) << "Ödenmedi";
+    QTest::newRow("status as text") << paid << QVariant("1") << "Ödendi";
+    QTest::newRow("status as a decimal") << paid << QVariant("0.0000") << "Ödenmedi";
+    QTest::newRow("status without a word") << paid << QVariant(2) << "2";
+    QTest::newRow("status null") << paid << QVariant() << "";
     QTest::newRow("plain text") << "t|T|" << QVariant("Kalem") << "Kalem";
     QTest::newRow("no format part") << "t|T" << QVariant(12) << "12";
 }
@@ -160,15 +173,27 @@ void DatasetModelTest::parsesTypedText_data()
     QTest::addColumn<QString>("columnText");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QVariant>("value");
-    QTest::addColumn<bool>("refused");
-    QTest::newRow("money") << "f|F|#,##0.00" << "1.500,50" << QVariant("1500.5000") << false;
-    QTest::newRow("money without points") << "f|F|#,##0.00" << "12,5" << QVariant("12.5000") << false;
-    QTest::newRow("money empty is Null") << "f|F|#,##0.00" << " " << QVariant() << false;
-    QTest::newRow("money not a number") << "f|F|#,##0.00" << "12a" << QVariant() << true;
-    QTest::newRow("money bad grouping") << "f|F|#,##0.00" << "1.50,5" << QVariant() << true;
-    QTest::newRow("date") << "d|D|dd.MM.yyyy" << "07.03.2024" << QVariant(QDate(2024, 3, 7)) << false;
-    QTest::newRow("date impossible") << "d|D|dd.MM.yyyy" << "32.01.2024" << QVariant() << true;
-    QTest::newRow("text kept as typed") << "t|T|" << " 1.500,50 " << QVariant(" 1.500,50 ") << false;
+    QTest::addColumn<QString>("refusal");   // empty: taken
+    const QString money = QStringLiteral("\"Fiyat\" alanına geçerli bir tutar yazınız (örnek: 1.500,50).");
+    const QString quantity = QStringLiteral("\"Miktarı\" alanına geçerli bir sayı yazınız (örnek: 2 veya 2,5).");
+    QTest::newRow("money") << "f|Fiyat|#,##0.00" << "1.500,50" << QVariant("1500.5000") << "";
+    QTest::newRow("money without points") << "f|Fiyat|#,##0.00" << "12,5" << QVariant("12.5000") << "";
+    QTest::newRow("money empty is Null") << "f|Fiyat|#,##0.00" << " " << QVariant() << "";
+    QTest::newRow("money not a number") << "f|Fiyat|#,##0.00" << "12a" << QVariant() << money;
+    QTest::newRow("money bad grouping") << "f|Fiyat|#,##0.00" << "1.50,5" << QVariant() << money;
+    QTest::newRow("quantity") << "m|Miktarı|#,##0.###" << "2,5" << QVariant("2.5000") << "";
+    QTest::newRow("quantity in letters") << "m|Miktarı|#,##0.###" << "abc" << QVariant() << quantity;
+    QTest::newRow("discount in letters") << "i|İskonto|#,##0.##" << "on" << QVariant()
+                                         << "\"İskonto\" alanına geçerli bir sayı yazınız (örnek: 2 veya 2,5).";
+    QTest::newRow("date") << "d|Tarih|dd.MM.yyyy" << "07.03.2024" << QVariant(QDate(2024, 3, 7)) << "";
+    QTest::newRow("date impossible") << "d|Tarih|dd.MM.yyyy" << "32.01.2024" << QVariant()
+                                     << "\"Tarih\" alanına geçerli bir tarih yazınız (örnek: 05.03.2024).";
+    const QString paid = QStringLiteral("o|Ödeme Durumu|0=Ödenmedi;1=Ödendi");
+    QTest::newRow("status by its word") << paid << "ödendi" << QVariant("1") << "";
+    QTest::newRow("status by its code") << paid << "0" << QVariant("0") << "";
+    QTest::newRow("status unknown") << paid << "belki" << QVariant()
+                                    << "\"Ödeme Durumu\" alanına şunlardan birini yazınız: Ödenmedi, Ödendi.";
+    QTest::newRow("text kept as typed") << "t|T|" << " 1.500,50 " << QVariant(" 1.500,50 ") << "";
 }
 
 void DatasetModelTest::parsesTypedText()
@@ -176,12 +201,18 @@ void DatasetModelTest::parsesTypedText()
     QFETCH(QString, columnText);
     QFETCH(QString, typed);
     QFETCH(QVariant, value);
-    QFETCH(bool, refused);
+    QFETCH(QString, refusal);
     const GridColumn column = GridColumn::fromText(columnText);
-    if (refused)
-        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, column.valueFromText(typed));
-    else
+    if (refusal.isEmpty()) {
         QCOMPARE(column.valueFromText(typed), value);
+        return;
+    }
+    try {
+        column.valueFromText(typed);
+        QFAIL("the text was taken");
+    } catch (const std::invalid_argument& e) {
+        QCOMPARE(QString::fromUtf8(e.what()), refusal);
+    }
 }
 
 void DatasetModelTest::formatKinds_data()
@@ -193,8 +224,10 @@ void DatasetModelTest::formatKinds_data()
     for (const char* f : {"dd.MM.yyyy", "dd.MM.yyyy HH:mm", "HH:mm:ss", "dd/MM/yy", "dd MMMM yyyy dddd"})
         QTest::newRow(f) << QString::fromLatin1(f) << GridColumn::Kind::Date;
     QTest::newRow("empty") << QString() << GridColumn::Kind::Text;
+    for (const char* f : {"0=Ödenmedi;1=Ödendi", "1=Aktif", "=Yok;1=Var"})
+        QTest::newRow(f) << QString::fromUtf8(f) << GridColumn::Kind::Words;
     // Written the Turkish way round, more places than an amount holds, a point with no places, a typo.
-    for (const char* f : {"#.##0,00", "0.00000", "0.", "#,##0.#0", "#,##0.00 TL", "##", "yyyy-MM-ddx", "para"})
+    for (const char* f : {"#.##0,00", "0.00000", "0.", "#,##0.#0", "#,##0.00 TL", "##", "yyyy-MM-ddx", "para", "0=;1=Ödendi", "0=Ödenmedi;"})
         QTest::newRow(f) << QString::fromLatin1(f) << GridColumn::Kind::Unknown;
 }
 

@@ -122,6 +122,29 @@ private slots:
         QTEST(TurkishFormat::plainDecimal(Amount::parseTurkish(amount)), "text");
     }
 
+    // A quantity as the screens show it: Turkish decimals without trailing zeros, thousands points.
+    void quantity_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("whole") << 12.0 << "12";
+        QTest::newRow("three quarters") << 1.75 << "1,75";
+        QTest::newRow("a half") << 93.5 << "93,5";
+        QTest::newRow("thousands") << 1234.5 << "1.234,5";
+        QTest::newRow("three places kept") << 0.125 << "0,125";
+        QTest::newRow("rounded to three, half away") << 2.0005 << "2,001";
+        QTest::newRow("negative") << -2.5 << "-2,5";
+        QTest::newRow("binary noise") << (0.1 + 0.2) << "0,3";
+        QTest::newRow("no negative zero") << -0.0001 << "0";
+    }
+    void quantity()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        QCOMPARE(TurkishFormat::quantity(value), text);
+        QCOMPARE(TurkishFormat::quantity(Amount::fromDouble(value)), text);
+    }
+
     void parseDecimal_data()
     {
         QTest::addColumn<QString>("text");

@@ -160,20 +160,78 @@ private slots:
             QVERIFY2(qAbs(got[i] - expected[i]) < 1e-6, qPrintable(QStringLiteral("%1: %2").arg(i).arg(got[i], 0, 'f', 8)));
     }
 
+    // The rate every path reads from a line or a card: none is no VAT, anything else a whole number.
+    void vatRate_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("rate");   // -1: refused
+        QTest::newRow("empty is no VAT") << "" << 0;
+        QTest::newRow("blank is no VAT") << "  " << 0;
+        QTest::newRow("zero") << "0" << 0;
+        QTest::newRow("two digits below ten") << "08" << 8;
+        QTest::newRow("whole") << "20" << 20;
+        QTest::newRow("from a DECIMAL") << "18.0000" << 18;
+        QTest::newRow("fraction") << "7.5" << -1;
+        QTest::newRow("negative") << "-8" << -1;
+        QTest::newRow("percent sign") << "%18" << -1;
+        QTest::newRow("words") << "on sekiz" << -1;
+    }
+    void vatRate()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, rate);
+        if (rate >= 0) {
+            QCOMPARE(LineAmounts::vatRate(text), qint64(rate));
+            return;
+        }
+        try {
+            LineAmounts::vatRate(text);
+            QFAIL("the rate was taken");
+        } catch (const DbError& e) {
+            QCOMPARE(e.text(), QStringLiteral("\"KDV\" alanına KDV oranını tam sayı olarak yazınız (örnek: 20); KDV'siz satırda boş bırakınız."));
+        }
+    }
+
+    // What the cashier reads when a line cannot be computed: the box and what to type there.
     void lineAmountsRefuse_data()
     {
-        QTest::addColumn<QVariantList>("values");
-        QTest::newRow("rate not a number") << QVariantList{1, 1, "abc", 0, 100, QVariant()};
-        QTest::newRow("empty rate") << QVariantList{1, 1, "", 0, 100, QVariant()};
-        QTest::newRow("fractional rate") << QVariantList{1, 1, "7.5", 0, 100, QVariant()};
-        QTest::newRow("fractional multiplier") << QVariantList{1, "1.5", "18", 0, 100, QVariant()};
-        QTest::newRow("price not a number") << QVariantList{1, 1, "18", 0, "yüz", QVariant()};
-        QTest::newRow("huge multiplier") << QVariantList{1, "1e300", "18", 0, 100, QVariant()};
+        QTest::addColumn<QVariantList>("values");   // miktar, temelmiktar, kdv, iskonto, fiyat, kdvdh
+        QTest::addColumn<QString>("message");
+        const QString rate = QStringLiteral("\"KDV\" alanına KDV oranını tam sayı olarak yazınız (örnek: 20); KDV'siz satırda boş bırakınız.");
+        const QString multiplier = QStringLiteral("\"Temel Miktar\" alanına bir tam sayı yazınız (örnek: 1 veya 12).");
+        QTest::newRow("rate not a number") << QVariantList{1, 1, "abc", 0, 100, QVariant()} << rate;
+        QTest::newRow("negative rate") << QVariantList{1, 1, "-5", 0, 100, QVariant()} << rate;
+        QTest::newRow("fractional rate") << QVariantList{1, 1, "7.5", 0, 100, QVariant()} << rate;
+        QTest::newRow("fractional multiplier") << QVariantList{1, "1.5", "18", 0, 100, QVariant()} << multiplier;
+        QTest::newRow("huge multiplier") << QVariantList{1, "1e300", "18", 0, 100, QVariant()} << multiplier;
+        QTest::newRow("quantity not a number") << QVariantList{"abc", 1, "18", 0, 100, QVariant()}
+                                               << "\"Miktar\" alanına geçerli bir sayı yazınız (örnek: 2 veya 2,5).";
+        QTest::newRow("discount not a number") << QVariantList{1, 1, "18", "on", 100, QVariant()}
+                                               << "\"İskonto\" alanına geçerli bir sayı yazınız (örnek: 2 veya 2,5).";
+        QTest::newRow("price not a number") << QVariantList{1, 1, "18", 0, "yüz", QVariant()}
+                                            << "\"Fiyat\" alanına geçerli bir tutar yazınız (örnek: 1.500,50).";
     }
     void lineAmountsRefuse()
     {
         QFETCH(QVariantList, values);
-        QVERIFY_THROWS_EXCEPTION(DbError, LineAmounts::read(values[0], values[1], values[2], values[3], values[4], values[5]));
+        QFETCH(QString, message);
+        try {
+            LineAmounts::read(values[0], values[1], values[2], values[3], values[4], values[5]);
+            QFAIL("the line was read");
+        } catch (const DbError& e) {
+            QCOMPARE(e.text(), message);
+        }
+    }
+
+    // A card without a rate carries no VAT on the line rules either.
+    void lineAmountsWithoutARate()
+    {
+        const auto line = LineAmounts::read(2, 1, QString(), 0, 100, QStringLiteral("DAHİL"));
+        for (const auto rule : {LineAmounts::Rule::QuickSale, LineAmounts::Rule::SalesScreen}) {
+            const LineAmounts::Result r = LineAmounts::compute(line, rule);
+            QCOMPARE(r.kdvtutari, 0.0);
+            QCOMPARE(r.aratoplam, 200.0);
+        }
     }
 
     // The words of an exact amount; the double callers' cases are in the amount-in-words test of the app.

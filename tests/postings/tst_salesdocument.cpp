@@ -98,17 +98,16 @@ private slots:
             {"18", "18", {"30.5100", "169.4915"}, {"30.5085", "169.4915"}, "36.0000"},
             {"0", "00", {"0.0000", "200.0000"}, {"0.0000", "200.0000"}, "0.0000"},
             {"20", "20", {"33.3300", "166.6667"}, {"33.3333", "166.6667"}, "40.0000"},
-            {"", "", {"0.0000", "200.0000"}, {"", ""}, "0.0000"},
+            {"", "", {"0.0000", "200.0000"}, {"0.0000", "200.0000"}, "0.0000"},   // no rate: no VAT on every path
         };
         for (const Rate& r : rates) {
             const QString rate = QString::fromLatin1(r.text);
-            const bool refused = rate.isEmpty();
             const auto row = [&](const char* status) -> QTestData& {
                 return QTest::addRow("rate '%s' %s", r.text, *status ? status : "empty") << rate << QString::fromUtf8(status)
                                                                                             << QString::fromLatin1(r.padded);
             };
             row("DAHİL") << r.in[0] << r.in[1] << r.inRule[0] << r.inRule[1];
-            row("HARİÇ") << r.out << "200.0000" << (refused ? "" : r.out) << (refused ? "" : "200.0000");
+            row("HARİÇ") << r.out << "200.0000" << r.out << "200.0000";
             row("") << r.out << "200.0000" << r.inRule[0] << r.inRule[1];
         }
     }
@@ -284,6 +283,10 @@ private slots:
                                        << QStringList{"10.0000", "3.000", "36.000", "12.000", "360.0000", "0.0000", "64.8000"};
         QTest::newRow("two and a half") << "118" << "18" << true << "0" << "2,5" << 1
                                         << QStringList{"100.0000", "2.500", "2.500", "1.000", "250.0000", "0.0000", "45.0000"};
+        QTest::newRow("no rate, included") << "118" << "" << true << "10" << "2" << 1
+                                           << QStringList{"118.0000", "2.000", "2.000", "1.000", "236.0000", "23.6000", "0.0000"};
+        QTest::newRow("no rate, excluded") << "100" << "" << false << "0" << "1" << 1
+                                           << QStringList{"100.0000", "1.000", "1.000", "1.000", "100.0000", "0.0000", "0.0000"};
     }
     void editorLines()
     {

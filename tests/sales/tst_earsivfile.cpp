@@ -204,16 +204,40 @@ private slots:
         QCOMPARE(texts(doc, Cbc, QStringLiteral("Percent")).mid(3), (QStringList{"20", "10", "1"}));
     }
 
-    // A rate that is no number cannot be totalled: nothing is written, and the reason is given.
+    // A rate that is no number cannot be totalled: nothing is written, and the reason names the line as the
+    // sales grid lists it (newest first) and says what to type.
     void aRateThatIsNoNumberIsRefused()
     {
         const qint64 f = document(QStringLiteral("Satış Faturası"));
         line(f, QStringLiteral("Kalem"), QStringLiteral("10"), QStringLiteral("1"), QStringLiteral("%18"), QStringLiteral("0"),
              QStringLiteral("10"), QStringLiteral("1.8"));
+        line(f, QStringLiteral("Silgi"), QStringLiteral("5"), QStringLiteral("1"), QStringLiteral("20"), QStringLiteral("0"),
+             QStringLiteral("5"), QStringLiteral("1"));
         const EArsivFile::Result r = write(f);
         QVERIFY(!r.ok());
-        QVERIFY2(r.error.contains(QStringLiteral("KDV oranı (\"%18\")")), qPrintable(r.error));
+        QCOMPARE(r.error, QStringLiteral("E-Arşiv faturası yazılamadı: 2. satırın (\"Kalem\") KDV oranı (\"%18\") okunamadı. "
+                                         "\"KDV\" alanına KDV oranını tam sayı olarak yazınız (örnek: 20); KDV'siz satırda boş bırakınız."));
         QVERIFY(!QFile::exists(QDir(dir_.path()).filePath(EArsivFile::fileName(f))));
+    }
+
+    // A line without a rate carries no VAT, as the sale's own document takes it: the file is written with
+    // that line at 0 percent, in a subtotal of its own, and is valid UBL.
+    void aLineWithoutARateIsNoVat()
+    {
+        const qint64 f = document(QStringLiteral("Satış Faturası"));
+        line(f, QStringLiteral("Hizmet"), QStringLiteral("50"), QStringLiteral("1"), QString(), QStringLiteral("0"),
+             QStringLiteral("50"), QStringLiteral("0"));
+        line(f, QStringLiteral("Telefon"), QStringLiteral("250"), QStringLiteral("2"), QStringLiteral("20"), QStringLiteral("0"),
+             QStringLiteral("500"), QStringLiteral("100"));
+        const EArsivFile::Result r = write(f);
+        QVERIFY2(r.ok(), qPrintable(r.error));
+        QProcess lint;
+        lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), QStringLiteral("--schema"), schema(), r.path});
+        QVERIFY(lint.waitForFinished(60000));
+        QVERIFY2(lint.exitCode() == 0, lint.readAllStandardError().constData());
+        QDomDocument doc = parse(r.path);
+        QCOMPARE(subtotals(doc), (QList<QStringList>{{"0", "50.00", "0.00"}, {"20", "500.00", "100.00"}}));
+        QCOMPARE(texts(doc, Cbc, QStringLiteral("Percent")).mid(2), (QStringList{"20", "0"}));
     }
 
     // Every value where the layout puts it.

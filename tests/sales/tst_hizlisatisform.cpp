@@ -1,6 +1,7 @@
 #include "app/anaekranform.h"
 #include "app/tdm.h"
 #include "app/workstationsettings.h"
+#include "platform/datagrid.h"
 #include "platform/dialogs.h"
 #include "sales/hizlisatisform.h"
 #include "sales/hizlisatisodemeform.h"
@@ -191,6 +192,30 @@ private slots:
         // One open draft of the walk-in customer holds them.
         QCOMPARE(rows(QStringLiteral("select cari_id, fatura_turu, kapat from fatura")),
                  (QList<QStringList>{{QString::number(cari_), "Hızlı Satış", "1"}}));
+    }
+
+    // A card without a VAT rate: its line is scanned and then edited like any other, without VAT; the grid
+    // shows its money in Turkish form.
+    void aCardWithoutARate()
+    {
+        const int id = fx_->insert(QStringLiteral("stokkartlar"), {{"stok_kodu", "S5"}, {"stok_adi", "Montaj"}, {"barkodno", "8690005"},
+                                                                  {"kdvorani", ""}, {"kdvdurum", "HARİÇ"}, {"birim", "Adet"}, {"adet", 10}});
+        fx_->exec(QStringLiteral("insert into stokfiyatlar (stokid, tur, fiyat) values (:s, 2, 1250.35)"), {{"s", id}});
+        auto form = open();
+        scan(*form, QStringLiteral("8690005"));
+        auto* grid = control<DataGrid>(*form, "hizlisatisGrid");
+        QAbstractItemModel* m = grid->model();
+        grid->setCurrentIndex(m->index(0, 3));
+        QVERIFY(m->setData(m->index(0, 3), QStringLiteral("2")));   // "Miktarı"
+        QVERIFY(grid->postPendingEdit());
+        QCoreApplication::processEvents();
+        QCOMPARE(Dialogs::shown().size(), 0);
+        QCOMPARE(rows(QStringLiteral("select stok_kodu, miktar, kdv, kdvtutari, aratoplam from faturadetay")),
+                 (QList<QStringList>{{"S5", "2.000", "", "0.0000", "2500.7000"}}));
+        QCOMPARE(m->data(m->index(0, 2)).toString(), QStringLiteral("1.250,35"));   // "Fiyat"
+        QCOMPARE(m->data(m->index(0, 7)).toString(), QStringLiteral("2.500,70"));   // "Ara Toplam"
+        QCOMPARE(m->data(m->index(0, 9)).toString(), QStringLiteral("0,00"));       // "Kdv Tutarı"
+        QCOMPARE(control<QLabel>(*form, "toplamLabel")->text(), QStringLiteral("2.500,70TL"));
     }
 
     // The grid's quantities read as Turkish numbers: "24", not "24.000".

@@ -318,6 +318,39 @@ private slots:
         QCOMPARE(m->data(m->index(0, 6)).toString(), QStringLiteral("0"));     // "İskonto"
     }
 
+    // As a cashier types a line: only the code and the quantity. A card without a VAT rate makes a line
+    // without VAT; a quantity in letters is refused naming the column and saying what to type.
+    void typedCodeOfACardWithoutARate()
+    {
+        db().exec(QStringLiteral("insert into stokkartlar (stok_kodu, stok_adi, birim, kdvorani, kdvdurum, adet) values"
+                                 " ('S-9', 'Montaj', 'ADET', '', 'HARİÇ', 0)"));
+        const int id = scalar(QStringLiteral("select max(id) from stokkartlar")).toInt();
+        db().exec(QStringLiteral("insert into stokfiyatlar (stokid, fiyatbaslik, fiyat, tur) values (:s, 'Satış', 1250.5, 2)"), {{"s", id}});
+        auto form = open(1, cari_);
+        lineEditorAdds(QStringLiteral(""), QStringLiteral("18"), QStringLiteral("0"), QStringLiteral("10"));
+        control<QPushButton>(*form, "ekleButton")->click();
+        auto* grid = control<DataGrid>(*form, "satisGrid");
+        grid->setCurrentIndex(grid->model()->index(0, 0));
+        QTest::keyClick(grid, Qt::Key_Down);
+        QAbstractItemModel* m = grid->model();
+        QVERIFY(m->setData(m->index(1, 0), QStringLiteral("S-9")));   // "Stok Kodu"
+        Dialogs::clearShown();
+        QVERIFY(!m->setData(m->index(1, 3), QStringLiteral("abc")));  // "Miktarı"
+        QCOMPARE(shownTexts(), QStringList{QStringLiteral("\"Miktarı\" alanına geçerli bir sayı yazınız (örnek: 2 veya 2,5).")});
+        QVERIFY(m->setData(m->index(1, 3), QStringLiteral("2")));
+        QVERIFY(grid->postPendingEdit());
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(shownTexts().size(), 1);
+        QCOMPARE(rows(QStringLiteral("select urun_adi, miktar, kdv, kdvtutari, aratoplam from faturadetay where stok_kodu='S-9'")),
+                 (QList<QStringList>{{"Montaj", "2.000", "", "0.0000", "2501.0000"}}));
+        QCOMPARE(label(*form, "araToplamLabel"), QStringLiteral("2.511,00"));
+        // The line shows its amounts in Turkish money form.
+        const int satir = m->data(m->index(0, 0)).toString() == QLatin1String("S-9") ? 0 : 1;
+        QCOMPARE(m->data(m->index(satir, 2)).toString(), QStringLiteral("1.250,50"));    // "Fiyatı"
+        QCOMPARE(m->data(m->index(satir, 10)).toString(), QStringLiteral("2.501,00"));   // "Ara Toplam"
+    }
+
     // Two VAT rates write the breakdown; one rate leaves what was there. Withholding halves the VAT.
     void vatBreakdownAndWithholding()
     {
@@ -353,7 +386,7 @@ private slots:
         QVERIFY(choose(control<QComboBox>(*form, "kasaCombo"), QStringLiteral("Şube Kasası")));
         overwrite(control<QLineEdit>(*form, "pesinatEdit"), QStringLiteral("300"));
         leave(control<QLineEdit>(*form, "pesinatEdit"));
-        QCOMPARE(control<QLineEdit>(*form, "kalanTutarEdit")->text(), QStringLiteral("700"));
+        QCOMPARE(control<QLineEdit>(*form, "kalanTutarEdit")->text(), QStringLiteral("700,00"));
         QCOMPARE(control<QComboBox>(*form, "kasaCombo")->currentText(), QStringLiteral("Şube Kasası"));
 
         QVariantMap listeye;
@@ -471,6 +504,27 @@ private slots:
         QVERIFY(icerik().contains("<cbc:UUID>"));
         QVERIFY(icerik() != isaretlenince);
         QCOMPARE(scalar(QStringLiteral("select kapat from fatura")).toInt(), 1);   // the file posts nothing
+    }
+
+    // A line whose rate no rule can read: the file is refused naming the line and what to type, nothing
+    // is written and the box is unticked again.
+    void eArsivRefusalUnticksTheBox()
+    {
+        sellerDetails(true);
+        auto form = open(1, cari_);
+        lineEditorAdds(QStringLiteral("S-1"), QStringLiteral("on sekiz"), QStringLiteral("0"), QStringLiteral("1000"));
+        control<QPushButton>(*form, "ekleButton")->click();
+        control<QPushButton>(*form, "kaydetButton")->click();
+        const QString path = ProgramFolder::file(EArsivFile::fileName(form->taslakId()));
+        QFile::remove(path);
+        Dialogs::clearShown();
+        auto* box = control<QCheckBox>(*form, "eArsivCheck");
+        box->click();
+        QVERIFY(!box->isChecked());
+        QCOMPARE(shownTexts(), (QStringList{EArsivFile::PleaseWait,
+                                            QStringLiteral("E-Arşiv faturası yazılamadı: 1. satırın (\"Satır\") KDV oranı (\"on sekiz\") okunamadı. "
+                                                           "\"KDV\" alanına KDV oranını tam sayı olarak yazınız (örnek: 20); KDV'siz satırda boş bırakınız.")}));
+        QVERIFY(!QFile::exists(path));
     }
 
     // Company settings without the seller's details: the warning comes with the file, which is still written.

@@ -220,9 +220,9 @@ private slots:
         QCOMPARE(ogeler(liste), (QStringList{"Ekran Değişimi", "Batarya", "Format", "Ekran Değişimi"}));
         sec(liste, QStringLiteral("Ekran Değişimi"));
         sec(liste, QStringLiteral("Batarya"));
-        QCOMPARE(control<QLineEdit>(*f, "islemFiyatiEdit")->text(), QStringLiteral("230,5"));
+        QCOMPARE(control<QLineEdit>(*f, "islemFiyatiEdit")->text(), QStringLiteral("230,50"));
         overwrite(control<QLineEdit>(*f, "iskontoEdit"), QStringLiteral("30,5"));
-        QCOMPARE(control<QLineEdit>(*f, "toplamBedelEdit")->text(), QStringLiteral("200"));
+        QCOMPARE(control<QLineEdit>(*f, "toplamBedelEdit")->text(), QStringLiteral("200,00"));
         control<QLineEdit>(*f, "cihazkoduEdit")->setText(QStringLiteral("UK-1"));
         control<QLineEdit>(*f, "barkodnoEdit")->setText(QStringLiteral("869000"));
         control<QLineEdit>(*f, "cihazserinoEdit")->setText(QStringLiteral("SN'9\"1"));
@@ -335,8 +335,7 @@ private slots:
         yeniIs(*f);
         sec(control<QListWidget>(*f, "islemListesi"), QStringLiteral("Ekran Değişimi"));
         overwrite(control<QLineEdit>(*f, "iskontoEdit"), iskonto);
-        QCOMPARE(control<QLineEdit>(*f, "toplamBedelEdit")->text(), TurkishFormat::plainDecimal(
-                     *Amount::tryParseTurkish(toplam)));
+        QCOMPARE(control<QLineEdit>(*f, "toplamBedelEdit")->text(), TurkishFormat::money(*Amount::tryParseTurkish(toplam)));
         tikla(*f, "kaydetButton");
         QCOMPARE(shownTexts().size(), 1);
         QVERIFY2(shownTexts().first().contains(QStringLiteral("İskonto")), qPrintable(shownTexts().first()));
@@ -386,7 +385,7 @@ private slots:
         auto f = ac();
         QVERIFY(dm->cariquery.locate(QStringLiteral("id"), cari_));
         QCOMPARE(control<QLineEdit>(*f, "cihazadiEdit")->text(), QStringLiteral("iPhone 11"));
-        QCOMPARE(control<QLineEdit>(*f, "islemFiyatiEdit")->text(), QStringLiteral("100"));
+        QCOMPARE(control<QLineEdit>(*f, "islemFiyatiEdit")->text(), QStringLiteral("100,00"));
         tikla(*f, "duzenleButton");
         QVERIFY(!control<QWidget>(*f, "islemlerYanPanel")->isEnabled());
         QVERIFY(control<QPushButton>(*f, "silButton")->isEnabled());
@@ -451,7 +450,7 @@ private slots:
         QCOMPARE(control<QPushButton>(*f, "servisIslemleButton")->isEnabled(), islemle);
         QCOMPARE(control<QWidget>(*f, "ucretBilgileriGroup")->isVisible(), kapali);
         QCOMPARE(control<QWidget>(*f, "yapilanIslemlerGroup")->isVisible(), kapali);
-        QCOMPARE(control<QLineEdit>(*f, "ucretEdit")->text(), QStringLiteral("150,5"));
+        QCOMPARE(control<QLineEdit>(*f, "ucretEdit")->text(), QStringLiteral("150,50"));
         QCOMPARE(control<QComboBox>(*f, "paraBirimiCombo")->currentText(), QStringLiteral("USD"));
         if (durum != QLatin1String("KAPALI")) {   // an outside-service job is edited like an open one
             tikla(*f, "duzenleButton");
@@ -691,10 +690,10 @@ private slots:
         tikla(f, "servisIslemleButton");
         QVERIFY(control<QWidget>(f, "kapatmaPaneli")->isVisible());
         QVERIFY(!control<QTabWidget>(f, "cxPageControl1")->isTabVisible(0));
-        QCOMPARE(control<QLineEdit>(f, "islemTutariEdit")->text(), QStringLiteral("100"));
+        QCOMPARE(control<QLineEdit>(f, "islemTutariEdit")->text(), QStringLiteral("100,00"));
         QVERIFY(choose(control<QComboBox>(f, "odemeTuruCombo"), odeme));
         sec(control<QListWidget>(f, "kIslemListesi"), QStringLiteral("Batarya"));
-        QCOMPARE(control<QLineEdit>(f, "islemTutariEdit")->text(), QStringLiteral("180"));
+        QCOMPARE(control<QLineEdit>(f, "islemTutariEdit")->text(), QStringLiteral("180,00"));
         overwrite(control<QLineEdit>(f, "iskontoTutariEdit"), iskonto);
         QVERIFY(choose(control<QComboBox>(f, "urunDurumuCombo"), QStringLiteral("Müşteriye Teslim Edildi")));
         Dialogs::answerNext(QMessageBox::Yes);
@@ -987,13 +986,13 @@ private slots:
         sec(liste, QStringLiteral("Ekran Değişimi"));   // picked twice, added twice
         QCOMPARE(control<QPlainTextEdit>(*f, "yapilacaklarMemo")->toPlainText(),
                  QStringLiteral("Ekran Değişimi(300TL)\nEkran Değişimi(300TL)"));
-        QCOMPARE(control<QLineEdit>(*f, "islemFiyatiEdit")->text(), QStringLiteral("600"));
+        QCOMPARE(control<QLineEdit>(*f, "islemFiyatiEdit")->text(), QStringLiteral("600,00"));
         QVERIFY(choose(tur, QStringLiteral("SERVİS İŞLEM TÜRÜ SEÇİNİZ")));
         QCOMPARE(liste->count(), 4);
         // A name taken off the price list meanwhile adds nothing.
         db().exec(QStringLiteral("delete from cihazislemler where islem='Format'"));
         sec(liste, QStringLiteral("Format"));
-        QCOMPARE(control<QLineEdit>(*f, "islemFiyatiEdit")->text(), QStringLiteral("600"));
+        QCOMPARE(control<QLineEdit>(*f, "islemFiyatiEdit")->text(), QStringLiteral("600,00"));
         tikla(*f, "vazgecButton");
     }
 

@@ -146,7 +146,7 @@ private slots:
         QCOMPARE(etiketler(*form), (QStringList{"Giren Miktar : 15 Adet", "Çıkan Miktar : 3 Adet", "Kalan Miktar : 12 Adet"}));
         auto* fiyatlar = bul<QListWidget>(*form, "fiyatList");
         QCOMPARE(fiyatlar->count(), 2);
-        QCOMPARE(fiyatlar->item(0)->text(), QStringLiteral("SATIŞ FİYATI 1       : 12,5"));
+        QCOMPARE(fiyatlar->item(0)->text(), QStringLiteral("SATIŞ FİYATI 1       : 12,50"));
         QCOMPARE(fiyatlar->item(1)->text(), QStringLiteral("TOPTAN       : "));
         // The grid keeps what it fetched.
         QCOMPARE(dm->stokquery.value(QStringLiteral("adet")).toDouble(), 20.0);

@@ -4,6 +4,7 @@
 #include "platform/datagrid.h"
 #include "platform/datanavigator.h"
 #include "platform/dialogs.h"
+#include "platform/lednumber.h"
 #include "platform/transaction.h"
 #include "postings/ledgers.h"
 #include "stock/stokekranform.h"
@@ -109,6 +110,7 @@ private slots:
         QTest::newRow("a fraction is kept") << QStringList{"GİRİŞ:2.5"} << 3 << "2,5" << yazi("2,5", "0", "2,5");
         QTest::newRow("fractions on both sides")
             << QStringList{"GİRİŞ:100", "ÇIKIŞ:2.5", "ÇIKIŞ:0.125"} << 100 << "97,375" << yazi("100", "2,625", "97,375");
+        QTest::newRow("thousands") << QStringList{"GİRİŞ:1500", "ÇIKIŞ:0.25"} << 0 << "1.499,75" << yazi("1.500", "0,25", "1.499,75");
     }
     void quantityRule()
     {
@@ -129,6 +131,8 @@ private slots:
         QCOMPARE(dm->stokquery.field(QStringLiteral("adet")).asAmount(), kalan);
         QCOMPARE(bul<QLCDNumber>(*form, "stokMiktariLcd")->value(), kalan.toDouble());
         QCOMPARE(bul<QLCDNumber>(*form, "stokMiktariLcd")->toolTip(), beklenen + QStringLiteral(" Adet"));
+        // The display reads as the labels do: a decimal comma, never the point a Turkish reader takes for thousands.
+        QCOMPARE(dynamic_cast<LedNumber*>(bul<QLCDNumber>(*form, "stokMiktariLcd"))->text(), beklenen);
         QCOMPARE(etiketler(*form), yazilar);
         QCOMPARE(adet(baska), Amount::parseTurkish(QStringLiteral("100")));
         QVERIFY(Dialogs::shown().isEmpty());
@@ -177,6 +181,7 @@ private slots:
         auto form = ac();
         QCOMPARE(o().scalar(QStringLiteral("select adet from stokkartlar where id=:id"), {{"id", id}}).toString(), QStringLiteral("97.500"));
         QCOMPARE(bul<QLCDNumber>(*form, "stokMiktariLcd")->value(), 97.5);
+        QCOMPARE(dynamic_cast<LedNumber*>(bul<QLCDNumber>(*form, "stokMiktariLcd"))->text(), QStringLiteral("97,5"));
         QCOMPARE(etiketler(*form), (QStringList{"Giren Miktar : 100 Adet", "Çıkan Miktar : 2,5 Adet", "Kalan Miktar : 97,5 Adet"}));
         auto* grid = bul<DataGrid>(*form, "stokGrid");
         QCOMPARE(grid->model()->index(0, 7).data().toString(), QStringLiteral("97,5"));

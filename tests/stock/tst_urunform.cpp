@@ -137,23 +137,26 @@ private slots:
         QTest::addColumn<QString>("satir");
         // fiyat|miktar|birim|kdv|aratoplam|iskonto|iskontotutari|sadet|temelmiktar|kdvtutari
         QTest::newRow("118 with VAT included, 2 pieces")
-            << "118" << "18" << "DAHİL" << "2" << "ADET" << "0" << QStringList{"200,0000", "36,00", "236,00"}
+            << "118" << "18" << "DAHİL" << "2" << "ADET" << "0" << QStringList{"200,00", "36,00", "236,00"}
             << "100.0000|2.000|ADET|18|200.0000|0.0000|0.0000|2.000|1.000|36.0000";
         QTest::newRow("the same with 10 percent discount")
-            << "118" << "18" << "DAHİL" << "2" << "ADET" << "10" << QStringList{"200,0000", "32,40", "232,40"}
+            << "118" << "18" << "DAHİL" << "2" << "ADET" << "10" << QStringList{"200,00", "32,40", "232,40"}
             << "100.0000|2.000|ADET|18|200.0000|10.0000|20.0000|2.000|1.000|32.4000";
         QTest::newRow("100 with 8 percent excluded, rate stored with two digits")
-            << "100" << "8" << "HARİÇ" << "1" << "ADET" << "0" << QStringList{"100,0000", "8,00", "108,00"}
+            << "100" << "8" << "HARİÇ" << "1" << "ADET" << "0" << QStringList{"100,00", "8,00", "108,00"}
             << "100.0000|1.000|ADET|08|100.0000|0.0000|0.0000|1.000|1.000|8.0000";
         QTest::newRow("3 boxes of 12") << "10" << "18" << "HARİÇ" << "3" << "KOLİ" << "0"
-                                       << QStringList{"360,0000", "64,80", "424,80"}
+                                       << QStringList{"360,00", "64,80", "424,80"}
                                        << "10.0000|3.000|KOLİ|18|360.0000|0.0000|0.0000|36.000|12.000|64.8000";
         QTest::newRow("a fractional discount is not cut")
-            << "100" << "18" << "HARİÇ" << "1" << "ADET" << "10,5" << QStringList{"100,0000", "16,11", "116,11"}
+            << "100" << "18" << "HARİÇ" << "1" << "ADET" << "10,5" << QStringList{"100,00", "16,11", "116,11"}
             << "100.0000|1.000|ADET|18|100.0000|10.5000|10.5000|1.000|1.000|16.1100";
         QTest::newRow("a price typed with a point, a fractional quantity")
-            << "12.5" << "18" << "HARİÇ" << "2,4" << "ADET" << "0" << QStringList{"30,0000", "5,40", "35,40"}
+            << "12.5" << "18" << "HARİÇ" << "2,4" << "ADET" << "0" << QStringList{"30,00", "5,40", "35,40"}
             << "12.5000|2.400|ADET|18|30.0000|0.0000|0.0000|2.400|1.000|5.4000";
+        QTest::newRow("no rate is no VAT") << "1250" << "" << "HARİÇ" << "2" << "ADET" << "0"
+                                           << QStringList{"2.500,00", "0,00", "2.500,00"}
+                                           << "1250.0000|2.000|ADET||2500.0000|0.0000|0.0000|2.000|1.000|0.0000";
     }
     void line()
     {
@@ -218,8 +221,8 @@ private slots:
         QCOMPARE(bul<QLabel>(*f, "cikanLabel")->text(), QStringLiteral("Çıkan Miktar : 2 Adet"));
         QCOMPARE(bul<QLabel>(*f, "kalanLabel")->text(), QStringLiteral("Kalan Miktar : 10 Adet"));
         // 118 with 8 % included, 12 base units.
-        QCOMPARE(toplamlar(*f), (QStringList{"1311,1111", "104,89", "1416,00"}));
-        QCOMPARE(bul<QLabel>(*f, "taneFiyatiLabel")->text(), QStringLiteral("109,259259259259"));
+        QCOMPARE(toplamlar(*f), (QStringList{"1.311,11", "104,89", "1.416,00"}));
+        QCOMPARE(bul<QLabel>(*f, "taneFiyatiLabel")->text(), QStringLiteral("Tane Fiyatı : 109,26 TL"));
     }
 
     // The search lists deleted cards too; picking one whose code a live card carries fills the line from
@@ -311,7 +314,7 @@ private slots:
         QCOMPARE(ogeler(*f, "kategoriCombo"), (QStringList{"Garanti", "Bakım"}));
         sec(*f, "kategoriCombo", QStringLiteral("Bakım"));
         bul<QDateEdit>(*f, "bitisTarihiEdit")->setDate(QDate(2026, 3, 5));
-        QCOMPARE(toplamlar(*f), (QStringList{"50,0000", "10,00", "60,00"}));
+        QCOMPARE(toplamlar(*f), (QStringList{"50,00", "10,00", "60,00"}));
         QTest::mouseClick(bul<QPushButton>(*f, "ekleButton"), Qt::LeftButton);
         // No stock, so no stock warning even on a sales invoice.
         QCOMPARE(mesajlar(), QStringList());
@@ -346,27 +349,50 @@ private slots:
         QCOMPARE(o().scalar(QStringLiteral("select count(*) from faturadetay")).toInt(), 1);
     }
 
-    // A value that is not a number refuses the line with a message and writes nothing.
+    // A value that is not a number refuses the line, naming the box and what to type, and writes nothing:
+    // pressed as F2 does without leaving the box, and clicked after leaving it, as a cashier does.
     void badInputWritesNothing_data()
     {
         QTest::addColumn<QByteArray>("alan");
         QTest::addColumn<QString>("deger");
-        QTest::newRow("quantity") << QByteArray("miktarEdit") << "iki";
-        QTest::newRow("price") << QByteArray("satisFiyatiEdit") << "12a";
-        QTest::newRow("rate") << QByteArray("kdvEdit") << "on sekiz";
-        QTest::newRow("rate with a fraction") << QByteArray("kdvEdit") << "18,5";
-        QTest::newRow("discount") << QByteArray("iskontoEdit") << "1,2,3";
+        QTest::addColumn<bool>("ayrilarak");
+        QTest::addColumn<QString>("mesaj");
+        const QString oran = QStringLiteral("\"KDV\" alanına KDV oranını tam sayı olarak yazınız (örnek: 20); KDV'siz satırda boş bırakınız.");
+        const QString iskonto = QStringLiteral("\"İskonto\" alanına geçerli bir sayı yazınız (örnek: 2 veya 2,5).");
+        for (const bool ayrilarak : {false, true}) {
+            const char* yol = ayrilarak ? "left and clicked" : "F2";
+            QTest::addRow("quantity, %s", yol) << QByteArray("miktarEdit") << "iki" << ayrilarak
+                                               << "\"Miktar\" alanına geçerli bir sayı yazınız (örnek: 2 veya 2,5).";
+            QTest::addRow("price, %s", yol) << QByteArray("satisFiyatiEdit") << "12a" << ayrilarak
+                                            << "\"Satış Fiyatı\" alanına geçerli bir tutar yazınız (örnek: 1.500,50).";
+            QTest::addRow("rate, %s", yol) << QByteArray("kdvEdit") << "on sekiz" << ayrilarak << oran;
+            QTest::addRow("rate with a fraction, %s", yol) << QByteArray("kdvEdit") << "18,5" << ayrilarak << oran;
+            QTest::addRow("discount, %s", yol) << QByteArray("iskontoEdit") << "1,2,3" << ayrilarak << iskonto;
+            QTest::addRow("discount in letters, %s", yol) << QByteArray("iskontoEdit") << "abc" << ayrilarak << iskonto;
+        }
     }
     void badInputWritesNothing()
     {
         QFETCH(QByteArray, alan);
         QFETCH(QString, deger);
+        QFETCH(bool, ayrilarak);
+        QFETCH(QString, mesaj);
         auto f = ac(1);
         stokSec(*f, QStringLiteral("STK1"));
-        yaz(bul<QLineEdit>(*f, alan.constData()), deger);
-        bul<QPushButton>(*f, "ekleButton")->click();   // as F2 does, without leaving the field
+        auto* kutu = bul<QLineEdit>(*f, alan.constData());
+        yaz(kutu, deger);
+        auto* ekle = bul<QPushButton>(*f, "ekleButton");
+        if (ayrilarak) {
+            const QString yazilan = kutu->text();
+            ayril(kutu, ekle);
+            QCOMPARE(kutu->text(), yazilan);   // kept for the user to put right, not swapped for the last value
+            QTest::mouseClick(ekle, Qt::LeftButton);
+        } else {
+            ekle->click();
+        }
         QCOMPARE(Dialogs::shown().size(), 1);
         QCOMPARE(Dialogs::shown().first().kind, Dialogs::Kind::Error);
+        QCOMPARE(Dialogs::shown().first().text, mesaj);
         QVERIFY(f->isVisible());
         QCOMPARE(o().scalar(QStringLiteral("select count(*) from faturadetay")).toInt(), 0);
     }
@@ -403,20 +429,23 @@ private slots:
         QCOMPARE(o().scalar(QStringLiteral("select count(*) from faturadetay")).toInt(), 0);
     }
 
-    // Leaving a field with a value that is no number leaves the totals; a bad discount is taken back.
+    // Leaving a field with a value that is no number leaves the totals and the typed text, the discount's
+    // too; a discount that is a number is taken back when the line cannot be computed for another box.
     void leavingABadValueKeepsTheTotals()
     {
         auto f = ac(1);
         stokSec(*f, QStringLiteral("STK1"));
         const QStringList once = toplamlar(*f);
-        QCOMPARE(once, (QStringList{"100,0000", "18,00", "118,00"}));
+        QCOMPARE(once, (QStringList{"100,00", "18,00", "118,00"}));
         gir(*f, "satisFiyatiEdit", QStringLiteral("abc"));
         QCOMPARE(toplamlar(*f), once);
+        gir(*f, "iskontoEdit", QStringLiteral("7"));
+        QCOMPARE(metin(*f, "iskontoEdit"), QStringLiteral("0"));
         gir(*f, "satisFiyatiEdit", QStringLiteral("118"));
         gir(*f, "iskontoEdit", QStringLiteral("5"));
         gir(*f, "iskontoEdit", QStringLiteral("yüzde on"));
-        QCOMPARE(metin(*f, "iskontoEdit"), QStringLiteral("5"));
-        QCOMPARE(toplamlar(*f), (QStringList{"100,0000", "17,10", "117,10"}));
+        QCOMPARE(metin(*f, "iskontoEdit"), QStringLiteral("yüzde on"));
+        QCOMPARE(toplamlar(*f), (QStringList{"100,00", "17,10", "117,10"}));
         QCOMPARE(mesajlar(), QStringList());
     }
 
