@@ -454,15 +454,16 @@ std::optional<QString> setWithholding(const Session& s, qint64 documentId, const
 }
 
 namespace {
-// A rate as a number: "8" and "08" are one rate, and an empty rate is no VAT. Nothing for a text that is
-// no number.
+// A rate as a number: "8" and "08" are one rate, and an empty rate is no VAT, as every line rule reads it.
+// A fraction the rules refuse still sorts by its value; nothing for a text that is no number.
 std::optional<double> rateValue(const QString& rate)
 {
-    const QString t = rate.trimmed();
-    if (t.isEmpty())
-        return 0.0;
+    try {
+        return double(LineAmounts::vatRate(rate));
+    } catch (const DbError&) {
+    }
     bool ok = false;
-    const double v = QString(t).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+    const double v = rate.trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
     return ok ? std::optional<double>(v) : std::nullopt;
 }
 }
