@@ -14,6 +14,7 @@
 #include "platform/dberror.h"
 #include "platform/dialogs.h"
 #include "platform/guarded.h"
+#include "platform/inputrefusal.h"
 #include "platform/programfolder.h"
 #include "platform/turkishformats.h"
 #include "app/postingsession.h"
@@ -70,7 +71,7 @@ int tamSayi(const QString& text)
     bool ok = false;
     const int n = text.toInt(&ok);
     if (!ok)
-        throw std::invalid_argument(QStringLiteral("'%1' geçerli bir tam sayı değil").arg(text).toStdString());
+        throw std::invalid_argument(InputRefusal::wholeNumber(QStringLiteral("MİKTAR")).toStdString());
     return n;
 }
 }

@@ -290,10 +290,9 @@ void Tsatisform::cariYukle(qint64 id)
 void Tsatisform::sifirla()
 {
     toplamlar_ = {};
-    for (QLabel* l : {ui->araToplamLabel, ui->kdvLabel, ui->genelToplamLabel, ui->iTutarLabel, ui->iskontoSonrasiLabel})
+    for (QLabel* l : {ui->araToplamLabel, ui->kdvLabel, ui->genelToplamLabel, ui->iTutarLabel, ui->iskontoSonrasiLabel,
+                      ui->tevkifEdilenLabel, ui->beyanEdilenLabel})
         l->setText(QStringLiteral("0,00"));
-    ui->tevkifEdilenLabel->setText(QStringLiteral("0"));
-    ui->beyanEdilenLabel->setText(QStringLiteral("0"));
     ui->yaziLabel->setText(QStringLiteral("Yalnız: Sıfır TL"));
     ui->faturaGroup->setEnabled(false);
     ui->kaydetButton->setEnabled(false);
@@ -453,9 +452,8 @@ void Tsatisform::hesapla()
         ui->kdvLabel->setText(para(toplamlar_.kdv));
         ui->iskontoSonrasiLabel->setText(para(toplamlar_.iskontoSonrasi));
         ui->genelToplamLabel->setText(para(toplamlar_.genelToplam));
-        const bool tevkifat = !toplamlar_.tevkifEdilen.isZero() || !toplamlar_.beyanEdilen.isZero();
-        ui->tevkifEdilenLabel->setText(tevkifat ? para(toplamlar_.tevkifEdilen) : QStringLiteral("0"));
-        ui->beyanEdilenLabel->setText(tevkifat ? para(toplamlar_.beyanEdilen) : QStringLiteral("0"));
+        ui->tevkifEdilenLabel->setText(para(toplamlar_.tevkifEdilen));
+        ui->beyanEdilenLabel->setText(para(toplamlar_.beyanEdilen));
         ui->yaziLabel->setText(QStringLiteral("Yalnız : ") + AmountInWords::tutariyaziyacevir(1, 1, toplamlar_.genelToplam));
 
         SalesDocument::writeVatBreakdown(s, taslakId_, SalesDocument::BreakdownStyle::Invoice);

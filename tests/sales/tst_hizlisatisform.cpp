@@ -218,6 +218,16 @@ private slots:
         QCOMPARE(control<QLabel>(*form, "toplamLabel")->text(), QStringLiteral("2.500,70TL"));
     }
 
+    // A scan with the quantity box emptied says which box wants what, and adds nothing.
+    void anEmptiedQuantityIsRefusedByName()
+    {
+        auto form = open();
+        scan(*form, QStringLiteral("8690001"), QString());
+        QCOMPARE(Dialogs::shown().size(), 1);
+        QCOMPARE(Dialogs::shown().first().text, QStringLiteral("\"MİKTAR\" alanına bir tam sayı yazınız (örnek: 1 veya 12)."));
+        QCOMPARE(count(QStringLiteral("faturadetay")), 0);
+    }
+
     // The grid's quantities read as Turkish numbers: "24", not "24.000".
     void quantitiesShowAsTurkishNumbers()
     {
