@@ -12,6 +12,7 @@
 #include "platform/dberror.h"
 #include "platform/dialogs.h"
 #include "platform/guarded.h"
+#include "platform/turkishformats.h"
 #include "postings/accountoperation.h"
 
 #include "ui_cariislemform.h"
@@ -112,7 +113,8 @@ void Tcariislemform::FormShow()
                                 {{QStringLiteral("id"), taksithareketid}});
         taksitBulundu = q.has_value();
         if (taksitBulundu) {
-            ui->tutarEdit->setText(AmountInput::plainText(q->amount(QStringLiteral("tutar"))));
+            // As the tracker lists it and as the box books it: to the kuruş, with thousands points.
+            ui->tutarEdit->setText(TurkishFormat::money(q->amount(QStringLiteral("tutar"))));
             const auto kalan = st.first(
                 {QStringLiteral(" Select count(*) as kalan, sum(tutar) as katutar from taksithareketler where id is not null "),
                  QStringLiteral(" and odendi=0  and taksitid=:tid")},

@@ -12,6 +12,7 @@
 #include "platform/dataset.h"
 #include "platform/dialogs.h"
 #include "platform/guarded.h"
+#include "platform/turkishformats.h"
 #include "platform/transaction.h"
 #include "postings/manualstockmovement.h"
 #include "stock/depoform.h"
@@ -188,7 +189,8 @@ void Tstokgircikform::hesapla()
     const qint64 toplam = carp(tamSayi(ui->miktarEdit->text()), tamSayi(ui->temelMiktarEdit->text()));
     ui->toplamAdetEdit->setText(QString::number(toplam));
     const Amount fiyat = fiyatOku(ui->urunFiyatiEdit->text());
-    ui->islemTutariEdit->setText(islemTutari(fiyat, toplam).toTurkish(2).remove(QLatin1Char('.')));
+    // Only shown: saving computes the total again from the typed values.
+    ui->islemTutariEdit->setText(TurkishFormat::money(islemTutari(fiyat, toplam)));
 }
 
 void Tstokgircikform::depoEkleButtonClick()

@@ -458,7 +458,7 @@ private slots:
         QFETCH(QStringList, sonra);
         const QList<int> ids = plan(tutarlar, odendi);
         auto form = open(6, ids[tahsil]);
-        QCOMPARE(control<QLineEdit>(*form, "tutarEdit")->text(), QString::number(tutarlar[tahsil]));
+        QCOMPARE(control<QLineEdit>(*form, "tutarEdit")->text(), QStringLiteral("%1,00").arg(tutarlar[tahsil]));
         overwrite(control<QLineEdit>(*form, "tutarEdit"), a);
         post(*form);
         QCOMPARE(shownTexts(), QStringList());
@@ -466,6 +466,22 @@ private slots:
         for (const QStringList& r : rows(QStringLiteral("select tutar, odendi from taksithareketler order by id")))
             got << r.join(QLatin1Char(':'));
         QCOMPARE(got, sonra);
+    }
+
+    // A plan's share keeps four decimals: the box offers it as the tracker lists it, to the kuruş with
+    // thousands points, and collecting it unchanged books that amount and pays the installment.
+    void installmentOfferedAsMoney()
+    {
+        const QList<int> ids = plan({0, 0});
+        db().exec(QStringLiteral("update taksithareketler set tutar=99269.5467"));
+        auto form = open(6, ids[0]);
+        QCOMPARE(control<QLineEdit>(*form, "tutarEdit")->text(), QStringLiteral("99.269,55"));
+        post(*form);
+        QCOMPARE(shownTexts(), QStringList());
+        QCOMPARE(scalar(QStringLiteral("select alacak from carihareketler where id=(select max(id) from carihareketler)")).toString(),
+                 QStringLiteral("99269.5500"));
+        QCOMPARE(scalar(QStringLiteral("select concat(tutar, ':', odendi) from taksithareketler where id=:id"), {{"id", ids[0]}}).toString(),
+                 QStringLiteral("99269.5500:1"));
     }
 
     // Leaving "Tutar" warns; the press refuses again; nothing is written and the form stays open.

@@ -99,8 +99,12 @@ private slots:
             << "4.000|PAKET|1.000|4.000|1.500|6.0000|GİRİŞ|MANUEL" << 14;
         // Thousands points stay thousands points when the price is left with Tab.
         QTest::newRow("a price with a thousands point")
-            << 1 << "2" << "ADET" << "1.500,50" << QStringList{"1", "2", "1.500,50", "3001,00"}
+            << 1 << "2" << "ADET" << "1.500,50" << QStringList{"1", "2", "1.500,50", "3.001,00"}
             << "2.000|ADET|1.000|2.000|1500.500|3001.0000|GİRİŞ|MANUEL" << 12;
+        // The total reads as money, with its thousands points, however long it is.
+        QTest::newRow("a total of millions")
+            << 1 << "1" << "KOLİ" << "99.999,99" << QStringList{"12", "12", "99.999,99", "1.199.999,88"}
+            << "1.000|KOLİ|12.000|12.000|99999.990|1199999.8800|GİRİŞ|MANUEL" << 22;
     }
     void movement()
     {
