@@ -141,6 +141,22 @@ QString quickSaleLinesChangedMessage()
                           "kaydedilmedi. Liste yenilendi, lütfen ürünleri ve toplamı kontrol edip ödemeyi yeniden alınız.");
 }
 
+std::optional<QString> quickSaleCardRefusal(const Amount& total, const QuickSaleSettlement& p)
+{
+    if (p.onAccount || !p.cardGiven)
+        return std::nullopt;
+    const Amount afterCash = total - (p.cashGiven ? p.cash : Amount());
+    const Amount remaining = afterCash > Amount() ? afterCash : Amount();
+    if (p.card <= remaining)
+        return std::nullopt;
+    if (remaining.isZero())
+        return QStringLiteral("Nakit tutarı toplamı karşıladığı için Kredi Kartı ile çekilecek tutar kalmadı (kalan tutar 0,00 TL). "
+                              "Lütfen Kredi Kartı kutusuna 0 yazınız ya da Nakit tutarını azaltınız.");
+    return QStringLiteral("Kredi Kartı tutarı kalan tutarı (%1 TL) aşamaz; kartla en çok kalan tutar çekilebilir. "
+                          "Lütfen Kredi Kartı kutusuna en çok %1 yazınız.")
+        .arg(remaining.toTurkish());
+}
+
 QuickSaleShownLine QuickSaleShownLine::of(const std::function<QVariant(const QString&)>& column)
 {
     const auto amount = [&](const char* name) -> std::optional<Amount> {
@@ -178,6 +194,8 @@ QuickSalePosted postQuickSalePayment(const Session& s, const QuickSaleSettlement
     QuickSalePosted posted;
     posted.totals = totalsOf(lines);
     const Amount total = posted.totals.toplam;   // T
+    if (const auto refused = quickSaleCardRefusal(total, p))
+        throw PostingRefused(*refused);
 
     if (p.onAccount) {
         // The one movement of an open-account sale carries no stamp, as it always has.

@@ -53,13 +53,21 @@ struct QuickSalePosted {
 // their cash and bank rows, the change, the stock decrease of every line and the closed header (on
 // account: the one movement, the header, the stock), in that order. The customer, then the draft, is locked first and its
 // lines and total read under the lock: one that is no longer an open quick-sale draft (paid at another
-// till, or by a press before), or whose lines are no longer those shown, is refused with nothing written. Every amount booked has the two decimals
+// till, or by a press before), or whose lines are no longer those shown, is refused with nothing written,
+// as is a card amount above what the cash leaves to pay (quickSaleCardRefusal). Every amount booked has the two decimals
 // shown; the cash row holds the cash the drawer keeps: the amount received less the change handed back,
 // or all of it when the change is credited to the customer's account.
 QuickSalePosted postQuickSalePayment(const Session& s, const QuickSaleSettlement& p);
 
 // "Bu hızlı satış daha önce tamamlanmıştır."
 QString quickSaleAlreadyPostedMessage();
+
+// The card takes at most what the cash leaves of `total` (all of it without cash, nothing once the cash
+// covers it): a card above that would hand change out of the drawer for money the card took, and the
+// customer would be credited with the card's whole amount and that change too. The refusal's text,
+// naming the box and what to type, or nothing when the card amount may be taken; on account it is never
+// refused. The payment screen shows it before posting, and the posting refuses by the same rule.
+std::optional<QString> quickSaleCardRefusal(const Amount& total, const QuickSaleSettlement& p);
 // The refusal when the draft's lines are no longer those the till showed.
 QString quickSaleLinesChangedMessage();
 

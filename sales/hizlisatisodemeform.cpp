@@ -317,6 +317,11 @@ bool Thizlisatisodemeform::islemYap(bool acikHesap)
                 return false;
             p.bankId = *id;
         }
+        // Said here, with the screen still open to correct the box; the posting refuses by the same rule.
+        if (const auto refused = quickSaleCardRefusal(toplamtutar, p)) {
+            Dialogs::error(*refused);
+            return false;
+        }
         try {
             ColumnLimits::checkAmount(db, QStringLiteral("kasa"), QStringLiteral("tutar"), p.cash, QStringLiteral("Nakit"));
             ColumnLimits::checkAmount(db, QStringLiteral("carihareketler"), QStringLiteral("alacak"), p.cash + p.card, QStringLiteral("Nakit"));

@@ -132,17 +132,6 @@ private slots:
             << "30" << "" << false << false
             << QList<QStringList>{sale, {"", "Nakit", "0.0000", "30.0000", "60.0000", "kasa", "1"}} << QStringList{"30.0000"}
             << QStringList{};
-        QTest::newRow("cash and card above the total: the change comes off the cash")
-            << "60" << "40" << false << false
-            << QList<QStringList>{sale, {"", "Nakit", "0.0000", "50.0000", "40.0000", "kasa", "1"},
-                                  {"", "KREDİ KARTI", "0.0000", "40.0000", "0.0000", "banka", "1"}}
-            << QStringList{"50.0000"} << QStringList{"40.0000"};
-        QTest::newRow("cash and card above the total, the change to the account")
-            << "60" << "40" << true << false
-            << QList<QStringList>{sale, {"", "Nakit", "0.0000", "50.0000", "40.0000", "kasa", "1"},
-                                  {"", "KREDİ KARTI", "0.0000", "40.0000", "0.0000", "banka", "1"},
-                                  {" Para Üstü", "NAKİT", "0.0000", "10.0000", "10.0000", "", "1"}}
-            << QStringList{"60.0000"} << QStringList{"40.0000"};
         QTest::newRow("open account") << "" << "" << false << true
                                       << QList<QStringList>{{"", "Açık Hesaptan", "90.0000", "0.0000", "90.0000", "", "0"}}
                                       << QStringList{} << QStringList{};
@@ -195,6 +184,70 @@ private slots:
         QCOMPARE(rows(QStringLiteral("select odemesekli, kapat, fatura_turu from fatura")),
                  (QList<QStringList>{{onAccount ? "Açık Hesaptan" : "HIZLI SATIŞ", "0", "HIZLI SATIŞ"}}));
         QCOMPARE(db_->scalar(QStringLiteral("select adet from stokkartlar where stok_kodu='S1'")).toDouble(), 76.0);
+    }
+
+    // Paying 90 in cash, by card or both, exactly, above or below the total, the change handed back or
+    // credited to the account: what the customer is credited is what the drawer and the bank keep. A card
+    // above what the cash leaves to pay would take change out of the drawer for the card's money and
+    // credit the customer twice for it: refused, with nothing written.
+    void cardTakesAtMostWhatTheCashLeaves_data()
+    {
+        QTest::addColumn<QString>("cash");   // empty: not paid in cash
+        QTest::addColumn<QString>("card");
+        QTest::addColumn<QString>("refusal");   // empty: posted
+        const QString cardAbove = QStringLiteral("Kredi Kartı tutarı kalan tutarı (%1 TL) aşamaz; kartla en çok kalan tutar çekilebilir. "
+                                                 "Lütfen Kredi Kartı kutusuna en çok %1 yazınız.");
+        const QString cashCovers = QStringLiteral("Nakit tutarı toplamı karşıladığı için Kredi Kartı ile çekilecek tutar kalmadı (kalan tutar "
+                                                  "0,00 TL). Lütfen Kredi Kartı kutusuna 0 yazınız ya da Nakit tutarını azaltınız.");
+        QTest::newRow("cash, exact") << "90" << "" << "";
+        QTest::newRow("cash, over") << "100" << "" << "";
+        QTest::newRow("cash, under") << "30" << "" << "";
+        QTest::newRow("cash and card, exact") << "50" << "40" << "";
+        QTest::newRow("cash and card, over by the card") << "60" << "40" << cardAbove.arg(QStringLiteral("30,00"));
+        QTest::newRow("cash and card, the cash alone covers") << "100" << "10" << cashCovers;
+        QTest::newRow("cash and card, under") << "30" << "40" << "";
+        QTest::newRow("cash of 0,00 and card, exact") << "0" << "90" << "";
+        QTest::newRow("card, exact") << "" << "90" << "";
+        QTest::newRow("card, over") << "" << "100" << cardAbove.arg(QStringLiteral("90,00"));
+        QTest::newRow("card, over by a kuruş") << "" << "90,01" << cardAbove.arg(QStringLiteral("90,00"));
+        QTest::newRow("card, under") << "" << "50" << "";
+    }
+    void cardTakesAtMostWhatTheCashLeaves()
+    {
+        QFETCH(QString, cash);
+        QFETCH(QString, card);
+        QFETCH(QString, refusal);
+        for (const bool ticked : {false, true}) {
+            db_->restoreRows();
+            const qint64 f = draftOf90();
+            QuickSaleSettlement p = settlement(f);
+            p.cashGiven = !cash.isEmpty();
+            p.cash = cash.isEmpty() ? Amount() : a(cash);
+            p.cardGiven = !card.isEmpty();
+            p.card = card.isEmpty() ? Amount() : a(card);
+            p.changeToAccount = ticked;
+            QCOMPARE(quickSaleCardRefusal(a(QStringLiteral("90")), p).value_or(QString()), refusal);
+            if (!refusal.isEmpty()) {
+                try {
+                    post(p);
+                    QFAIL("posted");
+                } catch (const PostingRefused& e) {
+                    QCOMPARE(e.text(), refusal);
+                }
+                for (const char* t : {"carihareketler", "kasa", "bankahareketleri", "stokhareketleri"})
+                    QCOMPARE(count(QString::fromLatin1(t)), 0);
+                QCOMPARE(rows(QStringLiteral("select kapat, fatura_turu from fatura")), (QList<QStringList>{{"1", "Hızlı Satış"}}));
+                QCOMPARE(db_->scalar(QStringLiteral("select adet from stokkartlar where stok_kodu='S1'")).toDouble(), 100.0);
+                continue;
+            }
+            post(p);
+            const Amount credited = Amount::fromVariant(db_->scalar(QStringLiteral("select coalesce(sum(alacak), 0) from carihareketler")));
+            const Amount drawer = Amount::fromVariant(db_->scalar(QStringLiteral("select coalesce(sum(tutar), 0) from kasa")));
+            const Amount bank = Amount::fromVariant(db_->scalar(QStringLiteral("select coalesce(sum(borc), 0) from bankahareketleri")));
+            QCOMPARE(credited.toTurkish(), (drawer + bank).toTurkish());
+            QCOMPARE(bank, p.card);
+            QCOMPARE(rows(QStringLiteral("select kapat from fatura")), (QList<QStringList>{{"0"}}));
+        }
     }
 
     // The stock falls by each line's base quantity with one movement per line; a line without a code or

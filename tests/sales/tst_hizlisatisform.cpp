@@ -448,6 +448,64 @@ private slots:
         QCOMPARE(control<QLabel>(*form, "toplamLabel")->text(), QStringLiteral("0,00TL"));
     }
 
+    // A card amount above what the cash leaves to pay is refused on the payment screen with nothing
+    // written; the screen stays open, and once the box is corrected the sale is paid.
+    void cardAboveWhatIsLeft_data()
+    {
+        QTest::addColumn<QString>("cash");
+        QTest::addColumn<QString>("card");
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QString>("correctedCash");
+        QTest::addColumn<QString>("correctedCard");
+        QTest::newRow("the total left in the cash box") << "108,00" << "108"
+                                                        << "Nakit tutarı toplamı karşıladığı için Kredi Kartı ile çekilecek tutar kalmadı "
+                                                           "(kalan tutar 0,00 TL). Lütfen Kredi Kartı kutusuna 0 yazınız ya da Nakit "
+                                                           "tutarını azaltınız."
+                                                        << "0" << "108";
+        QTest::newRow("more by card than the cash leaves") << "58" << "60"
+                                                           << "Kredi Kartı tutarı kalan tutarı (50,00 TL) aşamaz; kartla en çok kalan tutar "
+                                                              "çekilebilir. Lütfen Kredi Kartı kutusuna en çok 50,00 yazınız."
+                                                           << "58" << "50";
+    }
+    void cardAboveWhatIsLeft()
+    {
+        QFETCH(QString, cash);
+        QFETCH(QString, card);
+        QFETCH(QString, refusal);
+        QFETCH(QString, correctedCash);
+        QFETCH(QString, correctedCard);
+        auto form = open();
+        scan(*form, QStringLiteral("8690004"));
+        QString shownOnRefusal;
+        int writtenOnRefusal = -1;
+        bool openAfterRefusal = false;
+        Dialogs::setModalHandler([&](QDialog& d) {
+            if (!qobject_cast<Thizlisatisodemeform*>(&d))
+                return int(QDialog::Rejected);
+            control<QLineEdit>(d, "nakitEdit")->setText(cash);
+            control<QLineEdit>(d, "kartEdit")->setText(card);
+            control<QPushButton>(d, "kaydetButton")->click();
+            QCoreApplication::processEvents();
+            shownOnRefusal = shownTexts().value(shownTexts().size() - 1);
+            writtenOnRefusal = count(QStringLiteral("carihareketler")) + count(QStringLiteral("kasa")) + count(QStringLiteral("bankahareketleri"));
+            openAfterRefusal = d.isVisible() && d.result() == QDialog::Rejected;
+            control<QLineEdit>(d, "nakitEdit")->setText(correctedCash);
+            control<QLineEdit>(d, "kartEdit")->setText(correctedCard);
+            control<QPushButton>(d, "kaydetButton")->click();
+            return d.result();
+        });
+        control<QPushButton>(*form, "satisTamamlaButton")->click();
+        QCOMPARE(shownOnRefusal, refusal);
+        QCOMPARE(writtenOnRefusal, 0);
+        QVERIFY(openAfterRefusal);
+        // Paid as corrected: the customer is credited what the drawer and the bank keep.
+        const QString cashKept = correctedCash == QLatin1String("0") ? QString() : QStringLiteral("58.0000");
+        QCOMPARE(rows(QStringLiteral("select tutar from kasa")), cashKept.isEmpty() ? QList<QStringList>{} : QList<QStringList>{{cashKept}});
+        QCOMPARE(rows(QStringLiteral("select borc from bankahareketleri")),
+                 (QList<QStringList>{{correctedCard == QLatin1String("108") ? "108.0000" : "50.0000"}}));
+        QCOMPARE(scalar(QStringLiteral("select sum(alacak) from carihareketler")).toString(), QStringLiteral("108.0000"));
+    }
+
     // F1 pays all in cash at once; "Cariye Veresiye" puts it all on the account with one movement.
     void immediateModes()
     {
