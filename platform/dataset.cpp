@@ -1018,14 +1018,30 @@ void Dataset::post()
     if (table_.isEmpty())
         throw DbError(QStringLiteral("%1: güncellenecek tablo tanımlı değil").arg(name_));
     flushEditors();
-    // The hook may set fields or refuse by throwing; a refusal leaves the row in edit, values kept.
-    if (beforePost_)
-        beforePost_(*this);
-    checkWrites(columnsToWrite());
-    if (state_ == State::Insert)
-        postInsert();
+    QVariant newId;
+    bool written = false;
+    const PostWrite write = [&] {
+        // The hook may set fields or refuse by throwing; a refusal leaves the row in edit, values kept.
+        if (beforePost_)
+            beforePost_(*this);
+        checkWrites(columnsToWrite());
+        if (state_ == State::Insert)
+            newId = insertRow();
+        else if (state_ == State::Edit)
+            updateRow();
+        written = true;
+    };
+    if (aroundPost_)
+        aroundPost_(write);
+    else
+        write();
+    // The rows and the signals only once the wrapper's transaction has ended.
+    if (!written)
+        cancel();
+    else if (state_ == State::Insert)
+        insertPosted(newId);
     else if (state_ == State::Edit)
-        postUpdate();
+        updatePosted();
 }
 
 void Dataset::addEditorFlush(QObject* owner, std::function<void()> flush)
@@ -1104,31 +1120,35 @@ QString Dataset::fieldCaption(const QString& field) const
     return captions_.value(field.toLower(), field);
 }
 
-void Dataset::postUpdate()
+void Dataset::updateRow()
 {
     const QVector<ColumnWrite> writes = columnsToWrite();
-    if (!writes.isEmpty()) {
-        const int idField = idFieldIndex();
-        const QVariant id = idField >= 0 ? currentStoredValue(idField) : QVariant();
-        if (id.isNull())
-            throw DbError(QStringLiteral("%1: kaydın id değeri yok; kayıt güncellenemez").arg(name_));
-        QStringList sets;
-        QVariantList values;
-        for (const ColumnWrite& w : writes) {
-            sets << identifier(w.column) + QStringLiteral("=?");
-            values << buffer_[w.field];
-        }
-        values << id;
-        run(QStringLiteral("UPDATE %1 SET %2 WHERE %3=?")
-                .arg(identifier(table_, true), sets.join(QStringLiteral(", ")), identifier(QStringLiteral("id"))),
-            values);
+    if (writes.isEmpty())
+        return;
+    const int idField = idFieldIndex();
+    const QVariant id = idField >= 0 ? currentStoredValue(idField) : QVariant();
+    if (id.isNull())
+        throw DbError(QStringLiteral("%1: kaydın id değeri yok; kayıt güncellenemez").arg(name_));
+    QStringList sets;
+    QVariantList values;
+    for (const ColumnWrite& w : writes) {
+        sets << identifier(w.column) + QStringLiteral("=?");
+        values << buffer_[w.field];
     }
+    values << id;
+    run(QStringLiteral("UPDATE %1 SET %2 WHERE %3=?")
+            .arg(identifier(table_, true), sets.join(QStringLiteral(", ")), identifier(QStringLiteral("id"))),
+        values);
+}
+
+void Dataset::updatePosted()
+{
     rows_[currentRowIndex()].values = buffer_;
     leaveEdit();
     emit rowChanged(cur_);
 }
 
-void Dataset::postInsert()
+QVariant Dataset::insertRow()
 {
     const QVector<ColumnWrite> writes = columnsToWrite();
     QStringList columns, marks;
@@ -1146,10 +1166,12 @@ void Dataset::postInsert()
         sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table);
     else
         sql = QStringLiteral("INSERT INTO %1 () VALUES ()").arg(table);
-    const QSqlQuery q = run(sql, values);
+    return run(sql, values).lastInsertId();
+}
 
+void Dataset::insertPosted(const QVariant& newId)
+{
     const int idField = idFieldIndex();
-    const QVariant newId = q.lastInsertId();
     if (idField >= 0 && !modified_[idField] && newId.isValid() && !newId.isNull())
         buffer_[idField] = convertValue(QVariant(newId.toLongLong()));
     Row written{buffer_};

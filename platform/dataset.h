@@ -144,6 +144,13 @@ public:
     using Hook = std::function<void(Dataset&)>;
     void setBeforePost(Hook hook) { beforePost_ = std::move(hook); }
     const Hook& beforePost() const { return beforePost_; }   // so a screen can wrap the data module's rule
+    // Wraps a post's before-post hook and its statement, so a screen can run both inside one transaction
+    // under a row lock of its own. The wrapper calls `write` once, or declines by returning without calling
+    // it: nothing is written and the edit is cancelled, the row showing as stored. What the write or the
+    // wrapper throws refuses the post as the hook's refusal does.
+    using PostWrite = std::function<void()>;
+    using AroundPost = std::function<void(const PostWrite& write)>;
+    void setAroundPost(AroundPost around) { aroundPost_ = std::move(around); }
     void setBeforeInsert(Hook hook) { beforeInsert_ = std::move(hook); }
     void setBeforeEdit(Hook hook) { beforeEdit_ = std::move(hook); }
     // Runs before a stored row is deleted; it refuses by raising, and then nothing is deleted.
@@ -193,8 +200,10 @@ private:
     QString identifier(const QString& name, bool table = false) const;
     void flushEditors();
     void checkWrites(const QVector<ColumnWrite>& writes);
-    void postUpdate();
-    void postInsert();
+    void updateRow();                           // the UPDATE of a post
+    QVariant insertRow();                       // the INSERT of a post: the id the server gave
+    void updatePosted();                        // the posted values into the rows, and the signals
+    void insertPosted(const QVariant& newId);
     void leaveEdit();
     QVariant fieldValue(int fieldIndex) const;
     void setFieldValue(int fieldIndex, const QVariant& v);
@@ -230,6 +239,7 @@ private:
     QVector<bool> modified_;
 
     Hook beforePost_, beforeInsert_, beforeEdit_, beforeDelete_;
+    AroundPost aroundPost_;
     struct EditorFlush { QPointer<QObject> owner; std::function<void()> flush; };
     QVector<EditorFlush> editorFlushes_;
     QHash<QString, QString> captions_;   // key: lower-case field

@@ -423,9 +423,14 @@ void removeAllLines(const Session& s, qint64 documentId)
                        {{QStringLiteral("fid"), documentId}});
 }
 
+bool lockOpenQuickSaleDraft(const Session& s, qint64 draftId)
+{
+    return lockQuickSaleDraft(Statements(s), draftId);
+}
+
 bool removeQuickSaleLine(const Session& s, qint64 draftId, const QVariant& lineId)
 {
-    if (!lockQuickSaleDraft(Statements(s), draftId))
+    if (!lockOpenQuickSaleDraft(s, draftId))
         return false;
     removeLine(s, draftId, lineId);
     return true;
@@ -433,7 +438,7 @@ bool removeQuickSaleLine(const Session& s, qint64 draftId, const QVariant& lineI
 
 bool removeAllQuickSaleLines(const Session& s, qint64 draftId)
 {
-    if (!lockQuickSaleDraft(Statements(s), draftId))
+    if (!lockOpenQuickSaleDraft(s, draftId))
         return false;
     removeAllLines(s, draftId);
     return true;

@@ -141,6 +141,10 @@ void removeAllLines(const Session& s, qint64 documentId);
 // or an invoice made from it keeps its lines.
 bool removeQuickSaleLine(const Session& s, qint64 draftId, const QVariant& lineId);
 bool removeAllQuickSaleLines(const Session& s, qint64 draftId);
+// The till's draft under its row lock, held to the end of the caller's transaction, while it is still an
+// open quick-sale draft; false when it was paid or converted meanwhile. Every write of the till into its
+// draft's lines (a scan, a removal, a line edited in its grid) checks by this one rule first.
+bool lockOpenQuickSaleDraft(const Session& s, qint64 draftId);
 
 // The withholding code ("601") written into the header as `tevkifatoran` (code + " - " + description)
 // and `tevkifat` (its percent); returns its `oran` for the label, nothing when no such code.

@@ -135,6 +135,10 @@ Thizlisatisform::Thizlisatisform(QWidget* parent) : QDialog(parent), ui(std::mak
                     toplamlariHesapla();
             }));
 
+    // A line edited in the grid is written only into the till's open draft, under the draft's lock as a
+    // scan takes it: paid or converted meanwhile, nothing is written and the till moves on.
+    dm->hizlisatis.setAroundPost([this](const Dataset::PostWrite& yaz) { satirDuzeltmesiniYaz(yaz); });
+
     saat = new QTimer(this);
     saat->setInterval(1000);
     connect(saat, &QTimer::timeout, this, guarded([this] { saatTimer(); }));
@@ -143,6 +147,7 @@ Thizlisatisform::Thizlisatisform(QWidget* parent) : QDialog(parent), ui(std::mak
 Thizlisatisform::~Thizlisatisform()
 {
     disconnect(&dm->hizlisatis, nullptr, this, nullptr);
+    dm->hizlisatis.setAroundPost({});
 }
 
 void Thizlisatisform::showEvent(QShowEvent* event)
@@ -533,6 +538,28 @@ void Thizlisatisform::cariharekethesapla()
                                           : fark > Amount() ? QStringLiteral("Cari Borçlu") : QStringLiteral("Cari Alacaklı"));
 }
 
+void Thizlisatisform::satirDuzeltmesiniYaz(const Dataset::PostWrite& yaz)
+{
+    const QVariant belge = dm->hizlisatis.value(QStringLiteral("fatura_id"));
+    const qint64 taslak = belge.isNull() ? acikfaturaid : belge.toLongLong();
+    bool acik = false;
+    postInTransaction([&](const Session& s) {
+        acik = SalesDocument::lockOpenQuickSaleDraft(s, taslak);
+        if (acik)
+            yaz();
+    });
+    if (acik || taslakKapandi_)
+        return;
+    // The edit is dropped by the post; the screen moves on once the post has ended, as the dataset is
+    // still in its post now.
+    taslakKapandi_ = true;
+    QTimer::singleShot(0, this, guarded([this] {
+        taslakKapandi_ = false;
+        kontrol();
+        Dialogs::message(SalesDocument::notATillDraftMessage());
+    }));
+}
+
 void Thizlisatisform::urunCikar()
 {
     Dataset& d = dm->hizlisatis;
@@ -634,6 +661,8 @@ void Thizlisatisform::odemeyeGec(int odemetipi)
     GridLink* link = GridLink::of(ui->hizlisatisGrid);
     if (link && !link->postPendingEdit())
         return;
+    if (taslakKapandi_)
+        return;   // the edit found the draft paid or converted: the screen is moving on
     // The lines as stored, not as a grid edit left them in memory: the payment screen shows their total
     // and the payment books exactly these.
     if (acikfaturaid != 0)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/amount.h"
+#include "platform/dataset.h"
 #include "postings/quicksalepayment.h"
 #include "postings/salesdocument.h"
 
@@ -69,6 +70,8 @@ private:
     void tusaBas(const QString& tus);
     void odemeButonlari(bool acik);
     QVector<QuickSaleShownLine> gosterilenSatirlar() const;   // the grid's lines as the payment checks them
+    void satirDuzeltmesiniYaz(const Dataset::PostWrite& yaz);  // a grid edit's post, under the draft's lock
+    bool taslakKapandi_ = false;    // a grid edit found the draft paid or converted: moving on is queued
 
     std::unique_ptr<Ui::Thizlisatisform> ui;
     QTimer* saat = nullptr;

@@ -1,7 +1,9 @@
 #include "platform/dataset.h"
 #include "platform/dberror.h"
+#include "platform/transaction.h"
 #include "tests/support/testdb.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -430,6 +432,79 @@ private slots:
         ds.post();
         QCOMPARE(f.scalar(u"select count(*) from musteri where adi = 'Veli' and sehir = 'Sinop'"_s).toInt(), 1);
         QCOMPARE(f.scalar(u"select count(*) from musteri"_s).toInt(), inserting ? 4 : 3);
+    }
+
+    // A wrapper around the post runs the hook and the statement in its own transaction: what it commits is
+    // posted, the dataset's signals coming only after it returned; declining writes nothing and shows the
+    // row as stored; a refusal after the statement rolls it back and keeps the row in edit.
+    void aroundPostHoldsTheWrite_data()
+    {
+        QTest::addColumn<bool>("inserting");
+        QTest::addColumn<QString>("wrapper");   // "commit", "decline" or "refuse"
+        for (const bool inserting : {false, true})
+            for (const char* w : {"commit", "decline", "refuse"})
+                QTest::newRow(qPrintable(u"%1, %2"_s.arg(inserting ? u"insert"_s : u"edit"_s, QString::fromLatin1(w))))
+                    << inserting << QString::fromLatin1(w);
+    }
+    void aroundPostHoldsTheWrite()
+    {
+        QFETCH(bool, inserting);
+        QFETCH(QString, wrapper);
+        Fixture f(u"mariadb"_s);
+        QVERIFY2(f.ok(), qPrintable(f.error));
+        f.createMusteri();
+        Dataset ds(u"musteriquery"_s);
+        f.design(ds);
+        ds.setBeforePost([](Dataset& d) { d.setValue(u"degistiren"_s, u"kural"_s); });
+        bool insideWrapper = false;
+        int signalsInside = 0;
+        const auto seen = [&] { signalsInside += insideWrapper ? 1 : 0; };
+        connect(&ds, &Dataset::rowChanged, this, seen);
+        connect(&ds, &Dataset::rowInserted, this, seen);
+        connect(&ds, &Dataset::stateChanged, this, seen);
+        ds.setAroundPost([&](const Dataset::PostWrite& write) {
+            if (wrapper == "decline"_L1)
+                return;
+            insideWrapper = true;
+            const auto leave = qScopeGuard([&] { insideWrapper = false; });
+            Transaction t(f.conn);
+            write();
+            if (wrapper == "refuse"_L1)
+                throw DbError(u"Belge kapanmış."_s);
+            t.commit();
+        });
+        ds.open();
+        QVERIFY(ds.locate(u"adi"_s, u"Ayşe"_s));
+        if (inserting)
+            ds.insert();
+        else
+            ds.edit();
+        ds[u"adi"_s] = u"Veli"_s;
+
+        const QString refusal = raised([&] { ds.post(); });
+        QCOMPARE(signalsInside, 0);
+        const int veli = f.scalar(u"select count(*) from musteri where adi = 'Veli' and degistiren = 'kural'"_s).toInt();
+        QCOMPARE(f.scalar(u"select count(*) from musteri"_s).toInt(), inserting && wrapper == "commit"_L1 ? 4 : 3);
+        if (wrapper == "commit"_L1) {
+            QCOMPARE(refusal, QString());
+            QCOMPARE(veli, 1);
+            QCOMPARE(ds.state(), Dataset::State::Browse);
+            QCOMPARE(ds.value(u"adi"_s).toString(), u"Veli"_s);
+            QCOMPARE(ds.recordCount(), inserting ? 4 : 3);
+        } else if (wrapper == "decline"_L1) {
+            QCOMPARE(refusal, QString());
+            QCOMPARE(veli, 0);
+            QCOMPARE(ds.state(), Dataset::State::Browse);
+            QCOMPARE(ds.recordCount(), 3);
+            QCOMPARE(f.scalar(u"select adi from musteri where id = 3"_s).toString(), u"Ayşe"_s);
+            if (!inserting)
+                QCOMPARE(ds.value(u"adi"_s).toString(), u"Ayşe"_s);
+        } else {
+            QCOMPARE(refusal, u"Belge kapanmış."_s);
+            QCOMPARE(veli, 0);
+            QCOMPARE(ds.state(), inserting ? Dataset::State::Insert : Dataset::State::Edit);
+            QCOMPARE(ds.value(u"adi"_s).toString(), u"Veli"_s);
+        }
     }
 
     // Checked against the column before the statement: a refusal names the box, writes nothing and keeps

@@ -3,6 +3,9 @@
 #include "app/workstationsettings.h"
 #include "platform/datagrid.h"
 #include "platform/dialogs.h"
+#include "platform/transaction.h"
+#include "postings/session.h"
+#include "postings/statements.h"
 #include "sales/hizlisatisform.h"
 #include "sales/hizlisatisodemeform.h"
 #include "tests/support/companyfixture.h"
@@ -679,6 +682,67 @@ private slots:
         QCOMPARE(scalar(QStringLiteral("select count(*) from faturadetay where fatura_id=:f"), {{"f", draft}}).toInt(), 1);
         QVERIFY(form->acikfaturaid != draft);
         QCOMPARE(dm->hizlisatis.recordCount(), 0);
+    }
+
+    // A quantity typed into the till's grid after its draft was paid or converted at another workstation
+    // writes nothing into that document: the till says so and moves on to a fresh draft. Still open, the
+    // edit is written with its line's amounts.
+    void editingALineOfAClosedDraft_data()
+    {
+        QTest::addColumn<QString>("meanwhile");   // "paid", "converted" or "" (nothing)
+        QTest::newRow("paid at another till") << "paid";
+        QTest::newRow("converted at another workstation") << "converted";
+        QTest::newRow("still open") << "";
+    }
+    void editingALineOfAClosedDraft()
+    {
+        QFETCH(QString, meanwhile);
+        auto form = open();
+        scan(*form, QStringLiteral("8690004"));
+        const qint64 draft = form->acikfaturaid;
+        QSqlDatabase other = db().connect(QStringLiteral("otherTill"));
+        const Session elsewhere = Session::at(other.connectionName(), Kullanici);
+        if (!meanwhile.isEmpty()) {
+            Transaction t(other);
+            if (meanwhile == QLatin1String("paid")) {
+                QuickSaleSettlement p;
+                p.draftId = draft;
+                p.customerId = cari_;
+                p.customerName = QStringLiteral("Ali Veli");
+                p.cashGiven = true;
+                p.cash = Amount::parseTurkish(QStringLiteral("108"));
+                p.cashBoxId = 1;
+                p.shownLines = quickSaleLinesOf(Statements(elsewhere), draft);
+                postQuickSalePayment(elsewhere, p);
+            } else {
+                QVERIFY(SalesDocument::convertDraft(elsewhere, draft, cari_, QStringLiteral("Satış Faturası"))
+                        == SalesDocument::Conversion::Converted);
+            }
+            t.commit();
+        }
+        const QList<QStringList> booked = rows(QStringLiteral("select count(*), sum(alacak) from carihareketler"));
+        auto* grid = control<DataGrid>(*form, "hizlisatisGrid");
+        QAbstractItemModel* m = grid->model();
+        grid->setCurrentIndex(m->index(0, 3));
+        QVERIFY(m->setData(m->index(0, 3), QStringLiteral("3")));   // "Miktarı"
+        QVERIFY(grid->postPendingEdit());
+        QCoreApplication::processEvents();
+
+        const QString line = QStringLiteral("select miktar, aratoplam, kdvtutari from faturadetay where fatura_id=%1").arg(draft);
+        if (meanwhile.isEmpty()) {
+            QCOMPARE(rows(line), (QList<QStringList>{{"3.000", "300.0000", "24.0000"}}));
+            QVERIFY(shownTexts().isEmpty());
+            QCOMPARE(form->acikfaturaid, draft);
+            QCOMPARE(control<QLabel>(*form, "toplamLabel")->text(), QStringLiteral("324,00TL"));
+            return;
+        }
+        QCOMPARE(rows(line), (QList<QStringList>{{"1.000", "100.0000", "8.0000"}}));
+        QCOMPARE(rows(QStringLiteral("select count(*), sum(alacak) from carihareketler")), booked);
+        QCOMPARE(shownTexts(), QStringList{SalesDocument::notATillDraftMessage()});
+        QVERIFY(form->acikfaturaid != draft);
+        QCOMPARE(dm->hizlisatis.recordCount(), 0);
+        QVERIFY(!dm->hizlisatis.isEditing());
+        QCOMPARE(control<QLabel>(*form, "toplamLabel")->text(), QStringLiteral("0,00TL"));
     }
 
     // Offline rates of 0 show the zero texts, never inf; the change still follows the boxes.
