@@ -5,6 +5,7 @@
 #include "platform/programfolder.h"
 #include "platform/turkishformats.h"
 
+#include <QCryptographicHash>
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
@@ -55,8 +56,13 @@ const Setting Settings[] = {
     {"Program", "aktifkasa", none},
     {"Program", "aktifbanka", none},
     {"Program", "hizlisatisyazdir", none},
-    // The till's own name, which keys its open draft; each PC of a shop has a host name of its own.
-    {"Program", "istasyon", [] { return QSysInfo::machineHostName(); }},
+    // The till's own name, which keys its open draft: the host name, and a digest of the program folder
+    // so that two workstations on one PC (each with a program folder of its own) are two tills.
+    {"Program", "istasyon", [] {
+         const QByteArray folder = QDir(ProgramFolder::path()).absolutePath().toUtf8();
+         const QString digest = QString::fromLatin1(QCryptographicHash::hash(folder, QCryptographicHash::Sha1).toHex().left(8));
+         return QSysInfo::machineHostName().left(64 - 1 - digest.size()) + QLatin1Char('/') + digest;
+     }},
     {"Program", "tservissms", none},
     {"Program", "smsfirmasi", [] { return QStringLiteral("1"); }},
     {"Program", "onlineodeme", [] { return QStringLiteral("0"); }},

@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -110,6 +111,31 @@ private slots:
         const WorkstationSettings settings;
         QCOMPARE(settings.read(QStringLiteral("Program"), key), expected);
         QVERIFY(!QFile::exists(iniPath()));   // reading creates nothing
+    }
+
+    // Two workstations on one PC, each with a program folder of its own, are two tills: they must not
+    // share the walk-in customer's open draft. Each keeps its name from one start to the next.
+    void twoProgramFoldersOnOnePcAreTwoTills()
+    {
+        const auto name = [] { return WorkstationSettings().read(QStringLiteral("Program"), QStringLiteral("istasyon")); };
+        const QString first = name();
+        QTemporaryDir other;
+        QVERIFY(other.isValid());
+        ProgramFolder::setForTests(other.path());
+        const QString second = name();
+        QVERIFY2(first != second, qPrintable(first));
+        QCOMPARE(name(), second);
+        ProgramFolder::setForTests(home_->path());
+        QCOMPARE(name(), first);
+        for (const QString& n : {first, second}) {
+            QVERIFY2(n.startsWith(QSysInfo::machineHostName().left(55)), qPrintable(n));
+            QVERIFY(n.size() <= 64);   // the width of the draft's column
+        }
+        QVERIFY(!QFile::exists(iniPath()));
+
+        // A name written in the file is the till's name wherever the folder is.
+        writeIni("[Program]\nistasyon=KASA1\n");
+        QCOMPARE(name(), QStringLiteral("KASA1"));
     }
 
     void containsTellsAbsentFromEmpty()
