@@ -143,18 +143,11 @@ QString quickSaleLinesChangedMessage()
 
 std::optional<QString> quickSaleCardRefusal(const Amount& total, const QuickSaleSettlement& p)
 {
-    if (p.onAccount || !p.cardGiven)
+    if (p.onAccount || !p.cardGiven || p.card <= total)
         return std::nullopt;
-    const Amount afterCash = total - (p.cashGiven ? p.cash : Amount());
-    const Amount remaining = afterCash > Amount() ? afterCash : Amount();
-    if (p.card <= remaining)
-        return std::nullopt;
-    if (remaining.isZero())
-        return QStringLiteral("Nakit tutarı toplamı karşıladığı için Kredi Kartı ile çekilecek tutar kalmadı (kalan tutar 0,00 TL). "
-                              "Lütfen Kredi Kartı kutusuna 0 yazınız ya da Nakit tutarını azaltınız.");
-    return QStringLiteral("Kredi Kartı tutarı kalan tutarı (%1 TL) aşamaz; kartla en çok kalan tutar çekilebilir. "
+    return QStringLiteral("Kredi Kartı tutarı satış toplamını (%1 TL) aşamaz; para üstü yalnızca nakitten verilir. "
                           "Lütfen Kredi Kartı kutusuna en çok %1 yazınız.")
-        .arg(remaining.toTurkish());
+        .arg(total.toTurkish());
 }
 
 QuickSaleShownLine QuickSaleShownLine::of(const std::function<QVariant(const QString&)>& column)

@@ -54,7 +54,7 @@ struct QuickSalePosted {
 // account: the one movement, the header, the stock), in that order. The customer, then the draft, is locked first and its
 // lines and total read under the lock: one that is no longer an open quick-sale draft (paid at another
 // till, or by a press before), or whose lines are no longer those shown, is refused with nothing written,
-// as is a card amount above what the cash leaves to pay (quickSaleCardRefusal). Every amount booked has the two decimals
+// as is a card amount above the total (quickSaleCardRefusal). Every amount booked has the two decimals
 // shown; the cash row holds the cash the drawer keeps: the amount received less the change handed back,
 // or all of it when the change is credited to the customer's account.
 QuickSalePosted postQuickSalePayment(const Session& s, const QuickSaleSettlement& p);
@@ -62,11 +62,12 @@ QuickSalePosted postQuickSalePayment(const Session& s, const QuickSaleSettlement
 // "Bu hızlı satış daha önce tamamlanmıştır."
 QString quickSaleAlreadyPostedMessage();
 
-// The card takes at most what the cash leaves of `total` (all of it without cash, nothing once the cash
-// covers it): a card above that would hand change out of the drawer for money the card took, and the
-// customer would be credited with the card's whole amount and that change too. The refusal's text,
-// naming the box and what to type, or nothing when the card amount may be taken; on account it is never
-// refused. The payment screen shows it before posting, and the posting refuses by the same rule.
+// The card takes at most the total: change is handed back out of the cash, so a card above the total would
+// hand out money the drawer never took in, and the customer would be credited with the card's whole amount
+// and that change too. Any split up to that is booked as documented (cash 60 and card 40 for 90 gives 10
+// back out of the 60). The refusal's text, naming the box and what to type, or nothing when the card amount
+// may be taken; on account it is never refused. The payment screen shows it before posting, and the
+// posting refuses by the same rule.
 std::optional<QString> quickSaleCardRefusal(const Amount& total, const QuickSaleSettlement& p);
 // The refusal when the draft's lines are no longer those the till showed.
 QString quickSaleLinesChangedMessage();

@@ -188,31 +188,32 @@ private slots:
 
     // Paying 90 in cash, by card or both, exactly, above or below the total, the change handed back or
     // credited to the account: what the customer is credited is what the drawer and the bank keep. A card
-    // above what the cash leaves to pay would take change out of the drawer for the card's money and
-    // credit the customer twice for it: refused, with nothing written.
-    void cardTakesAtMostWhatTheCashLeaves_data()
+    // above the total would hand change out of the drawer for the card's money and credit the customer
+    // twice for it: refused, with nothing written.
+    void cardTakesAtMostTheTotal_data()
     {
         QTest::addColumn<QString>("cash");   // empty: not paid in cash
         QTest::addColumn<QString>("card");
         QTest::addColumn<QString>("refusal");   // empty: posted
-        const QString cardAbove = QStringLiteral("Kredi Kartı tutarı kalan tutarı (%1 TL) aşamaz; kartla en çok kalan tutar çekilebilir. "
-                                                 "Lütfen Kredi Kartı kutusuna en çok %1 yazınız.");
-        const QString cashCovers = QStringLiteral("Nakit tutarı toplamı karşıladığı için Kredi Kartı ile çekilecek tutar kalmadı (kalan tutar "
-                                                  "0,00 TL). Lütfen Kredi Kartı kutusuna 0 yazınız ya da Nakit tutarını azaltınız.");
+        const QString cardAbove = QStringLiteral("Kredi Kartı tutarı satış toplamını (%1 TL) aşamaz; para üstü yalnızca nakitten "
+                                                 "verilir. Lütfen Kredi Kartı kutusuna en çok %1 yazınız.");
+        const QString above = cardAbove.arg(QStringLiteral("90,00"));
         QTest::newRow("cash, exact") << "90" << "" << "";
         QTest::newRow("cash, over") << "100" << "" << "";
         QTest::newRow("cash, under") << "30" << "" << "";
         QTest::newRow("cash and card, exact") << "50" << "40" << "";
-        QTest::newRow("cash and card, over by the card") << "60" << "40" << cardAbove.arg(QStringLiteral("30,00"));
-        QTest::newRow("cash and card, the cash alone covers") << "100" << "10" << cashCovers;
+        QTest::newRow("cash and card, change out of the cash") << "60" << "40" << "";
+        QTest::newRow("cash and card, the cash alone covers") << "100" << "10" << "";
+        QTest::newRow("cash and card, the card all of the total") << "20" << "90" << "";
+        QTest::newRow("cash and card, the card above the total") << "20" << "100" << above;
         QTest::newRow("cash and card, under") << "30" << "40" << "";
         QTest::newRow("cash of 0,00 and card, exact") << "0" << "90" << "";
         QTest::newRow("card, exact") << "" << "90" << "";
-        QTest::newRow("card, over") << "" << "100" << cardAbove.arg(QStringLiteral("90,00"));
-        QTest::newRow("card, over by a kuruş") << "" << "90,01" << cardAbove.arg(QStringLiteral("90,00"));
+        QTest::newRow("card, over") << "" << "100" << above;
+        QTest::newRow("card, over by a kuruş") << "" << "90,01" << above;
         QTest::newRow("card, under") << "" << "50" << "";
     }
-    void cardTakesAtMostWhatTheCashLeaves()
+    void cardTakesAtMostTheTotal()
     {
         QFETCH(QString, cash);
         QFETCH(QString, card);

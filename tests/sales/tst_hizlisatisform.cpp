@@ -451,26 +451,21 @@ private slots:
         QCOMPARE(control<QLabel>(*form, "toplamLabel")->text(), QStringLiteral("0,00TL"));
     }
 
-    // A card amount above what the cash leaves to pay is refused on the payment screen with nothing
+    // A card amount above the total is refused on the payment screen with nothing
     // written; the screen stays open, and once the box is corrected the sale is paid.
-    void cardAboveWhatIsLeft_data()
+    void cardAboveTheTotal_data()
     {
         QTest::addColumn<QString>("cash");
         QTest::addColumn<QString>("card");
         QTest::addColumn<QString>("refusal");
         QTest::addColumn<QString>("correctedCash");
         QTest::addColumn<QString>("correctedCard");
-        QTest::newRow("the total left in the cash box") << "108,00" << "108"
-                                                        << "Nakit tutarı toplamı karşıladığı için Kredi Kartı ile çekilecek tutar kalmadı "
-                                                           "(kalan tutar 0,00 TL). Lütfen Kredi Kartı kutusuna 0 yazınız ya da Nakit "
-                                                           "tutarını azaltınız."
-                                                        << "0" << "108";
-        QTest::newRow("more by card than the cash leaves") << "58" << "60"
-                                                           << "Kredi Kartı tutarı kalan tutarı (50,00 TL) aşamaz; kartla en çok kalan tutar "
-                                                              "çekilebilir. Lütfen Kredi Kartı kutusuna en çok 50,00 yazınız."
-                                                           << "58" << "50";
+        const QString above = QStringLiteral("Kredi Kartı tutarı satış toplamını (108,00 TL) aşamaz; para üstü yalnızca nakitten "
+                                             "verilir. Lütfen Kredi Kartı kutusuna en çok 108,00 yazınız.");
+        QTest::newRow("card alone above the total") << "0" << "120" << above << "0" << "108";
+        QTest::newRow("cash and a card above the total") << "58" << "110" << above << "58" << "50";
     }
-    void cardAboveWhatIsLeft()
+    void cardAboveTheTotal()
     {
         QFETCH(QString, cash);
         QFETCH(QString, card);
