@@ -238,7 +238,10 @@ void Thizlisatisform::kontrol()
 
 void Thizlisatisform::satirlariYukle()
 {
-    dm->hizlisatis.reopen({QStringLiteral("Select *  from faturadetay where id is not null"), QStringLiteral(" and  fatura_id=:fid")},
+    // In the order scanned: the line index also holds the stock code, and without an order the server
+    // lists the lines of a document by code.
+    dm->hizlisatis.reopen({QStringLiteral("Select *  from faturadetay where id is not null"), QStringLiteral(" and  fatura_id=:fid"),
+                           QStringLiteral(" order by id")},
             {{QStringLiteral("fid"), acikfaturaid}});
 }
 

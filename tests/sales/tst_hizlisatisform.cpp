@@ -451,6 +451,27 @@ private slots:
         QCOMPARE(control<QLabel>(*form, "toplamLabel")->text(), QStringLiteral("0,00TL"));
     }
 
+    // The lines stay in the order scanned when the till reads its draft again (a till opened anew, a
+    // payment refused), not in stock-code order.
+    void linesInTheOrderScanned()
+    {
+        // Lines of other documents, so the server reads the draft's lines through the index on the document.
+        for (int i = 0; i < 200; ++i)
+            fx_->exec(QStringLiteral("insert into faturadetay (fatura_id, stok_kodu) values (999999, 'X%1')").arg(i));
+        fx_->exec(QStringLiteral("analyze table faturadetay"));
+        {
+            auto form = open();
+            scan(*form, QStringLiteral("8690004"));   // S4
+            scan(*form, QStringLiteral("8690001"));   // S1
+            scan(*form, QStringLiteral("8690002"));   // S2
+        }
+        auto form = open();
+        QStringList codes;
+        for (dm->hizlisatis.first(); !dm->hizlisatis.eof(); dm->hizlisatis.next())
+            codes << dm->hizlisatis.value(QStringLiteral("stok_kodu")).toString();
+        QCOMPARE(codes, (QStringList{"S4", "S1", "S2"}));
+    }
+
     // A card amount above the total is refused on the payment screen with nothing
     // written; the screen stays open, and once the box is corrected the sale is paid.
     void cardAboveTheTotal_data()
