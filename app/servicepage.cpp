@@ -91,7 +91,7 @@ void ServicePage::setUp(Ui::Tanaekranform& ui)
     };
     hizliCariGrid = liste("hizliCariGrid", {QStringLiteral("cari_kodu|Cari Kodu|"), QStringLiteral("cari_adi|Cari Adı|"),
                                             QStringLiteral("cari_soyadi|Cari Soyadı|"), QStringLiteral("grup|Grup|"),
-                                            QStringLiteral("firma_adi|Firma Adı|"), QStringLiteral("durum|Cari Durum|")});
+                                            QStringLiteral("firma_adi|Firma Adı|"), QStringLiteral("durum|Cari Durum|0=PASİF;1=AKTİF")});
     hizliServisGrid = liste("hizliServisGrid",
                             {QStringLiteral("cihazkodu|Cihaz Kodu|"), QStringLiteral("cari_adi|Cari Adı|"),
                              QStringLiteral("cari_soyadi|Soyadı|"), QStringLiteral("cihazserino|Cihaz Seri No|"),

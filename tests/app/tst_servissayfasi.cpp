@@ -102,6 +102,20 @@ private slots:
         QVERIFY(control<QComboBox>(w(), "cihazDurumCombo")->isHidden());
     }
 
+    // The customer list reads the state as the card shows it, not the stored 1 or 0.
+    void customerStateReadsAsAWord()
+    {
+        c().exec(QStringLiteral("update cari set durum=1 where id<>:id"), {{"id", sahin_}});
+        c().exec(QStringLiteral("update cari set durum=0 where id=:id"), {{"id", sahin_}});
+        sorgula(0, QString());
+        auto* g = control<DataGrid>(w(), "hizliCariGrid");
+        QStringList durumlar;
+        for (int r = 0; r < g->model()->rowCount(); ++r)
+            durumlar << g->model()->index(r, 0).data().toString() + QLatin1Char('=')
+                    + g->model()->index(r, g->model()->columnCount() - 1).data().toString();
+        QCOMPARE(durumlar, (QStringList{"C3=AKTİF", "C2=PASİF", "C1=AKTİF"}));
+    }
+
     void searches_data()
     {
         QTest::addColumn<int>("tur");
