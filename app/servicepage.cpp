@@ -96,8 +96,8 @@ void ServicePage::setUp(Ui::Tanaekranform& ui)
                             {QStringLiteral("cihazkodu|Cihaz Kodu|"), QStringLiteral("cari_adi|Cari Adı|"),
                              QStringLiteral("cari_soyadi|Soyadı|"), QStringLiteral("cihazserino|Cihaz Seri No|"),
                              QStringLiteral("cihazadi|Cihaz Adı|"), QStringLiteral("barkodno|Barkod No|"),
-                             QStringLiteral("cihazdurumu|Cihaz Durumu|"), QStringLiteral("teslimtarihi|Giriş Tarihi|"),
-                             QStringLiteral("sonlandirmatarihi|Teslim Tarihi|"), QStringLiteral("islemdurumu|Servis Durumu|")});
+                             QStringLiteral("cihazdurumu|Cihaz Durumu|"), QStringLiteral("teslimtarihi|Giriş Tarihi|dd.MM.yyyy"),
+                             QStringLiteral("sonlandirmatarihi|Teslim Tarihi|dd.MM.yyyy"), QStringLiteral("islemdurumu|Servis Durumu|")});
     hizliStokGrid = liste("hizliStokGrid",
                           {QStringLiteral("stok_kodu|Stok Kodu|"), QStringLiteral("barkodno|Barkod Kodu|"),
                            QStringLiteral("stok_adi|Stok Adı|"), QStringLiteral("grubu|Grubu|"), QStringLiteral("birim|Birimi|"),

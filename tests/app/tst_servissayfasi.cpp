@@ -116,6 +116,23 @@ private slots:
         QCOMPARE(durumlar, (QStringList{"C3=AKTİF", "C2=PASİF", "C1=AKTİF"}));
     }
 
+    // The job list's dates read as the job page shows them, not as the server stores them.
+    void jobDatesReadAsTurkishDates()
+    {
+        c().exec(QStringLiteral("update teknikservis set teslimtarihi='2026-12-03 00:00:00',"
+                                " sonlandirmatarihi='2026-12-13 17:45:10' where cihazkodu='K3'"));
+        sorgula(1, QStringLiteral("X3"));
+        auto* g = control<DataGrid>(w(), "hizliServisGrid");
+        QCOMPARE(g->model()->rowCount(), 1);
+        QStringList basliklar, tarihler;
+        for (int k = 7; k <= 8; ++k) {
+            basliklar << g->model()->headerData(k, Qt::Horizontal).toString();
+            tarihler << g->model()->index(0, k).data().toString();
+        }
+        QCOMPARE(basliklar, (QStringList{"Giriş Tarihi", "Teslim Tarihi"}));
+        QCOMPARE(tarihler, (QStringList{"03.12.2026", "13.12.2026"}));
+    }
+
     void searches_data()
     {
         QTest::addColumn<int>("tur");
