@@ -21,6 +21,7 @@
 #include "platform/datasetmodel.h"
 #include "platform/dialogs.h"
 #include "platform/guarded.h"
+#include "platform/inputrefusal.h"
 #include "platform/turkishformats.h"
 #include "postings/amountinwords.h"
 #include "postings/movementdelete.h"
@@ -327,7 +328,7 @@ void BalancePanel::AdvGlassButton1Click()
     if (!toplamMetni.isEmpty()) {
         toplam = Amount::tryParseTurkish(toplamMetni);
         if (!toplam) {
-            Dialogs::message(QStringLiteral("TOPLAM alanına geçerli bir tutar giriniz."));
+            Dialogs::message(InputRefusal::amount(QStringLiteral("TOPLAM")));
             ui->toplamEdit->setFocus();
             return;
         }

@@ -9,6 +9,8 @@
 #include "platform/databinder.h"
 #include "platform/dialogs.h"
 #include "platform/guarded.h"
+#include "platform/inputlimits.h"
+#include "platform/inputrefusal.h"
 #include "platform/likepattern.h"
 
 #include "ui_ceksenetform.h"
@@ -16,6 +18,8 @@
 #include <QDate>
 #include <QLineEdit>
 #include <QShowEvent>
+#include <optional>
+#include <stdexcept>
 #include <tuple>
 
 PELMORA_REGISTER_FORM(Tceksenetform);
@@ -136,7 +140,10 @@ void Tceksenetform::tutaral()
     if (!kutu->isModified())
         return;
     const QString metin = kutu->text().trimmed();
-    dm->ceksenetquery.setValue(Tutar, metin.isEmpty() ? QVariant() : QVariant(Amount::parseTurkish(metin).toSql()));
+    std::optional<Amount> tutar;
+    if (!metin.isEmpty() && !(tutar = Amount::tryParseTurkish(metin)))
+        throw std::invalid_argument(InputRefusal::amount(InputLimits::caption(kutu)).toStdString());
+    dm->ceksenetquery.setValue(Tutar, tutar ? QVariant(tutar->toSql()) : QVariant());
     kutu->setModified(false);
 }
 

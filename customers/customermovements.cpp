@@ -14,6 +14,7 @@
 #include "platform/dberror.h"
 #include "platform/dialogs.h"
 #include "platform/guarded.h"
+#include "platform/inputrefusal.h"
 #include "platform/turkishformats.h"
 #include "postings/movementdelete.h"
 #include "postings/statements.h"
@@ -354,7 +355,7 @@ void CustomerMovementsTab::Faturalandir1Click()
         v.rateText = QStringLiteral("18");
     const auto oran = Amount::tryParseTurkish(v.rateText);
     if (!oran || *oran < Amount()) {
-        Dialogs::message(QStringLiteral("Lütfen geçerli bir Kdv oranı giriniz."));
+        Dialogs::message(InputRefusal::quantity(QStringLiteral("Kdv Oranı")));
         return;
     }
     v.rate = *oran;

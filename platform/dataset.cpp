@@ -2,6 +2,7 @@
 
 #include "platform/columnlimits.h"
 #include "platform/dberror.h"
+#include "platform/inputrefusal.h"
 #include "platform/mysqlconnection.h"
 #include "platform/preparedstatements.h"
 #include "platform/sqlbinding.h"
@@ -1099,12 +1100,11 @@ void Dataset::checkWrites(const QVector<ColumnWrite>& writes)
             static const QRegularExpression digits(QStringLiteral("^[+-]?\\d+(\\.\\d*)?$"));
             if (digits.match(v.toString().trimmed()).hasMatch())
                 throw DbError(ColumnLimits::outOfRangeMessage(box, *limit));   // more digits than an Amount holds
-            throw DbError(limit->kind == ColumnLimit::Kind::Integer
-                              ? QStringLiteral("\"%1\" alanına bir tam sayı giriniz.").arg(box)
-                              : QStringLiteral("\"%1\" alanına bir sayı giriniz.").arg(box));
+            throw DbError(limit->kind == ColumnLimit::Kind::Integer ? InputRefusal::wholeNumber(box)
+                                                                    : InputRefusal::quantity(box));
         }
         if (limit->kind == ColumnLimit::Kind::Integer && amount->rounded(0) != *amount)
-            throw DbError(QStringLiteral("\"%1\" alanına bir tam sayı giriniz.").arg(box));
+            throw DbError(InputRefusal::wholeNumber(box));
         if (!limit->fits(*amount))
             throw DbError(ColumnLimits::outOfRangeMessage(box, *limit));
     }

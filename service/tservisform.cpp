@@ -15,6 +15,7 @@
 #include "platform/dataset.h"
 #include "platform/dialogs.h"
 #include "platform/guarded.h"
+#include "platform/inputrefusal.h"
 #include "platform/likepattern.h"
 #include "platform/report/reportcomponent.h"
 #include "platform/turkishformats.h"
@@ -1155,7 +1156,7 @@ Amount Ttservisform::kapanisTutari(QLineEdit* kutu, const QString& ad) const
         return Amount();
     const std::optional<Amount> a = AmountInput::readMoney(t);
     if (!a)
-        throw std::invalid_argument(QStringLiteral("\"%1\" alanındaki \"%2\" geçerli bir tutar değil.").arg(ad, t).toStdString());
+        throw std::invalid_argument(InputRefusal::amount(ad).toStdString());
     return *a;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/amount.h"
 #include "platform/dataset.h"
+#include "platform/inputrefusal.h"
 #include "platform/likepattern.h"
 
 #include <stdexcept>
@@ -14,7 +15,7 @@ std::optional<Amount> fiyat(const QString& text)
     const auto a = Amount::tryParseTurkish(text.trimmed());
     if (!a)
         throw std::invalid_argument(
-            QStringLiteral("Fiyat aralığına geçerli bir tutar giriniz: \"%1\"").arg(text).toStdString());
+            InputRefusal::amount(QStringLiteral("Fiyat Aralığı")).toStdString());
     return a;
 }
 }

@@ -12,6 +12,7 @@
 #include "platform/dataset.h"
 #include "platform/dialogs.h"
 #include "platform/guarded.h"
+#include "platform/inputrefusal.h"
 #include "platform/turkishformats.h"
 #include "platform/transaction.h"
 #include "postings/manualstockmovement.h"
@@ -26,13 +27,16 @@
 PELMORA_REGISTER_FORM(Tstokgircikform);
 
 namespace {
-// A count as typed; anything but a whole number is refused as the conversion would refuse it.
-qint64 tamSayi(const QString& text)
+const QString MiktarAdi = QStringLiteral("Miktar");
+const QString TemelMiktarAdi = QStringLiteral("Temel Miktar");
+
+// A count as typed in the box of that caption; anything but a whole number is refused by its name.
+qint64 tamSayi(const QString& text, const QString& caption)
 {
     bool ok = false;
     const qint64 n = text.trimmed().toLongLong(&ok);
     if (!ok)
-        throw std::invalid_argument(QStringLiteral("\"%1\" geçerli bir tam sayı değil").arg(text).toStdString());
+        throw std::invalid_argument(InputRefusal::wholeNumber(caption).toStdString());
     return n;
 }
 
@@ -152,7 +156,7 @@ void Tstokgircikform::birimgetir()
 bool Tstokgircikform::miktarKontrol()
 {
     const QString miktar = ui->miktarEdit->text().trimmed();
-    if (!miktar.isEmpty() && tamSayi(miktar) >= 0)
+    if (!miktar.isEmpty() && tamSayi(miktar, MiktarAdi) >= 0)
         return true;
     Dialogs::message(QStringLiteral("Lütfen Stok Hareket Adeti Giriniz"));
     ui->miktarEdit->setText(QStringLiteral("0"));
@@ -186,7 +190,7 @@ void Tstokgircikform::urunFiyatiEditExit()
 // The price is per base unit.
 void Tstokgircikform::hesapla()
 {
-    const qint64 toplam = carp(tamSayi(ui->miktarEdit->text()), tamSayi(ui->temelMiktarEdit->text()));
+    const qint64 toplam = carp(tamSayi(ui->miktarEdit->text(), MiktarAdi), tamSayi(ui->temelMiktarEdit->text(), TemelMiktarAdi));
     ui->toplamAdetEdit->setText(QString::number(toplam));
     const Amount fiyat = fiyatOku(ui->urunFiyatiEdit->text());
     // Only shown: saving computes the total again from the typed values.
@@ -212,9 +216,9 @@ void Tstokgircikform::kaydetButtonClick()
     m.stockId = secilistok;
     m.side = islemtipi == 1 ? StockSide::In : StockSide::Out;
     m.description = ui->aciklamaEdit->text();
-    m.quantity = tamSayi(ui->miktarEdit->text());
+    m.quantity = tamSayi(ui->miktarEdit->text(), MiktarAdi);
     m.unit = ui->birimCombo->currentText();
-    m.multiplier = tamSayi(ui->temelMiktarEdit->text());
+    m.multiplier = tamSayi(ui->temelMiktarEdit->text(), TemelMiktarAdi);
     m.baseQuantity = carp(m.quantity, m.multiplier);
     m.price = fiyatOku(ui->urunFiyatiEdit->text());
     m.total = islemTutari(m.price, m.baseQuantity);

@@ -12,6 +12,7 @@
 #include "platform/dataset.h"
 #include "platform/dialogs.h"
 #include "platform/guarded.h"
+#include "platform/inputrefusal.h"
 #include "platform/likepattern.h"
 #include "platform/report/reportcomponent.h"
 #include "platform/transaction.h"
@@ -65,7 +66,7 @@ std::optional<Amount> fiyat(const QLineEdit* kutu)
     const auto a = Amount::tryParseTurkish(metin);
     if (!a)
         throw std::invalid_argument(
-            QStringLiteral("Fiyat aralığına geçerli bir tutar giriniz: \"%1\"").arg(kutu->text()).toStdString());
+            InputRefusal::amount(QStringLiteral("Fiyat Aralığı")).toStdString());
     return a;
 }
 

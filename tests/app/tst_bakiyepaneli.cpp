@@ -176,7 +176,7 @@ private slots:
         dm->anacariquery.close();
         control<QLineEdit>(w(), "toplamEdit")->setText(toplam);
         QTest::mouseClick(control<QPushButton>(w(), "AdvGlassButton1"), Qt::LeftButton);
-        QCOMPARE(shownTexts(), QStringList{QStringLiteral("TOPLAM alanına geçerli bir tutar giriniz.")});
+        QCOMPARE(shownTexts(), QStringList{QStringLiteral("\"TOPLAM\" alanına geçerli bir tutar yazınız (örnek: 1.500,50).")});
         QVERIFY(!dm->anacariquery.isOpen());
     }
 

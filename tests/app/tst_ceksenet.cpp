@@ -284,9 +284,9 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("refusal");
-        QTest::newRow("letters") << "on bin" << "Geçersiz tutar";
-        QTest::newRow("two decimal commas") << "12,5,3" << "Geçersiz tutar";
-        QTest::newRow("thousands point misplaced") << "1.50" << "Geçersiz tutar";
+        QTest::newRow("letters") << "on bin" << "\"TUTAR\" alanına geçerli bir tutar yazınız (örnek: 1.500,50).";
+        QTest::newRow("two decimal commas") << "12,5,3" << "\"TUTAR\" alanına geçerli bir tutar yazınız (örnek: 1.500,50).";
+        QTest::newRow("thousands point misplaced") << "1.50" << "\"TUTAR\" alanına geçerli bir tutar yazınız (örnek: 1.500,50).";
         QTest::newRow("past the column") << "100.000.000.000"
                                          << "\"TUTAR\" alanına -99.999.999.999,9999 ile 99.999.999.999,9999 arasında bir değer giriniz.";
     }

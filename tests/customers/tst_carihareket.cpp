@@ -285,9 +285,9 @@ private slots:
         QTest::newRow("excluded at 18, deleted") << QList<int>{1, 1, 1} << "" << "" << QStringList{"118.0000", "18", "21.2400"} << 1;
         QTest::newRow("included at 8, kept") << QList<int>{1, 0, 0} << "8" << "" << QStringList{"109.2593", "8", "8.7407"} << 2;
         QTest::newRow("No to the first question") << QList<int>{0} << "" << "" << QStringList{} << 2;
-        QTest::newRow("a rate that is no number") << QList<int>{1} << "on sekiz" << "Lütfen geçerli bir Kdv oranı giriniz."
+        QTest::newRow("a rate that is no number") << QList<int>{1} << "on sekiz" << "\"Kdv Oranı\" alanına geçerli bir sayı yazınız (örnek: 2 veya 2,5)."
                                                   << QStringList{} << 2;
-        QTest::newRow("a negative rate") << QList<int>{1} << "-1" << "Lütfen geçerli bir Kdv oranı giriniz." << QStringList{} << 2;
+        QTest::newRow("a negative rate") << QList<int>{1} << "-1" << "\"Kdv Oranı\" alanına geçerli bir sayı yazınız (örnek: 2 veya 2,5)." << QStringList{} << 2;
     }
     void invoicesAMovement()
     {

@@ -452,7 +452,7 @@ void DataBinderTest::typedNumbersAreCheckedAgainstTheirColumns_data()
     QTest::newRow("fits") << "42" << "" << "42";
     QTest::newRow("past the column") << "99999999999"
                                      << "\"Adet\" alanına -2.147.483.648 ile 2.147.483.647 arasında bir değer giriniz." << "3";
-    QTest::newRow("not a number") << "iki" << "\"Adet\" alanına bir tam sayı giriniz." << "3";
+    QTest::newRow("not a number") << "iki" << "\"Adet\" alanına bir tam sayı yazınız (örnek: 1 veya 12)." << "3";
     QTest::newRow("cleared") << "" << "" << "NULL";
 }
 

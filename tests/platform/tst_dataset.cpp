@@ -527,10 +527,10 @@ private slots:
                                                     << "";
         QTest::newRow("quantity past int") << "adet" << QVariant(u"99999999999"_s)
                                            << "\"adet\" alanına -2.147.483.648 ile 2.147.483.647 arasında bir değer giriniz." << "";
-        QTest::newRow("quantity not a number") << "adet" << QVariant(u"12a"_s) << "\"adet\" alanına bir tam sayı giriniz." << "";
-        QTest::newRow("quantity with a fraction") << "adet" << QVariant(u"1.5"_s) << "\"adet\" alanına bir tam sayı giriniz." << "";
+        QTest::newRow("quantity not a number") << "adet" << QVariant(u"12a"_s) << "\"adet\" alanına bir tam sayı yazınız (örnek: 1 veya 12)." << "";
+        QTest::newRow("quantity with a fraction") << "adet" << QVariant(u"1.5"_s) << "\"adet\" alanına bir tam sayı yazınız (örnek: 1 veya 12)." << "";
         QTest::newRow("quantity fits") << "adet" << QVariant(u" 2147483647 "_s) << "" << "2147483647";
-        QTest::newRow("amount not a number") << "bakiye" << QVariant(u"1,5"_s) << "\"Bakiye\" alanına bir sayı giriniz." << "";
+        QTest::newRow("amount not a number") << "bakiye" << QVariant(u"1,5"_s) << "\"Bakiye\" alanına geçerli bir sayı yazınız (örnek: 2 veya 2,5)." << "";
         QTest::newRow("cleared int becomes Null") << "ustgrup" << QVariant(u""_s) << "" << "NULL";
         QTest::newRow("cleared not-null int becomes 0") << "adet" << QVariant(u"  "_s) << "" << "0";
         QTest::newRow("cleared decimal becomes Null") << "bakiye" << QVariant(u""_s) << "" << "NULL";

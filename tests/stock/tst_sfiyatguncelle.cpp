@@ -255,7 +255,7 @@ private slots:
         QTest::newRow("rate with a decimal point") << "SATIŞ FİYATI 1" << "2.5" << Girdiler{}
                                                    << "\"Oran\" alanına geçerli bir sayı yazınız (örnek: 2,5).";
         QTest::newRow("bad price bound") << "SATIŞ FİYATI 1" << "10" << Girdiler{{"fiyatUstEdit", "on"}}
-                                         << "Fiyat aralığına geçerli bir tutar giriniz: \"on\"";
+                                         << "\"Fiyat Aralığı\" alanına geçerli bir tutar yazınız (örnek: 1.500,50).";
         QTest::newRow("a price beyond its column")
             << "SATIŞ FİYATI 1" << "999.999.999.999" << Girdiler{}
             << "Yeni fiyatlardan en az biri fiyat alanına sığmıyor (en çok 99.999.999.999,9999). Hiçbir fiyat değiştirilmedi.";

@@ -174,7 +174,7 @@ private slots:
     void aQuantityThatIsNotAWholeNumber_data()
     {
         QTest::addColumn<QString>("miktar");
-        QTest::addColumn<bool>("mesaj");   // the documented message, else the conversion error
+        QTest::addColumn<bool>("mesaj");   // the documented message, else a refusal naming the box
         QTest::newRow("empty") << "" << true;
         QTest::newRow("negative") << "-2" << true;
         QTest::newRow("a fraction") << "1,5" << false;
@@ -197,6 +197,7 @@ private slots:
             QCOMPARE(metin(f, "toplamAdetEdit"), QStringLiteral("0"));
         } else {
             QCOMPARE(Dialogs::shown().first().kind, Dialogs::Kind::Error);
+            QCOMPARE(Dialogs::shown().first().text, QStringLiteral("\"Miktar\" alanına bir tam sayı yazınız (örnek: 1 veya 12)."));
         }
         // Saving refuses it as well, and writes nothing.
         Dialogs::clearShown();

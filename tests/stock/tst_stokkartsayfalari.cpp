@@ -301,7 +301,7 @@ private slots:
         QTest::newRow("emptied") << "" << "" << "-";
         QTest::newRow("past the column") << "99999999999"
                                          << "\"Çarpan\" alanına -2.147.483.648 ile 2.147.483.647 arasında bir değer giriniz." << "";
-        QTest::newRow("not a number") << "on iki" << "\"Çarpan\" alanına bir tam sayı giriniz." << "";
+        QTest::newRow("not a number") << "on iki" << "\"Çarpan\" alanına bir tam sayı yazınız (örnek: 1 veya 12)." << "";
     }
     void unitMultiplierAsTyped()
     {

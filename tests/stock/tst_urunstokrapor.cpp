@@ -344,7 +344,7 @@ private slots:
         auto form = ac();
         yaz(bul<QLineEdit>(*form, kutu.toLatin1().constData()), metin);
         filtrele(*form, sayfa);
-        QCOMPARE(mesajlar(), QStringList{QStringLiteral("Fiyat aralığına geçerli bir tutar giriniz: \"%1\"").arg(metin)});
+        QCOMPARE(mesajlar(), QStringList{QStringLiteral("\"Fiyat Aralığı\" alanına geçerli bir tutar yazınız (örnek: 1.500,50).")});
         QVERIFY(!dm->stokquery.isOpen());
         QVERIFY(!dm->Stokkarzararquery.isOpen());
         QCOMPARE(o().scalar(QStringLiteral("select count(*) from stokalislar")).toInt(), 1);
