@@ -80,7 +80,8 @@ void seed(TestDb& db)
         " (1, 'STK0002', 'Türk Kahvesi 100 gr', 75, 2, 'PAKET', 0, '08', 12, 150),"
         " (2, 'STK0002', 'Türk Kahvesi 100 gr', 40, 25, 'PAKET', 0, '18', 180, 1000),"
         " (3, 'STK0001', 'Çay Bardağı İnce Belli', 12.5, 3, 'ADET', 0, '18', 5.72, 31.78),"
-        " (3, 'STK0002', 'Türk Kahvesi 100 gr', 45.75, 1, 'PAKET', 0, '08', 3.39, 42.36)",
+        " (3, 'STK0002', 'Türk Kahvesi 100 gr', 45.75, 1, 'PAKET', 0, '08', 3.39, 42.36),"
+        " (3, 'STK0009', 'Hediye Paketi', 0, 1, 'ADET', 0, '', 0, 0)",
         "insert into kasalar (id, kasaadi, yetkili, durum) values (1, 'MERKEZ KASA', 'Hasan Çınar', 'AKTİF')",
         "insert into kasa (kasa, aciklama, evrakno, tutar, tarih, ggtur, islem) values"
         " (1, 'Günlük satış hasılatı', null, 1250, '2024-03-01', 'SATIŞ', 'GELİR'),"
@@ -197,7 +198,7 @@ const QList<Case>& cases()
           "Fatura Tarihi 05.03.2024", "Kadıköy / İstanbul Sevk Tarihi 06.03.2024", "Vergi No: 1234567890",
           "Ödeme Şekli Açık Hesaptan", "Mart siparişi", "Stok Kodu Ürün / Hizmet Adı Miktar Birim Birim Fiyat",
           "STK0001 Çay Bardağı İnce Belli 10 ADET 12,50 0 18 22,50 125,00",
-          "STK0002 Türk Kahvesi 100 gr 2 PAKET 75,00 0 08 12,00 150,00", "Ara Toplam 275,00", "%18 KDV = 22,50 TL",
+          "STK0002 Türk Kahvesi 100 gr 2 PAKET 75,00 0 8 12,00 150,00", "Ara Toplam 275,00", "%18 KDV = 22,50 TL",
           "%08 KDV = 12,00 TL", "KDV Toplamı 34,50", "GENEL TOPLAM 309,50 TL", "Yalnız ÜÇYÜZDOKUZ TL ELLİ KR#",
           "Sayfa Toplamı 275,00", "Sayfa 1 / 1"},
          {"B-77", "Alış Faturası", "1.000,00"},
@@ -209,10 +210,10 @@ const QList<Case>& cases()
          {"Hızlı Satış"},
          1},
         {"order receipt of the quick sale", "siparisfisi", "quick sale",
-         {"SİPARİŞ FİŞİ", "Fiş No: 3", "08.03.2024", "İsmail Işık", "Işık Elektrik", "Çay Bardağı İnce Belli", "3",
-          "ADET", "12,50", "31,78", "Türk Kahvesi 100 gr", "1", "PAKET", "45,75", "42,36", "Ara Toplam", "74,14 TL",
-          "KDV Toplamı", "9,11 TL", "GENEL TOPLAM 83,25 TL"},
-         {},
+         {"SİPARİŞ FİŞİ", "Fiş No: 3", "08.03.2024", "İsmail Işık", "Işık Elektrik", "Çay Bardağı İnce Belli",
+          "3 ADET x 12,50 %18 31,78", "Türk Kahvesi 100 gr", "1 PAKET x 45,75 %8 42,36", "Hediye Paketi",
+          "1 ADET x 0,00 %0 0,00", "Ara Toplam", "74,14 TL", "KDV Toplamı", "9,11 TL", "GENEL TOPLAM 83,25 TL"},
+         {"% "},
          1},
         {"service intake slip", "raporlar\\servisgirisfisi.fr3", "service form",
          {"TEKNİK SERVİS GİRİŞ FİŞİ", "Servis No: 1", "Servis Kodu: 482913", "Alınma Tarihi: 05.03.2024 14:30",
@@ -521,6 +522,10 @@ private slots:
         const QString missing = missingInOrder(text, breakdown);
         QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("\"%1\" not found in its place in:\n%2").arg(missing, text)));
         QVERIFY2(!text.contains(QStringLiteral("% KDV =")), qPrintable(text));
+        // The rate column reads each line's rate as the breakdown does: no rate is 0.
+        const QStringList lines{"S8 Ekmek 1 ADET 100,00 0 8 8,00 100,00", "HZM Hizmet 1 ADET 100,00 0 0 0,00 100,00"};
+        const QString missingLine = missingInOrder(text, lines);
+        QVERIFY2(missingLine.isEmpty(), qPrintable(QStringLiteral("\"%1\" not found in its place in:\n%2").arg(missingLine, text)));
 
         report_.loadFromFile(QStringLiteral("fatura"));
         const RenderedReport pages = report_.prepareReport();
