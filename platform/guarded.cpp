@@ -4,9 +4,17 @@
 #include "platform/dialogs.h"
 
 #include <exception>
+#include <stdexcept>
 
 namespace {
 int depth = 0;
+
+// Arithmetic past what an amount holds is raised with a programmer's English text; the user learns
+// only that what was typed is too large to work with.
+QString tooLarge()
+{
+    return QStringLiteral("Girilen tutar veya miktarla yapılan hesap çok büyük. Lütfen daha küçük bir değer yazınız.");
+}
 
 struct DepthStep {
     DepthStep() { ++depth; }
@@ -28,6 +36,10 @@ bool runGuarded(const std::function<void()>& action)
         return true;
     } catch (const DbError& e) {
         message = e.text();
+    } catch (const std::overflow_error&) {
+        message = tooLarge();
+    } catch (const std::out_of_range&) {
+        message = tooLarge();
     } catch (const std::exception& e) {
         message = QString::fromUtf8(e.what());
     } catch (...) {

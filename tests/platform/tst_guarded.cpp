@@ -1,3 +1,4 @@
+#include "platform/amount.h"
 #include "platform/dberror.h"
 #include "platform/dialogs.h"
 #include "platform/guarded.h"
@@ -5,6 +6,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <functional>
+#include <limits>
 #include <stdexcept>
 
 using Thrower = std::function<void()>;
@@ -35,6 +37,14 @@ private slots:
                                       << QStringLiteral("Duplicate entry 'ŞÜKRÜ' for key 'kod'");
         QTest::newRow("std exception") << Thrower([] { throw std::runtime_error("disk dolu"); })
                                        << QStringLiteral("disk dolu");
+        const QString tooLarge =
+            QStringLiteral("Girilen tutar veya miktarla yapılan hesap çok büyük. Lütfen daha küçük bir değer yazınız.");
+        QTest::newRow("arithmetic overflow") << Thrower([] {
+                                                 const Amount most = Amount::fromUnits(std::numeric_limits<std::int64_t>::max());
+                                                 (void)(most + most);
+                                             })
+                                             << tooLarge;
+        QTest::newRow("conversion out of range") << Thrower([] { (void)Amount::fromDouble(1e300); }) << tooLarge;
         QTest::newRow("anything else") << Thrower([] { throw QStringLiteral("not an exception class"); })
                                        << QStringLiteral("Beklenmeyen bir hata oluştu.");
     }
