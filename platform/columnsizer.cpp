@@ -311,6 +311,23 @@ bool ColumnSizer::isNumeric(int column, int firstRow, int lastRow) const
     return digits;
 }
 
+// Whether the column's cells in the rows the view shows now are all blank.
+bool ColumnSizer::emptyInView(int column) const
+{
+    const QAbstractItemModel* model = view_->model();
+    const int rows = model ? model->rowCount() : 0;
+    if (rows == 0)
+        return false;   // nothing to show: the title is all there is, and it has its width
+    const int first = std::max(0, view_->rowAt(0));
+    int last = view_->rowAt(view_->viewport()->height() - 1);
+    if (last < 0)   // the rows end above the viewport's bottom, or it has no height yet
+        last = std::min(rows - 1, first + view_->viewport()->height() / std::max(1, view_->verticalHeader()->defaultSectionSize()));
+    for (int r = first; r <= last; ++r)
+        if (!model->index(r, column).data(Qt::DisplayRole).toString().trimmed().isEmpty())
+            return false;
+    return true;
+}
+
 bool ColumnSizer::sizesItself(int column) const
 {
     return view_->horizontalHeader()->sectionResizeMode(column) != QHeaderView::Interactive;
@@ -365,6 +382,21 @@ void ColumnSizer::distribute()
         if (stretch)
             stretch->width += available - total;
     } else if (total > available) {
+        // A text column that shows nothing in the rows in view (its texts lie further down) gives its
+        // width first, down to its title, before any text in view is cut.
+        for (Column& col : columns) {
+            if (total <= available)
+                break;
+            if (!col.shrinks || !emptyInView(col.index))
+                continue;
+            const int title = std::min(col.width, titles_[col.index]);
+            const int given = std::min(total - available, col.width - title);
+            col.width -= given;
+            col.floor = std::min(col.floor, col.width);
+            total -= given;
+        }
+    }
+    if (total > available) {
         // The widest text columns give first: the largest common cap that fits, none below its floor.
         const auto widthUnder = [&](int cap) {
             int sum = total;

@@ -15,8 +15,9 @@ class QTableView;
 // its shown texts, so no value is cut wherever it lies in the list; a text column is measured on the rows
 // in view (at least the first rows), as a cut text keeps its tooltip. The grid's width is then used whole:
 // - room to spare goes to the widest text column (the last column when there is no text column);
-// - too little room takes width from the widest text columns first, never below their title (or a
-//   readable minimum); number columns are never cut, and what still does not fit scrolls.
+// - too little room takes width first from text columns blank in every row in view (down to their
+//   title: their texts lie further down), then from the widest text columns, never below their title
+//   (or a readable minimum); number columns are never cut, and what still does not fit scrolls.
 // A reload measures afresh: the rows in view and the first RowsPerTurn rows at once, the rest of a long
 // list's number columns RowsPerTurn rows per turn of the event loop, so the list shows at once and a
 // column widens a moment later if a wider number lies further down. Changed or added rows are measured
@@ -62,6 +63,7 @@ private:
     int numberWidth(int column, int firstRow, int lastRow) const;
     bool isNumeric(int column, int firstRow, int lastRow) const;
     bool sizesItself(int column) const;
+    bool emptyInView(int column) const;
     void sectionResized(int column, int oldSize, int newSize);
     bool viewWhole() const;
 

@@ -214,6 +214,43 @@ void checkTurkish(const QWidget& form, QStringList& problems)
     }
 }
 
+// A text the grid, scrolled to its left edge, cuts in view while another text column shows nothing in
+// view and is wider than its title: that column's room would have shown the text whole.
+void checkTextsInView(const QTableView& view, const ColumnSizer& sizer, QStringList& problems)
+{
+    const QAbstractItemModel* model = view.model();
+    const QHeaderView* header = view.horizontalHeader();
+    const int first = std::max(0, view.rowAt(0));
+    const int last = view.rowAt(view.viewport()->height() - 1) < 0 ? model->rowCount() - 1
+                                                                    : view.rowAt(view.viewport()->height() - 1);
+    const auto shown = [&](int c) { return !header->isSectionHidden(c) && !sizer.isNumberColumn(c) && !sizer.isPinned(c); };
+    const auto emptyInView = [&](int c) {
+        for (int r = first; r <= last; ++r)
+            if (!model->index(r, c).data(Qt::DisplayRole).toString().isEmpty())
+                return false;
+        return true;
+    };
+    QString roomy;
+    for (int c = 0; c < model->columnCount() && roomy.isEmpty(); ++c)
+        if (shown(c) && emptyInView(c) && header->sectionSize(c) > header->sectionSizeHint(c))
+            roomy = model->headerData(c, Qt::Horizontal).toString();
+    if (roomy.isEmpty())
+        return;
+    for (int c = 0; c < model->columnCount(); ++c) {
+        if (!shown(c))
+            continue;
+        for (int r = first; r <= last; ++r) {
+            const QModelIndex index = model->index(r, c);
+            if (view.sizeHintForIndex(index).width() > header->sectionSize(c)) {
+                problems << QStringLiteral("%1 cuts \"%2\" in \"%3\" while the empty \"%4\" keeps room")
+                                .arg(describe(&view), index.data(Qt::DisplayRole).toString(),
+                                     model->headerData(c, Qt::Horizontal).toString(), roomy);
+                break;
+            }
+        }
+    }
+}
+
 // Every list uses its grid's width, shows every title whole unless the form set the width, and every
 // number whole.
 void checkGrids(const QWidget& form, QStringList& problems)
@@ -247,6 +284,7 @@ void checkGrids(const QWidget& form, QStringList& problems)
                             .arg(view->viewport()->width());
         checkNumbersWhole(*view, problems);
         checkNumbersInView(*view, problems);
+        checkTextsInView(*view, *sizer, problems);
     }
 }
 
@@ -544,6 +582,36 @@ private slots:
         QVERIFY(window_->isMaximized());   // checked at its own size
         press(*window_, "AdvGlassButton1");   // "SORGULA (F2)": the debtor with its movements
         const QStringList problems = checkEveryPage(*window_, QStringLiteral("Tanaekranform"));
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    }
+
+    // The quick service list, newest first: jobs with long device names and no codes, serial or bar code
+    // numbers fill the view, older jobs with them lie further down.
+    void theServiceListFits()
+    {
+        TestDb& db = fx_->db();
+        const auto job = [&](const QString& ad, const QString& kod) {
+            db.exec(QStringLiteral("insert into teknikservis (ckodu, cihazturu, cihazadi, cihazkodu, cihazserino, barkodno,"
+                                   " islemdurumu, cihazdurumu, teslimtarihi) values (:c, '2', :ad, nullif(:kod, ''),"
+                                   " nullif(:kod, ''), nullif(:kod, ''), 'AÇIK', 'İşleme Alındı', '2026-03-01')"),
+                    {{QStringLiteral("c"), cari_}, {QStringLiteral("ad"), ad}, {QStringLiteral("kod"), kod}});
+        };
+        for (int i = 1; i <= 20; ++i)
+            job(QStringLiteral("Lenovo ThinkPad"), QStringLiteral("SN-ABCDEFGH-%1").arg(i, 6, 10, QLatin1Char('0')));
+        for (int i = 1; i <= 16; ++i)
+            job(QStringLiteral("SAMSUNG GALAXY S24 ULTRA %1 GB").arg(i * 32), QString());
+        auto* pages = window_->findChild<QTabWidget*>(QStringLiteral("anasayfalar"));
+        QVERIFY(pages);
+        auto* tur = window_->findChild<QComboBox*>(QStringLiteral("hizliSorguTurCombo"));
+        pages->setCurrentWidget(tur->parentWidget());
+        tur->setCurrentIndex(1);
+        press(*window_, "hizliSorgulaButton");
+        const auto* grid = window_->findChild<QTableView*>(QStringLiteral("hizliServisGrid"));
+        QVERIFY(grid && grid->isVisible() && grid->model()->rowCount() >= 36);
+        QStringList problems;
+        checkGrids(*window_, problems);   // as it opens, before the lists are scrolled to their ends
+        saveShot(*window_, QStringLiteral("Tanaekranform-servis-ust"));
+        problems << checkEveryPage(*window_, QStringLiteral("Tanaekranform-servis"));
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     }
 

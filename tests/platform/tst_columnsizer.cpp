@@ -162,6 +162,45 @@ private slots:
             QVERIFY(shownWidth(*view) > view->viewport()->width());
     }
 
+    // Too narrow, with serial numbers only in rows further down: the serial column, blank in every row
+    // in view, gives its width down to its title before the device names in view are cut. Blank in view
+    // or not, the amount stays whole and the grid's width is used whole.
+    void aColumnBlankInViewGivesFirst_data()
+    {
+        QTest::addColumn<int>("blankRows");
+        QTest::newRow("blank in view") << 20;
+        QTest::newRow("serial in view") << 1;
+    }
+    void aColumnBlankInViewGivesFirst()
+    {
+        QFETCH(int, blankRows);
+        auto* model = new QStandardItemModel(30, 3);
+        model->setHorizontalHeaderLabels({QStringLiteral("Seri No"), QStringLiteral("Cihaz Adı"), QStringLiteral("Tutar")});
+        for (int r = 0; r < model->rowCount(); ++r) {
+            model->setItem(r, 0, new QStandardItem(r < blankRows ? QString() : QStringLiteral("SN-ÇKLMZ-ABCDEFGHİJ-%1").arg(r)));
+            model->setItem(r, 1, new QStandardItem(QStringLiteral("SAMSUNG GALAXY S24 ULTRA 512 GB TİTANYUM SİYAH")));
+            auto* amount = new QStandardItem(QStringLiteral("1.234.567,89"));
+            amount->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            model->setItem(r, 2, amount);
+        }
+        show(model, 30);
+        const QHeaderView* header = view->horizontalHeader();
+        const int serial = textWidth(*view, 25, 0) + 1, name = textWidth(*view, 0, 1) + 1;
+        const int amount = view->columnWidth(2);
+        // Room for the names and the amount, and for part of the serial numbers.
+        view->resize(view->width() - view->viewport()->width() + name + amount + header->sectionSizeHint(0) + serial / 4, 300);
+        QTRY_COMPARE(shownWidth(*view), view->viewport()->width());
+        QVERIFY(showsWhole(*view, 0, 2));
+        QVERIFY(view->columnWidth(0) >= header->sectionSizeHint(0));
+        if (blankRows > 1) {
+            QVERIFY(view->rowAt(view->viewport()->height() - 1) < blankRows);   // the blank rows fill the view
+            QVERIFY(view->columnWidth(0) < serial);
+            QCOMPARE(view->columnWidth(1), name);
+        } else {
+            QVERIFY(view->columnWidth(1) < name);   // the widest text in view gives first, as before
+        }
+    }
+
     // Rows that come widen their column; a reload measures afresh and may narrow it again.
     void dataChangesResizeWithinTheRule()
     {
