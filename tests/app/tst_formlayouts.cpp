@@ -487,6 +487,15 @@ class FormLayoutsTest : public QObject {
                      .arg(satis_)
                      .arg(i, 5, 10, QLatin1Char('0'));
              });
+        // Open invoices on account, as the invoice list shows them.
+        rows(QStringLiteral("insert into fatura (cari_id, fatura_turu, kapat, faturano, faturatarihi, sevktarihi, parabirimi,"
+                            " aratoplam, kdv, geneltoplam, odemesekli) values "),
+             30, [&](int i) {
+                 return QStringLiteral("(%1, 'Satış Faturası', 0, '2026%2', '13.12.2026', '13.12.2026', 'TL', 99264.98,"
+                                       " 19852.99, 119117.97, 'Açık Hesap')")
+                     .arg(cari_)
+                     .arg(i, 6, 10, QLatin1Char('0'));
+             });
         rows(QStringLiteral("insert into kasa (kasa, aciklama, evrakno, tutar, tarih, islem) values "), 100, [](int i) {
             return QStringLiteral("(1, 'Günlük satış tahsilatı', 'K%1', 1191234.56, '2026-01-01' + interval %1 day, 'GİRİŞ')").arg(i);
         });
