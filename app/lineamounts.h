@@ -13,6 +13,7 @@ namespace LineAmounts {
 // or `iskonto`, raises DbError: the post is refused and the row stays in edit.
 Result compute(const Dataset& line, Rule rule);
 
-// Writes the four results into the row being posted.
+// Writes the four results into the row being posted. A result past its column refuses the post with
+// DbError naming the box just edited and what the line would come to.
 void apply(Dataset& line, Rule rule);
 }

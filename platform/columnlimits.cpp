@@ -1,5 +1,7 @@
 #include "platform/columnlimits.h"
 
+#include "platform/turkishformats.h"
+
 #include <QHash>
 #include <QMutex>
 #include <QSqlQuery>
@@ -187,6 +189,14 @@ QString ColumnLimit::largestText() const
     }
 }
 
+QString ColumnLimit::largestMoneyText() const
+{
+    if (kind != Kind::Decimal || scale <= 2)
+        return largestText();
+    const QString text = largestText();
+    return text.left(text.size() - (scale - 2));
+}
+
 QString ColumnLimit::smallestText() const
 {
     switch (kind) {
@@ -233,6 +243,18 @@ QString ColumnLimits::outOfRangeMessage(const QString& box, const ColumnLimit& l
 QString ColumnLimits::tooLongMessage(const QString& box, const ColumnLimit& limit)
 {
     return QStringLiteral("\"%1\" alanı en fazla %2 karakter olabilir.").arg(box).arg(limit.maxLength);
+}
+
+QString ColumnLimits::derivedOutOfRangeMessage(const DerivedValue& d, const ColumnLimit& limit)
+{
+    const bool tooSmall = d.value < 0;
+    const QString value = d.money ? TurkishFormat::money(d.value) : TurkishFormat::quantity(d.value);
+    QString bound = d.money ? limit.largestMoneyText() : limit.largestText();
+    if (tooSmall)
+        bound = limit.isUnsigned ? QStringLiteral("0") : QLatin1Char('-') + bound;
+    return QStringLiteral("\"%1\" ile satırın %2 %3 olur; bir satırın %2 en %4 %5 olabilir. Lütfen %6 bir %7 yazınız.")
+        .arg(d.box, d.result, value, tooSmall ? QStringLiteral("az") : QStringLiteral("çok"), bound,
+             tooSmall ? QStringLiteral("sıfıra daha yakın") : QStringLiteral("daha küçük"), d.typed);
 }
 
 void ColumnLimits::checkAmount(const QSqlDatabase& db, const QString& table, const QString& column,

@@ -31,6 +31,8 @@ struct ColumnLimit {
     // Amount holds.
     QString smallestText() const;
     QString largestText() const;
+    // The largest in the two-decimal form money is read in ("999.999,99"); a narrower scale stays.
+    QString largestMoneyText() const;
 };
 
 // Column types read from information_schema, once per connection and database.
@@ -43,6 +45,18 @@ void forget(const QSqlDatabase& db);
 // The Turkish refusals, naming the box as the user sees it.
 QString outOfRangeMessage(const QString& box, const ColumnLimit& limit);
 QString tooLongMessage(const QString& box, const ColumnLimit& limit);
+
+// A line amount that what was typed in `box` led to and its column cannot hold: what it came to, the
+// limit and what to type instead. `result` names the amount as the line has it ("ara toplamı"), `typed`
+// what the box takes ("miktar"); `money` shows both numbers with two decimals, else as a quantity.
+struct DerivedValue {
+    QString box;
+    QString result;
+    QString typed;
+    double value = 0;
+    bool money = true;
+};
+QString derivedOutOfRangeMessage(const DerivedValue& derived, const ColumnLimit& limit);
 
 // Raise std::invalid_argument with the refusal when the value does not fit; a column that cannot be
 // found is not checked (the server has the last word).

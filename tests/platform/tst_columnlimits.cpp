@@ -156,6 +156,44 @@ private slots:
         ColumnLimits::checkText(conn_, QStringLiteral("t"), QStringLiteral("yok"), QString(500, QLatin1Char('a')), QStringLiteral("Yok"));
     }
 
+    // A line amount past its column: what it came to and the limit as money is read (two decimals), a
+    // quantity as a quantity, and the advice by the sign of what it came to.
+    void derivedRefusals_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<bool>("money");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("amount past the top") << "tutar" << 123456789012.5 << true
+                                             << "\"Miktarı\" ile satırın ara toplamı 123.456.789.012,50 olur; bir satırın ara toplamı en çok"
+                                                " 99.999.999.999,99 olabilir. Lütfen daha küçük bir miktar yazınız.";
+        QTest::newRow("amount past the bottom") << "kisa" << -100000000.004 << true
+                                                << "\"Miktarı\" ile satırın ara toplamı -100.000.000,00 olur; bir satırın ara toplamı en az"
+                                                   " -99.999.999,99 olabilir. Lütfen sıfıra daha yakın bir miktar yazınız.";
+        QTest::newRow("beyond any amount") << "tutar" << 1e20 << true
+                                           << "\"Miktarı\" ile satırın ara toplamı 100.000.000.000.000.000.000,00 olur; bir satırın ara"
+                                              " toplamı en çok 99.999.999.999,99 olabilir. Lütfen daha küçük bir miktar yazınız.";
+        QTest::newRow("a quantity keeps its decimals") << "kisa" << 123456789.5 << false
+                                                       << "\"Miktarı\" ile satırın ara toplamı 123.456.789,5 olur; bir satırın ara"
+                                                          " toplamı en çok 99.999.999,99 olabilir. Lütfen daha küçük bir miktar yazınız.";
+    }
+    void derivedRefusals()
+    {
+        QFETCH(QString, column);
+        QFETCH(double, value);
+        QFETCH(bool, money);
+        QFETCH(QString, message);
+        const auto limit = ColumnLimits::find(conn_, QStringLiteral("t"), column);
+        QVERIFY(limit);
+        ColumnLimits::DerivedValue d;
+        d.box = QStringLiteral("Miktarı");
+        d.result = QStringLiteral("ara toplamı");
+        d.typed = QStringLiteral("miktar");
+        d.value = value;
+        d.money = money;
+        QCOMPARE(ColumnLimits::derivedOutOfRangeMessage(d, *limit), message);
+    }
+
     // Read once per connection: a column added later is seen only after forget().
     void cachedUntilForgotten()
     {

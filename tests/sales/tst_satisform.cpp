@@ -351,6 +351,58 @@ private slots:
         QCOMPARE(m->data(m->index(satir, 10)).toString(), QStringLiteral("2.501,00"));   // "Ara Toplam"
     }
 
+    // A quantity or price that takes the line past what its amounts hold is refused naming the cell the
+    // user typed in, with what the line would come to and the limit in money form; nothing is stored,
+    // the row keeps what was typed and saving it again refuses again.
+    void lineAmountBeyondItsColumn_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("quantity") << 3 << "1234,5"
+                                  << "\"Miktarı\" ile satırın ara toplamı 2.654.668,80 olur; bir satırın ara toplamı en çok 999.999,99"
+                                     " olabilir. Lütfen daha küçük bir miktar yazınız.";
+        QTest::newRow("negative quantity") << 3 << "-1234,5"
+                                           << "\"Miktarı\" ile satırın ara toplamı -2.654.668,80 olur; bir satırın ara toplamı en az"
+                                              " -999.999,99 olabilir. Lütfen sıfıra daha yakın bir miktar yazınız.";
+        QTest::newRow("price") << 2 << "999.999,99"
+                               << "\"Fiyatı\" ile satırın ara toplamı 1.999.999,98 olur; bir satırın ara toplamı en çok 999.999,99"
+                                  " olabilir. Lütfen daha küçük bir fiyat yazınız.";
+        QTest::newRow("discount") << 6 << "1000000"
+                                  << "\"İskonto\" ile satırın KDV tutarı -7.740.665,86 olur; bir satırın KDV tutarı en az -999.999,99"
+                                     " olabilir. Lütfen sıfıra daha yakın bir iskonto yazınız.";
+    }
+    void lineAmountBeyondItsColumn()
+    {
+        QFETCH(int, column);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        auto form = open(1, cari_);
+        Dialogs::setModalHandler([this](QDialog& d) {
+            if (d.objectName() != QLatin1String("Turunform"))
+                return int(QDialog::Rejected);
+            db().exec(QStringLiteral("insert into faturadetay (fatura_id, stok_kodu, urun_adi, fiyat, miktar, birim, temelmiktar, sadet, kdv,"
+                                     " kdvdh, kdvtutari, aratoplam) values (:f, 'S-1', 'Vida', 2150.40, 2, 'ADET', 1, 2, '18', 'HARİÇ',"
+                                     " 774.14, 4300.80)"),
+                      {{"f", d.property("faturaid")}});
+            return int(QDialog::Accepted);
+        });
+        control<QPushButton>(*form, "ekleButton")->click();
+        auto* grid = control<DataGrid>(*form, "satisGrid");
+        QAbstractItemModel* m = grid->model();
+        QCOMPARE(m->data(m->index(0, 2)).toString(), QStringLiteral("2.150,40"));
+        Dialogs::clearShown();
+        QVERIFY(m->setData(m->index(0, column), typed));
+        QVERIFY(!grid->postPendingEdit());
+        QCOMPARE(shownTexts(), QStringList{message});
+        QCOMPARE(dm->satisquery.state(), Dataset::State::Edit);
+        QVERIFY(!grid->postPendingEdit());
+        QCOMPARE(shownTexts(), (QStringList{message, message}));
+        QCOMPARE(rows(QStringLiteral("select fiyat, miktar, aratoplam from faturadetay")),
+                 (QList<QStringList>{{"2150.4000", "2.000", "4300.8000"}}));
+        dm->satisquery.cancel();
+    }
+
     // Two VAT rates write the breakdown; one rate leaves what was there. Withholding halves the VAT.
     void vatBreakdownAndWithholding()
     {
