@@ -61,9 +61,6 @@ void checkResults(const Dataset& line, const LineAmounts::Line& typed, const Lin
                                {"iskontotutari", "iskonto tutarı", r.iskontotutari, true},
                                {"sadet", "adedi", r.sadet, false}};
     for (const Derived& d : derived) {
-        const auto limit = ColumnLimits::find(db, line.updatingTable(), QString::fromLatin1(d.column));
-        if (!limit || !limit->isNumeric() || fits(*limit, d.value))
-            continue;
         const Input& in = editedInput(line);
         ColumnLimits::DerivedValue v;
         v.box = line.fieldCaption(QString::fromLatin1(in.field));
@@ -71,7 +68,8 @@ void checkResults(const Dataset& line, const LineAmounts::Line& typed, const Lin
         v.typed = QString::fromUtf8(in.typed);
         v.value = d.value;
         v.money = d.money;
-        throw DbError(ColumnLimits::derivedOutOfRangeMessage(v, *limit));
+        if (const auto refusal = ColumnLimits::derivedRefusal(db, line.updatingTable(), QString::fromLatin1(d.column), v))
+            throw DbError(*refusal);
     }
 }
 }

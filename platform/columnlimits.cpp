@@ -257,6 +257,21 @@ QString ColumnLimits::derivedOutOfRangeMessage(const DerivedValue& d, const Colu
              tooSmall ? QStringLiteral("sıfıra daha yakın") : QStringLiteral("daha küçük"), d.typed);
 }
 
+std::optional<QString> ColumnLimits::derivedRefusal(const QSqlDatabase& db, const QString& table, const QString& column,
+                                                    const DerivedValue& derived)
+{
+    const auto limit = find(db, table, column);
+    if (!limit || !limit->isNumeric())
+        return std::nullopt;
+    try {
+        if (limit->fits(Amount::fromDouble(derived.value)))
+            return std::nullopt;
+    } catch (const std::exception&) {
+        // past what an Amount holds: past the column too
+    }
+    return derivedOutOfRangeMessage(derived, *limit);
+}
+
 void ColumnLimits::checkAmount(const QSqlDatabase& db, const QString& table, const QString& column,
                                const Amount& value, const QString& box)
 {

@@ -57,6 +57,10 @@ struct DerivedValue {
     bool money = true;
 };
 QString derivedOutOfRangeMessage(const DerivedValue& derived, const ColumnLimit& limit);
+// That refusal when the column is known, numeric, and cannot hold the value (also past what an Amount
+// holds); nothing otherwise.
+std::optional<QString> derivedRefusal(const QSqlDatabase& db, const QString& table, const QString& column,
+                                      const DerivedValue& derived);
 
 // Raise std::invalid_argument with the refusal when the value does not fit; a column that cannot be
 // found is not checked (the server has the last word).

@@ -26,6 +26,19 @@ void check(const Session& s, const QString& column, const Amount& value, const Q
     ColumnLimits::checkAmount(s.database(), Detay, column, value, box);
 }
 
+// An amount the typed quantity led to, refused as the grids' line rule refuses it: naming the quantity's
+// box and what the line would come to, not a column nobody typed in.
+void checkLineAmount(const Session& s, const QString& column, double value, const QString& result, const QString& box)
+{
+    ColumnLimits::DerivedValue d;
+    d.box = box;
+    d.result = result;
+    d.typed = QStringLiteral("miktar");
+    d.value = value;
+    if (const auto refusal = ColumnLimits::derivedRefusal(s.database(), Detay, column, d))
+        throw std::invalid_argument(refusal->toStdString());
+}
+
 // The sales price of a card: its first sales price row, 0 when it has none.
 Amount salesPrice(const Statements& st, const QVariant& stockId)
 {
@@ -266,15 +279,15 @@ AddedLine addQuickSaleLineOf(const Session& s, qint64 documentId, const QString&
 
     const double baseQuantity = existing ? existing->amount(QStringLiteral("sadet")).toDouble() + double(u) : double(u);
     const StockLineVat vat = stockLineVat(baseQuantity * price.toDouble(), rate, kdvdurum);
-    const Amount kdvtutari = Amount::fromDouble(vat.kdvtutari);
-    const Amount aratoplam = Amount::fromDouble(vat.aratoplam);
-    const Amount sadet = Amount::fromDouble(baseQuantity);
     const Amount miktar = existing ? existing->amount(QStringLiteral("miktar")) + Amount::fromUnits(quantity * Amount::Scale)
                                    : Amount::fromUnits(quantity * Amount::Scale);
     check(s, QStringLiteral("miktar"), miktar, QStringLiteral("Miktar"));
+    const Amount sadet = Amount::fromDouble(baseQuantity);
     check(s, QStringLiteral("sadet"), sadet, QStringLiteral("Adet"));
-    check(s, QStringLiteral("aratoplam"), aratoplam, QStringLiteral("Ara Toplam"));
-    check(s, QStringLiteral("kdvtutari"), kdvtutari, QStringLiteral("Kdv Tutarı"));
+    checkLineAmount(s, QStringLiteral("aratoplam"), vat.aratoplam, QStringLiteral("ara toplamı"), QStringLiteral("Miktar"));
+    checkLineAmount(s, QStringLiteral("kdvtutari"), vat.kdvtutari, QStringLiteral("KDV tutarı"), QStringLiteral("Miktar"));
+    const Amount kdvtutari = Amount::fromDouble(vat.kdvtutari);
+    const Amount aratoplam = Amount::fromDouble(vat.aratoplam);
 
     AddedLine added;
     added.cardFound = true;
@@ -331,13 +344,13 @@ AddedLine addSalesScreenLine(const Session& s, qint64 documentId, const QString&
     const QString kdvorani = card->text(QStringLiteral("kdvorani"));
     const QString kdvdurum = card->text(QStringLiteral("kdvdurum"));
     const StockLineVat vat = stockLineVat(miktar.toDouble() * price.toDouble(), kdvorani, kdvdurum);
+    check(s, QStringLiteral("miktar"), miktar, QStringLiteral("Miktarı"));
+    const Amount sadet = Amount::fromDouble(miktar.toDouble() * multiplier.toDouble());
+    check(s, QStringLiteral("sadet"), sadet, QStringLiteral("S. ADET"));
+    checkLineAmount(s, QStringLiteral("aratoplam"), vat.aratoplam, QStringLiteral("ara toplamı"), QStringLiteral("Miktarı"));
+    checkLineAmount(s, QStringLiteral("kdvtutari"), vat.kdvtutari, QStringLiteral("KDV tutarı"), QStringLiteral("Miktarı"));
     const Amount kdvtutari = Amount::fromDouble(vat.kdvtutari);
     const Amount aratoplam = Amount::fromDouble(vat.aratoplam);
-    const Amount sadet = Amount::fromDouble(miktar.toDouble() * multiplier.toDouble());
-    check(s, QStringLiteral("miktar"), miktar, QStringLiteral("Miktarı"));
-    check(s, QStringLiteral("sadet"), sadet, QStringLiteral("S. ADET"));
-    check(s, QStringLiteral("kdvtutari"), kdvtutari, QStringLiteral("KDV Tutarı"));
-    check(s, QStringLiteral("aratoplam"), aratoplam, QStringLiteral("Ara Toplam"));
 
     AddedLine added;
     added.cardFound = true;

@@ -221,6 +221,29 @@ private slots:
         QCOMPARE(control<QLabel>(*form, "toplamLabel")->text(), QStringLiteral("2.500,70TL"));
     }
 
+    // A quantity that takes the till's line past its amounts is refused naming the cell typed in, with
+    // what the line would come to in money form; the stored line stays as it was.
+    void aQuantityBeyondTheLineAmount()
+    {
+        const int id = fx_->insert(QStringLiteral("stokkartlar"), {{"stok_kodu", "S5"}, {"stok_adi", "Montaj"}, {"barkodno", "8690005"},
+                                                                  {"kdvorani", ""}, {"kdvdurum", "HARİÇ"}, {"birim", "Adet"}, {"adet", 10}});
+        fx_->exec(QStringLiteral("insert into stokfiyatlar (stokid, tur, fiyat) values (:s, 2, 1250.35)"), {{"s", id}});
+        auto form = open();
+        scan(*form, QStringLiteral("8690005"));
+        auto* grid = control<DataGrid>(*form, "hizlisatisGrid");
+        QAbstractItemModel* m = grid->model();
+        grid->setCurrentIndex(m->index(0, 3));
+        QVERIFY(m->setData(m->index(0, 3), QStringLiteral("1000")));   // "Miktarı"
+        QVERIFY(!grid->postPendingEdit());
+        QCoreApplication::processEvents();
+        QCOMPARE(Dialogs::shown().size(), 1);
+        QCOMPARE(Dialogs::shown().first().text,
+                 QStringLiteral("\"Miktarı\" ile satırın ara toplamı 1.250.350,00 olur; bir satırın ara toplamı en çok 999.999,99"
+                                " olabilir. Lütfen daha küçük bir miktar yazınız."));
+        QCOMPARE(rows(QStringLiteral("select miktar, aratoplam from faturadetay")), (QList<QStringList>{{"1.000", "1250.3500"}}));
+        dm->hizlisatis.cancel();
+    }
+
     // A scan with the quantity box emptied says which box wants what, and adds nothing.
     void anEmptiedQuantityIsRefusedByName()
     {

@@ -254,6 +254,18 @@ private slots:
         QCOMPARE(count(QStringLiteral("faturadetay")), 3);
     }
 
+    // A typed code whose quantity takes the line past its amounts is refused as an edited line is.
+    void typedCodeBeyondTheLineAmount()
+    {
+        auto form = open(1, cari_);
+        lineEditorAdds(QStringLiteral(""), QStringLiteral("18"), QStringLiteral("0"), QStringLiteral("10"));
+        control<QPushButton>(*form, "ekleButton")->click();
+        typeCode(QStringLiteral("S-1"), QStringLiteral("12345"));
+        QCOMPARE(shownTexts().last(), QStringLiteral("\"Miktarı\" ile satırın ara toplamı 1.234.500,00 olur; bir satırın ara toplamı en"
+                                                     " çok 999.999,99 olabilir. Lütfen daha küçük bir miktar yazınız."));
+        QCOMPARE(scalar(QStringLiteral("select count(*) from faturadetay where stok_kodu='S-1' and fatura_id is not null")).toInt(), 0);
+    }
+
     // A code a live card shares with a deleted one is the live card's, whichever was made first.
     void aTypedCodeTakesTheLiveCard_data()
     {
