@@ -9,6 +9,7 @@
 #include "app/tdm.h"
 #include "app/workstationsettings.h"
 #include "platform/amount.h"
+#include "platform/columnlimits.h"
 #include "platform/databinder.h"
 #include "platform/dataset.h"
 #include "platform/dberror.h"
@@ -32,6 +33,8 @@
 #include <QSignalBlocker>
 #include <cmath>
 #include <stdexcept>
+#include <tuple>
+#include <utility>
 
 PELMORA_REGISTER_FORM(Turunform);
 
@@ -135,6 +138,8 @@ Turunform::Turunform(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui:
     connect(ui->fiyatBaslikCombo, &QComboBox::currentTextChanged, this, guarded([this] { fiyatBaslikSecildi(); }));
     for (QLineEdit* e : {ui->miktarEdit, ui->satisFiyatiEdit, ui->kdvEdit, ui->iskontoEdit})
         e->installEventFilter(this);
+    for (QLineEdit* e : {ui->miktarEdit, ui->satisFiyatiEdit, ui->iskontoEdit, ui->temelMiktarEdit, ui->kdvEdit})
+        connect(e, &QLineEdit::textEdited, this, [this, e] { sonYazilan_ = e; });
 }
 
 Turunform::~Turunform() = default;
@@ -517,14 +522,34 @@ void Turunform::ekleButtonClick()
             {ui->satisFiyatiEdit, "fiyat", s.p},
             {ui->miktarEdit, "miktar", QVariant::fromValue(s.miktar)},
             {ui->temelMiktarEdit, "temelmiktar", s.carpan},
-            {ui->miktarEdit, "sadet", s.q},
-            {ui->araToplamEdit, "aratoplam", s.p * s.q},
-            {ui->kdvToplamEdit, "kdvtutari", s.v * s.q},
             {ui->iskontoEdit, "iskonto", QVariant::fromValue(s.iskonto)},
-            {ui->iskontoEdit, "iskontotutari", s.d * s.q},
         };
         for (const auto& [kutu, sutun, deger] : degerler)
             InputLimits::check(kutu, db, tablo, QString::fromLatin1(sutun), deger);
+        // The amounts the typed values lead to are refused naming the box last typed in, as the line
+        // grids refuse them, not the computed box nobody typed in.
+        QLineEdit* yazilan = sonYazilan_ ? sonYazilan_ : ui->miktarEdit;
+        const std::pair<QLineEdit*, const char*> neYazilir[] = {{ui->miktarEdit, "miktar"}, {ui->satisFiyatiEdit, "fiyat"},
+                                                                {ui->iskontoEdit, "iskonto"}, {ui->temelMiktarEdit, "temel miktar"},
+                                                                {ui->kdvEdit, "KDV oranı"}};
+        ColumnLimits::DerivedValue d;
+        d.box = InputLimits::caption(yazilan);
+        for (const auto& [kutu, ad] : neYazilir)
+            if (kutu == yazilan)
+                d.typed = QString::fromUtf8(ad);
+        const std::tuple<const char*, const char*, double, bool> sonuclar[] = {
+            {"sadet", "adedi", s.q, false},
+            {"aratoplam", "ara toplamı", s.p * s.q, true},
+            {"kdvtutari", "KDV tutarı", s.v * s.q, true},
+            {"iskontotutari", "iskonto tutarı", s.d * s.q, true},
+        };
+        for (const auto& [sutun, sonuc, deger, para] : sonuclar) {
+            d.result = QString::fromUtf8(sonuc);
+            d.value = deger;
+            d.money = para;
+            if (const auto red = ColumnLimits::derivedRefusal(db, tablo, QString::fromLatin1(sutun), d))
+                throw std::invalid_argument(red->toStdString());
+        }
     }
 
     SalesDocument::EditorLine l;

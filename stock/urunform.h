@@ -7,6 +7,8 @@
 #include <QString>
 #include <memory>
 
+class QLineEdit;
+
 namespace Ui {
 class Turunform;
 }
@@ -63,4 +65,5 @@ private:
     int secilistok_ = 0;          // stokkartlar.Id of the picked stock; 0 for a free line
     Amount stokadet_;             // the picked stock's stored quantity
     QString sonIskonto_;          // the last discount text that computed
+    QLineEdit* sonYazilan_ = nullptr;   // the input the user last typed in: a line total past its column names it
 };

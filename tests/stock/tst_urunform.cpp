@@ -408,7 +408,12 @@ private slots:
         QTest::newRow("a quantity past the column") << QByteArray("miktarEdit") << "99999999999"
                                                     << "\"Miktar\" alanına -9.999.999,999 ile 9.999.999,999 arasında bir değer giriniz.";
         QTest::newRow("a line total past the column") << QByteArray("miktarEdit") << "5.000"
-                                                      << "\"Ara Toplam\" alanına -999.999,9999 ile 999.999,9999 arasında bir değer giriniz.";
+                                                      << "\"Miktar\" ile satırın ara toplamı 2.118.644,07 olur; bir satırın ara toplamı"
+                                                         " en çok 999.999,99 olabilir. Lütfen daha küçük bir miktar yazınız.";
+        QTest::newRow("a discount taking the VAT past its column") << QByteArray("iskontoEdit") << "2000000"
+                                                                   << "\"İskonto\" ile satırın KDV tutarı -1.525.347,46 olur; bir satırın KDV"
+                                                                      " tutarı en az -999.999,99 olabilir. Lütfen sıfıra daha yakın bir iskonto"
+                                                                      " yazınız.";
     }
     void lineBeyondItsColumnsWritesNothing()
     {
