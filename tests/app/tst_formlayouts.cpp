@@ -251,6 +251,25 @@ void checkTextsInView(const QTableView& view, const ColumnSizer& sizer, QStringL
     }
 }
 
+// A combo the user types into shows every one of its items whole in its edit field: a type name cut at
+// its start reads as another word.
+void checkCombos(const QWidget& form, QStringList& problems)
+{
+    for (const QComboBox* combo : form.findChildren<QComboBox*>()) {
+        if (!combo->isVisible() || !combo->isEditable() || !combo->lineEdit())
+            continue;
+        const QLineEdit* edit = combo->lineEdit();
+        const QFontMetricsF metrics(edit->font());
+        const int margins = 2 * 2 + edit->textMargins().left() + edit->textMargins().right();   // the edit's own margin
+        for (int i = 0; i < combo->count(); ++i) {
+            if (metrics.horizontalAdvance(combo->itemText(i)) > edit->width() - margins) {
+                problems << QStringLiteral("%1 cuts \"%2\" (%3 px)").arg(describe(combo), combo->itemText(i)).arg(edit->width());
+                break;
+            }
+        }
+    }
+}
+
 // Every list uses its grid's width, shows every title whole unless the form set the width, and every
 // number whole.
 void checkGrids(const QWidget& form, QStringList& problems)
@@ -321,6 +340,7 @@ QStringList checkView(QWidget& form)
     scrollListsToTheEnd(form);
     settle();
     checkGrids(form, problems);
+    checkCombos(form, problems);
     checkTurkish(form, problems);
     return problems;
 }
@@ -399,7 +419,7 @@ class FormLayoutsTest : public QObject {
         db.exec(QStringLiteral("insert into cari (cari_kodu, cari_adi, cari_soyadi, firma_adi, grup, gsm, hcari) values "
                                "('C1', 'AHMET', 'ŞAHİN', 'ŞAHİN TİCARET LİMİTED ŞİRKETİ', 'MÜŞTERİ', '5321112233', 1)"));
         cari_ = db.scalar(QStringLiteral("select max(id) from cari")).toInt();
-        db.exec(QStringLiteral("insert into cihazturleri (cihazturu) values ('Dizüstü Bilgisayar'), ('TELEFON')"));
+        db.exec(QStringLiteral("insert into cihazturleri (cihazturu) values ('Dizüstü Bilgisayar'), ('TELEFON'), ('DİZÜSTÜ BİLGİSAYAR')"));
         db.exec(QStringLiteral("insert into cihazislemler (islem, islemturu, tutar) values "
                                "('Ekran Değişimi', 'Dizüstü Bilgisayar', 2150.40)"));
         db.exec(QStringLiteral("insert into kasalar (kasaadi) values ('Merkez Kasa')"));
@@ -511,9 +531,19 @@ class FormLayoutsTest : public QObject {
         return {};
     }
 
-    static QMap<QString, Prepare> states()
+    QMap<QString, Prepare> states()
     {
         return {
+            {QStringLiteral("Ttservisform yenitür"),
+             [this](QDialog& f) {
+                 // A type added while the form is open, longer than the ones it was shown with.
+                 press(f, "duzenleButton");
+                 fx_->db().exec(QStringLiteral("insert into cihazturleri (cihazturu) values ('MASAÜSTÜ BİLGİSAYAR')"));
+                 press(f, "vazgecButton");
+                 press(f, "duzenleButton");
+                 auto* tur = f.findChild<QComboBox*>(QStringLiteral("cihazturuCombo"));
+                 return shows(f, "servisSayfasi") && tur->findText(QStringLiteral("MASAÜSTÜ BİLGİSAYAR")) >= 0;
+             }},
             {QStringLiteral("Ttservisform düzenleme"),
              [](QDialog& f) {
                  press(f, "duzenleButton");
