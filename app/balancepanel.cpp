@@ -95,6 +95,7 @@ void BalancePanel::setUp(Ui::Tanaekranform& form, ReportComponent& report)
                                                  QStringLiteral("Tarih|Tarih|dd.MM.yyyy")});
     ui->cariHareketBilgileriGroup->setVisible(false);
     ui->cariPager->setVisible(false);
+    ui->cariListeGrid->keepRoomForRows(DataGrid::MainListRows);
     ui->cariListeGrid->setSortingEnabled(false);   // the list sorts by querying again
     ui->cariListeGrid->horizontalHeader()->setSectionsClickable(true);
     renkleriKur();

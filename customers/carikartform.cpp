@@ -128,6 +128,8 @@ Tcarikartform::Tcarikartform(QWidget* parent) : QDialog(parent), ui(std::make_un
         for (const auto& [sutun, kutu] : yaziKutulari())
             InputLimits::limitLength(kutu, dm->connection(), QStringLiteral("cari"), sutun);
 
+    ui->DBAdvGrid1->keepRoomForRows(DataGrid::MainListRows);
+
     // "Durumu" in the list shows the word "Cari İşlem Durumu" shows on the card, not the stored 1 or 0.
     DatasetModel* listeModeli = ui->DBAdvGrid1->datasetModel();
     const QVector<GridColumn>& sutunlar = listeModeli->columns();

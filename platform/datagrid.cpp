@@ -172,3 +172,8 @@ bool DataGrid::postPendingEdit()
 {
     return link_ ? link_->postPendingEdit() : true;
 }
+
+void DataGrid::keepRoomForRows(int rows)
+{
+    setMinimumHeight(2 * frameWidth() + horizontalHeader()->sizeHint().height() + rows * verticalHeader()->defaultSectionSize());
+}

@@ -51,6 +51,11 @@ public:
     Dataset* dataset() const;
     DatasetModel* datasetModel() const;
     bool postPendingEdit();
+    // Keeps room for this many rows under the titles: a layout short of height then takes it from the
+    // panels beside the list instead of squeezing the list to a strip.
+    void keepRoomForRows(int rows);
+    // What a form's main list keeps room for, a screen of 1366 × 768 still holding the form.
+    static constexpr int MainListRows = 8;
 
 private:
     QPointer<GridLink> link_;

@@ -352,9 +352,9 @@ void saveShot(QWidget& form, const QString& name)
         form.grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
 }
 
-// Every page of every tab widget, one at a time, as a user clicks through them; the first page last.
-// A maximised window is checked at its own size, as it opens where no window manager maximises it.
-QStringList checkEveryPage(QWidget& form, const QString& shotName)
+// A maximised window brought to its own size, as it opens where no window manager maximises it; true
+// when it was maximised.
+bool showAtOwnSize(QWidget& form)
 {
     const bool maximised = form.isMaximized();
     if (maximised) {
@@ -364,6 +364,21 @@ QStringList checkEveryPage(QWidget& form, const QString& shotName)
         form.resize(own);
     }
     settle();
+    return maximised;
+}
+
+// Whole rows a list has room for.
+int rowsInView(const QTableView& view)
+{
+    const int row = view.model() && view.model()->rowCount() > 0 ? view.rowHeight(0) : view.verticalHeader()->defaultSectionSize();
+    return row > 0 ? view.viewport()->height() / row : 0;
+}
+
+// Every page of every tab widget, one at a time, as a user clicks through them; the first page last.
+// A maximised window is checked at its own size.
+QStringList checkEveryPage(QWidget& form, const QString& shotName)
+{
+    const bool maximised = showAtOwnSize(form);
     QStringList problems = checkView(form);
     saveShot(form, shotName);
     for (QTabWidget* tabs : form.findChildren<QTabWidget*>()) {
@@ -652,6 +667,52 @@ private slots:
         saveShot(*window_, QStringLiteral("Tanaekranform-servis-ust"));
         problems << checkEveryPage(*window_, QStringLiteral("Tanaekranform-servis"));
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    }
+
+    // The lists a user works through keep room for enough rows at the screen's size: the balance list
+    // with a customer's movements and installments open under it, and the card's customer list.
+    void mainListsShowRows_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("list");
+        QTest::newRow("balance list") << QStringLiteral("Tanaekranform") << QStringLiteral("cariListeGrid");
+        QTest::newRow("card's customers") << QStringLiteral("Tcarikartform") << QStringLiteral("DBAdvGrid1");
+    }
+
+    void mainListsShowRows()
+    {
+        QFETCH(QString, form);
+        QFETCH(QString, list);
+        const int enough = 8;
+        int rows = -1;
+        const auto count = [&](QWidget& w) {
+            const bool maximised = showAtOwnSize(w);
+            if (const auto* view = w.findChild<QTableView*>(list); view && view->isVisible())
+                rows = rowsInView(*view);
+            if (maximised)
+                w.showMaximized();
+        };
+        if (form == QLatin1String("Tanaekranform")) {
+            auto* pages = window_->findChild<QTabWidget*>(QStringLiteral("anasayfalar"));
+            pages->setCurrentWidget(window_->findChild<QWidget*>(QStringLiteral("musteriBakiyePage")));
+            press(*window_, "AdvGlassButton1");   // "SORGULA (F2)": the debtor with its movements
+            auto* pager = window_->findChild<QTabWidget*>(QStringLiteral("cariPager"));
+            QVERIFY(pager && pager->isVisible());
+            pager->setCurrentWidget(window_->findChild<QWidget*>(QStringLiteral("cariTaksitPage")));
+            count(*window_);
+        } else {
+            Dialogs::setModalHandler([&](QDialog& d) {
+                if (QString::fromLatin1(d.metaObject()->className()) == form && rows < 0) {
+                    settle();
+                    count(d);
+                }
+                return int(QDialog::Rejected);
+            });
+            FormRegistry::instance().open(form, window_.get(), fieldsFor(form));
+            Dialogs::takeUnansweredQuestions();
+            Dialogs::setModalHandler([](QDialog&) { return int(QDialog::Rejected); });
+        }
+        QVERIFY2(rows >= enough, qPrintable(QStringLiteral("%1 has room for %2 rows").arg(list).arg(rows)));
     }
 
     void everyFormFits_data()
