@@ -45,13 +45,19 @@ std::optional<NumberFormat> parseNumberFormat(const QString& format)
 
 // Every cell asks for its column's format: parsed once per format, as measuring a long list's number
 // columns reads every cell.
-std::optional<NumberFormat> numberFormat(const QString& format)
+template <typename T>
+std::optional<T> parsedOnce(const QString& format, std::optional<T> (*parse)(const QString&))
 {
-    thread_local QHash<QString, std::optional<NumberFormat>> parsed;
+    thread_local QHash<QString, std::optional<T>> parsed;
     auto it = parsed.constFind(format);
     if (it == parsed.cend())
-        it = parsed.insert(format, parseNumberFormat(format));
+        it = parsed.insert(format, parse(format));
     return *it;
+}
+
+std::optional<NumberFormat> numberFormat(const QString& format)
+{
+    return parsedOnce(format, &parseNumberFormat);
 }
 
 // "0=Ödenmedi;1=Ödendi": each stored code with the word a user reads for it.
@@ -69,14 +75,9 @@ std::optional<Words> parseWordsFormat(const QString& format)
     return words;
 }
 
-// Parsed once per format, as numberFormat is.
 std::optional<Words> wordsFormat(const QString& format)
 {
-    thread_local QHash<QString, std::optional<Words>> parsed;
-    auto it = parsed.constFind(format);
-    if (it == parsed.cend())
-        it = parsed.insert(format, parseWordsFormat(format));
-    return *it;
+    return parsedOnce(format, &parseWordsFormat);
 }
 
 // A stored code matches its key as a number when both are numbers ("1" and "1.0000"), else as text.
