@@ -236,8 +236,11 @@ void ColumnLimits::forget(const QSqlDatabase& db)
 
 QString ColumnLimits::outOfRangeMessage(const QString& box, const ColumnLimit& limit)
 {
-    return QStringLiteral("\"%1\" alanına %2 ile %3 arasında bir değer giriniz.")
-        .arg(box, limit.smallestText(), limit.largestText());
+    // Amounts are kept to four decimals but read and typed to the kuruş: their bounds are told as money.
+    const bool amount = limit.kind == ColumnLimit::Kind::Decimal && limit.scale == 4;
+    const QString largest = amount ? limit.largestMoneyText() : limit.largestText();
+    const QString smallest = !amount ? limit.smallestText() : limit.isUnsigned ? QStringLiteral("0") : QLatin1Char('-') + largest;
+    return QStringLiteral("\"%1\" alanına %2 ile %3 arasında bir değer giriniz.").arg(box, smallest, largest);
 }
 
 QString ColumnLimits::tooLongMessage(const QString& box, const ColumnLimit& limit)

@@ -288,7 +288,7 @@ private slots:
         QTest::newRow("two decimal commas") << "12,5,3" << "\"TUTAR\" alanına geçerli bir tutar yazınız (örnek: 1.500,50).";
         QTest::newRow("thousands point misplaced") << "1.50" << "\"TUTAR\" alanına geçerli bir tutar yazınız (örnek: 1.500,50).";
         QTest::newRow("past the column") << "100.000.000.000"
-                                         << "\"TUTAR\" alanına -99.999.999.999,9999 ile 99.999.999.999,9999 arasında bir değer giriniz.";
+                                         << "\"TUTAR\" alanına -99.999.999.999,99 ile 99.999.999.999,99 arasında bir değer giriniz.";
     }
 
     // Text that is not an amount is refused with a message; nothing is written and the entry stays open.

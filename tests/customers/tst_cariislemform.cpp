@@ -556,7 +556,7 @@ private slots:
         QTest::newRow("empty installment count") << 4 << "taksitSayisiEdit" << "" << sayi;
         QTest::newRow("part installment") << 4 << "taksitSayisiEdit" << "2,5" << sayi;
         // Beyond the column: refused naming the box, not stored cut.
-        const QString aralik = QStringLiteral("alanına -99.999.999.999,9999 ile 99.999.999.999,9999 arasında bir değer giriniz.");
+        const QString aralik = QStringLiteral("alanına -99.999.999.999,99 ile 99.999.999.999,99 arasında bir değer giriniz.");
         QTest::newRow("amount beyond its column") << 2 << "tutarEdit" << "100000000000" << "\"Tutar\" " + aralik;
         QTest::newRow("collected part beyond its column") << 1 << "tahsilEdilenEdit" << "100000000000" << "\"Tahsil Edilen\" " + aralik;
         QTest::newRow("description longer than its column") << 3 << "aciklamaEdit" << QString(256, QLatin1Char('a'))

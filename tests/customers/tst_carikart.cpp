@@ -382,7 +382,7 @@ private slots:
         QTest::addColumn<int>("memo");
         QTest::addColumn<QString>("refusal");
         QTest::newRow("discount past its column") << "100.000.000.000" << 10
-                                                  << "\"Cari İskonto (%)\" alanına -99.999.999.999,9999 ile 99.999.999.999,9999 arasında bir değer giriniz.";
+                                                  << "\"Cari İskonto (%)\" alanına -99.999.999.999,99 ile 99.999.999.999,99 arasında bir değer giriniz.";
         QTest::newRow("note past its column") << "5" << 70000 << "\"Cari Not, Açıklama\" alanı en fazla 65535 karakter olabilir.";
     }
     void overLargeInputWritesNothing()

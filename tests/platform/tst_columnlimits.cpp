@@ -137,7 +137,7 @@ private slots:
             QFAIL("no refusal");
         } catch (const std::invalid_argument& e) {
             QCOMPARE(QString::fromUtf8(e.what()),
-                     QStringLiteral("\"Tutar\" alanına -99.999.999.999,9999 ile 99.999.999.999,9999 arasında bir değer giriniz."));
+                     QStringLiteral("\"Tutar\" alanına -99.999.999.999,99 ile 99.999.999.999,99 arasında bir değer giriniz."));
         }
         try {
             ColumnLimits::checkText(conn_, QStringLiteral("t"), QStringLiteral("ad"), QString(11, QLatin1Char('a')), QStringLiteral("Adı"));

@@ -520,10 +520,10 @@ private slots:
         QTest::newRow("amount fits") << "bakiye" << QVariant::fromValue(Amount::parseTurkish(u"99.999.999.999,9999"_s)) << ""
                                      << "99999999999.9999";
         QTest::newRow("amount past the column") << "bakiye" << QVariant::fromValue(Amount::parseTurkish(u"100.000.000.000"_s))
-                                                << "\"Bakiye\" alanına -99.999.999.999,9999 ile 99.999.999.999,9999 arasında bir değer giriniz."
+                                                << "\"Bakiye\" alanına -99.999.999.999,99 ile 99.999.999.999,99 arasında bir değer giriniz."
                                                 << "";
         QTest::newRow("amount text past an Amount") << "bakiye" << QVariant(u"99999999999999999999"_s)
-                                                    << "\"Bakiye\" alanına -99.999.999.999,9999 ile 99.999.999.999,9999 arasında bir değer giriniz."
+                                                    << "\"Bakiye\" alanına -99.999.999.999,99 ile 99.999.999.999,99 arasında bir değer giriniz."
                                                     << "";
         QTest::newRow("quantity past int") << "adet" << QVariant(u"99999999999"_s)
                                            << "\"adet\" alanına -2.147.483.648 ile 2.147.483.647 arasında bir değer giriniz." << "";

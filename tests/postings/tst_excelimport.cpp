@@ -452,7 +452,7 @@ private slots:
             << "5. satır aktarılamadı: \"Miktar\" alanına -9.999.999,999 ile 9.999.999,999 arasında bir değer giriniz.";
         QTest::newRow("worked-out amount out of range")
             << 4 << QString() << QVector<Row>{row(6, {{"Stok Kodu", "S1"}, {"Miktar", 9000000.0}, {"Fiyat", 9000000.0}})}
-            << "6. satır aktarılamadı: \"İşlem Tutarı (Fiyat x Miktar)\" alanına -99.999.999.999,9999 ile 99.999.999.999,9999 arasında bir değer giriniz.";
+            << "6. satır aktarılamadı: \"İşlem Tutarı (Fiyat x Miktar)\" alanına -99.999.999.999,99 ile 99.999.999.999,99 arasında bir değer giriniz.";
         QTest::newRow("text too long, refused by the server")
             << 6 << "alter table kasa modify aciklama varchar(5)"
             << QVector<Row>{cash(2, 1.0, "bir", QVariant()), cash(3, 1.0, "ikinci satır", QVariant()), cash(4, 1.0, "üç", QVariant())}

@@ -501,7 +501,7 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("message");
         QTest::newRow("amount") << "tutarEdit" << "100000000000"
-                                << "\"Tutar\" alanına -99.999.999.999,9999 ile 99.999.999.999,9999 arasında bir değer giriniz.";
+                                << "\"Tutar\" alanına -99.999.999.999,99 ile 99.999.999.999,99 arasında bir değer giriniz.";
         QTest::newRow("description") << "aciklamaMemo" << QString(256, QLatin1Char('a')) << "\"Açıklama\" alanı en fazla 255 karakter olabilir.";
         QTest::newRow("document number") << "evrakNoEdit" << QString(51, QLatin1Char('7')) << "\"Evrak No\" alanı en fazla 50 karakter olabilir.";
     }

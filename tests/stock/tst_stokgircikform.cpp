@@ -271,7 +271,7 @@ private slots:
         QTest::newRow("base quantity") << "5000000" << "KOLİ" << "0" << "" << "\"Toplam Adet\"" + uc;
         QTest::newRow("price") << "1" << "ADET" << "10000000" << "" << "\"Ürün Fiyatı\"" + uc;
         QTest::newRow("amount") << "1000000" << "ADET" << "9999999" << ""
-                                << "\"İşlem Tutarı\" alanına -99.999.999.999,9999 ile 99.999.999.999,9999 arasında bir değer giriniz.";
+                                << "\"İşlem Tutarı\" alanına -99.999.999.999,99 ile 99.999.999.999,99 arasında bir değer giriniz.";
         QTest::newRow("description") << "1" << "ADET" << "0" << QString(256, QLatin1Char('a'))
                                      << "\"Açıklama\" alanı en fazla 255 karakter olabilir.";
         QTest::newRow("beyond a whole number") << "999999999999999999" << "KOLİ" << "0" << ""

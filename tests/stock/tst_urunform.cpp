@@ -404,7 +404,7 @@ private slots:
         QTest::addColumn<QString>("deger");
         QTest::addColumn<QString>("mesaj");
         QTest::newRow("a price of two millions") << QByteArray("satisFiyatiEdit") << "2000000"
-                                              << "\"Satış Fiyatı\" alanına -999.999,9999 ile 999.999,9999 arasında bir değer giriniz.";
+                                              << "\"Satış Fiyatı\" alanına -999.999,99 ile 999.999,99 arasında bir değer giriniz.";
         QTest::newRow("a quantity past the column") << QByteArray("miktarEdit") << "99999999999"
                                                     << "\"Miktar\" alanına -9.999.999,999 ile 9.999.999,999 arasında bir değer giriniz.";
         QTest::newRow("a line total past the column") << QByteArray("miktarEdit") << "5.000"
