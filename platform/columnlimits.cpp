@@ -197,6 +197,13 @@ QString ColumnLimit::largestMoneyText() const
     return text.left(text.size() - (scale - 2));
 }
 
+QString ColumnLimit::smallestMoneyText() const
+{
+    if (kind != Kind::Decimal || scale <= 2)
+        return smallestText();
+    return isUnsigned ? QStringLiteral("0") : QLatin1Char('-') + largestMoneyText();
+}
+
 QString ColumnLimit::smallestText() const
 {
     switch (kind) {
@@ -238,9 +245,8 @@ QString ColumnLimits::outOfRangeMessage(const QString& box, const ColumnLimit& l
 {
     // Amounts are kept to four decimals but read and typed to the kuruş: their bounds are told as money.
     const bool amount = limit.kind == ColumnLimit::Kind::Decimal && limit.scale == 4;
-    const QString largest = amount ? limit.largestMoneyText() : limit.largestText();
-    const QString smallest = !amount ? limit.smallestText() : limit.isUnsigned ? QStringLiteral("0") : QLatin1Char('-') + largest;
-    return QStringLiteral("\"%1\" alanına %2 ile %3 arasında bir değer giriniz.").arg(box, smallest, largest);
+    return QStringLiteral("\"%1\" alanına %2 ile %3 arasında bir değer giriniz.")
+        .arg(box, amount ? limit.smallestMoneyText() : limit.smallestText(), amount ? limit.largestMoneyText() : limit.largestText());
 }
 
 QString ColumnLimits::tooLongMessage(const QString& box, const ColumnLimit& limit)
@@ -254,7 +260,7 @@ QString ColumnLimits::derivedOutOfRangeMessage(const DerivedValue& d, const Colu
     const QString value = d.money ? TurkishFormat::money(d.value) : TurkishFormat::quantity(d.value);
     QString bound = d.money ? limit.largestMoneyText() : limit.largestText();
     if (tooSmall)
-        bound = limit.isUnsigned ? QStringLiteral("0") : QLatin1Char('-') + bound;
+        bound = d.money ? limit.smallestMoneyText() : limit.isUnsigned ? QStringLiteral("0") : QLatin1Char('-') + bound;
     return QStringLiteral("\"%1\" ile satırın %2 %3 olur; bir satırın %2 en %4 %5 olabilir. Lütfen %6 bir %7 yazınız.")
         .arg(d.box, d.result, value, tooSmall ? QStringLiteral("az") : QStringLiteral("çok"), bound,
              tooSmall ? QStringLiteral("sıfıra daha yakın") : QStringLiteral("daha küçük"), d.typed);

@@ -31,8 +31,9 @@ struct ColumnLimit {
     // Amount holds.
     QString smallestText() const;
     QString largestText() const;
-    // The largest in the two-decimal form money is read in ("999.999,99"); a narrower scale stays.
+    // The bounds in the two-decimal form money is read in ("999.999,99"); a narrower scale stays.
     QString largestMoneyText() const;
+    QString smallestMoneyText() const;
 };
 
 // Column types read from information_schema, once per connection and database.

@@ -54,7 +54,7 @@ void Transaction::begin()
     MysqlConnection::ensureOpen(conn_);
     if (!db.transaction())
         throw DbError(serverMessage(db.lastError()));
-    static quint64 serials = 0;
+    thread_local quint64 serials = 0;   // per thread, as the table of open transactions is
     serial_ = ++serials;
     outermost_ = true;
     open.insert(conn_, OpenTransaction{1, false, serial_});

@@ -8,6 +8,7 @@
 #include "platform/transaction.h"
 #include "platform/turkishformats.h"
 #include "postings/ledgers.h"
+#include "postings/postingretry.h"
 #include "postings/recordroutines.h"
 #include "postings/refusal.h"
 #include "postings/statements.h"
@@ -227,7 +228,7 @@ struct SheetRow {
         throw DbError(MysqlConnection::connectionLostMessage(Transaction::active(db.connectionName())), MysqlConnection::errorCode(e));
     const int code = MysqlConnection::errorCode(e);
     const QString server = MysqlConnection::errorText(e);
-    if (code == 1213 || code == 1205)   // deadlock, lock wait timeout
+    if (isLockConflictCode(code))
         throw PostingRefused(QStringLiteral("Aynı kayıtlar başka bir iş istasyonunda değiştirilirken aktarım tamamlanamadı; işlemin "
                                             "tamamı geri alındı. Lütfen yeniden deneyiniz."));
     const QString range = rows.isEmpty() ? QStringLiteral("Dosya")

@@ -16,9 +16,14 @@ void postOnce(const Session& s, const std::function<void(const Session&)>& posti
 }
 }
 
+bool isLockConflictCode(int serverCode)
+{
+    return serverCode == Deadlock || serverCode == LockWaitTimeout;
+}
+
 bool isLockConflict(const DbError& e)
 {
-    return e.code() == Deadlock || e.code() == LockWaitTimeout;
+    return isLockConflictCode(e.code());
 }
 
 QString lockConflictMessage()

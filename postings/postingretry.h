@@ -16,6 +16,7 @@ void postRetryingLockConflicts(const Session& s, const std::function<void(const 
 
 // Deadlock (1213) or lock wait timeout (1205).
 bool isLockConflict(const DbError& e);
+bool isLockConflictCode(int serverCode);
 
 // "Aynı kayıtlar başka bir iş istasyonunda değiştirilirken işlem tamamlanamadı; işlemin tamamı geri
 // alındı. Lütfen yeniden deneyiniz."

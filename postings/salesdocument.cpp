@@ -4,6 +4,7 @@
 #include "platform/dberror.h"
 #include "platform/inputrefusal.h"
 #include "platform/turkishformats.h"
+#include "postings/ledgers.h"
 #include "postings/lineamounts.h"
 #include "postings/session.h"
 #include "postings/statements.h"
@@ -88,7 +89,7 @@ qint64 openDraft(const Session& s, const DraftRequest& r)
 {
     const Statements st(s);
     // Every opener of this customer's drafts queues here, so the search below sees the other's insert.
-    st.select({QStringLiteral("select id from cari where id= :id for update")}, {{QStringLiteral("id"), r.customerId}});
+    Ledgers::lockCustomer(s, r.customerId);
 
     QStringList search{QStringLiteral("Select *  from fatura where id is not null"), QStringLiteral(" and cari_id= :id")};
     QVariantMap values{{QStringLiteral("id"), r.customerId}, {QStringLiteral("ft"), r.kind}};
@@ -157,7 +158,7 @@ QString notATillDraftMessage()
 Conversion convertDraft(const Session& s, qint64 draftId, qint64 customerId, const QString& kind)
 {
     const Statements st(s);
-    st.select({QStringLiteral("select id from cari where id= :id for update")}, {{QStringLiteral("id"), customerId}});
+    Ledgers::lockCustomer(s, customerId);
     // Locking reads: they see what another workstation committed while this one waited for the lock.
     if (!st.first({QStringLiteral("select id from fatura where id= :fid and cari_id= :id and kapat=1 and fatura_turu= :ft for update")},
                   {{QStringLiteral("fid"), draftId}, {QStringLiteral("id"), customerId}, {QStringLiteral("ft"), QuickSaleKind}}))

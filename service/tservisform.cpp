@@ -68,11 +68,6 @@ QString sayiMetni(const Amount& a)
     return TurkishFormat::plainDecimal(a);
 }
 
-// An amount in a box the user reads: "2.150,40". The boxes read it back through the Turkish parse.
-QString tutarMetni(const Amount& a)
-{
-    return TurkishFormat::money(a);
-}
 }
 
 Ttservisform::Ttservisform(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::Ttservisform>())
@@ -289,7 +284,7 @@ void Ttservisform::kilitle()
                               ui->yapilanIslemlerMemo})
         m->clear();
     for (QLineEdit* e : {ui->ucretEdit, ui->iskontoEdit, ui->islemFiyatiEdit, ui->toplamBedelEdit})
-        e->setText(tutarMetni(Amount()));
+        e->setText(TurkishFormat::money(Amount()));
     toplamBedel_ = Amount();
     ui->cihazadiListe->hide();
     ui->alinmaTarihiEdit->setDate(QDate::currentDate());
@@ -736,7 +731,7 @@ void Ttservisform::bilgidoldur()
     ui->yapilanIslemlerMemo->setPlainText(metin("yapilanlar"));
     ui->aciklamaMemo->setPlainText(metin("aciklama"));
     const Amount ucret = Amount::fromVariant(t.value(QStringLiteral("ucret")));
-    ui->ucretEdit->setText(metin("ucret").isEmpty() ? QString() : tutarMetni(ucret));
+    ui->ucretEdit->setText(metin("ucret").isEmpty() ? QString() : TurkishFormat::money(ucret));
     ui->cihazDurumuCombo->setCurrentIndex(ui->cihazDurumuCombo->findText(metin("cihazdurumu")));
     ui->paraBirimiCombo->setCurrentIndex(ui->paraBirimiCombo->findText(metin("birimi")));
     ui->garantiDurumuCombo->setCurrentIndex(ui->garantiDurumuCombo->findText(metin("garantidurumu")));
@@ -750,10 +745,10 @@ void Ttservisform::bilgidoldur()
                                      : QTime::fromString(saat.toString(), QStringLiteral("HH:mm:ss")));
     girisfiyati = kapanisfiyati = Amount::fromVariant(t.value(QStringLiteral("islemfiyati")));
     ui->yapilacaklarMemo->setPlainText(metin("yapilanlar"));
-    ui->islemFiyatiEdit->setText(tutarMetni(girisfiyati));
-    ui->iskontoEdit->setText(tutarMetni(Amount::fromVariant(t.value(QStringLiteral("iskonto")))));
+    ui->islemFiyatiEdit->setText(TurkishFormat::money(girisfiyati));
+    ui->iskontoEdit->setText(TurkishFormat::money(Amount::fromVariant(t.value(QStringLiteral("iskonto")))));
     toplamBedel_ = ucret;
-    ui->toplamBedelEdit->setText(tutarMetni(ucret));
+    ui->toplamBedelEdit->setText(TurkishFormat::money(ucret));
     ui->serviskoduEdit->setText(metin("serviskodu").trimmed());
     cihazturugetir();
 
@@ -933,8 +928,8 @@ void Ttservisform::islemListesiDblClick(const QString& islem)
     const QString satir = islem + QStringLiteral("(") + sayiMetni(tutar) + QStringLiteral("TL)");
     ui->yapilacaklarMemo->appendPlainText(satir);
     ui->kYapilanIslemlerMemo->appendPlainText(satir);
-    ui->islemFiyatiEdit->setText(tutarMetni(girisfiyati));
-    ui->islemTutariEdit->setText(tutarMetni(kapanisfiyati));
+    ui->islemFiyatiEdit->setText(TurkishFormat::money(girisfiyati));
+    ui->islemTutariEdit->setText(TurkishFormat::money(kapanisfiyati));
     toplamBedelHesapla();
 }
 
@@ -952,7 +947,7 @@ void Ttservisform::toplamBedelHesapla()
     if (!iskonto)
         return;
     toplamBedel_ = girisfiyati - *iskonto;
-    ui->toplamBedelEdit->setText(tutarMetni(toplamBedel_));
+    ui->toplamBedelEdit->setText(TurkishFormat::money(toplamBedel_));
 }
 
 void Ttservisform::cihazadiChange()
@@ -1059,7 +1054,7 @@ void Ttservisform::servisIslemleButtonClick()
     ui->kapatmaTarihiEdit->setDate(QDate::currentDate());
     ui->urunDurumuCombo->setCurrentIndex(ui->urunDurumuCombo->findText(t.value(QStringLiteral("cihazdurumu")).toString()));
     ui->kYapilanIslemlerMemo->setPlainText(t.value(QStringLiteral("yapilanlar")).toString());
-    const auto tutar = [&t](const char* alan) { return tutarMetni(Amount::fromVariant(t.value(QString::fromLatin1(alan)))); };
+    const auto tutar = [&t](const char* alan) { return TurkishFormat::money(Amount::fromVariant(t.value(QString::fromLatin1(alan)))); };
     ui->islemTutariEdit->setText(tutar("islemfiyati"));
     {
         const QSignalBlocker b(ui->iskontoTutariEdit);
@@ -1129,7 +1124,7 @@ void Ttservisform::kIslemListesiDblClick(const QString& islem)
     q.close();
     kapanisfiyati += tutar;
     ui->kYapilanIslemlerMemo->appendPlainText(islem + QStringLiteral("(") + sayiMetni(tutar) + QStringLiteral("TL)"));
-    ui->islemTutariEdit->setText(tutarMetni(kapanisfiyati));
+    ui->islemTutariEdit->setText(TurkishFormat::money(kapanisfiyati));
     toplamServisTutariHesapla();
 }
 
@@ -1146,7 +1141,7 @@ void Ttservisform::toplamServisTutariHesapla()
     const std::optional<Amount> iskonto = t.isEmpty() ? std::optional<Amount>(Amount()) : AmountInput::readMoney(t);
     if (!islem || !iskonto)
         return;
-    ui->toplamServisTutariEdit->setText(tutarMetni(*islem - *iskonto));
+    ui->toplamServisTutariEdit->setText(TurkishFormat::money(*islem - *iskonto));
 }
 
 Amount Ttservisform::kapanisTutari(QLineEdit* kutu, const QString& ad) const

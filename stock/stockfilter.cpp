@@ -7,8 +7,7 @@
 
 #include <stdexcept>
 
-namespace {
-std::optional<Amount> fiyat(const QString& text)
+std::optional<Amount> StockFilter::readPrice(const QString& text)
 {
     if (text.trimmed().isEmpty())
         return std::nullopt;
@@ -18,12 +17,11 @@ std::optional<Amount> fiyat(const QString& text)
             InputRefusal::amount(QStringLiteral("Fiyat Aralığı")).toStdString());
     return a;
 }
-}
 
 StockFilter::Statement StockFilter::statement(const QStringList& satirlar) const
 {
-    const std::optional<Amount> alt = fiyat(fiyatAlt);
-    const std::optional<Amount> ust = fiyat(fiyatUst);
+    const std::optional<Amount> alt = readPrice(fiyatAlt);
+    const std::optional<Amount> ust = readPrice(fiyatUst);
     const QString onek = tablo.isEmpty() ? QString() : tablo + QLatin1Char('.');
     Statement st{satirlar, {}};
     if (!barkod.isEmpty()) {

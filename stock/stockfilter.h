@@ -5,6 +5,7 @@
 #include <QVariantMap>
 #include <optional>
 
+class Amount;
 class Dataset;
 
 // The stock search filter that the stock screens share: a barcode fragment against all five barcode
@@ -12,6 +13,10 @@ class Dataset;
 // Every value is bound (LIKE patterns too); an empty text adds nothing. Group and unit are optional
 // because each screen decides when its combo counts (the card adds them for any text but "SEÇİNİZ").
 struct StockFilter {
+    // A price bound as typed: nothing when empty; a text that is not a number raises std::invalid_argument
+    // naming the "Fiyat Aralığı" box.
+    static std::optional<Amount> readPrice(const QString& text);
+
     QString barkod;
     QString kod;
     QString ad;

@@ -1,4 +1,5 @@
 #include "stock/urunstokraporform.h"
+#include "stock/stockfilter.h"
 
 #include "app/anaekranform.h"
 #include "app/companystatements.h"
@@ -58,17 +59,6 @@ QString ortalama(const QString& tur)
                                                       toplam(tur, QStringLiteral("stokadet")));
 }
 
-std::optional<Amount> fiyat(const QLineEdit* kutu)
-{
-    const QString metin = kutu->text().trimmed();
-    if (metin.isEmpty())
-        return std::nullopt;
-    const auto a = Amount::tryParseTurkish(metin);
-    if (!a)
-        throw std::invalid_argument(
-            InputRefusal::amount(QStringLiteral("Fiyat Aralığı")).toStdString());
-    return a;
-}
 
 void ac(Dataset& q, const QStringList& satirlar, const QVariantMap& degerler)
 {
@@ -353,8 +343,8 @@ void Turunstokraporform::filtrele()
 void Turunstokraporform::kosullar(Query& s, bool tumBarkodlar) const
 {
     // Prices are read first, so a bad one refuses before any list changes.
-    const std::optional<Amount> alt = fiyat(fiyatAltEdit_);
-    const std::optional<Amount> ust = fiyat(fiyatUstEdit_);
+    const std::optional<Amount> alt = StockFilter::readPrice(fiyatAltEdit_->text());
+    const std::optional<Amount> ust = StockFilter::readPrice(fiyatUstEdit_->text());
     if (!barkodEdit_->text().isEmpty()) {
         s.satirlar << (tumBarkodlar ? QStringLiteral(" and  (s.BarkodNo like :barkod or  s.BarkodNo2 like :barkod or  s.BarkodNo3 like :barkod"
                                                      " or  s.BarkodNo4 like :barkod or  s.BarkodNo5 like :barkod)")
