@@ -87,10 +87,15 @@ bool isCode(const QString& stored, const QString& code)
     return a && b ? *a == *b : stored == code;
 }
 
+// Asked by every date cell, for its text and its alignment: matched once per format.
 bool isDateFormat(const QString& format)
 {
     static const QRegularExpression re(QStringLiteral("^(?=.*[dMyHhms])[dMyHhmsz .:/-]+$"));
-    return re.match(format).hasMatch();
+    thread_local QHash<QString, bool> matched;
+    auto it = matched.constFind(format);
+    if (it == matched.cend())
+        it = matched.insert(format, re.match(format).hasMatch());
+    return *it;
 }
 
 bool hasTime(const QString& format)
