@@ -3,6 +3,7 @@
 #include "postings/accountoperation.h"
 #include "postings/excelimport.h"
 #include "postings/quicksalepayment.h"
+#include "postings/saleconfirmation.h"
 #include "postings/session.h"
 #include "postings/statements.h"
 #include "tests/support/postingfixture.h"
@@ -44,6 +45,32 @@ class CustomerLocksTest : public QObject {
         p.cashBoxId = 1;
         p.shownLines = quickSaleLinesOf(Statements(s), draft);   // the till showed the draft as it stands
         postQuickSalePayment(s, p);
+    }
+
+    // A sales-screen draft of one line of 90, on account.
+    qint64 saleDraft()
+    {
+        db_->exec(QStringLiteral("insert into fatura (cari_id, fatura_turu, faturatarihi, sevktarihi, aciklama, parabirimi, tevkifat)"
+                                 " values (:c, 'Satış Faturası', '05.03.2024', '05.03.2024', '', 'TL', '0')"),
+                  {{"c", cari_}});
+        const qint64 f = db_->scalar(QStringLiteral("select max(id) from fatura")).toLongLong();
+        db_->exec(QStringLiteral("insert into faturadetay (fatura_id, stok_kodu, urun_adi, fiyat, miktar, birim, temelmiktar, sadet, kdv,"
+                                 " kdvtutari, aratoplam) values (:f, 'S1', 'Çay', 45, 2, 'Adet', 1, 2, '0', 0, 90)"),
+                  {{"f", f}});
+        return f;
+    }
+
+    void saleConfirmation(const Session& s, qint64 draft)
+    {
+        SaleConfirmation c;
+        c.documentId = draft;
+        c.customerId = cari_;
+        c.customerName = QStringLiteral("Ali Veli");
+        c.paymentKind = QStringLiteral("Açık Hesaptan");
+        c.date = QDate(2024, 3, 5);
+        c.dueDate = QDate(2024, 3, 5);
+        c.parabirimi = QStringLiteral("TL");
+        postSaleConfirmation(s, c);
     }
 
     void collection(const Session& s)
@@ -92,6 +119,7 @@ private slots:
         QTest::newRow("till sale and collection") << "till";
         QTest::newRow("two collections") << "collection";
         QTest::newRow("workbook of movements and collection") << "import";
+        QTest::newRow("sale confirmation and collection") << "sale";
     }
     void pairsWaitForEachOther()
     {
@@ -101,6 +129,9 @@ private slots:
         if (first == QLatin1String("till"))
             for (int r = 0; r < rounds; ++r)
                 drafts << draftOf90();
+        if (first == QLatin1String("sale"))
+            for (int r = 0; r < rounds; ++r)
+                drafts << saleDraft();
         const RaceOutcome race = raceOnTwoConnections(db_->rootLogin(), QStringLiteral("ws"), rounds,
                                                       [&](const QString& name, int n, int round) {
             const Session s = Session::at(name, n, Now);
@@ -108,6 +139,8 @@ private slots:
                 collection(s);
             else if (first == QLatin1String("till"))
                 tillSale(s, drafts[round]);
+            else if (first == QLatin1String("sale"))
+                saleConfirmation(s, drafts[round]);
             else
                 importedMovement(s);
             return RaceStep::Posted;
