@@ -1,5 +1,7 @@
 #include "app/readonlysql.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QSqlQuery>
 #include <QStringList>
 #include <algorithm>
@@ -7,6 +9,7 @@
 namespace {
 struct Statement {
     QStringList words;   // in lower case, "(" kept so that a parenthesised SELECT shows its first word
+    QStringList names;   // the words and quoted names as typed, for the server to fold
 };
 
 struct Split {
@@ -54,7 +57,9 @@ Split split(const QString& text)
             quoted(c);   // a text: nothing in it is a name
         } else if (c == QLatin1Char('"') || c == QLatin1Char('`')) {
             // A name, or a text that is a name under ANSI_QUOTES: taken as a name either way.
-            out.statements.last().words << quoted(c).toLower();
+            const QString name = quoted(c);
+            out.statements.last().words << name.toLower();
+            out.statements.last().names << name;
         } else if (c == QLatin1Char('#') || (c == QLatin1Char('-') && at(i + 1) == QLatin1Char('-') && (i + 2 >= n || at(i + 2).isSpace()))) {
             while (i < n && text[i] != QLatin1Char('\n'))
                 ++i;
@@ -73,7 +78,9 @@ Split split(const QString& text)
             const int start = i;
             while (i < n && isWordChar(text[i]))
                 ++i;
-            out.statements.last().words << text.mid(start, i - start).toLower();
+            const QString word = text.mid(start, i - start);
+            out.statements.last().words << word.toLower();
+            out.statements.last().names << word;
         } else {
             ++i;
         }
@@ -95,8 +102,6 @@ bool reads(const Statement& s)
         return false;
     return std::none_of(s.words.begin(), s.words.end(), [](const QString& w) { return writingWords.contains(w); });
 }
-
-const QString SystemSchemas = QStringLiteral("('sys', 'mysql', 'information_schema', 'performance_schema')");
 }
 
 ReadOnlySql::Shape ReadOnlySql::shape(const QString& text)
@@ -105,42 +110,52 @@ ReadOnlySql::Shape ReadOnlySql::shape(const QString& text)
     Shape out;
     out.readingKinds = !parts.unsure && std::all_of(parts.statements.begin(), parts.statements.end(), reads);
     for (const Statement& s : parts.statements)
-        for (const QString& w : s.words)
-            if (w != QLatin1String("("))
-                out.names.insert(w);
+        for (const QString& name : s.names)
+            out.names.insert(name);
     return out;
 }
 
-std::optional<QSet<QString>> ReadOnlySql::writingNames(const QSqlDatabase& db)
+
+std::optional<bool> ReadOnlySql::reachesStoredFunction(const QSqlDatabase& db, const QSet<QString>& names)
 {
-    QSet<QString> names;
+    QJsonArray candidates;
+    for (const QString& name : names)
+        if (name.size() <= 64)   // longer is no name of a routine or view
+            candidates.append(name);
+    if (candidates.isEmpty())
+        return false;
+    // The server matches here as it resolves: routine and view names compare under the catalogue's own
+    // collation (utf8mb3_general_ci, where "İDEGİS" and "IDEGIS" are "idegis"), in every schema the login
+    // sees, qualifier or not. The server's own routines in sys and mysql read only; anything made there
+    // by a login counts. A view reaches a function when its text (stored with every name quoted) names
+    // one or a view that does; one whose text cannot be read counts as reaching. The views are read only
+    // when there is something to reach, or when the login cannot see every routine (then a view calling
+    // any stored function counts): the usual case costs one look at the routines.
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    // Functions, and packages, whose functions are called by the package's name.
-    if (!q.exec(QStringLiteral("select lower(routine_name) from information_schema.routines where routine_type<>'PROCEDURE' "
-                               "and routine_schema not in ")
-                + SystemSchemas))
+    if (!q.prepare(QStringLiteral(
+            "with recursive\n"
+            " own as (select routine_name as name from information_schema.routines\n"
+            "          where routine_type<>'PROCEDURE'\n"
+            "            and not (routine_schema in ('sys', 'mysql') and definer='mariadb.sys@localhost')),\n"
+            " reaching (name) as (\n"
+            "  select name from own\n"
+            "  union\n"
+            "  select v.table_name from information_schema.views v\n"
+            "   where not exists (select 1 from information_schema.user_privileges where privilege_type='SELECT')\n"
+            "     and (coalesce(v.view_definition, '')='' or v.view_definition like '%`(%')\n"
+            "  union\n"
+            "  select v.table_name from reaching r join information_schema.views v\n"
+            "    on coalesce(v.view_definition, '')='' or locate(concat('`', replace(r.name, '`', '``'), '`'), v.view_definition)>0\n"
+            "   where (select count(*) from own)>0)\n"
+            "select count(*) from reaching r\n"
+            " join json_table(:names, '$[*]' columns (name varchar(64) path '$')) t\n"
+            "   on r.name=convert(t.name using utf8mb3) collate utf8mb3_general_ci")))
         return std::nullopt;
-    while (q.next())
-        names.insert(q.value(0).toString());
-    if (names.isEmpty())
-        return names;
-    if (!q.exec(QStringLiteral("select lower(table_name), view_definition from information_schema.views where table_schema not in ")
-                + SystemSchemas))
+    q.bindValue(QStringLiteral(":names"), QString::fromUtf8(QJsonDocument(candidates).toJson(QJsonDocument::Compact)));
+    if (!q.exec() || !q.next())
         return std::nullopt;
-    QList<std::pair<QString, QSet<QString>>> views;
-    while (q.next())
-        views.append({q.value(0).toString(), shape(q.value(1).toString()).names});
-    // A view reaches a function through its own calls or through a view it reads.
-    for (bool grew = true; grew;) {
-        grew = false;
-        for (const auto& [view, uses] : views)
-            if (!names.contains(view) && (uses.isEmpty() || uses.intersects(names))) {
-                names.insert(view);
-                grew = true;
-            }
-    }
-    return names;
+    return q.value(0).toLongLong() > 0;
 }
 
 bool ReadOnlySql::onlyReads(const QSqlDatabase& db, const QString& text)
@@ -148,8 +163,6 @@ bool ReadOnlySql::onlyReads(const QSqlDatabase& db, const QString& text)
     const Shape s = shape(text);
     if (!s.readingKinds)
         return false;
-    if (s.names.isEmpty())
-        return true;
-    const std::optional<QSet<QString>> writing = writingNames(db);
-    return writing && !s.names.intersects(*writing);
+    const std::optional<bool> reaches = reachesStoredFunction(db, s.names);
+    return reaches && !*reaches;
 }

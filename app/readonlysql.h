@@ -15,16 +15,16 @@ namespace ReadOnlySql {
 // What the text alone tells.
 struct Shape {
     bool readingKinds = false;   // every statement (none in an empty text) of a reading kind
-    QSet<QString> names;         // the words and quoted names of the statements, in lower case
+    QSet<QString> names;         // the words and quoted names of the statements, as typed
 };
 Shape shape(const QString& text);
 
-// The stored functions a statement of this connection can call, and the views that reach one, in
-// lower case; empty when the server holds no stored function outside its own schemas (the usual case,
-// one look at the catalogue). A view whose definition cannot be read counts as reaching one. Nothing
-// when the catalogue cannot be read.
-std::optional<QSet<QString>> writingNames(const QSqlDatabase& db);
+// Whether one of the names may be a stored function or a view that reaches one, directly or through
+// other views, in any schema the login sees, matched as the server resolves names (so a name in
+// Turkish capitals still finds its function). The server's own routines in sys and mysql read only.
+// Nothing when the catalogue cannot be read.
+std::optional<bool> reachesStoredFunction(const QSqlDatabase& db, const QSet<QString>& names);
 
-// The text reads only: its shape says so and it names nothing of `writingNames`.
+// The text reads only: its shape says so and none of its names reaches a stored function.
 bool onlyReads(const QSqlDatabase& db, const QString& text);
 }

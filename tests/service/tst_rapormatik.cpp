@@ -289,6 +289,34 @@ private slots:
         QTest::newRow("a view calling the function") << QStringList{function, QStringLiteral("create view v_sifir as select f_sifirla() x"),
                                                                     QStringLiteral("create view v_ust as select * from v_sifir")}
                                                      << "select * from v_ust" << true;
+        // The same through the system schemas, which a login may write into, and a name in Turkish
+        // capitals, which the server folds to the function's name. {db} is the company's database, {n}
+        // this run's own suffix, since the system schemas are shared by the whole server.
+        const auto writing = [](const QString& schema) {
+            return QStringLiteral("create function %1.yaz_{n}() returns int modifies sql data begin "
+                                  "update {db}.carihareketler set bakiye=0, ba='Sıfır' where cari=1; return 1; end").arg(schema);
+        };
+        const auto viewOver = [](const QString& schema) {
+            return QStringLiteral("create view %1.v_yaz_{n} as select %1.yaz_{n}() x").arg(schema);
+        };
+        const QString turkishNamed = QStringLiteral(
+            "create function idegis() returns int modifies sql data begin "
+            "update carihareketler set bakiye=0, ba='Sıfır' where cari=1; return 1; end");
+        QTest::newRow("a function in sys") << QStringList{writing("sys")} << "select sys.yaz_{n}()" << true;
+        QTest::newRow("a function in mysql") << QStringList{writing("mysql")} << "select `mysql`.`YAZ_{n}`()" << true;
+        QTest::newRow("a view in sys over one") << QStringList{writing("sys"), viewOver("sys")} << "select * from sys.v_yaz_{n}" << true;
+        QTest::newRow("a view in mysql over one") << QStringList{writing("mysql"), viewOver("mysql")} << "select * from mysql.v_yaz_{n}"
+                                                  << true;
+        QTest::newRow("a view chain through them")
+            << QStringList{writing("mysql"), viewOver("mysql"), QStringLiteral("create view sys.v_ara_{n} as select * from mysql.v_yaz_{n}"),
+                           QStringLiteral("create view v_zincir as select * from sys.v_ara_{n}")}
+            << "select * from v_zincir" << true;
+        QTest::newRow("a function in Turkish capitals") << QStringList{turkishNamed} << "select İDEGİS()" << true;
+        QTest::newRow("a function in plain capitals") << QStringList{turkishNamed} << "select IDEGIS()" << true;
+        // The server's own functions and views there only read, beside a writing one of a login's
+        QTest::newRow("the server's own function in sys") << QStringList{writing("sys")} << "select sys.format_bytes(1024)" << false;
+        QTest::newRow("the server's own view over its functions") << QStringList{writing("sys")}
+                                                                  << "select * from sys.memory_global_total" << false;
         // Writes that touch the balances
         QTest::newRow("an update through a view") << QStringList{view} << "update v_hareket set bakiye=0, ba='Sıfır' where cari=1" << true;
         QTest::newRow("a write firing the user's trigger") << trigger << "insert into kendi_notlar values (1)" << true;
@@ -306,15 +334,22 @@ private slots:
             QSqlQuery q(dm->connection());
             QVERIFY2(q.exec(statement), qPrintable(q.lastError().text() + " in " + statement));
         };
+        const QString suffix = QString::number(QCoreApplication::applicationPid());
+        const auto filled = [&](QString text) {
+            return text.replace(QStringLiteral("{db}"), c().db().name()).replace(QStringLiteral("{n}"), suffix);
+        };
         const auto dropAll = [&] {
             for (const char* s : {"drop view if exists v_ust", "drop view if exists v_sifir", "drop view if exists v_hareket",
-                                  "drop function if exists f_sifirla", "drop table if exists kendi_notlar"})
-                direct(QString::fromLatin1(s));
+                                  "drop view if exists v_zincir", "drop view if exists sys.v_ara_{n}", "drop view if exists sys.v_yaz_{n}",
+                                  "drop view if exists mysql.v_yaz_{n}", "drop function if exists f_sifirla",
+                                  "drop function if exists idegis", "drop function if exists sys.yaz_{n}",
+                                  "drop function if exists mysql.yaz_{n}", "drop table if exists kendi_notlar"})
+                direct(filled(QString::fromLatin1(s)));
         };
         dropAll();
         const auto dropped = qScopeGuard(dropAll);
         for (const QString& statement : setup)
-            direct(statement);
+            direct(filled(statement));
         c().exec(QStringLiteral("insert into cari (id, cari_kodu, silindi) values (1, 'C1', 0)"));
         c().exec(QStringLiteral("insert into carihareketler (cari, borc) values (1, 10), (1, 5)"));
         const Statements st(dm->connection());
@@ -324,7 +359,7 @@ private slots:
         QVERIFY(before > 0);
 
         auto form = open();
-        run(*form, sql);
+        run(*form, filled(sql));
         QCOMPARE(mark() == 0, checked);
         QCOMPARE(mark() == before, !checked);
         c().exec(QStringLiteral("insert into carihareketler (cari, alacak) values (1, 3)"));
