@@ -7,6 +7,7 @@
 #include "postings/statements.h"
 #include "service/rapormatikform.h"
 #include "tests/support/companyfixture.h"
+#include "tests/support/testdb.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -366,6 +367,52 @@ private slots:
         RecordRoutines::yuruyenbakiye(st, 1);
         QCOMPARE(c().scalar(QStringLiteral("select group_concat(concat(bakiye, ' ', ba) order by id) from carihareketler")).toString(),
                  QStringLiteral("10.0000 Borçlu,15.0000 Borçlu,12.0000 Borçlu"));
+    }
+
+    // A login allowed on the company's database alone sees no function elsewhere, yet a view made there
+    // by another account runs one with its maker's rights: a view calling any stored function counts.
+    void aLoginOfOneDatabaseFollowsAViewOverAFunctionItCannotSee_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("reads");
+        QTest::newRow("the view") << "select * from v_gizli" << false;
+        QTest::newRow("a view of plain reads") << "select * from v_duz" << true;
+        QTest::newRow("a table") << "select count(*) from carihareketler" << true;
+    }
+    void aLoginOfOneDatabaseFollowsAViewOverAFunctionItCannotSee()
+    {
+        QFETCH(QString, sql);
+        QFETCH(bool, reads);
+        const QString suffix = QString::number(QCoreApplication::applicationPid());
+        const QString user = QStringLiteral("u%1_rapormatik").arg(suffix);
+        const QString function = QStringLiteral("sys.gizli_") + suffix;
+        const auto asRoot = [&](const QString& script) {
+            QString error;
+            QVERIFY2(TestServer::runClient(c().db().name(), script.toUtf8(), &error), qPrintable(error));
+        };
+        const QString dropAll = QStringLiteral("drop view if exists v_gizli; drop view if exists v_duz; drop function if exists %1; "
+                                               "drop user if exists '%2'@'%';").arg(function, user);
+        asRoot(dropAll);
+        const auto dropped = qScopeGuard([&] {
+            QSqlDatabase::removeDatabase(QStringLiteral("sinirli"));
+            asRoot(dropAll);
+        });
+        asRoot(QStringLiteral("create user '%1'@'%' identified by 'Gizli.1'; grant all on `%2`.* to '%1'@'%';\n"
+                              "delimiter //\n"
+                              "create function %3() returns int modifies sql data begin "
+                              "update %2.carihareketler set bakiye=0 where cari=1; return 1; end//\n"
+                              "delimiter ;\n"
+                              "create view v_gizli as select %3() x; create view v_duz as select id from cari;")
+                   .arg(user, c().db().name(), function));
+        QString error;
+        QVERIFY2(MysqlConnection::open(QStringLiteral("sinirli"),
+                                       {TestServer::serverText(), c().db().name(), user, QStringLiteral("Gizli.1")}, &error),
+                 qPrintable(error));
+        const QSqlDatabase db = QSqlDatabase::database(QStringLiteral("sinirli"), false);
+        QSqlQuery seen(db);
+        QVERIFY(seen.exec(QStringLiteral("select count(*) from information_schema.routines")) && seen.next());
+        QCOMPARE(seen.value(0).toInt(), 0);
+        QCOMPARE(ReadOnlySql::onlyReads(db, sql), reads);
     }
 
     // A title loads the first statement saved under it; an entry of no statement leaves the editor be.
