@@ -1,0 +1,89 @@
+// The SQL editor's check whether a text only reads, as it runs after every statement: the usual server,
+// whose only stored functions are its own in sys, and one where a login made a writing function and a
+// view over it in sys, so the views are read too. Each beside one round trip of the same connection.
+#include "app/readonlysql.h"
+#include "bench/harness.h"
+#include "bench/shop.h"
+#include "platform/dberror.h"
+
+#include <QCoreApplication>
+#include <QScopeGuard>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTextStream>
+#include <benchmark/benchmark.h>
+
+namespace {
+const QString Connection = QStringLiteral("bench");
+const QString Read = QStringLiteral("select c.cari_kodu, sum(h.borc) from cari c inner join carihareketler h on h.cari=c.id\n"
+                                    "where c.silindi=0 group by c.id");
+
+void exec(const QString& sql)
+{
+    QSqlQuery q(QSqlDatabase::database(Connection, false));
+    if (!q.exec(sql))
+        throw DbError(q.lastError().text());
+}
+
+// The login's function and view in sys are made or dropped untimed before a call that needs them so,
+// since the figures run interleaved.
+struct SysObjects {
+    QString database;
+    bool present = false;
+    void set(bool wanted)
+    {
+        if (wanted == present)
+            return;
+        if (wanted) {
+            exec(QStringLiteral("create function sys.f_bench_sqlcheck() returns int modifies sql data begin "
+                                "update %2.carihareketler set bakiye=bakiye where id=0; return 1; end").arg(database));
+            exec(QStringLiteral("create view sys.v_bench_sqlcheck as select sys.f_bench_sqlcheck() x"));
+        } else {
+            exec(QStringLiteral("drop view if exists sys.v_bench_sqlcheck"));
+            exec(QStringLiteral("drop function if exists sys.f_bench_sqlcheck"));
+        }
+        present = wanted;
+    }
+};
+
+std::vector<Bench::Figure> figures(const char* name, SysObjects* sys, bool present)
+{
+    const auto prepare = [sys, present] { sys->set(present); };
+    return {{std::string("sqlcheck/") + name, Bench::timed(prepare, [] {
+                 if (!ReadOnlySql::onlyReads(QSqlDatabase::database(Connection, false), Read))
+                     throw DbError(QStringLiteral("the read was taken for a write"));
+             })},
+            {std::string("one_round_trip/") + name, Bench::timed(prepare, [] { exec(QStringLiteral("select 1")); }), true},
+            // What the check cost before it looked into the system schemas: one look at the other schemas' routines.
+            {std::string("routines_outside_system_schemas/") + name, Bench::timed(prepare, [] {
+                 exec(QStringLiteral("select lower(routine_name) from information_schema.routines where routine_type<>'PROCEDURE' "
+                                     "and routine_schema not in ('sys', 'mysql', 'information_schema', 'performance_schema')"));
+             }), true}};
+}
+}
+
+int main(int argc, char** argv)
+{
+    Bench::CommandLine line(argc, argv, "bench_sqlcheck");
+    QCoreApplication app(line.argc(), line.argv());
+    const auto settings = Bench::settings(app.arguments().mid(1), "bench_sqlcheck", 15, true);
+    if (!settings)
+        return 2;
+    try {
+        BenchShop::open(Connection, settings->shop, Bench::out);
+        SysObjects sys{QSqlDatabase::database(Connection, false).databaseName()};
+        sys.present = true;
+        sys.set(false);   // also what an interrupted run left
+        const auto dropped = qScopeGuard([&] { sys.set(false); });
+        Bench::run({{QStringLiteral("The SQL editor's check after a read, no stored function but the server's own"), QStringLiteral("~2 ms"), 2,
+                     figures("usual", &sys, false)},
+                    {QStringLiteral("The same with a writing function and a view over it in sys (the views are read)"), QStringLiteral("~2 ms"),
+                     2, figures("with_views", &sys, true)}},
+                   settings->runs, QStringLiteral("Medians of %1 calls:").arg(settings->runs));
+    } catch (const DbError& e) {
+        QTextStream(stderr) << e.text() << Qt::endl;
+        return 1;
+    }
+    return 0;
+}
