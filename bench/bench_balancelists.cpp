@@ -2,8 +2,9 @@
 // window's "SORGULA (F2)" by balance state, name, code, group, root and a one-month due-date range. Each
 // figure is printed beside the documented statement (every movement summed per customer on each press)
 // sent through the raw driver in the same run, and the rows each form listed are compared with that
-// statement's: id, alacak, borc and toplam of every row, in any order. The card list's own statement
-// through the raw driver is printed too, for what the dataset and the grid add.
+// statement's: id, alacak, borc and toplam of every row, in any order; every timed call is checked to
+// have listed as many rows. The card list's own statement through the raw driver is printed too, for
+// what the dataset and the grid add.
 #include "app/anaekranform.h"
 #include "app/ownschema.h"
 #include "app/tdm.h"
@@ -198,12 +199,22 @@ int main(int argc, char** argv)
                 p->AdvGlassButton1Click();
                 note += QStringLiteral("; panel: ") + check("panel", dm->anacariquery).section(QStringLiteral(": "), 1);
             }
-            std::vector<Bench::Figure> figures{
-                {std::string("card_list/") + name, Bench::timed([=] { cardSet(f); }, [k] { k->XiButton1Click(); })}};
+            Bench::expect(title + QStringLiteral(": the documented statement lists any rows"), documentedRows > 0, true);
+            const auto lists = [=](const char* list, const Dataset* d) {
+                return [=] { Bench::expect(title + QLatin1String(": rows in the ") + QLatin1String(list), d->recordCount(), documentedRows); };
+            };
+            const auto reads = [=](const std::shared_ptr<Documented>& statement, const char* which) {
+                auto rows = std::make_shared<int>(0);
+                return Bench::timed([] {}, [=] { *rows = statement->run(); },
+                                    [=] { Bench::expect(title + QLatin1String(": rows read by ") + QLatin1String(which), *rows, documentedRows); });
+            };
+            std::vector<Bench::Figure> figures{{std::string("card_list/") + name,
+                                                Bench::timed([=] { cardSet(f); }, [k] { k->XiButton1Click(); }, lists("card list", &dm->cariquery))}};
             if (onPanel)
-                figures.push_back({std::string("balance_panel/") + name, Bench::timed([=] { panelSet(f); }, [p] { p->AdvGlassButton1Click(); })});
-            figures.push_back({std::string("card_list_statement_alone/") + name, Bench::timed([] {}, [own] { own->run(); }), true});
-            figures.push_back({std::string("documented_statement/") + name, Bench::timed([] {}, [reference] { reference->run(); }), true});
+                figures.push_back({std::string("balance_panel/") + name,
+                                   Bench::timed([=] { panelSet(f); }, [p] { p->AdvGlassButton1Click(); }, lists("panel", &dm->anacariquery))});
+            figures.push_back({std::string("card_list_statement_alone/") + name, reads(own, "the card list's statement"), true});
+            figures.push_back({std::string("documented_statement/") + name, reads(reference, "the documented statement"), true});
             all.push_back({QStringLiteral("%1 (%L2 rows by the documented statement; %3)").arg(title).arg(documentedRows).arg(note),
                            target, targetMs, figures});
         };
@@ -230,16 +241,33 @@ int main(int argc, char** argv)
         filter("due_month", QStringLiteral("\"BORÇLULAR\" due 01.03.2021 - 31.03.2021"), f, true);
 
         // What every start now does whatever the workstation's version: one look at the catalogue.
+        // Its check: it found everything there, so it made and rebuilt nothing.
+        auto outcome = std::make_shared<OwnSchema::Outcome>();
+        auto answer = std::make_shared<QVariant>();
         all.push_back({QStringLiteral("The start's check of what the program needs of the schema (all there)"), QStringLiteral("< 10 ms"), 10,
-                       {{"start_check/own_schema", Bench::timed([] {}, [] { OwnSchema::ensure(dm->connection()); })},
-                        {"start_check/one_round_trip", Bench::timed([] {}, [] { QSqlQuery(dm->connection()).exec(QStringLiteral("select 1")); }),
+                       {{"start_check/own_schema", Bench::timed([] {}, [outcome] { *outcome = OwnSchema::ensure(dm->connection()); },
+                                                                [outcome] {
+                                                                    const QStringList changed = outcome->made + outcome->removedTriggers
+                                                                        + (outcome->totalsRebuilt ? QStringList{QStringLiteral("the totals")}
+                                                                                                  : QStringList{});
+                                                                    Bench::expect(QStringLiteral("made again by the start's check: ")
+                                                                                      + changed.join(QStringLiteral(", ")),
+                                                                                  changed.size(), 0);
+                                                                })},
+                        {"start_check/one_round_trip",
+                         Bench::timed([] {}, [answer] {
+                             QSqlQuery q(dm->connection());
+                             *answer = q.exec(QStringLiteral("select 1")) && q.next() ? q.value(0) : QVariant();
+                         }, [answer] { Bench::expect(QStringLiteral("the answer to select 1"), *answer, 1); }),
                          true}}});
 
-        Bench::run(all, runs,
-                   QStringLiteral("Medians of %1 calls on the shop of scale %2 (%L3 customers, %L4 movements):")
-                       .arg(runs).arg(options->scale).arg(facts.customers).arg(facts.movements));
+        const bool measured = Bench::run(all, runs,
+                                         QStringLiteral("Medians of %1 calls on the shop of scale %2 (%L3 customers, %L4 movements):")
+                                             .arg(runs).arg(options->scale).arg(facts.customers).arg(facts.movements));
         panel.reset();
         card.reset();
+        if (!measured)
+            return 4;
     } catch (const std::exception& e) {
         QTextStream(stderr) << e.what() << Qt::endl;
         return 1;

@@ -1,7 +1,8 @@
 // The workbook import on the synthetic shop: 10,000 new customers and 100,000 stock movements (over the
 // shop's stock cards), each read from one .xlsx and posted in one transaction, printed beside its floor:
 // the same workbook read by the same reader and the same rows written by plain multi-row INSERTs, with
-// nothing looked up or checked. Every run is rolled back untimed, so the shop stays as generated.
+// nothing looked up or checked. Every run is checked untimed to have written every row, then rolled back
+// untimed, so the shop stays as generated.
 #include "bench/harness.h"
 #include "bench/shop.h"
 #include "platform/amount.h"
@@ -166,15 +167,26 @@ void movementFloor(const QString& path, const QHash<QString, qint64>& stockIds)
                rows);
 }
 
-// Each run in a transaction rolled back afterwards, untimed; two untimed runs first.
-double medianMs(const std::function<void()>& work, int runs)
+qint64 rowsOf(const char* table)
+{
+    QSqlQuery q(QSqlDatabase::database(Connection));
+    if (!q.exec(QStringLiteral("select count(*) from ") + QLatin1String(table)) || !q.next())
+        throw DbError(q.lastError().text());
+    return q.value(0).toLongLong();
+}
+
+// Each run in a transaction rolled back afterwards, untimed; two untimed runs first. Every run must have
+// added `rows` rows to `table`, or it raises Bench::NotDone.
+double medianMs(const std::function<void()>& work, const char* table, qint64 rows, int runs)
 {
     std::vector<double> ms;
     for (int i = -2; i < runs; ++i) {
         Transaction t(Connection);
+        const qint64 before = rowsOf(table);
         const auto start = std::chrono::steady_clock::now();
         work();
         const double took = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        Bench::expect(QStringLiteral("rows added to ") + QLatin1String(table), rowsOf(table) - before, rows);
         if (i >= 0)
             ms.push_back(took);
     }
@@ -218,15 +230,20 @@ int main(int argc, char** argv)
         const QString movements = makeWorkbook(dir.filePath(QStringLiteral("hareketler.xlsx")), MovementTitles, Movements,
                                                [&](int r) { return movementRow(r, codes); });
 
-        const double customerImport = medianMs([&] { importFile(customers, CustomerTitles, ExcelImport::Kind::Customers); }, runs);
-        const double customerFloorMs = medianMs([&] { customerFloor(customers); }, runs);
-        const double movementImport = medianMs([&] { importFile(movements, MovementTitles, ExcelImport::Kind::StockMovements); }, runs);
-        const double movementFloorMs = medianMs([&] { movementFloor(movements, stockIds); }, runs);
+        const double customerImport =
+            medianMs([&] { importFile(customers, CustomerTitles, ExcelImport::Kind::Customers); }, "cari", Customers, runs);
+        const double customerFloorMs = medianMs([&] { customerFloor(customers); }, "cari", Customers, runs);
+        const double movementImport =
+            medianMs([&] { importFile(movements, MovementTitles, ExcelImport::Kind::StockMovements); }, "stokhareketleri", Movements, runs);
+        const double movementFloorMs = medianMs([&] { movementFloor(movements, stockIds); }, "stokhareketleri", Movements, runs);
 
         Bench::out(QStringLiteral("Workbook import, median of %1 runs, shop scale %2:").arg(runs).arg(options->scale));
         report(QStringLiteral("import/customers_xlsx: %L1 new customers").arg(Customers), customerImport, customerFloorMs);
         report(QStringLiteral("import/stock_movements_xlsx: %L1 movements of %L2 stock cards").arg(Movements).arg(codes.size()), movementImport,
                movementFloorMs);
+    } catch (const Bench::NotDone& e) {
+        QTextStream(stderr) << "not measured, as a run did not do its work: " << e.what() << "\n";
+        return 4;
     } catch (const std::exception& e) {
         QTextStream(stderr) << e.what() << "\n";
         return 1;

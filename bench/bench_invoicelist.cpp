@@ -1,7 +1,8 @@
 // The invoice list on the synthetic shop: opening it and its filters by customer, kind and date range,
 // each figure printed beside its reference measured in the same run: the same statement sent through
 // the raw driver with every value read, without the data module, the grid or the totals (and, for the
-// opening, the list's dataset opened alone, without the form).
+// opening, the list's dataset opened alone, without the form). Every call is checked to have listed the
+// rows the list's statement gives, so a list left empty or stale is never timed as a listing.
 #include "app/tdm.h"
 #include "bench/harness.h"
 #include "bench/shop.h"
@@ -116,16 +117,28 @@ int main(int argc, char** argv)
         nameQuery.next();
         const QString customerName = nameQuery.value(0).toString().trimmed();
 
+        // What every call of a figure must list: the rows of the list's statement, which must list some.
+        const auto listedRows = [](const QString& what, int rows) {
+            Bench::expect(what + QStringLiteral(" lists any rows"), rows > 0, true);
+            return [what, rows] { Bench::expect(what + QStringLiteral(": documents in the list"), dm->faturaquery.recordCount(), rows); };
+        };
+        const auto rawRows = [](const QString& what, int rows, std::shared_ptr<RawStatement> statement) {
+            auto got = std::make_shared<int>(0);
+            return std::pair{std::function<void()>([statement, got] { *got = statement->run(); }),
+                             std::function<void()>([what, rows, got] { Bench::expect(what + QStringLiteral(": rows read"), *got, rows); })};
+        };
+
         const auto filter = [&](const char* name, const QString& title, std::function<void()> set) {
             auto reference = std::make_shared<RawStatement>();
             set();
             form->listeleButtonClick();
             *reference = RawStatement::lastOfTheList();
             const int listed = dm->faturaquery.recordCount();
+            const auto [rawRun, rawCheck] = rawRows(title, listed, reference);
             return Bench::Group{QStringLiteral("%1 (%L2 documents listed)").arg(title).arg(listed), QStringLiteral("< 300 ms"), 300,
-                                {{std::string("invoice_list/filter/") + name, Bench::timed(set, [form] { form->listeleButtonClick(); })},
-                                 {std::string("invoice_list/filter/") + name + "/raw_statement",
-                                  Bench::timed([] {}, [reference] { reference->run(); }), true}}};
+                                {{std::string("invoice_list/filter/") + name,
+                                  Bench::timed(set, [form] { form->listeleButtonClick(); }, listedRows(title, listed))},
+                                 {std::string("invoice_list/filter/") + name + "/raw_statement", Bench::timed([] {}, rawRun, rawCheck), true}}};
         };
 
         auto opened = std::make_shared<std::unique_ptr<Tfaturaform>>();
@@ -136,15 +149,20 @@ int main(int argc, char** argv)
             *openReference = RawStatement::lastOfTheList();
             warm.close();
         }
+        const QString opening = QStringLiteral("The opened list");
+        const int openRows = openReference->run();
+        const auto openedListed = listedRows(opening, openRows);
+        const auto [openRaw, openRawCheck] = rawRows(opening, openRows, openReference);
         std::vector<Bench::Group> all;
-        all.push_back({QStringLiteral("Opening the invoice list on %L1 documents with %L2 lines").arg(documents).arg(lines),
+        all.push_back({QStringLiteral("Opening the invoice list on %L1 documents with %L2 lines (%L3 listed)").arg(documents).arg(lines).arg(openRows),
                        QStringLiteral("< 1 s"), 1000,
                        {{"invoice_list/open", Bench::timed([opened] { opened->reset(); },
                                                            [opened] {
                                                                *opened = std::make_unique<Tfaturaform>();
                                                                (*opened)->show();
-                                                           })},
-                        {"invoice_list/open/raw_statement", Bench::timed([] {}, [openReference] { openReference->run(); }), true},
+                                                           },
+                                                           openedListed)},
+                        {"invoice_list/open/raw_statement", Bench::timed([] {}, openRaw, openRawCheck), true},
                         {"invoice_list/open/dataset_alone", Bench::timed([opened] { opened->reset(); },
                                                                          [openReference] {
                                                                              Dataset& q = dm->faturaquery;
@@ -152,7 +170,8 @@ int main(int argc, char** argv)
                                                                              q.clearParams();
                                                                              q.setSql(openReference->sql);
                                                                              q.open();
-                                                                         }),
+                                                                         },
+                                                                         openedListed),
                          true}}});
         all.push_back(filter("customer_id", QStringLiteral("Filter by customer %1, as the customer's openers list").arg(facts.largeCustomer),
                              [=] { sideBar(facts.largeCustomer, QString(), 0, false); }));
@@ -162,9 +181,11 @@ int main(int argc, char** argv)
         all.push_back(filter("date_range", QStringLiteral("Filter by date range 01.03.2021 - 31.03.2021"),
                              [=] { sideBar(0, QString(), 0, true); }));
 
-        Bench::run(all, runs, QStringLiteral("Medians of %1 calls on the shop of scale %2:").arg(runs).arg(options->scale));
+        const bool measured = Bench::run(all, runs, QStringLiteral("Medians of %1 calls on the shop of scale %2:").arg(runs).arg(options->scale));
         opened->reset();
         list.reset();
+        if (!measured)
+            return 4;
     } catch (const std::exception& e) {
         QTextStream(stderr) << e.what() << Qt::endl;
         return 1;

@@ -1,7 +1,9 @@
 // The running balance, the account-operation posting and the sale confirmation on the synthetic shop,
 // each figure printed beside its reference measured in the same run. Every measured call runs in a
 // transaction that is rolled back untimed, or, where the commit is part of the figure, is undone
-// untimed afterwards, so the shop stays as generated and runs repeat.
+// untimed afterwards, so the shop stays as generated and runs repeat. Before either, every call's
+// result is checked untimed (the balances right, the rows written, the stock moved), so a call that was
+// refused or wrote nothing fails the program instead of giving a figure.
 #include "bench/harness.h"
 #include "bench/shop.h"
 #include "platform/dberror.h"
@@ -68,11 +70,43 @@ void fullRewrite(const Statements& st, int customer)
              {QStringLiteral("borclu"), QStringLiteral("Borçlu")}});
 }
 
-// The least an update of the same rows costs: every one written, nothing computed.
-void plainUpdate(const Statements& st, int customer)
+// The least an update of the same rows costs: every one written, nothing computed. The rows it changed.
+int plainUpdate(const Statements& st, int customer)
 {
-    st.exec({QStringLiteral("update carihareketler set bakiye=coalesce(bakiye,0)+1 where cari=:cid")},
-            {{QStringLiteral("cid"), customer}});
+    return st.exec({QStringLiteral("update carihareketler set bakiye=coalesce(bakiye,0)+1 where cari=:cid")},
+                   {{QStringLiteral("cid"), customer}});
+}
+
+qint64 count(const Statements& st, const QString& sql, const QVariantMap& values = {})
+{
+    return st.scalar({sql}, values).toLongLong();
+}
+
+// What the plain update must have done: every movement of the customer written.
+void expectEveryMovementWritten(const Statements& st, int customer, int written)
+{
+    Bench::expect(QStringLiteral("movements of customer %1 updated").arg(customer), written,
+                  count(st, QStringLiteral("select count(*) from carihareketler where cari=:c"), {{QStringLiteral("c"), customer}}));
+}
+
+// What a running balance must leave, however it gets there: the customer's last movement carries the sum
+// of all its movements. The shop's movements are dated in id order and the benchmark's own are dated
+// after them, so the last by id is the last in any order the balance may run in.
+void expectBalanceRight(const Statements& st, int customer)
+{
+    const auto row = st.first({QStringLiteral("select (select bakiye from carihareketler where cari=:c order by id desc limit 1) as son,"),
+                               QStringLiteral(" sum(coalesce(borc,0) - coalesce(alacak,0)) as toplam from carihareketler where cari=:c2")},
+                              {{QStringLiteral("c"), customer}, {QStringLiteral("c2"), customer}});
+    Bench::expect(QStringLiteral("customer %1's last balance").arg(customer),
+                  row->isNull(QStringLiteral("son")) ? QVariant() : QVariant(row->amount(QStringLiteral("son")).toSql()),
+                  row->amount(QStringLiteral("toplam")).toSql());
+}
+
+// The customer's last balance put wrong untimed, so a balance written over every row shows that it wrote.
+void spoilLastBalance(const Statements& st, int customer)
+{
+    st.exec({QStringLiteral("update carihareketler set bakiye=coalesce(bakiye,0)+1 where id=(select max(id) from carihareketler where cari=:c)")},
+            {{QStringLiteral("c"), customer}});
 }
 
 // The same update with the table's triggers set aside for the timed part: what the rows alone cost.
@@ -91,8 +125,9 @@ double plainUpdateWithoutTriggers(int customer)
     try {
         Transaction t(Connection);
         const auto start = std::chrono::steady_clock::now();
-        plainUpdate(statements(), customer);
+        const int written = plainUpdate(statements(), customer);
         seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        expectEveryMovementWritten(statements(), customer, written);
     } catch (...) {
         for (const CustomerTotals::Trigger& t : CustomerTotals::triggers())
             direct(t.statement);
@@ -105,8 +140,9 @@ double plainUpdateWithoutTriggers(int customer)
 
 // The documented running balance: the customer's movements with the balance of a user variable, then
 // for each of them its own update of the movement and of the customer's last date, each set on the
-// dataset and run, that is prepared and executed, as the program ran it.
-void rowLoop(int customer)
+// dataset and run, that is prepared and executed, as the program ran it. The movements it wrote. (Its
+// balances are not the sums: a Null debit or credit makes the variable Null, and every balance after it 0.)
+int rowLoop(int customer)
 {
     QSqlDatabase db = QSqlDatabase::database(Connection, false);
     QSqlQuery reset(db);
@@ -116,6 +152,7 @@ void rowLoop(int customer)
         || !rows.exec(QStringLiteral(" SELECT  id,tarih,borc,alacak,@result := (@result + borc)- alacak  AS bakiye  "
                                      " FROM carihareketler pb where cari=%1 order by id asc").arg(customer)))
         throw DbError(rows.lastError().text());
+    int written = 0;
     while (rows.next()) {
         const QString bakiye = rows.value(4).isNull() ? QStringLiteral("0") : rows.value(4).toString().replace(QLatin1Char(','), QLatin1Char('.'));
         const double b = bakiye.toDouble();
@@ -131,7 +168,9 @@ void rowLoop(int customer)
         card.bindValue(QStringLiteral(":id"), customer);
         if (!card.exec())
             throw DbError(card.lastError().text());
+        ++written;
     }
+    return written;
 }
 
 // A collection of 250 in cash on the account: movement, cash row, stamp, link and running balance.
@@ -216,7 +255,38 @@ const int ConfirmationLines = 50;
 struct Draft {
     qint64 id = 0;
     qint64 movementId = 0;   // what the confirmation wrote, for the untimed undo
+    qint64 lastMovement = 0, lastCash = 0, lastStockMovement = 0;   // before the confirmation, for the check
 };
+
+// The last ids of the tables a posting writes, before it runs.
+qint64 lastId(const Statements& st, const char* table)
+{
+    return count(st, QStringLiteral("select coalesce(max(id), 0) from ") + QLatin1String(table));
+}
+
+// What a posting of a draft must leave: the draft closed, and its lines' whole quantity moved out of
+// stock by movements of this document (`islem`) written after `lastStockMovement`.
+void expectDraftBooked(const Statements& st, qint64 draft, const QString& islem, qint64 lastStockMovement)
+{
+    Bench::expect(QStringLiteral("document %1 closed (kapat)").arg(draft),
+                  count(st, QStringLiteral("select kapat from fatura where id=:f"), {{QStringLiteral("f"), draft}}), 0);
+    const auto moved = st.scalar({QStringLiteral("select sum(stokadet) from stokhareketleri where id>:id and evrakno=:e and islem=:i")},
+                                 {{QStringLiteral("id"), lastStockMovement}, {QStringLiteral("e"), QString::number(draft)},
+                                  {QStringLiteral("i"), islem}});
+    const auto sold = st.scalar({QStringLiteral("select sum(sadet) from faturadetay where fatura_id=:f")}, {{QStringLiteral("f"), draft}});
+    Bench::expect(QStringLiteral("stock moved out by document %1").arg(draft), moved.isNull() ? QVariant() : QVariant(Amount::fromVariant(moved).toSql()),
+                  Amount::fromVariant(sold).toSql());
+}
+
+// Rows of `table` after `last` that belong to the document.
+qint64 rowsOfDocument(const Statements& st, const char* table, qint64 last, qint64 draft, const QString& more = {},
+                      QVariantMap values = {})
+{
+    values.insert(QStringLiteral("id"), last);
+    values.insert(QStringLiteral("e"), QString::number(draft));
+    return count(st, QStringLiteral("select count(*) from ") + QLatin1String(table) + QStringLiteral(" where id>:id and evrakno=:e") + more,
+                 values);
+}
 
 // A fresh open draft of the sales screen with 50 stock lines of the shop, committed before the clock starts.
 void seedDraft(const Statements& st, Draft& d, qint64 stocks, QRandomGenerator& rnd, qint64 customer)
@@ -226,6 +296,9 @@ void seedDraft(const Statements& st, Draft& d, qint64 stocks, QRandomGenerator& 
             {{QStringLiteral("c"), customer}});
     d.id = st.lastInsertId();
     d.movementId = 0;
+    d.lastMovement = lastId(st, "carihareketler");
+    d.lastCash = lastId(st, "kasa");
+    d.lastStockMovement = lastId(st, "stokhareketleri");
     for (int i = 0; i < ConfirmationLines; ++i) {
         const qint64 stock = 1 + qint64(rnd.bounded(quint64(stocks)));
         st.exec({QStringLiteral("insert into faturadetay (fatura_id, stok_kodu, urun_kodu, urun_adi, fiyat, miktar, birim, temelmiktar,"),
@@ -252,6 +325,19 @@ void undoConfirmation(const Statements& st, const Draft& d)
     st.exec({QStringLiteral("delete from carihareketler where id=:id")}, {{QStringLiteral("id"), d.movementId}});
     st.exec({QStringLiteral("delete from faturadetay where fatura_id=:f")}, {{QStringLiteral("f"), d.id}});
     st.exec({QStringLiteral("delete from fatura where id=:f")}, {{QStringLiteral("f"), d.id}});
+}
+
+// The confirmation's rows: the draft closed with its stock moved, the one new customer movement, whose id
+// the posting (or its reference) reported, and the down payment's cash row.
+void expectConfirmed(const Statements& st, const Draft& d, qint64 customer)
+{
+    expectDraftBooked(st, d.id, QStringLiteral("FATURA"), d.lastStockMovement);
+    Bench::expect(QStringLiteral("new movements of document %1 for customer %2").arg(d.id).arg(customer),
+                  rowsOfDocument(st, "carihareketler", d.lastMovement, d.id, QStringLiteral(" and cari=:c"), {{QStringLiteral("c"), customer}}), 1);
+    Bench::expect(QStringLiteral("the reported movement %1 is the new one").arg(d.movementId),
+                  rowsOfDocument(st, "carihareketler", d.lastMovement, d.id, QStringLiteral(" and id=:m"), {{QStringLiteral("m"), d.movementId}}),
+                  1);
+    Bench::expect(QStringLiteral("cash rows of document %1").arg(d.id), rowsOfDocument(st, "kasa", d.lastCash, d.id), 1);
 }
 
 SaleConfirmation confirmationOf(const Draft& d, qint64 customer, const QVariant& cashBox)
@@ -547,7 +633,7 @@ const int QuickSaleLines = 20;
 
 struct QuickDraft {
     qint64 id = 0;
-    qint64 lastMovement = 0, lastCash = 0, lastBank = 0;   // before the payment, for the untimed undo
+    qint64 lastMovement = 0, lastCash = 0, lastBank = 0, lastStockMovement = 0;   // before the payment, for the undo and the check
     QVector<QuickSaleShownLine> shown;                       // the lines as the till showed them
 };
 
@@ -564,10 +650,21 @@ void seedQuickDraft(const Statements& st, QuickDraft& d, qint64 stocks, QRandomG
                  QStringLiteral("  round(satisfiyati - satisfiyati / (1 + kdvorani / 100), 2), satisfiyati / (1 + kdvorani / 100), grubu"),
                  QStringLiteral(" from stokkartlar where id=:s")},
                 {{QStringLiteral("f"), d.id}, {QStringLiteral("s"), 1 + qint64(rnd.bounded(quint64(stocks)))}});
-    d.lastMovement = st.scalar({QStringLiteral("select coalesce(max(id), 0) from carihareketler")}).toLongLong();
-    d.lastCash = st.scalar({QStringLiteral("select coalesce(max(id), 0) from kasa")}).toLongLong();
-    d.lastBank = st.scalar({QStringLiteral("select coalesce(max(id), 0) from bankahareketleri")}).toLongLong();
+    d.lastMovement = lastId(st, "carihareketler");
+    d.lastCash = lastId(st, "kasa");
+    d.lastBank = lastId(st, "bankahareketleri");
+    d.lastStockMovement = lastId(st, "stokhareketleri");
     d.shown = quickSaleLinesOf(st, d.id);
+}
+
+// The payment's rows: the draft closed with its stock moved, the sale with its cash and its card movement
+// (the cash is below the total: no change), one cash row and one bank row.
+void expectQuickSalePaid(const Statements& st, const QuickDraft& d)
+{
+    expectDraftBooked(st, d.id, QStringLiteral("HIZLI SATIŞ"), d.lastStockMovement);
+    Bench::expect(QStringLiteral("new movements of quick sale %1").arg(d.id), rowsOfDocument(st, "carihareketler", d.lastMovement, d.id), 3);
+    Bench::expect(QStringLiteral("cash rows of quick sale %1").arg(d.id), rowsOfDocument(st, "kasa", d.lastCash, d.id), 1);
+    Bench::expect(QStringLiteral("bank rows of quick sale %1").arg(d.id), rowsOfDocument(st, "bankahareketleri", d.lastBank, d.id), 1);
 }
 
 void undoQuickSale(const Statements& st, const QuickDraft& d)
@@ -661,6 +758,7 @@ void floorQuickSale(const QuickSaleSettlement& p, const Session& s)
 
 struct Posting {
     Step prepare, measure;
+    Step check;   // untimed after `measure`, on what it wrote; raises Bench::NotDone
     // Set where the commit is part of the figure: `prepare` is committed first, `measure` opens and
     // commits its own transaction, and `undo` takes back what both wrote, all but `measure` untimed.
     Step undo = {};
@@ -675,7 +773,9 @@ double once(const Posting& fig)
         fig.prepare(st);
         const auto start = std::chrono::steady_clock::now();
         fig.measure(st);
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        fig.check(st);
+        return seconds;
     }
     {
         Transaction t(Connection);
@@ -687,7 +787,8 @@ double once(const Posting& fig)
         const auto start = std::chrono::steady_clock::now();
         fig.measure(st);
         seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    } catch (const DbError&) {
+        fig.check(st);
+    } catch (...) {
         Transaction t(Connection);
         fig.undo(st);
         t.commit();
@@ -699,15 +800,15 @@ double once(const Posting& fig)
     return seconds;
 }
 
-Bench::Figure figure(const char* name, Step prepare, Step measure, Step undo = {}, bool reference = false)
+Bench::Figure figure(const char* name, Step prepare, Step measure, Step check, Step undo = {}, bool reference = false)
 {
-    const Posting p{std::move(prepare), std::move(measure), std::move(undo)};
+    const Posting p{std::move(prepare), std::move(measure), std::move(check), std::move(undo)};
     return {name, [p] { return once(p); }, reference};
 }
 
-Bench::Figure reference(const char* name, Step prepare, Step measure, Step undo = {})
+Bench::Figure reference(const char* name, Step prepare, Step measure, Step check, Step undo = {})
 {
-    return figure(name, std::move(prepare), std::move(measure), std::move(undo), true);
+    return figure(name, std::move(prepare), std::move(measure), std::move(check), std::move(undo), true);
 }
 
 std::vector<Bench::Group> groups(const BenchShop::Facts& f)
@@ -722,24 +823,44 @@ std::vector<Bench::Group> groups(const BenchShop::Facts& f)
         st.exec({QStringLiteral("update carihareketler set borc=coalesce(borc,0)+1 where id=:id")},
                 {{QStringLiteral("id"), firstOfLarge}});
     };
+    const Step spoilLast = [=](const Statements& st) { spoilLastBalance(st, large); };
     const Step incremental = [=](const Statements& st) { RecordRoutines::yuruyenbakiye(st, large); };
     const Step everyMovement = [=](const Statements& st) {
         RecordRoutines::yuruyenbakiye(st, large, RecordRoutines::BalanceFrom::FirstMovement);
     };
     const Step rewrite = [=](const Statements& st) { fullRewrite(st, large); };
     const Step nothing = [](const Statements&) {};
+    const Step balanceRight = [=](const Statements& st) { expectBalanceRight(st, large); };
+    // The plain update's rows changed, kept from the timed call for its check.
+    const auto written = std::make_shared<int>(0);
+    const Step update = [=](const Statements& st) { *written = plainUpdate(st, large); };
+    const Step everyRowWritten = [=](const Statements& st) { expectEveryMovementWritten(st, large, *written); };
     const int medium = f.mediumCustomer;
     const QVariant cashBox = statements().scalar({QStringLiteral("select id from kasalar order by id limit 1")});
     const Session session = Session::at(Connection, 1, QDateTime(QDate(2026, 1, 2), QTime(10, 0)));
+    // The collection's rows: one movement of 250 on the customer, one cash row of 250, the balance right.
+    const auto before = std::make_shared<std::pair<qint64, qint64>>();
+    const Step noteLastIds = [=](const Statements& st) { *before = {lastId(st, "carihareketler"), lastId(st, "kasa")}; };
+    const Step collected = [=](const Statements& st) {
+        Bench::expect(QStringLiteral("new movements of 250 collected from customer %1").arg(medium),
+                      count(st, QStringLiteral("select count(*) from carihareketler where id>:id and cari=:c and alacak=250"),
+                            {{QStringLiteral("id"), before->first}, {QStringLiteral("c"), medium}}),
+                      1);
+        Bench::expect(QStringLiteral("new cash rows of 250"),
+                      count(st, QStringLiteral("select count(*) from kasa where id>:id and tutar=250"), {{QStringLiteral("id"), before->second}}), 1);
+        expectBalanceRight(st, medium);
+    };
     // Any customer but the two large ones; the confirmation keeps no running balance.
     const qint64 buyer = f.customers >= 3 ? 3 : 1;
     const auto draft = std::make_shared<Draft>();
     const auto rnd = std::make_shared<QRandomGenerator>(1u);
     const Step seed = [=](const Statements& st) { seedDraft(st, *draft, f.stocks, *rnd, buyer); };
+    const Step confirmed = [=](const Statements& st) { expectConfirmed(st, *draft, buyer); };
     const Step undo = [=](const Statements& st) { undoConfirmation(st, *draft); };
     const QVariant bank = statements().scalar({QStringLiteral("select id from bankalar order by id limit 1")});
     const auto quick = std::make_shared<QuickDraft>();
     const Step seedQuick = [=](const Statements& st) { seedQuickDraft(st, *quick, f.stocks, *rnd, buyer); };
+    const Step paid = [=](const Statements& st) { expectQuickSalePaid(st, *quick); };
     const Step undoQuick = [=](const Statements& st) { undoQuickSale(st, *quick); };
 #ifdef PELMORA_HAS_ACCOUNT_OPERATION
     const QString posting = QStringLiteral("postAccountOperation");
@@ -750,37 +871,39 @@ std::vector<Bench::Group> groups(const BenchShop::Facts& f)
     return {
         {QStringLiteral("Running balance after one appended movement (customer %1, %L2 movements)").arg(large).arg(f.largeMovements + 1),
          QStringLiteral("< 50 ms"), 50,
-         {figure("balance/append/incremental", append, incremental),
-          reference("balance/append/plain_update_of_the_same_rows", append, [=](const Statements& st) { plainUpdate(st, large); }),
-          reference("balance/append/full_rewrite_as_before", append, rewrite)}},
+         {figure("balance/append/incremental", append, incremental, balanceRight),
+          reference("balance/append/plain_update_of_the_same_rows", append, update, everyRowWritten),
+          reference("balance/append/full_rewrite_as_before", append, rewrite, balanceRight)}},
         {QStringLiteral("Running balance after a change to the customer's first movement (all %L1 rewritten), beside a plain "
                         "UPDATE of the same rows with no triggers on the table")
              .arg(f.largeMovements),
          QStringLiteral("a small multiple of the plain UPDATE"), 0,
-         {figure("balance/early_change/incremental", editFirst, incremental),
+         {figure("balance/early_change/incremental", editFirst, incremental, balanceRight),
           {"balance/early_change/plain_update_without_triggers", [=] { return plainUpdateWithoutTriggers(large); }, true},
-          reference("balance/early_change/plain_update_with_the_triggers", nothing, [=](const Statements& st) { plainUpdate(st, large); }),
-          reference("balance/early_change/full_rewrite_as_before", editFirst, rewrite)}},
+          reference("balance/early_change/plain_update_with_the_triggers", nothing, update, everyRowWritten),
+          reference("balance/early_change/full_rewrite_as_before", editFirst, rewrite, balanceRight)}},
         // Every movement of the customer through the running balance: after a change to the first
         // movement, which moves every balance, so every row is written, which no statement does for
-        // less than the plain UPDATEs above; and every movement compared though all are right, as the
-        // user's "Bakiye Güncelle" asks (the loop's own state: it rewrites them all the same).
+        // less than the plain UPDATEs above; and every movement compared though all but the last are
+        // right, as the user's "Bakiye Güncelle" asks (the loop's own state: it rewrites them all the
+        // same). The last balance is put wrong untimed where nothing else would show that the call
+        // reached the last movement; the row loop shows it by the movements it wrote.
         {QStringLiteral("Full rewrite of the running balance of customer %1's %L2 movements, beside the documented row loop, "
                         "which writes every row")
              .arg(large).arg(f.largeMovements),
          QStringLiteral("≥ 50× faster (≤ 0.02 × the row loop)"), 0,
-         {figure("balance/all_rows/yuruyenbakiye_after_the_first_changed", editFirst, incremental),
-          figure("balance/all_rows/yuruyenbakiye_every_movement_compared", nothing, everyMovement),
-          reference("balance/all_rows/documented_row_loop", nothing, [=](const Statements&) { rowLoop(large); }),
-          reference("balance/all_rows/full_rewrite_as_before", nothing, rewrite),
-          reference("balance/all_rows/plain_update_with_the_triggers", nothing, [=](const Statements& st) { plainUpdate(st, large); }),
+         {figure("balance/all_rows/yuruyenbakiye_after_the_first_changed", editFirst, incremental, balanceRight),
+          figure("balance/all_rows/yuruyenbakiye_every_movement_compared", spoilLast, everyMovement, balanceRight),
+          reference("balance/all_rows/documented_row_loop", nothing, [=](const Statements&) { *written = rowLoop(large); }, everyRowWritten),
+          reference("balance/all_rows/full_rewrite_as_before", spoilLast, rewrite, balanceRight),
+          reference("balance/all_rows/plain_update_with_the_triggers", nothing, update, everyRowWritten),
           {"balance/all_rows/plain_update_without_triggers", [=] { return plainUpdateWithoutTriggers(large); }, true}}},
         {QStringLiteral("Account operation: a collection in cash from customer %1 (%L2 movements); the posting is %3")
              .arg(medium).arg(f.mediumMovements).arg(posting),
          QStringLiteral("< 60 ms"), 60,
-         {figure("posting/account_operation", nothing, [=](const Statements&) { collection(session, medium, cashBox); }),
-          reference("posting/account_operation_as_before", nothing,
-                    [=](const Statements&) { composedCollection(session, medium, cashBox, true); })}},
+         {figure("posting/account_operation", noteLastIds, [=](const Statements&) { collection(session, medium, cashBox); }, collected),
+          reference("posting/account_operation_as_before", noteLastIds,
+                    [=](const Statements&) { composedCollection(session, medium, cashBox, true); }, collected)}},
         {QStringLiteral("Sale confirmation: a %1-line invoice of customer %2, %3 down in cash, commit included")
              .arg(ConfirmationLines).arg(buyer).arg(confirmationOf({}, buyer, cashBox).downPayment.toTurkish()),
          QStringLiteral("≤ 2 × the fewest-statements floor"), 0,
@@ -790,11 +913,11 @@ std::vector<Bench::Group> groups(const BenchShop::Facts& f)
                      draft->movementId = postSaleConfirmation(session, confirmationOf(*draft, buyer, cashBox)).movementId;
                      t.commit();
                  },
-                 undo),
+                 confirmed, undo),
           reference("posting/sale_confirmation_floor_fewest_statements", seed,
-                    [=](const Statements&) { floorConfirmation(confirmationOf(*draft, buyer, cashBox), session, *draft); }, undo),
+                    [=](const Statements&) { floorConfirmation(confirmationOf(*draft, buyer, cashBox), session, *draft); }, confirmed, undo),
           reference("posting/sale_confirmation_raw_driver_line_by_line", seed,
-                    [=](const Statements&) { rawConfirmation(confirmationOf(*draft, buyer, cashBox), session, *draft); }, undo)}},
+                    [=](const Statements&) { rawConfirmation(confirmationOf(*draft, buyer, cashBox), session, *draft); }, confirmed, undo)}},
         {QStringLiteral("Quick-sale payment: a %1-line draft of customer %2, 100 in cash and 50 by card, commit included")
              .arg(QuickSaleLines).arg(buyer),
          QStringLiteral("≤ 2 × the fewest-statements floor"), 0,
@@ -804,9 +927,9 @@ std::vector<Bench::Group> groups(const BenchShop::Facts& f)
                      postQuickSalePayment(session, settlementOf(*quick, buyer, cashBox, bank));
                      t.commit();
                  },
-                 undoQuick),
+                 paid, undoQuick),
           reference("posting/quick_sale_payment_floor_fewest_statements", seedQuick,
-                    [=](const Statements&) { floorQuickSale(settlementOf(*quick, buyer, cashBox, bank), session); }, undoQuick)}},
+                    [=](const Statements&) { floorQuickSale(settlementOf(*quick, buyer, cashBox, bank), session); }, paid, undoQuick)}},
     };
 }
 
@@ -822,10 +945,14 @@ int main(int argc, char** argv)
 
     try {
         const BenchShop::Facts facts = BenchShop::open(Connection, settings->shop, Bench::out);
-        Bench::run(groups(facts), settings->runs,
-                   QStringLiteral("Medians of %1 calls on the shop of scale %2:").arg(settings->runs).arg(settings->shop.scale));
+        if (!Bench::run(groups(facts), settings->runs,
+                        QStringLiteral("Medians of %1 calls on the shop of scale %2:").arg(settings->runs).arg(settings->shop.scale)))
+            return 4;
     } catch (const DbError& e) {
         QTextStream(stderr) << e.text() << Qt::endl;
+        return 1;
+    } catch (const std::exception& e) {
+        QTextStream(stderr) << e.what() << Qt::endl;
         return 1;
     }
     return 0;

@@ -2,12 +2,16 @@
 // the real quick-sale form offscreen, a barcode typed into its box and Enter, until the totals label
 // shows the new total and the lines grid has painted; beside it the indexed barcode look-up alone and
 // the floor, the same look-up and one line insert done raw through the driver; and the line's posting
-// alone, without a window. Then the payment posting of a 20-line sale in cash and card. Each figure is
-// printed with its reference from the same run.
+// alone, without a window, on an open till draft as the till opens it. Then the payment posting of a
+// 20-line sale in cash and card. Each figure is printed with its reference from the same run. Every timed
+// call is checked untimed on what it left behind (the line on the draft, the row inserted, the sale
+// booked); one that did not do its work ends the program with a failure instead of a figure.
 //
-// Needs the test server (PELMORA_TEST_DB_HOST, _PORT, _SOCKET) and QT_QPA_PLATFORM=offscreen.
+// Needs the test server (PELMORA_TEST_DB_HOST, _PORT) and the laid-out program folder's template; it
+// makes a company database of its own there and takes no options.
 #include "app/anaekranform.h"
 #include "app/tdm.h"
+#include "bench/harness.h"
 #include "platform/dialogs.h"
 #include "platform/transaction.h"
 #include "postings/quicksalepayment.h"
@@ -28,7 +32,6 @@
 #include <QSqlQuery>
 #include <QTextStream>
 #include <algorithm>
-#include <cstdio>
 
 namespace {
 const int Stocks = 100000;
@@ -46,16 +49,56 @@ Figures figures(QVector<double> ms)
     return {ms[ms.size() / 2], ms[std::min<int>(ms.size() - 1, int(ms.size() * 0.99))]};
 }
 
-void exec(QSqlDatabase db, const QString& sql)
+void exec(QSqlDatabase db, const QString& sql, const QVariantMap& values = {})
 {
     QSqlQuery q(db);
-    if (!q.exec(sql))
+    q.prepare(sql);
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        q.bindValue(QLatin1Char(':') + it.key(), it.value());
+    if (!q.exec())
         qFatal("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
 }
 
 QString barcode(int stock, int column)
 {
     return QStringLiteral("869%1%2").arg(column).arg(stock, 8, 10, QLatin1Char('0'));
+}
+
+QVariant scalar(QSqlDatabase db, const QString& sql, const QVariantMap& values)
+{
+    QSqlQuery q(db);
+    q.prepare(sql);
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        q.bindValue(QLatin1Char(':') + it.key(), it.value());
+    if (!q.exec() || !q.next())
+        qFatal("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+    return q.value(0);
+}
+
+// The whole quantity on a draft's lines.
+Amount quantityOn(QSqlDatabase db, qint64 draft)
+{
+    return Amount::fromVariant(scalar(db, QStringLiteral("select coalesce(sum(miktar), 0) from faturadetay where fatura_id=:f"),
+                                      {{QStringLiteral("f"), draft}}));
+}
+
+// What a scan or an added stock must leave: one more on the draft, on a line of that card's code.
+void expectOneMore(QSqlDatabase db, qint64 draft, const Amount& before, const QString& stockCode)
+{
+    Bench::expect(QStringLiteral("quantity added to draft %1 for %2").arg(draft).arg(stockCode), (quantityOn(db, draft) - before).toSql(),
+                  Amount::fromUnits(Amount::Scale).toSql());
+    Bench::expect(QStringLiteral("lines of %1 on draft %2").arg(stockCode).arg(draft),
+                  scalar(db, QStringLiteral("select count(*) from faturadetay where fatura_id=:f and stok_kodu=:k"),
+                         {{QStringLiteral("f"), draft}, {QStringLiteral("k"), stockCode}}),
+                  1);
+}
+
+// A message box shown is a refusal (or an error) where a scan should simply add its line.
+void expectNothingShown()
+{
+    const QList<Dialogs::Shown> shown = Dialogs::shown();
+    Bench::expect(QStringLiteral("messages shown by the till (the first: %1)").arg(shown.isEmpty() ? QString() : shown.first().text),
+                  shown.size(), 0);
 }
 
 // Counts the paints of one widget, so a scan is timed until its line is on screen, and the paints of
@@ -81,16 +124,30 @@ private:
     QObject* watched_;
 };
 
-void out(const QString& line)
-{
-    std::printf("%s\n", qPrintable(line));
-    std::fflush(stdout);
-}
+using Bench::out;
+
+int measure();
 }
 
 int main(int argc, char** argv)
 {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    try {
+        return measure();
+    } catch (const Bench::NotDone& e) {
+        QTextStream(stderr) << "not measured, as a timed call did not do its work: " << e.what() << Qt::endl;
+        return 4;
+    } catch (const std::exception& e) {
+        QTextStream(stderr) << e.what() << Qt::endl;
+        return 1;
+    }
+}
+
+namespace {
+int measure()
+{
     Dialogs::setTestMode(true);
     CompanyFixture fx(QStringLiteral("benchquick"));
     if (!fx.ok())
@@ -128,37 +185,48 @@ int main(int argc, char** argv)
             QElapsedTimer t;
             t.start();
             look.bindValue(QStringLiteral(":bno"), barcode(stock, 1 + rnd.bounded(5)));
-            if (!look.exec() || !look.next())
-                qFatal("floor look-up: %s", qPrintable(look.lastError().text()));
-            ins.bindValue(QStringLiteral(":kod"), QStringLiteral("STK%1").arg(look.value(0).toInt()));
-            if (!ins.exec())
-                qFatal("floor insert: %s", qPrintable(ins.lastError().text()));
+            const bool found = look.exec() && look.next();
+            const QVariant id = found ? look.value(0) : QVariant();
+            ins.bindValue(QStringLiteral(":kod"), QStringLiteral("STK%1").arg(id.toInt()));
+            const bool inserted = found && ins.exec();
             floor << t.nsecsElapsed() / 1e6;
+            Bench::expect(QStringLiteral("the floor's card found by its barcode (%1)").arg(look.lastError().text()), id, stock);
+            Bench::expect(QStringLiteral("the floor's lines inserted (%1)").arg(ins.lastError().text()), inserted ? ins.numRowsAffected() : 0, 1);
         }
         exec(db, QStringLiteral("delete from faturadetay"));
         for (int i = 0; i < Scans; ++i) {
+            const int stock = 1 + rnd.bounded(Stocks);
             QElapsedTimer t;
             t.start();
-            look.bindValue(QStringLiteral(":bno"), barcode(1 + rnd.bounded(Stocks), 1 + rnd.bounded(5)));
-            if (!look.exec() || !look.next())
-                qFatal("look-up: %s", qPrintable(look.lastError().text()));
+            look.bindValue(QStringLiteral(":bno"), barcode(stock, 1 + rnd.bounded(5)));
+            const QVariant id = look.exec() && look.next() ? look.value(0) : QVariant();
             lookup << t.nsecsElapsed() / 1e6;
+            Bench::expect(QStringLiteral("the card found by its barcode (%1)").arg(look.lastError().text()), id, stock);
         }
     }
 
-    // The line's posting alone, without a window: a stock by its id added to a draft in a transaction.
+    // The line's posting alone, without a window: a stock by its id added in a transaction to the open
+    // quick-sale draft of a till, opened as the till opens its own.
     QVector<double> adding;
     {
         const Session s = Session::at(QStringLiteral("bench"), 1);
-        exec(db, QStringLiteral("insert into fatura (cari_id, fatura_turu, faturatarihi) values (1, 'Bench', '01.01.2024')"));
-        QSqlQuery id(db);
-        id.exec(QStringLiteral("select max(id) from fatura"));
-        id.next();
-        const qint64 draft = id.value(0).toLongLong();
+        SalesDocument::DraftRequest r;
+        r.customerId = 1;
+        r.kind = QStringLiteral("Hızlı Satış");
+        r.odemesekli = QStringLiteral("Nakit");
+        r.till = QStringLiteral("BENCH-KASA");
+        qint64 draft = 0;
+        {
+            Transaction tr(s.connectionName);
+            draft = SalesDocument::openDraft(s, r);
+            tr.commit();
+        }
+        Bench::expect(QStringLiteral("the till's open draft made"), draft > 0, true);
         for (int i = 0; i < Scans; ++i) {
             if (i % LinesPerSale == 0)
-                exec(db, QStringLiteral("delete from faturadetay"));
+                exec(db, QStringLiteral("delete from faturadetay where fatura_id=:f"), {{QStringLiteral("f"), draft}});
             const qint64 stock = 1 + rnd.bounded(Stocks);
+            const Amount before = quantityOn(db, draft);
             QElapsedTimer t;
             t.start();
             {
@@ -167,9 +235,10 @@ int main(int argc, char** argv)
                 tr.commit();
             }
             adding << t.nsecsElapsed() / 1e6;
+            expectOneMore(db, draft, before, QStringLiteral("STK%1").arg(stock));
         }
-        exec(db, QStringLiteral("delete from faturadetay"));
-        exec(db, QStringLiteral("delete from fatura"));
+        exec(db, QStringLiteral("delete from faturadetay where fatura_id=:f"), {{QStringLiteral("f"), draft}});
+        exec(db, QStringLiteral("delete from fatura where id=:f"), {{QStringLiteral("f"), draft}});
     }
 
     // The till: text into the barcode box, then Enter, until the total shows and the grid has painted.
@@ -187,11 +256,14 @@ int main(int argc, char** argv)
         QApplication::processEvents();
         for (int i = 0; i < Scans; ++i) {
             if (i % LinesPerSale == 0) {
-                exec(db, QStringLiteral("delete from faturadetay"));
+                exec(db, QStringLiteral("delete from faturadetay where fatura_id=:f"), {{QStringLiteral("f"), form.acikfaturaid}});
                 form.kontrol();
+                Bench::expect(QStringLiteral("the till's open draft"), form.acikfaturaid > 0, true);
             }
-            const QString code = barcode(1 + rnd.bounded(Stocks), 1 + rnd.bounded(5));
+            const int stock = 1 + rnd.bounded(Stocks);
+            const QString code = barcode(stock, 1 + rnd.bounded(5));
             const QString before = total->text();
+            const Amount quantityBefore = quantityOn(db, form.acikfaturaid);
             box->setFocus();
             QApplication::processEvents();
             QElapsedTimer t;
@@ -199,20 +271,21 @@ int main(int argc, char** argv)
             box->setText(code);
             QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
             QApplication::sendEvent(box, &enter);
-            while (total->text() == before)
+            // A scan refused leaves the total as it was: it is waited for no longer than a person would.
+            while (total->text() == before && t.nsecsElapsed() < 15000000000LL)
                 QApplication::processEvents();
             handled << t.nsecsElapsed() / 1e6;
             const int paints = painted.paints;
             const int allBefore = painted.allPaints;
             while (painted.paints == paints && t.nsecsElapsed() < 2000000000LL)
                 QApplication::processEvents();
-            if (painted.paints == paints)
-                qFatal("the grid did not paint the scanned line");
             till << t.nsecsElapsed() / 1e6;
             widgetsPainted += painted.allPaints - allBefore;
+            expectNothingShown();
+            Bench::expect(QStringLiteral("the total changed by scanning %1").arg(code), total->text() != before, true);
+            Bench::expect(QStringLiteral("grid paints after scanning %1").arg(code), painted.paints > paints, true);
+            expectOneMore(db, form.acikfaturaid, quantityBefore, QStringLiteral("STK%1").arg(stock));
         }
-        if (!Dialogs::shown().isEmpty())
-            qFatal("the till showed: %s", qPrintable(Dialogs::shown().first().text));
     }
 
     // The payment posting of a 20-line sale, half in cash and half by card.
@@ -253,6 +326,17 @@ int main(int argc, char** argv)
                 tr.commit();
             }
             posting << t.nsecsElapsed() / 1e6;
+            // Booked: the draft closed, its 20 pieces out of stock, one cash and one bank row.
+            const QVariantMap e{{QStringLiteral("f"), p.draftId}, {QStringLiteral("e"), QString::number(p.draftId)}};
+            Bench::expect(QStringLiteral("sale %1 closed (kapat)").arg(p.draftId),
+                          scalar(mdb, QStringLiteral("select kapat from fatura where id=:f"), e), 0);
+            Bench::expect(QStringLiteral("stock moved out by sale %1").arg(p.draftId),
+                          Amount::fromVariant(scalar(mdb, QStringLiteral("select sum(stokadet) from stokhareketleri where evrakno=:e"), e)).toSql(),
+                          Amount::fromUnits(LinesPerSale * Amount::Scale).toSql());
+            Bench::expect(QStringLiteral("cash rows of sale %1").arg(p.draftId),
+                          scalar(mdb, QStringLiteral("select count(*) from kasa where evrakno=:e"), e), 1);
+            Bench::expect(QStringLiteral("bank rows of sale %1").arg(p.draftId),
+                          scalar(mdb, QStringLiteral("select count(*) from bankahareketleri where evrakno=:e"), e), 1);
         }
     }
 
@@ -271,4 +355,5 @@ int main(int argc, char** argv)
     out(QStringLiteral("payment posting, 20 lines in cash and card, %1 sales: median %2 ms, p99 %3 ms (target median <= 30)")
             .arg(Payments).arg(p.median, 0, 'f', 2).arg(p.p99, 0, 'f', 2));
     return 0;
+}
 }

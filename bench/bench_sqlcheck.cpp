@@ -13,17 +13,20 @@
 #include <QSqlQuery>
 #include <QTextStream>
 #include <benchmark/benchmark.h>
+#include <memory>
 
 namespace {
 const QString Connection = QStringLiteral("bench");
 const QString Read = QStringLiteral("select c.cari_kodu, sum(h.borc) from cari c inner join carihareketler h on h.cari=c.id\n"
                                     "where c.silindi=0 group by c.id");
 
-void exec(const QString& sql)
+// The first column of the first row, so a call's check can see what it read.
+QVariant exec(const QString& sql)
 {
     QSqlQuery q(QSqlDatabase::database(Connection, false));
     if (!q.exec(sql))
         throw DbError(q.lastError().text());
+    return q.next() ? q.value(0) : QVariant();
 }
 
 // The login's function and view in sys are made or dropped untimed before a call that needs them so,
@@ -50,16 +53,20 @@ struct SysObjects {
 std::vector<Bench::Figure> figures(const char* name, SysObjects* sys, bool present)
 {
     const auto prepare = [sys, present] { sys->set(present); };
-    return {{std::string("sqlcheck/") + name, Bench::timed(prepare, [] {
-                 if (!ReadOnlySql::onlyReads(QSqlDatabase::database(Connection, false), Read))
-                     throw DbError(QStringLiteral("the read was taken for a write"));
-             })},
-            {std::string("one_round_trip/") + name, Bench::timed(prepare, [] { exec(QStringLiteral("select 1")); }), true},
+    auto got = std::make_shared<QVariant>();
+    return {{std::string("sqlcheck/") + name, Bench::timed(
+                 prepare, [got] { *got = ReadOnlySql::onlyReads(QSqlDatabase::database(Connection, false), Read); },
+                 [got] { Bench::expect(QStringLiteral("the read taken for a read"), *got, true); })},
+            {std::string("one_round_trip/") + name,
+             Bench::timed(prepare, [got] { *got = exec(QStringLiteral("select 1")); },
+                          [got] { Bench::expect(QStringLiteral("the round trip's answer"), got->toInt(), 1); }),
+             true},
             // What the check cost before it looked into the system schemas: one look at the other schemas' routines.
-            {std::string("routines_outside_system_schemas/") + name, Bench::timed(prepare, [] {
-                 exec(QStringLiteral("select lower(routine_name) from information_schema.routines where routine_type<>'PROCEDURE' "
-                                     "and routine_schema not in ('sys', 'mysql', 'information_schema', 'performance_schema')"));
-             }), true}};
+            {std::string("routines_outside_system_schemas/") + name, Bench::timed(prepare, [got] {
+                 *got = exec(QStringLiteral("select count(*) from information_schema.routines where routine_type<>'PROCEDURE' "
+                                            "and routine_schema not in ('sys', 'mysql', 'information_schema', 'performance_schema')"));
+             }, [got] { Bench::expect(QStringLiteral("the routines counted"), got->isValid(), true); }),
+             true}};
 }
 }
 
@@ -76,11 +83,13 @@ int main(int argc, char** argv)
         sys.present = true;
         sys.set(false);   // also what an interrupted run left
         const auto dropped = qScopeGuard([&] { sys.set(false); });
-        Bench::run({{QStringLiteral("The SQL editor's check after a read, no stored function but the server's own"), QStringLiteral("~2 ms"), 2,
+        const bool measured = Bench::run({{QStringLiteral("The SQL editor's check after a read, no stored function but the server's own"), QStringLiteral("~2 ms"), 2,
                      figures("usual", &sys, false)},
                     {QStringLiteral("The same with a writing function and a view over it in sys (the views are read)"), QStringLiteral("~2 ms"),
                      2, figures("with_views", &sys, true)}},
                    settings->runs, QStringLiteral("Medians of %1 calls:").arg(settings->runs));
+        if (!measured)
+            return 4;
     } catch (const DbError& e) {
         QTextStream(stderr) << e.text() << Qt::endl;
         return 1;

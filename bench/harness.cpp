@@ -31,6 +31,17 @@ QString ms(double v)
 }
 
 char interleave[] = "--benchmark_enable_random_interleaving=true";
+
+QString shown(const QVariant& v)
+{
+    return v.isNull() ? QStringLiteral("Null") : v.toString();
+}
+}
+
+void expect(const QString& what, const QVariant& got, const QVariant& want)
+{
+    if (got.isNull() != want.isNull() || got.toString() != want.toString())
+        throw NotDone(QStringLiteral("%1: %2 where %3 was expected").arg(what, shown(got), shown(want)).toStdString());
 }
 
 void out(const QString& line)
@@ -83,28 +94,38 @@ std::optional<Settings> settings(const QStringList& arguments, const char* progr
     return s;
 }
 
-std::function<double()> timed(std::function<void()> prepare, std::function<void()> measure)
+std::function<double()> timed(std::function<void()> prepare, std::function<void()> measure, std::function<void()> check)
 {
-    return [prepare = std::move(prepare), measure = std::move(measure)] {
+    return [prepare = std::move(prepare), measure = std::move(measure), check = std::move(check)] {
         prepare();
         const auto start = std::chrono::steady_clock::now();
         measure();
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        check();
+        return seconds;
     };
 }
 
-void run(const std::vector<Group>& groups, int runs, const QString& heading)
+bool run(const std::vector<Group>& groups, int runs, const QString& heading)
 {
+    // The first reason each figure failed for; such a figure has no median.
+    std::map<std::string, std::string> failed;
     for (const Group& g : groups)
         for (const Figure& fig : g.figures) {
-            for (int i = 0; i < 2; ++i)
-                fig.once();
+            try {
+                for (int i = 0; i < 2; ++i)
+                    fig.once();
+            } catch (const std::exception& e) {
+                failed.emplace(fig.name, e.what());
+                continue;
+            }
             benchmark::RegisterBenchmark(fig.name.c_str(),
-                                         [once = fig.once](benchmark::State& state) {
+                                         [once = fig.once, name = fig.name, &failed](benchmark::State& state) {
                                              for (auto _ : state) {
                                                  try {
                                                      state.SetIterationTime(once());
                                                  } catch (const std::exception& e) {
+                                                     failed.emplace(name, e.what());
                                                      state.SkipWithError(e.what());
                                                      return;
                                                  }
@@ -124,15 +145,20 @@ void run(const std::vector<Group>& groups, int runs, const QString& heading)
     out(heading);
     const auto median = [&](const Figure& fig) {
         const auto it = reporter.medianMs.find(fig.name);
-        return it == reporter.medianMs.end() ? -1.0 : it->second;
+        return it == reporter.medianMs.end() || failed.count(fig.name) ? -1.0 : it->second;
     };
+    const auto shownAtAll = [&](const Figure& f) { return median(f) >= 0 || failed.count(f.name) > 0; };
     for (const Group& g : groups) {
-        if (std::none_of(g.figures.begin(), g.figures.end(), [&](const Figure& f) { return median(f) >= 0; }))
+        if (std::none_of(g.figures.begin(), g.figures.end(), shownAtAll))
             continue;   // filtered out
         out(g.title);
         const auto firstReference = std::find_if(g.figures.begin(), g.figures.end(), [](const Figure& f) { return f.reference; });
         const double referenceMs = firstReference == g.figures.end() ? -1 : median(*firstReference);
         for (const Figure& fig : g.figures) {
+            if (const auto f = failed.find(fig.name); f != failed.end()) {
+                out(QStringLiteral("  %1  NOT MEASURED: %2").arg(QString::fromStdString(fig.name), -48).arg(QString::fromStdString(f->second)));
+                continue;
+            }
             const double m = median(fig);
             if (m < 0)
                 continue;
@@ -151,5 +177,13 @@ void run(const std::vector<Group>& groups, int runs, const QString& heading)
             out(QStringLiteral("  %1  %2   %3").arg(QString::fromStdString(fig.name), -48).arg(ms(m), verdict));
         }
     }
+    if (failed.empty())
+        return true;
+    QTextStream err(stderr);
+    err << failed.size() << " figure(s) not measured, as a call failed or did not do its work:\n";
+    for (const auto& [name, why] : failed)
+        err << "  " << QString::fromStdString(name) << ": " << QString::fromStdString(why) << "\n";
+    err.flush();
+    return false;
 }
 }

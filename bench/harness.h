@@ -4,8 +4,10 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,18 @@ struct Settings {
 // else, what was wrong and the usage go to stderr and nothing comes back.
 std::optional<Settings> settings(const QStringList& arguments, const char* program, int defaultRuns, bool benchmarkFlags);
 
+// A timed call that did not do its work: a refusal, a statement that wrote nothing, a list that read other
+// rows. Its time is no figure of what it was meant to do, so it is never printed as one.
+class NotDone : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The check every benchmark makes untimed after each timed call, on what the call left behind (rows
+// written, a quantity added, rows listed), never on how it got there: raises NotDone naming `what` and
+// both values unless `got` is `want`.
+void expect(const QString& what, const QVariant& got, const QVariant& want);
+
 // One measured call: it returns the seconds timed, what it does untimed around them staying out.
 struct Figure {
     std::string name;
@@ -48,8 +62,8 @@ struct Figure {
     bool reference = false;
 };
 
-// `prepare` untimed, then `measure` timed.
-std::function<double()> timed(std::function<void()> prepare, std::function<void()> measure);
+// `prepare` untimed, then `measure` timed, then `check` untimed (it raises NotDone through expect).
+std::function<double()> timed(std::function<void()> prepare, std::function<void()> measure, std::function<void()> check);
 
 struct Group {
     QString title;
@@ -60,6 +74,7 @@ struct Group {
 
 // Two untimed calls of every figure first, so each starts from pages in memory, then `runs` repetitions
 // of one call; the medians are printed under `heading`, group by group, leaving out what the filter left
-// out. Raises what a warm-up call raises; a failing repetition is reported by Google Benchmark.
-void run(const std::vector<Group>& groups, int runs, const QString& heading);
+// out. A figure any of whose calls failed or did not do its work gets no median: it is printed as not
+// measured, with the reason, and the result is false, for the program to end with a failure.
+[[nodiscard]] bool run(const std::vector<Group>& groups, int runs, const QString& heading);
 }
