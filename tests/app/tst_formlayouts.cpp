@@ -23,8 +23,11 @@
 #include <QStyle>
 #include <QFile>
 #include <QHeaderView>
+#include <QPixmap>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QScrollArea>
 #include <QTabBar>
 #include <QTabWidget>
@@ -296,6 +299,12 @@ void checkGrids(const QWidget& form, QStringList& problems)
                 problems << QStringLiteral("%1 cuts the title \"%2\"")
                                 .arg(describe(view), view->model()->headerData(c, Qt::Horizontal).toString());
         }
+        // Columns past the grid's edge are reached through its scroll bar, never lost behind the edge.
+        if (sum > view->viewport()->width() + 1 && !view->horizontalScrollBar()->isVisible())
+            problems << QStringLiteral("%1 lays %2 of %3 pixels past its edge with no scroll bar")
+                            .arg(describe(view))
+                            .arg(sum - view->viewport()->width())
+                            .arg(sum);
         if (sum < view->viewport()->width())
             problems << QStringLiteral("%1 leaves %2 of %3 pixels unused")
                             .arg(describe(view))
@@ -327,7 +336,9 @@ QStringList checkView(QWidget& form)
     QStringList problems;
     const QRect available = form.screen()->availableGeometry();
     const QSize room = ScreenFit::room(form);
-    if (!available.contains(form.frameGeometry()) || form.width() > room.width() || form.height() > room.height())
+    // A maximised window takes the screen as it is, less the window manager's title bar.
+    const bool tooLarge = !form.isMaximized() && (form.width() > room.width() || form.height() > room.height());
+    if (!available.contains(form.frameGeometry()) || tooLarge)
         problems << QStringLiteral("%1 is %2×%3 with its frame at %4, the screen leaves %5×%6 at %7")
                         .arg(describe(&form))
                         .arg(form.width())
@@ -345,18 +356,27 @@ QStringList checkView(QWidget& form)
     return problems;
 }
 
+// Whether the forms open under a window manager on an X display (see main) rather than offscreen.
+bool underWindowManager()
+{
+    return !qEnvironmentVariableIsEmpty("PELMORA_LAYOUT_WINDOW_MANAGER");
+}
+
 void saveShot(QWidget& form, const QString& name)
 {
     const QString folder = qEnvironmentVariable("PELMORA_LAYOUT_SHOTS");
-    if (!folder.isEmpty() && QDir().mkpath(folder))
-        form.grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+    if (folder.isEmpty() || !QDir().mkpath(folder))
+        return;
+    // Under a window manager the whole screen, with the frames and places it gave the windows.
+    const QPixmap shot = underWindowManager() ? form.screen()->grabWindow(0) : form.grab();
+    shot.save(QDir(folder).filePath(name + QStringLiteral(".png")));
 }
 
 // A maximised window brought to its own size, as it opens where no window manager maximises it; true
-// when it was maximised.
+// when it was maximised. Under a window manager it stays maximised, as the user sees it there.
 bool showAtOwnSize(QWidget& form)
 {
-    const bool maximised = form.isMaximized();
+    const bool maximised = form.isMaximized() && !underWindowManager();
     if (maximised) {
         // The platform restores the size it saw last; the window's own is the one it keeps for restoring.
         const QSize own = form.normalGeometry().size();
@@ -597,6 +617,16 @@ class FormLayoutsTest : public QObject {
                  settle();
                  return miktar.data().toString() == QLatin1String("3.000");
              }},
+            {QStringLiteral("Trapormatikform sorgu"),
+             [](QDialog& f) {
+                 // A statement over the movements with amounts of eight digits and more ("10721111.0400").
+                 f.findChild<QPlainTextEdit*>(QStringLiteral("AdvMemo1"))
+                     ->setPlainText(QStringLiteral("select h.id, h.aciklama, h.tarih, h.borc, h.alacak, h.bakiye,"
+                                                   " h.borc * 9 as dokuzkat from carihareketler h order by h.id"));
+                 press(f, "calistirButton");
+                 const QAbstractItemModel* rows = f.findChild<QTableView*>(QStringLiteral("sonucGrid"))->model();
+                 return rows->rowCount() >= 150 && rows->columnCount() == 7;
+             }},
             {QStringLiteral("Thizlisatisform ürünler"),
              [](QDialog& f) {
                  for (QPushButton* b : f.findChildren<QPushButton*>())
@@ -664,6 +694,16 @@ private slots:
         QVERIFY(grid && grid->isVisible() && grid->model()->rowCount() >= 36);
         QStringList problems;
         checkGrids(*window_, problems);   // as it opens, before the lists are scrolled to their ends
+        // The device names in view show whole, beside the columns blank at the top of the list.
+        const int cihazAdi = 4;
+        for (int r = grid->rowAt(0); r >= 0 && r <= grid->rowAt(grid->viewport()->height() - 1); ++r) {
+            if (grid->sizeHintForIndex(grid->model()->index(r, cihazAdi)).width() > grid->columnWidth(cihazAdi)) {
+                problems << QStringLiteral("hizliServisGrid cuts \"%1\" (%2 px)")
+                                .arg(grid->model()->index(r, cihazAdi).data().toString())
+                                .arg(grid->columnWidth(cihazAdi));
+                break;
+            }
+        }
         saveShot(*window_, QStringLiteral("Tanaekranform-servis-ust"));
         problems << checkEveryPage(*window_, QStringLiteral("Tanaekranform-servis"));
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
@@ -765,8 +805,16 @@ private slots:
 };
 
 // The offscreen screen is 800 × 600 unless told otherwise: a screen of the size the forms must fit.
+// With PELMORA_LAYOUT_WINDOW_MANAGER set the forms open on the X display instead, whose screen must be of
+// that size, framed and placed by the window manager running there.
 int main(int argc, char** argv)
 {
+    if (!qEnvironmentVariableIsEmpty("PELMORA_LAYOUT_WINDOW_MANAGER")) {
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        QApplication app(argc, argv);
+        FormLayoutsTest test;
+        return QTest::qExec(&test, argc, argv);
+    }
     QTemporaryDir dir;
     const QString config = dir.filePath(QStringLiteral("screen.json"));
     QFile file(config);
