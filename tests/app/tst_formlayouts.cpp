@@ -21,6 +21,8 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionGroupBox>
 #include <QFile>
 #include <QHeaderView>
 #include <QPixmap>
@@ -273,6 +275,51 @@ void checkCombos(const QWidget& form, QStringList& problems)
     }
 }
 
+// Captions and notes read whole: a label on one line is as wide as its text (a word-wrapped one as tall),
+// a group's title fits its box, and a list box shows its chosen item whole.
+void checkTextsWhole(const QWidget& form, QStringList& problems)
+{
+    for (const QWidget* w : form.findChildren<QWidget*>()) {
+        if (!w->isVisible() || w->size().isEmpty())
+            continue;
+        if (const auto* label = qobject_cast<const QLabel*>(w)) {
+            if (label->textFormat() == Qt::RichText || label->text().isEmpty() || label->text().startsWith(QLatin1Char('<')))
+                continue;
+            const QRect room = label->contentsRect().marginsRemoved(QMargins(label->margin(), label->margin(), label->margin(), label->margin()));
+            const QFontMetrics metrics(label->font());
+            const QString text = QString(label->text()).remove(QLatin1Char('&'));
+            const QRect needed = label->wordWrap() ? metrics.boundingRect(room, Qt::TextWordWrap, text)
+                                                   : metrics.boundingRect(QRect(), 0, text);
+            if (needed.width() > room.width() || needed.height() > room.height())
+                problems << QStringLiteral("%1 cuts \"%2\" (%3×%4 px of %5×%6)")
+                                .arg(describe(w), text)
+                                .arg(needed.width())
+                                .arg(needed.height())
+                                .arg(room.width())
+                                .arg(room.height());
+        } else if (const auto* group = qobject_cast<const QGroupBox*>(w)) {
+            QStyleOptionGroupBox option;
+            option.initFrom(group);
+            option.text = group->title();
+            option.subControls = QStyle::SC_GroupBoxLabel;
+            option.textAlignment = group->alignment();
+            option.features = group->isFlat() ? QStyleOptionFrame::Flat : QStyleOptionFrame::None;
+            option.lineWidth = 1;
+            const QRect title = group->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, group);
+            const QString caption = group->title().trimmed();
+            if (!caption.isEmpty() && QFontMetrics(group->font()).horizontalAdvance(caption) > title.width())
+                problems << QStringLiteral("%1 cuts its title \"%2\"").arg(describe(w), group->title());
+        } else if (const auto* combo = qobject_cast<const QComboBox*>(w); combo && !combo->isEditable()) {
+            QStyleOptionComboBox option;
+            option.initFrom(combo);
+            option.currentText = combo->currentText();
+            const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+            if (QFontMetrics(combo->font()).horizontalAdvance(combo->currentText()) > field.width())
+                problems << QStringLiteral("%1 cuts \"%2\" (%3 px)").arg(describe(w), combo->currentText()).arg(field.width());
+        }
+    }
+}
+
 // Every list uses its grid's width, shows every title whole unless the form set the width, and every
 // number whole.
 void checkGrids(const QWidget& form, QStringList& problems)
@@ -352,6 +399,7 @@ QStringList checkView(QWidget& form)
     settle();
     checkGrids(form, problems);
     checkCombos(form, problems);
+    checkTextsWhole(form, problems);
     checkTurkish(form, problems);
     return problems;
 }
@@ -578,6 +626,20 @@ class FormLayoutsTest : public QObject {
                  press(f, "duzenleButton");
                  auto* tur = f.findChild<QComboBox*>(QStringLiteral("cihazturuCombo"));
                  return shows(f, "servisSayfasi") && tur->findText(QStringLiteral("MASAÜSTÜ BİLGİSAYAR")) >= 0;
+             }},
+            {QStringLiteral("Ttservisform yeniiş"),
+             [this](QDialog& f) {
+                 // A new job for a device of the longest type, picked from the list.
+                 fx_->db().exec(QStringLiteral("insert into cihazturleri (cihazturu) values ('OYUN KONSOLU VE AKSESUARLARI')"));
+                 press(f, "duzenleButton");
+                 press(f, "vazgecButton");
+                 press(f, "yeniServisButton");
+                 auto* tur = f.findChild<QComboBox*>(QStringLiteral("cihazturuCombo"));
+                 const int uzun = tur->findText(QStringLiteral("OYUN KONSOLU VE AKSESUARLARI"));
+                 tur->setCurrentIndex(uzun);
+                 emit tur->activated(uzun);
+                 settle();
+                 return shows(f, "servisSayfasi") && uzun >= 0 && tur->currentText() == tur->itemText(uzun);
              }},
             {QStringLiteral("Ttservisform düzenleme"),
              [](QDialog& f) {
