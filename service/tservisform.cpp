@@ -142,6 +142,7 @@ Ttservisform::Ttservisform(QWidget* parent) : QDialog(parent), ui(std::make_uniq
     connect(ui->islemListesi, &QListWidget::itemDoubleClicked, this,
             guarded([this](QListWidgetItem* item) { islemListesiDblClick(item->text()); }));
     NumericKeyFilter::install(ui->iskontoEdit, true);
+    AmountInput::showBookedWhenLeft(ui->iskontoEdit);
     connect(ui->iskontoEdit, &QLineEdit::textChanged, this, guarded([this] { iskontoChange(); }));
     connect(ui->cihazadiEdit, &QLineEdit::textChanged, this, guarded([this] { cihazadiChange(); }));
     connect(ui->cihazadiListe, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
@@ -178,6 +179,8 @@ Ttservisform::Ttservisform(QWidget* parent) : QDialog(parent), ui(std::make_uniq
             guarded([this](QListWidgetItem* item) { kIslemListesiDblClick(item->text()); }));
     NumericKeyFilter::install(ui->iskontoTutariEdit, true);
     NumericKeyFilter::install(ui->toplamServisTutariEdit, true);
+    for (QLineEdit* e : {ui->iskontoTutariEdit, ui->toplamServisTutariEdit})
+        AmountInput::showBookedWhenLeft(e);
     connect(ui->iskontoTutariEdit, &QLineEdit::textChanged, this, guarded([this] { iskontoTutariChange(); }));
 
     tikla(ui->mesajGonderButton, [this] { mesajGonderButtonClick(); });
