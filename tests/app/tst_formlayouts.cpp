@@ -371,10 +371,19 @@ void scrollListsToTheEnd(QWidget& form)
             view->scrollToBottom();
 }
 
+// Whether the forms open under a window manager on an X display (see main) rather than offscreen.
+bool underWindowManager()
+{
+    return !qEnvironmentVariableIsEmpty("PELMORA_LAYOUT_WINDOW_MANAGER");
+}
+
 void settle()
 {
     for (int i = 0; i < 3; ++i)
         QApplication::processEvents();
+    // A window manager answers a window's mapping, placing and maximising through the X server.
+    if (underWindowManager())
+        QTest::qWait(40);
 }
 
 // One form, maximised or not, in the view it shows now.
@@ -402,12 +411,6 @@ QStringList checkView(QWidget& form)
     checkTextsWhole(form, problems);
     checkTurkish(form, problems);
     return problems;
-}
-
-// Whether the forms open under a window manager on an X display (see main) rather than offscreen.
-bool underWindowManager()
-{
-    return !qEnvironmentVariableIsEmpty("PELMORA_LAYOUT_WINDOW_MANAGER");
 }
 
 void saveShot(QWidget& form, const QString& name)
@@ -706,6 +709,15 @@ private slots:
         Dialogs::setTestMode(true);
         ProgramEnd::setHandler([] {});
         QCOMPARE(QGuiApplication::primaryScreen()->availableGeometry().size(), Screen);
+        if (underWindowManager()) {
+            // A window the manager frames; without one running the check would pass for the wrong reason.
+            QWidget probe;
+            probe.resize(200, 100);
+            probe.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&probe));
+            QTRY_VERIFY2_WITH_TIMEOUT(probe.frameGeometry().height() > probe.geometry().height(),
+                                      "no window manager frames the windows on this display", 10000);
+        }
         fx_ = std::make_unique<MainWindowFixture>(QStringLiteral("formlayouts"));
         QVERIFY2(fx_->ok(), qPrintable(fx_->error()));
         fx_->quiet();
