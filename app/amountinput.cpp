@@ -4,6 +4,7 @@
 #include "platform/inputrefusal.h"
 #include "platform/turkishformats.h"
 
+#include <QLineEdit>
 #include <algorithm>
 
 namespace AmountInput {
@@ -43,6 +44,27 @@ std::optional<Amount> amountOrRefuse(const QString& text, const QString& caption
     if (!amount)
         Dialogs::error(badAmountMessage(caption));
     return amount;
+}
+
+QString bookedText(const QString& typed)
+{
+    const QString t = typed.trimmed();
+    const qsizetype comma = t.indexOf(QLatin1Char(','));
+    if (comma < 0 || t.size() - comma - 1 <= 2)
+        return typed;
+    const auto amount = readMoney(t);
+    if (!amount)
+        return typed;   // refused when booked, in the box's own words
+    return TurkishFormat::number(*amount, 2, 2, false);
+}
+
+void showBookedWhenLeft(QLineEdit* box)
+{
+    QObject::connect(box, &QLineEdit::editingFinished, box, [box] {
+        const QString shown = bookedText(box->text());
+        if (shown != box->text())
+            box->setText(shown);
+    });
 }
 
 QString plainText(const Amount& amount)

@@ -92,12 +92,14 @@ void ServicePage::setUp(Ui::Tanaekranform& ui)
     hizliCariGrid = liste("hizliCariGrid", {QStringLiteral("cari_kodu|Cari Kodu|"), QStringLiteral("cari_adi|Cari Adı|"),
                                             QStringLiteral("cari_soyadi|Cari Soyadı|"), QStringLiteral("grup|Grup|"),
                                             QStringLiteral("firma_adi|Firma Adı|"), QStringLiteral("durum|Cari Durum|0=PASİF;1=AKTİF")});
+    // Ten columns share the page beside the side bar: the titles of short values take two lines, so a
+    // device name shows whole ("SAMSUNG GALAXY S24 ULTRA 512 GB").
     hizliServisGrid = liste("hizliServisGrid",
-                            {QStringLiteral("cihazkodu|Cihaz Kodu|"), QStringLiteral("cari_adi|Cari Adı|"),
-                             QStringLiteral("cari_soyadi|Soyadı|"), QStringLiteral("cihazserino|Cihaz Seri No|"),
-                             QStringLiteral("cihazadi|Cihaz Adı|"), QStringLiteral("barkodno|Barkod No|"),
-                             QStringLiteral("cihazdurumu|Cihaz Durumu|"), QStringLiteral("teslimtarihi|Giriş Tarihi|dd.MM.yyyy"),
-                             QStringLiteral("sonlandirmatarihi|Teslim Tarihi|dd.MM.yyyy"), QStringLiteral("islemdurumu|Servis Durumu|")});
+                            {QStringLiteral("cihazkodu|Cihaz\nKodu|"), QStringLiteral("cari_adi|Cari Adı|"),
+                             QStringLiteral("cari_soyadi|Soyadı|"), QStringLiteral("cihazserino|Cihaz\nSeri No|"),
+                             QStringLiteral("cihazadi|Cihaz Adı|"), QStringLiteral("barkodno|Barkod\nNo|"),
+                             QStringLiteral("cihazdurumu|Cihaz\nDurumu|"), QStringLiteral("teslimtarihi|Giriş Tarihi|dd.MM.yyyy"),
+                             QStringLiteral("sonlandirmatarihi|Teslim Tarihi|dd.MM.yyyy"), QStringLiteral("islemdurumu|Servis\nDurumu|")});
     hizliStokGrid = liste("hizliStokGrid",
                           {QStringLiteral("stok_kodu|Stok Kodu|"), QStringLiteral("barkodno|Barkod Kodu|"),
                            QStringLiteral("stok_adi|Stok Adı|"), QStringLiteral("grubu|Grubu|"), QStringLiteral("birim|Birimi|"),

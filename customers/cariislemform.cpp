@@ -62,6 +62,8 @@ Tcariislemform::Tcariislemform(QWidget* parent) : QDialog(parent), ui(std::make_
     new FormKeyHandler(this, FormKeyHandler::Keys::EscOnly);
     for (QLineEdit* e : {ui->tutarEdit, ui->tahsilEdilenEdit, ui->taksitSayisiEdit})
         NumericKeyFilter::install(e);
+    for (QLineEdit* e : {ui->tutarEdit, ui->tahsilEdilenEdit})
+        AmountInput::showBookedWhenLeft(e);
     DataBinder binder([](const QString& name) { return dm->dataset(name); });
     binder.bind(this);
     ui->taksitPeriyoduCombo->setCurrentText(QStringLiteral("1 AYLIK"));

@@ -47,6 +47,7 @@ Tbankalarform::Tbankalarform(QWidget* parent) : QDialog(parent), ui(std::make_un
     keys->add(Qt::Key_Delete, ui->islemSilButton);
     keys->add(Qt::Key_F6, ui->yazdirButton);
     NumericKeyFilter::install(ui->tutarEdit);
+    AmountInput::showBookedWhenLeft(ui->tutarEdit);
 
     DataBinder binder([](const QString& name) { return dm->dataset(name); });
     binder.bind(this);

@@ -60,6 +60,7 @@ bool sessizce(F&& is)
 Tfaturaform::Tfaturaform(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::Tfaturaform>())
 {
     ui->setupUi(this);
+    AmountInput::showBookedWhenLeft(ui->toplamEdit);   // the list is filtered by the amount shown
     new FormKeyHandler(this);
     DataBinder binder([](const QString& name) { return dm->dataset(name); });
     binder.bind(this);

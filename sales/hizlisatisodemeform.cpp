@@ -55,6 +55,8 @@ Thizlisatisodemeform::Thizlisatisodemeform(QWidget* parent) : QDialog(parent), u
         tus->setFocusPolicy(Qt::NoFocus);
         connect(tus, &QAbstractButton::clicked, this, guarded([this, tus] { tusaBas(tus->text()); }));
     }
+    for (QLineEdit* e : {ui->nakitEdit, ui->kartEdit})
+        AmountInput::showBookedWhenLeft(e);
     connect(ui->nakitEdit, &QLineEdit::textChanged, this, guarded([this] { paraustu(ui->nakitEdit); }));
     connect(ui->kartEdit, &QLineEdit::textChanged, this, guarded([this] { paraustu(ui->kartEdit); }));
     connect(ui->kaydetButton, &QAbstractButton::clicked, this, guarded([this] { kaydetButtonClick(); }));

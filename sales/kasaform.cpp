@@ -36,6 +36,7 @@ Tkasaform::Tkasaform(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui:
 {
     ui->setupUi(this);
     hareket_.setConnectionName(Tdm::MyConnection1);
+    AmountInput::showBookedWhenLeft(ui->tutarEdit);
     new FormKeyHandler(this);
     auto* keys = new ButtonKeys(this);
     keys->add(Qt::Key_F2, ui->yeniKasaButton);

@@ -67,6 +67,7 @@ Tsatisform::Tsatisform(QWidget* parent) : QDialog(parent), ui(std::make_unique<U
     ui->setupUi(this);
     new FormKeyHandler(this, FormKeyHandler::Keys::EnterAndEsc);
     NumericKeyFilter::install(ui->pesinatEdit);
+    AmountInput::showBookedWhenLeft(ui->pesinatEdit);
     DataBinder binder([](const QString& name) { return dm->dataset(name); });
     binder.bind(this);
     ui->sayfalar->tabBar()->hide();

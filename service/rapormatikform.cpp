@@ -6,6 +6,7 @@
 #include "app/ownschema.h"
 #include "app/readonlysql.h"
 #include "app/tdm.h"
+#include "platform/columnsizer.h"
 #include "platform/datasetexport.h"
 #include "platform/dataset.h"
 #include "platform/dberror.h"
@@ -175,6 +176,8 @@ Trapormatikform::Trapormatikform(QWidget* parent)
     ui->setupUi(this);
     sonuc_ = new QueryResultModel(this);
     ui->sonucGrid->setModel(sonuc_);
+    // The columns take the width of their titles and values, as every list's do, each run afresh.
+    ColumnSizer::attach(ui->sonucGrid);
     new SqlHighlighter(ui->AdvMemo1->document());
     // Enter steps on from the editor too: a statement is typed on one line or pasted.
     new FormKeyHandler(this, FormKeyHandler::Keys::EnterAndEsc);

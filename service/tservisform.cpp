@@ -135,11 +135,14 @@ Ttservisform::Ttservisform(QWidget* parent) : QDialog(parent), ui(std::make_uniq
                 else if (ui->cxPageControl1->widget(index) == ui->mesajSayfasi)
                     sqlcalistir(4);
             }));
+    // A type chosen from the list shows from its start, as it is read, should the box still be narrower.
+    connect(ui->cihazturuCombo, &QComboBox::currentIndexChanged, this, [this] { ui->cihazturuCombo->lineEdit()->home(false); });
     connect(ui->islemTuruCombo, &QComboBox::activated, this,
             guarded([this] { servisislemgetir(ui->islemTuruCombo->currentText()); }));
     connect(ui->islemListesi, &QListWidget::itemDoubleClicked, this,
             guarded([this](QListWidgetItem* item) { islemListesiDblClick(item->text()); }));
     NumericKeyFilter::install(ui->iskontoEdit, true);
+    AmountInput::showBookedWhenLeft(ui->iskontoEdit);
     connect(ui->iskontoEdit, &QLineEdit::textChanged, this, guarded([this] { iskontoChange(); }));
     connect(ui->cihazadiEdit, &QLineEdit::textChanged, this, guarded([this] { cihazadiChange(); }));
     connect(ui->cihazadiListe, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
@@ -176,6 +179,8 @@ Ttservisform::Ttservisform(QWidget* parent) : QDialog(parent), ui(std::make_uniq
             guarded([this](QListWidgetItem* item) { kIslemListesiDblClick(item->text()); }));
     NumericKeyFilter::install(ui->iskontoTutariEdit, true);
     NumericKeyFilter::install(ui->toplamServisTutariEdit, true);
+    for (QLineEdit* e : {ui->iskontoTutariEdit, ui->toplamServisTutariEdit})
+        AmountInput::showBookedWhenLeft(e);
     connect(ui->iskontoTutariEdit, &QLineEdit::textChanged, this, guarded([this] { iskontoTutariChange(); }));
 
     tikla(ui->mesajGonderButton, [this] { mesajGonderButtonClick(); });
@@ -864,6 +869,9 @@ void Ttservisform::cihazturugetir()
         }
         q.close();
         kutu->setCurrentIndex(bulunan);
+        // The box asks for its widest item; its edit keeps a margin of its own inside that width
+        // (2 px a side and the cursor), which would cut a type of that width at its start.
+        kutu->setMinimumWidth(kutu->sizeHint().width() + 2 * 2 + 1);
     } catch (const std::exception&) {
     }
 }
@@ -880,6 +888,9 @@ void Ttservisform::islemturugetir()
         kutu->addItems(turler);
         kutu->setCurrentIndex(0);
     }
+    // The job page's box asks for its widest item, "SERVİS İŞLEM TÜRÜ SEÇİNİZ" at least, whatever the
+    // page's other columns take (the closing panel widens the first).
+    ui->islemTuruCombo->setMinimumWidth(ui->islemTuruCombo->sizeHint().width());
 }
 
 // Either type box refills both lists: the job page's and the closing panel's.

@@ -21,10 +21,15 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionGroupBox>
 #include <QFile>
 #include <QHeaderView>
+#include <QPixmap>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QScrollArea>
 #include <QTabBar>
 #include <QTabWidget>
@@ -270,6 +275,51 @@ void checkCombos(const QWidget& form, QStringList& problems)
     }
 }
 
+// Captions and notes read whole: a label on one line is as wide as its text (a word-wrapped one as tall),
+// a group's title fits its box, and a list box shows its chosen item whole.
+void checkTextsWhole(const QWidget& form, QStringList& problems)
+{
+    for (const QWidget* w : form.findChildren<QWidget*>()) {
+        if (!w->isVisible() || w->size().isEmpty())
+            continue;
+        if (const auto* label = qobject_cast<const QLabel*>(w)) {
+            if (label->textFormat() == Qt::RichText || label->text().isEmpty() || label->text().startsWith(QLatin1Char('<')))
+                continue;
+            const QRect room = label->contentsRect().marginsRemoved(QMargins(label->margin(), label->margin(), label->margin(), label->margin()));
+            const QFontMetrics metrics(label->font());
+            const QString text = QString(label->text()).remove(QLatin1Char('&'));
+            const QRect needed = label->wordWrap() ? metrics.boundingRect(room, Qt::TextWordWrap, text)
+                                                   : metrics.boundingRect(QRect(), 0, text);
+            if (needed.width() > room.width() || needed.height() > room.height())
+                problems << QStringLiteral("%1 cuts \"%2\" (%3×%4 px of %5×%6)")
+                                .arg(describe(w), text)
+                                .arg(needed.width())
+                                .arg(needed.height())
+                                .arg(room.width())
+                                .arg(room.height());
+        } else if (const auto* group = qobject_cast<const QGroupBox*>(w)) {
+            QStyleOptionGroupBox option;
+            option.initFrom(group);
+            option.text = group->title();
+            option.subControls = QStyle::SC_GroupBoxLabel;
+            option.textAlignment = group->alignment();
+            option.features = group->isFlat() ? QStyleOptionFrame::Flat : QStyleOptionFrame::None;
+            option.lineWidth = 1;
+            const QRect title = group->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, group);
+            const QString caption = group->title().trimmed();
+            if (!caption.isEmpty() && QFontMetrics(group->font()).horizontalAdvance(caption) > title.width())
+                problems << QStringLiteral("%1 cuts its title \"%2\"").arg(describe(w), group->title());
+        } else if (const auto* combo = qobject_cast<const QComboBox*>(w); combo && !combo->isEditable()) {
+            QStyleOptionComboBox option;
+            option.initFrom(combo);
+            option.currentText = combo->currentText();
+            const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+            if (QFontMetrics(combo->font()).horizontalAdvance(combo->currentText()) > field.width())
+                problems << QStringLiteral("%1 cuts \"%2\" (%3 px)").arg(describe(w), combo->currentText()).arg(field.width());
+        }
+    }
+}
+
 // Every list uses its grid's width, shows every title whole unless the form set the width, and every
 // number whole.
 void checkGrids(const QWidget& form, QStringList& problems)
@@ -296,6 +346,12 @@ void checkGrids(const QWidget& form, QStringList& problems)
                 problems << QStringLiteral("%1 cuts the title \"%2\"")
                                 .arg(describe(view), view->model()->headerData(c, Qt::Horizontal).toString());
         }
+        // Columns past the grid's edge are reached through its scroll bar, never lost behind the edge.
+        if (sum > view->viewport()->width() + 1 && !view->horizontalScrollBar()->isVisible())
+            problems << QStringLiteral("%1 lays %2 of %3 pixels past its edge with no scroll bar")
+                            .arg(describe(view))
+                            .arg(sum - view->viewport()->width())
+                            .arg(sum);
         if (sum < view->viewport()->width())
             problems << QStringLiteral("%1 leaves %2 of %3 pixels unused")
                             .arg(describe(view))
@@ -315,10 +371,19 @@ void scrollListsToTheEnd(QWidget& form)
             view->scrollToBottom();
 }
 
+// Whether the forms open under a window manager on an X display (see main) rather than offscreen.
+bool underWindowManager()
+{
+    return !qEnvironmentVariableIsEmpty("PELMORA_LAYOUT_WINDOW_MANAGER");
+}
+
 void settle()
 {
     for (int i = 0; i < 3; ++i)
         QApplication::processEvents();
+    // A window manager answers a window's mapping, placing and maximising through the X server.
+    if (underWindowManager())
+        QTest::qWait(40);
 }
 
 // One form, maximised or not, in the view it shows now.
@@ -327,7 +392,9 @@ QStringList checkView(QWidget& form)
     QStringList problems;
     const QRect available = form.screen()->availableGeometry();
     const QSize room = ScreenFit::room(form);
-    if (!available.contains(form.frameGeometry()) || form.width() > room.width() || form.height() > room.height())
+    // A maximised window takes the screen as it is, less the window manager's title bar.
+    const bool tooLarge = !form.isMaximized() && (form.width() > room.width() || form.height() > room.height());
+    if (!available.contains(form.frameGeometry()) || tooLarge)
         problems << QStringLiteral("%1 is %2×%3 with its frame at %4, the screen leaves %5×%6 at %7")
                         .arg(describe(&form))
                         .arg(form.width())
@@ -341,6 +408,7 @@ QStringList checkView(QWidget& form)
     settle();
     checkGrids(form, problems);
     checkCombos(form, problems);
+    checkTextsWhole(form, problems);
     checkTurkish(form, problems);
     return problems;
 }
@@ -348,15 +416,18 @@ QStringList checkView(QWidget& form)
 void saveShot(QWidget& form, const QString& name)
 {
     const QString folder = qEnvironmentVariable("PELMORA_LAYOUT_SHOTS");
-    if (!folder.isEmpty() && QDir().mkpath(folder))
-        form.grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+    if (folder.isEmpty() || !QDir().mkpath(folder))
+        return;
+    // Under a window manager the whole screen, with the frames and places it gave the windows.
+    const QPixmap shot = underWindowManager() ? form.screen()->grabWindow(0) : form.grab();
+    shot.save(QDir(folder).filePath(name + QStringLiteral(".png")));
 }
 
 // A maximised window brought to its own size, as it opens where no window manager maximises it; true
-// when it was maximised.
+// when it was maximised. Under a window manager it stays maximised, as the user sees it there.
 bool showAtOwnSize(QWidget& form)
 {
-    const bool maximised = form.isMaximized();
+    const bool maximised = form.isMaximized() && !underWindowManager();
     if (maximised) {
         // The platform restores the size it saw last; the window's own is the one it keeps for restoring.
         const QSize own = form.normalGeometry().size();
@@ -559,6 +630,20 @@ class FormLayoutsTest : public QObject {
                  auto* tur = f.findChild<QComboBox*>(QStringLiteral("cihazturuCombo"));
                  return shows(f, "servisSayfasi") && tur->findText(QStringLiteral("MASAÜSTÜ BİLGİSAYAR")) >= 0;
              }},
+            {QStringLiteral("Ttservisform yeniiş"),
+             [this](QDialog& f) {
+                 // A new job for a device of the longest type, picked from the list.
+                 fx_->db().exec(QStringLiteral("insert into cihazturleri (cihazturu) values ('OYUN KONSOLU VE AKSESUARLARI')"));
+                 press(f, "duzenleButton");
+                 press(f, "vazgecButton");
+                 press(f, "yeniServisButton");
+                 auto* tur = f.findChild<QComboBox*>(QStringLiteral("cihazturuCombo"));
+                 const int uzun = tur->findText(QStringLiteral("OYUN KONSOLU VE AKSESUARLARI"));
+                 tur->setCurrentIndex(uzun);
+                 emit tur->activated(uzun);
+                 settle();
+                 return shows(f, "servisSayfasi") && uzun >= 0 && tur->currentText() == tur->itemText(uzun);
+             }},
             {QStringLiteral("Ttservisform düzenleme"),
              [](QDialog& f) {
                  press(f, "duzenleButton");
@@ -597,6 +682,16 @@ class FormLayoutsTest : public QObject {
                  settle();
                  return miktar.data().toString() == QLatin1String("3.000");
              }},
+            {QStringLiteral("Trapormatikform sorgu"),
+             [](QDialog& f) {
+                 // A statement over the movements with amounts of eight digits and more ("10721111.0400").
+                 f.findChild<QPlainTextEdit*>(QStringLiteral("AdvMemo1"))
+                     ->setPlainText(QStringLiteral("select h.id, h.aciklama, h.tarih, h.borc, h.alacak, h.bakiye,"
+                                                   " h.borc * 9 as dokuzkat from carihareketler h order by h.id"));
+                 press(f, "calistirButton");
+                 const QAbstractItemModel* rows = f.findChild<QTableView*>(QStringLiteral("sonucGrid"))->model();
+                 return rows->rowCount() >= 150 && rows->columnCount() == 7;
+             }},
             {QStringLiteral("Thizlisatisform ürünler"),
              [](QDialog& f) {
                  for (QPushButton* b : f.findChildren<QPushButton*>())
@@ -614,6 +709,15 @@ private slots:
         Dialogs::setTestMode(true);
         ProgramEnd::setHandler([] {});
         QCOMPARE(QGuiApplication::primaryScreen()->availableGeometry().size(), Screen);
+        if (underWindowManager()) {
+            // A window the manager frames; without one running the check would pass for the wrong reason.
+            QWidget probe;
+            probe.resize(200, 100);
+            probe.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&probe));
+            QTRY_VERIFY2_WITH_TIMEOUT(probe.frameGeometry().height() > probe.geometry().height(),
+                                      "no window manager frames the windows on this display", 10000);
+        }
         fx_ = std::make_unique<MainWindowFixture>(QStringLiteral("formlayouts"));
         QVERIFY2(fx_->ok(), qPrintable(fx_->error()));
         fx_->quiet();
@@ -664,6 +768,16 @@ private slots:
         QVERIFY(grid && grid->isVisible() && grid->model()->rowCount() >= 36);
         QStringList problems;
         checkGrids(*window_, problems);   // as it opens, before the lists are scrolled to their ends
+        // The device names in view show whole, beside the columns blank at the top of the list.
+        const int cihazAdi = 4;
+        for (int r = grid->rowAt(0); r >= 0 && r <= grid->rowAt(grid->viewport()->height() - 1); ++r) {
+            if (grid->sizeHintForIndex(grid->model()->index(r, cihazAdi)).width() > grid->columnWidth(cihazAdi)) {
+                problems << QStringLiteral("hizliServisGrid cuts \"%1\" (%2 px)")
+                                .arg(grid->model()->index(r, cihazAdi).data().toString())
+                                .arg(grid->columnWidth(cihazAdi));
+                break;
+            }
+        }
         saveShot(*window_, QStringLiteral("Tanaekranform-servis-ust"));
         problems << checkEveryPage(*window_, QStringLiteral("Tanaekranform-servis"));
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
@@ -765,8 +879,16 @@ private slots:
 };
 
 // The offscreen screen is 800 × 600 unless told otherwise: a screen of the size the forms must fit.
+// With PELMORA_LAYOUT_WINDOW_MANAGER set the forms open on the X display instead, whose screen must be of
+// that size, framed and placed by the window manager running there.
 int main(int argc, char** argv)
 {
+    if (!qEnvironmentVariableIsEmpty("PELMORA_LAYOUT_WINDOW_MANAGER")) {
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        QApplication app(argc, argv);
+        FormLayoutsTest test;
+        return QTest::qExec(&test, argc, argv);
+    }
     QTemporaryDir dir;
     const QString config = dir.filePath(QStringLiteral("screen.json"));
     QFile file(config);

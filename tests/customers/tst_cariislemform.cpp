@@ -381,6 +381,39 @@ private slots:
     }
 
     // The documented example, and the 60- and 90-day steps of "3 AYLIK" and "6 AYLIK".
+    // A money box left with more decimals than kuruş shows the amount the movement books.
+    void amountsShowWhatIsBooked_data()
+    {
+        QTest::addColumn<QString>("kutu");
+        QTest::addColumn<QString>("yazilan");
+        QTest::addColumn<QString>("gosterilen");
+        QTest::addColumn<QString>("sutun");
+        QTest::addColumn<QString>("kayit");
+        QTest::newRow("Tutar, five decimals") << "tutarEdit" << "1000,12345" << "1000,12" << "borc" << "1000.1200";
+        QTest::newRow("Tutar, half a kuruş carries") << "tutarEdit" << "999,995" << "1000,00" << "borc" << "1000.0000";
+        QTest::newRow("Tahsil Edilen, half a kuruş") << "tahsilEdilenEdit" << "400,005" << "400,01" << "alacak" << "400.0100";
+        QTest::newRow("Tahsil Edilen, as typed") << "tahsilEdilenEdit" << "400,5" << "400,5" << "alacak" << "400.5000";
+    }
+
+    void amountsShowWhatIsBooked()
+    {
+        QFETCH(QString, kutu);
+        QFETCH(QString, yazilan);
+        QFETCH(QString, gosterilen);
+        QFETCH(QString, sutun);
+        QFETCH(QString, kayit);
+        auto form = open(1, 0);
+        fill(*form, QStringLiteral("Nakit"), QStringLiteral("1000"), QStringLiteral("400"));
+        auto* box = control<QLineEdit>(*form, qPrintable(kutu));
+        overwrite(box, yazilan);
+        leave(box);
+        QCOMPARE(box->text(), gosterilen);
+        post(*form);
+        QCOMPARE(shownTexts(), QStringList());
+        QCOMPARE(rows(QStringLiteral("select %1 from carihareketler where id=(select max(id) from carihareketler)").arg(sutun)),
+                 (QList<QStringList>{{kayit}}));
+    }
+
     void installmentPlan_data()
     {
         QTest::addColumn<QString>("periyot");

@@ -475,17 +475,21 @@ private slots:
     void downPaymentAsShown_data()
     {
         QTest::addColumn<QString>("pesinat");
+        QTest::addColumn<QString>("gosterilen");   // the box once it is left
         QTest::addColumn<QString>("kalan");
         QTest::addColumn<QString>("yazilan");
-        QTest::newRow("five decimals") << "10,12345" << "133,88" << "10.1200";
-        QTest::newRow("half a kuruş, away from zero") << "10,125" << "133,87" << "10.1300";
-        QTest::newRow("a fourth decimal does not carry") << "0,12499" << "143,88" << "0.1200";
+        QTest::newRow("five decimals") << "10,12345" << "10,12" << "133,88" << "10.1200";
+        QTest::newRow("half a kuruş, away from zero") << "10,125" << "10,13" << "133,87" << "10.1300";
+        QTest::newRow("a fourth decimal does not carry") << "0,12499" << "0,12" << "143,88" << "0.1200";
+        QTest::newRow("kuruş as typed") << "10,5" << "10,5" << "133,50" << "10.5000";
+        QTest::newRow("zero with decimals stays a cash row") << "0,00" << "0,00" << "144,00" << "0.0000";
     }
-    // A down payment typed with more decimals than kuruş is taken to the kuruş: "Kalan" shows what stays
-    // owed, and the movement and the cash row book the amount it leaves.
+    // A down payment typed with more decimals than kuruş is taken to the kuruş: the box shows it once
+    // left, "Kalan" shows what stays owed, and the movement and the cash row book that amount.
     void downPaymentAsShown()
     {
         QFETCH(QString, pesinat);
+        QFETCH(QString, gosterilen);
         QFETCH(QString, kalan);
         QFETCH(QString, yazilan);
         auto form = open(1, cari_);
@@ -495,6 +499,7 @@ private slots:
         QVERIFY(choose(control<QComboBox>(*form, "odemeSekliCombo"), QStringLiteral("Nakit")));
         overwrite(control<QLineEdit>(*form, "pesinatEdit"), pesinat);
         leave(control<QLineEdit>(*form, "pesinatEdit"));
+        QCOMPARE(control<QLineEdit>(*form, "pesinatEdit")->text(), gosterilen);
         QCOMPARE(control<QLineEdit>(*form, "kalanTutarEdit")->text(), kalan);
         Dialogs::setModalHandler([](QDialog&) { return int(QDialog::Accepted); });   // the invoice list opened after
         control<QPushButton>(*form, "onaylaButton")->click();
