@@ -155,11 +155,13 @@ bool callsStored(const QList<Token>& t, qsizetype i, const QSet<QString>& functi
     return (i > 0 && t[i - 1].is(".")) || functions.contains(t[i].text);
 }
 
+// SET NEW.borc = ..., SET @a = 1, NEW.cari = ..., and ":NEW.borc := ..." as the Oracle mode writes it.
 bool setsCountedColumn(const QList<Token>& t)
 {
     for (qsizetype i = 1; i + 3 < t.size(); ++i)
-        if (t[i].isName() && t[i].text == QLatin1String("new") && (t[i - 1].is("set") || t[i - 1].is(",")) && t[i + 1].is(".")
-            && t[i + 2].isName() && CountedColumns.contains(t[i + 2].text) && (t[i + 3].is("=") || t[i + 3].is(":=")))
+        if (t[i].isName() && t[i].text == QLatin1String("new") && t[i + 1].is(".") && t[i + 2].isName()
+            && CountedColumns.contains(t[i + 2].text)
+            && (t[i + 3].is(":=") || (t[i + 3].is("=") && (t[i - 1].is("set") || t[i - 1].is(",")))))
             return true;
     return false;
 }

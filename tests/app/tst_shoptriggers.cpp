@@ -68,6 +68,10 @@ private slots:
             << QStringList{beforeInsert + "set NEW.borc = round(NEW.borc, 0)"} << false;
         QTest::newRow("before: sets the customer beside a variable")
             << QStringList{on.arg(QStringLiteral("before update")) + "set @degisti = 1, NEW.cari := OLD.cari"} << false;
+        QTest::newRow("before: sets the amount as the Oracle mode writes it")
+            << QStringList{"set sql_mode='ORACLE'", beforeInsert + "begin :NEW.borc := 0; end",
+                           "set sql_mode='STRICT_TRANS_TABLES,NO_ENGINE_SUBSTITUTION'"}
+            << false;
         QTest::newRow("calls a procedure, whatever it writes")
             << QStringList{audit, "create procedure denetle(h int) insert into denetim (hareket) values (h)",
                            afterInsert + "call denetle(NEW.id)"}
