@@ -177,15 +177,16 @@ QStringList sharedCodes(const QSqlDatabase& db, const LiveCode& c)
     return lines;
 }
 
-// A trigger of the movements that is not the program's, dropped with its text kept in the upgrade's log.
-bool dropForeignTrigger(const QSqlDatabase& db, const QString& name, const QString& why)
+// A trigger of the movements that is not this version's, dropped with its text kept in the upgrade's log
+// after the line that says what it was.
+bool dropForeignTrigger(const QSqlDatabase& db, const QString& name, const QString& what)
 {
     const QString quotedName = QLatin1Char('`') + QString(name).replace(QLatin1Char('`'), QStringLiteral("``")) + QLatin1Char('`');
     QSqlQuery q(db);
     const QString text = q.exec(QStringLiteral("SHOW CREATE TRIGGER ") + quotedName) && q.next() ? q.value(2).toString() : name;
     if (!SchemaUpgrade::run(db, QStringLiteral("DROP TRIGGER IF EXISTS ") + quotedName))
         return false;
-    SchemaUpgrade::log({QStringLiteral("Cari hareketlerinin programa ait olmayan tetikleyicisi kaldırıldı (%1): ").arg(why) + text});
+    SchemaUpgrade::log({what + text});
     return true;
 }
 
@@ -271,7 +272,8 @@ OwnSchema::Outcome OwnSchema::ensure(const QSqlDatabase& db)
                 continue;
             // The previous release's halves of the update trigger go without a word: the program made them.
             if (held.contains(name, Qt::CaseInsensitive)) {
-                if (dropForeignTrigger(db, name, QStringLiteral("önceki sürümün, bakiyeleri ikinci kez sayabilirdi"))) {
+                if (dropForeignTrigger(db, name, QStringLiteral("Önceki sürümün cari hareketlerine eklediği tetikleyici kaldırıldı "
+                                                             "(bakiyeleri ikinci kez sayabilirdi): "))) {
                     out.made << QStringLiteral("-") + name;
                     triggersChanged = true;
                 }
@@ -290,7 +292,8 @@ OwnSchema::Outcome OwnSchema::ensure(const QSqlDatabase& db)
             const std::optional<TotalsReach::Trigger> trigger = reach ? reach->movementTrigger(name) : std::nullopt;
             if (trigger && !reach->canChangeTotals(*trigger))
                 continue;
-            if (dropForeignTrigger(db, name, QStringLiteral("cari bakiyelerini değiştirebilirdi"))) {
+            if (dropForeignTrigger(db, name, QStringLiteral("Cari hareketlerinin programa ait olmayan, cari bakiyelerini "
+                                                         "değiştirebilen tetikleyicisi kaldırıldı: "))) {
                 out.made << QStringLiteral("-") + name;
                 out.removedTriggers << name;
                 triggersChanged = true;
