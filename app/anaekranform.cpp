@@ -732,9 +732,8 @@ void Tanaekranform::FormShow()
     }
     // What the program's own statements need is checked whatever the version says: a database made or
     // restored before it came to the program starts here with a current INI too.
-    const QString ayniKodlar = OwnSchema::sharedCodesMessage(OwnSchema::ensure(dm->connection()));
-    if (!ayniKodlar.isEmpty())
-        Dialogs::message(ayniKodlar);
+    for (const QString& mesaj : OwnSchema::messages(OwnSchema::ensure(dm->connection())))
+        Dialogs::message(mesaj);
 
     // 8.
     ui->statusPanel1->setText(QStringLiteral("Versiyon : ") + programversiyon);

@@ -1,6 +1,7 @@
 #include "app/ownschema.h"
 
 #include "app/schemaupgrade.h"
+#include "app/totalsreach.h"
 #include "platform/columnlimits.h"
 #include "platform/dberror.h"
 #include "platform/transaction.h"
@@ -8,10 +9,12 @@
 #include "postings/recordroutines.h"
 #include "postings/statements.h"
 
+#include <QDir>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
+#include <optional>
 
 namespace {
 // A live code of a card, Null for a deleted one (MariaDB has no partial index), under a unique key, so
@@ -174,17 +177,16 @@ QStringList sharedCodes(const QSqlDatabase& db, const LiveCode& c)
     return lines;
 }
 
-// A trigger of the movements that is not the program's, dropped with its text kept in the upgrade's log.
-bool dropForeignTrigger(const QSqlDatabase& db, const QString& name)
+// A trigger of the movements that is not this version's, dropped with its text kept in the upgrade's log
+// after the line that says what it was.
+bool dropForeignTrigger(const QSqlDatabase& db, const QString& name, const QString& what)
 {
     const QString quotedName = QLatin1Char('`') + QString(name).replace(QLatin1Char('`'), QStringLiteral("``")) + QLatin1Char('`');
     QSqlQuery q(db);
     const QString text = q.exec(QStringLiteral("SHOW CREATE TRIGGER ") + quotedName) && q.next() ? q.value(2).toString() : name;
     if (!SchemaUpgrade::run(db, QStringLiteral("DROP TRIGGER IF EXISTS ") + quotedName))
         return false;
-    SchemaUpgrade::log({QStringLiteral("Cari hareketlerinin programa ait olmayan tetikleyicisi kaldırıldı (bakiyeleri ikinci kez "
-                                       "sayabilirdi): ")
-                        + text});
+    SchemaUpgrade::log({what + text});
     return true;
 }
 
@@ -248,9 +250,10 @@ OwnSchema::Outcome OwnSchema::ensure(const QSqlDatabase& db)
         make(QStringLiteral("-") + QLatin1String(RecordRoutines::StaleBalanceIndexName),
              QStringLiteral("DROP INDEX IF EXISTS %1 ON %2").arg(QLatin1String(RecordRoutines::StaleBalanceIndexName), MovementsTable));
 
-    // Any other trigger of the movements goes before ours come: the previous version's halves of the
-    // update trigger, or one typed in the SQL editor, would count a movement a second time. The totals are
-    // rebuilt after any change here, so a movement written meanwhile, or counted twice, is put right.
+    // Another trigger of the movements that can change what the totals count goes before ours come: the
+    // previous version's halves of the update trigger, or one of the shop's that writes the totals, would
+    // count a movement a second time. One that only writes tables of the shop's own (an audit) stays. The
+    // totals are rebuilt after any change here, so a movement written meanwhile, or counted twice, is put right.
     // No trigger without the table and the column it writes: every movement write would fail.
     const bool tableThere = there.contains(entry("t", TotalsTable, TotalsTable));
     const bool tableMade = !tableThere && make(TotalsTable, CustomerTotals::tableStatement());
@@ -261,9 +264,36 @@ OwnSchema::Outcome OwnSchema::ensure(const QSqlDatabase& db)
     if (markThere) {
         bool triggersChanged = false;
         const QList<CustomerTotals::Trigger> own = CustomerTotals::triggers();
+        const QStringList held = CustomerTotals::heldNames();
+        bool reachRead = false;   // the catalogue is read once, and only when a trigger of the shop's is there
+        std::optional<TotalsReach::Reach> reach;
         for (const QString& name : catalogue.movementTriggers) {
-            const bool ours = std::any_of(own.begin(), own.end(), [&](const CustomerTotals::Trigger& t) { return t.name == name; });
-            if (!ours && dropForeignTrigger(db, name)) {
+            if (std::any_of(own.begin(), own.end(), [&](const CustomerTotals::Trigger& t) { return t.name == name; }))
+                continue;
+            // The previous release's halves of the update trigger go without a word: the program made them.
+            if (held.contains(name, Qt::CaseInsensitive)) {
+                if (dropForeignTrigger(db, name, QStringLiteral("Önceki sürümün cari hareketlerine eklediği tetikleyici kaldırıldı "
+                                                             "(bakiyeleri ikinci kez sayabilirdi): "))) {
+                    out.made << QStringLiteral("-") + name;
+                    triggersChanged = true;
+                }
+                continue;
+            }
+            // One of the shop's own stays unless it can change what the totals count; when that cannot
+            // be told (the catalogue unread), it goes as before.
+            if (!reachRead) {
+                reachRead = true;
+                if (std::optional<TotalsReach::Catalogue> c = TotalsReach::read(db))
+                    reach.emplace(std::move(*c));
+                else
+                    SchemaUpgrade::log({QStringLiteral("Tetikleyicilerin ne yazdığı okunamadı; cari hareketlerinin programa ait "
+                                                       "olmayan tetikleyicileri kaldırılıyor.")});
+            }
+            const std::optional<TotalsReach::Trigger> trigger = reach ? reach->movementTrigger(name) : std::nullopt;
+            if (trigger && !reach->canChangeTotals(*trigger))
+                continue;
+            if (dropForeignTrigger(db, name, QStringLiteral("Cari hareketlerinin programa ait olmayan, cari bakiyelerini "
+                                                         "değiştirebilen tetikleyicisi kaldırıldı: "))) {
                 out.made << QStringLiteral("-") + name;
                 out.removedTriggers << name;
                 triggersChanged = true;
@@ -330,8 +360,18 @@ QString OwnSchema::removedTriggersMessage(const Outcome& outcome)
 {
     if (outcome.removedTriggers.isEmpty())
         return {};
-    return QStringLiteral("Cari hareketleri tablosunda programa ait olmayan tetikleyiciler kaldırıldı: %1. Bu tablodaki başka bir "
-                          "tetikleyici cari bakiyelerini ikinci kez sayabilir. Kaldırılan tetikleyicilerin metni "
-                          "semaguncelleme.log dosyasındadır.")
-        .arg(outcome.removedTriggers.join(QStringLiteral(", ")));
+    return QStringLiteral("Cari hareketleri tablosunda programa ait olmayan ve cari bakiyelerini değiştirebilen tetikleyiciler "
+                          "kaldırıldı: %1. Böyle bir tetikleyici bakiyeleri ikinci kez sayabilir ya da tutarları değiştirebilir; "
+                          "bakiyelere dokunmayan tetikleyiciler yerinde bırakılır. Kaldırılan tetikleyicilerin metni %2 "
+                          "dosyasındadır.")
+        .arg(outcome.removedTriggers.join(QStringLiteral(", ")), QDir::toNativeSeparators(SchemaUpgrade::logPath()));
+}
+
+QStringList OwnSchema::messages(const Outcome& outcome)
+{
+    QStringList out;
+    for (const QString& m : {removedTriggersMessage(outcome), sharedCodesMessage(outcome)})
+        if (!m.isEmpty())
+            out << m;
+    return out;
 }

@@ -127,8 +127,8 @@ void Tyedeklemeform::geriYukleButtonClick()
     }
     // The script replaced the movements past their triggers, and may be older than the totals: put
     // them right also after a failure, whose statements already run stay run.
-    const QString ayniKodlar = OwnSchema::sharedCodesMessage(OwnSchema::repair(dm->connection()));
+    const QStringList denetim = OwnSchema::messages(OwnSchema::repair(dm->connection()));
     Dialogs::message(yuklendi ? QStringLiteral("Yedek Başarı İle Yüklendi.") : QStringLiteral("Yedeğiniz yüklenemedi"));
-    if (!ayniKodlar.isEmpty())
-        Dialogs::message(ayniKodlar);
+    for (const QString& mesaj : denetim)
+        Dialogs::message(mesaj);
 }

@@ -340,6 +340,68 @@ private slots:
         QCOMPARE(logged.contains(QStringLiteral("caribakiye_degistir_yeni AFTER UPDATE ON carihareketler")), !namesHeld);
     }
 
+    // A trigger the shop made on the movements: one that cannot change what the totals count stays and
+    // still fires after the start, without a word; one that can goes, its text in the upgrade's log, and
+    // the user is told its name and where the log is. The totals count each movement once either way.
+    void shopTriggerOnTheMovements_data()
+    {
+        QTest::addColumn<QStringList>("made");
+        QTest::addColumn<bool>("kept");
+        QTest::addColumn<QString>("amounts");   // of a movement of 5 written before the start and one of 10 after
+        const QString on = QStringLiteral("create trigger dukkan_tetik %1 on carihareketler for each row ");
+        QTest::newRow("writes only a table of the shop's own")
+            << QStringList{on.arg("after insert") + "insert into denetim (hareket, tutar) values (NEW.id, NEW.borc)"} << true
+            << "5.0000,10.0000";
+        QTest::newRow("writes the totals")
+            << QStringList{on.arg("after insert") + "update caribakiye set borctoplami = borctoplami + NEW.borc where cari = NEW.cari"}
+            << false << "5.0000,10.0000";
+        QTest::newRow("sets the amount before the row is written")
+            << QStringList{on.arg("before insert") + "set NEW.borc = NEW.borc * 2"} << false << "10.0000,10.0000";
+        QTest::newRow("calls a procedure")
+            << QStringList{"create procedure denetle(h int) insert into denetim (hareket) values (h)",
+                           on.arg("after insert") + "call denetle(NEW.id)"}
+            << false << "5.0000,10.0000";
+    }
+    void shopTriggerOnTheMovements()
+    {
+        QFETCH(QStringList, made);
+        QFETCH(bool, kept);
+        QFETCH(QString, amounts);
+        TestDb& db = fx_->db();
+        db.exec(QStringLiteral("create table denetim (hareket int, tutar decimal(15,4))"));
+        for (const QString& sql : made)
+            db.exec(sql);
+        db.exec(QStringLiteral("insert into cari (id, cari_kodu, cari_adi, silindi) values (1, 'PLM1', 'Ayşe', 0)"));
+        db.exec(QStringLiteral("insert into carihareketler (cari, borc) values (1, 5)"));
+        const QString log = fx_->file(QStringLiteral("semaguncelleme.log"));
+        QFile::remove(log);
+        fx_->quiet();
+
+        auto window = fx_->start(fx_->adminId());
+
+        QCOMPARE(db.scalar(QStringLiteral("select count(*) from information_schema.triggers where trigger_schema=database() "
+                                          "and trigger_name='dukkan_tetik'")).toInt(),
+                 kept ? 1 : 0);
+        const QStringList told = texts();
+        if (kept) {
+            QCOMPARE(told, QStringList());
+        } else {
+            QCOMPARE(told.size(), 1);
+            QVERIFY2(told.first().contains(QStringLiteral("kaldırıldı: dukkan_tetik.")), qPrintable(told.first()));
+            QVERIFY2(told.first().contains(log + QStringLiteral(" dosyasındadır")), qPrintable(told.first()));
+            QFile file(log);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QVERIFY(QString::fromUtf8(file.readAll()).contains(made.last().mid(15), Qt::CaseInsensitive));
+        }
+        QVERIFY(window->isVisible());
+        const int audited = db.scalar(QStringLiteral("select count(*) from denetim")).toInt();
+        db.exec(QStringLiteral("insert into carihareketler (cari, borc) values (1, 10)"));
+        QCOMPARE(db.scalar(QStringLiteral("select count(*) from denetim")).toInt() - audited, kept ? 1 : 0);
+        QCOMPARE(db.scalar(QStringLiteral("select group_concat(borc order by id) from carihareketler")).toString(), amounts);
+        QCOMPARE(db.scalar(QStringLiteral("select borctoplami from caribakiye where cari=1")).toString(),
+                 db.scalar(QStringLiteral("select sum(borc) from carihareketler where cari=1")).toString());
+    }
+
     void storedVersionDecidesTheUpgrade_data()
     {
         QTest::addColumn<QString>("stored");   // "-" for an absent key

@@ -271,6 +271,67 @@ private slots:
                  QStringLiteral("1|1|100.0000|0.0000 2|1|50.0000|50.0000 3|2|30.0000|20.0000"));
     }
 
+    // A restored script brings a trigger of the shop's on the movements: one that writes only a table of
+    // the shop's own stays and fires; one that can change what the totals count goes, and the user is told
+    // after the restore which it was and where its text is kept.
+    void restoredShopTrigger_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<bool>("kept");
+        const QString table = QStringLiteral("DROP TABLE IF EXISTS denetim;\nCREATE TABLE denetim (hareket int);\n");
+        const QString on = QStringLiteral("CREATE TRIGGER dukkan_tetik %1 ON carihareketler FOR EACH ROW ");
+        QTest::newRow("writes only a table of the shop's own")
+            << table + on.arg("AFTER INSERT") + "INSERT INTO denetim VALUES (NEW.id);\n" << true;
+        QTest::newRow("writes the totals")
+            << table + on.arg("AFTER INSERT") + "UPDATE caribakiye SET borctoplami = borctoplami + NEW.borc WHERE cari = NEW.cari;\n"
+            << false;
+        QTest::newRow("sets the amount before the row is written")
+            << table + "DELIMITER ;;\n" + on.arg("BEFORE INSERT") + "BEGIN SET NEW.borc = NEW.borc * 2; END;;\nDELIMITER ;\n" << false;
+        QTest::newRow("calls a procedure")
+            << table + "CREATE PROCEDURE denetle(h int) INSERT INTO denetim VALUES (h);\n" + on.arg("AFTER INSERT")
+                   + "CALL denetle(NEW.id);\n"
+            << false;
+    }
+    void restoredShopTrigger()
+    {
+        QFETCH(QString, script);
+        QFETCH(bool, kept);
+        TestDb& db = fx_->db();
+        db.exec(QStringLiteral("insert into cari (id, cari_kodu, cari_adi, silindi) values (1, 'PLM1', 'Ayşe', 0)"));
+        const QString file = fx_->file(QStringLiteral("tetik.sql"));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(script.toUtf8());
+        f.close();
+        const QString log = fx_->file(QStringLiteral("semaguncelleme.log"));
+        QFile::remove(log);
+        Tyedeklemeform& form = open();
+        Dialogs::answerNextFile(file);
+        QTest::mouseClick(control<QPushButton>(form, "geriYukleButton"), Qt::LeftButton);
+
+        QStringList told = texts();
+        QCOMPARE(told.takeFirst(), QString());   // the file picker
+        QCOMPARE(told.takeFirst(), QStringLiteral("Yedek Başarı İle Yüklendi."));
+        QCOMPARE(db.scalar(QStringLiteral("select count(*) from information_schema.triggers where trigger_schema=database() "
+                                          "and trigger_name='dukkan_tetik'")).toInt(),
+                 kept ? 1 : 0);
+        if (kept) {
+            QCOMPARE(told, QStringList());
+        } else {
+            QCOMPARE(told.size(), 1);
+            QVERIFY2(told.first().contains(QStringLiteral("kaldırıldı: dukkan_tetik.")), qPrintable(told.first()));
+            QVERIFY2(told.first().contains(log + QStringLiteral(" dosyasındadır")), qPrintable(told.first()));
+            QFile logged(log);
+            QVERIFY(logged.open(QIODevice::ReadOnly));
+            QVERIFY(QString::fromUtf8(logged.readAll()).contains(QStringLiteral("TRIGGER dukkan_tetik"), Qt::CaseInsensitive));
+        }
+        db.exec(QStringLiteral("insert into carihareketler (cari, borc) values (1, 10)"));
+        QCOMPARE(db.scalar(QStringLiteral("select count(*) from denetim")).toInt(), kept ? 1 : 0);
+        QCOMPARE(db.scalar(QStringLiteral("select concat(h.borc, ' ', b.borctoplami) from carihareketler h join caribakiye b "
+                                          "on b.cari=h.cari")).toString(),
+                 QStringLiteral("10.0000 10.0000"));
+    }
+
     void backupRefused_data()
     {
         QTest::addColumn<QString>("folder");      // "ok" an existing folder, "missing" one that is not there

@@ -166,7 +166,7 @@ private slots:
     {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QString>("totals");   // cari|hareketsayisi|borctoplami of each customer with movements
-        QTest::addColumn<QString>("told");     // what the user is told beside "Herhangi bir sonuç geri dönmedi"
+        QTest::addColumn<QString>("told");     // what the user is told beside "Herhangi bir sonuç geri dönmedi"; %1 the log
         QTest::newRow("truncate") << "TRUNCATE carihareketler" << "" << "";
         QTest::newRow("trigger dropped, then a movement")
             << "drop trigger caribakiye_ekle; insert into carihareketler (cari, borc) values (2, 4)" << "1|2|15.0000 2|1|4.0000" << "";
@@ -176,8 +176,13 @@ private slots:
             << "create trigger Ikinci_Sayim after insert on carihareketler for each row "
                "update caribakiye set borctoplami=borctoplami+NEW.borc where cari=NEW.cari"
             << "1|2|15.0000"
-            << "Cari hareketleri tablosunda programa ait olmayan tetikleyiciler kaldırıldı: Ikinci_Sayim. Bu tablodaki başka bir "
-               "tetikleyici cari bakiyelerini ikinci kez sayabilir. Kaldırılan tetikleyicilerin metni semaguncelleme.log dosyasındadır.";
+            << "Cari hareketleri tablosunda programa ait olmayan ve cari bakiyelerini değiştirebilen tetikleyiciler kaldırıldı: "
+               "Ikinci_Sayim. Böyle bir tetikleyici bakiyeleri ikinci kez sayabilir ya da tutarları değiştirebilir; bakiyelere "
+               "dokunmayan tetikleyiciler yerinde bırakılır. Kaldırılan tetikleyicilerin metni %1 dosyasındadır.";
+        QTest::newRow("a trigger of the user's writing a table of its own")
+            << "create table denetim (hareket int); create trigger Denetim_Kaydi after insert on carihareketler for each row "
+               "insert into denetim values (NEW.id)"
+            << "1|2|15.0000" << "";
     }
     void statementsPastTheTriggersLeaveTheTotalsRight()
     {
@@ -196,7 +201,7 @@ private slots:
         for (const Dialogs::Shown& m : Dialogs::shown())
             if (m.text != QStringLiteral("Herhangi bir sonuç geri dönmedi"))
                 shown << m.text;
-        QCOMPARE(shown, told.isEmpty() ? QStringList() : QStringList{told});
+        QCOMPARE(shown, told.isEmpty() ? QStringList() : QStringList{told.arg(ProgramFolder::file(QStringLiteral("semaguncelleme.log")))});
         c().exec(QStringLiteral("insert into carihareketler (cari, borc) values (3, 1)"));   // the triggers are there
         QVERIFY(now().endsWith(QStringLiteral("3|1|1.0000")));
         c().exec(QStringLiteral("delete from carihareketler"));
