@@ -7,6 +7,8 @@
 #include "platform/dberror.h"
 #include "platform/likepattern.h"
 #include "platform/turkishformats.h"
+#include "postings/postingretry.h"
+#include "postings/session.h"
 
 #include <QSet>
 #include <QSqlQuery>
@@ -82,22 +84,30 @@ bool codeClash(const DbError& e)
 }
 }
 
-QString CustomerCode::saveUnderFreeCode(QString code, const std::function<void(const QString& code)>& insert,
+QString CustomerCode::saveUnderFreeCode(const QString& code, const std::function<void(const QString& code)>& insert,
                                         Dataset& scratch)
 {
-    // Each clash means another workstation saved a code in between; a few rounds are plenty.
-    for (int round = 0; round < 20; ++round) {
-        try {
-            insert(code);
-            return code;
-        } catch (const DbError& e) {
-            if (!codeClash(e))
-                throw;
+    // Two workstations inserting next to each other in the unique key can still meet in a deadlock;
+    // the whole save then starts again from the code proposed.
+    QString saved;
+    postRetryingLockConflicts(Session::at(scratch.database().connectionName(), QVariant()), [&](const Session&) {
+        QString tried = code;
+        // Each clash means another workstation saved a code in between; a few rounds are plenty.
+        for (int round = 0; round < 20; ++round) {
+            try {
+                insert(tried);
+                saved = tried;
+                return;
+            } catch (const DbError& e) {
+                if (!codeClash(e))
+                    throw;
+            }
+            tried = next(scratch);
         }
-        code = next(scratch);
-    }
-    throw std::runtime_error("Cari kodu başka iş istasyonlarınca sürekli alındığı için kayıt yapılamadı. Lütfen "
-                             "yeniden deneyiniz.");
+        throw std::runtime_error("Cari kodu başka iş istasyonlarınca sürekli alındığı için kayıt yapılamadı. Lütfen "
+                                 "yeniden deneyiniz.");
+    });
+    return saved;
 }
 
 QString CustomerCode::saveUnderFreeCode(const QString& code, const std::function<void(const QString& code)>& insert)
