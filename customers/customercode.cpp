@@ -84,30 +84,25 @@ bool codeClash(const DbError& e)
 }
 }
 
-QString CustomerCode::saveUnderFreeCode(const QString& code, const std::function<void(const QString& code)>& insert,
-                                        Dataset& scratch)
+QString CustomerCode::saveUnderFreeCode(QString code, const std::function<void(const QString& code)>& insert, Dataset& scratch)
 {
-    // Two workstations inserting next to each other in the unique key can still meet in a deadlock;
-    // the whole save then starts again from the code proposed.
-    QString saved;
-    postRetryingLockConflicts(Session::at(scratch.database().connectionName(), QVariant()), [&](const Session&) {
-        QString tried = code;
-        // Each clash means another workstation saved a code in between; a few rounds are plenty.
-        for (int round = 0; round < 20; ++round) {
-            try {
-                insert(tried);
-                saved = tried;
-                return;
-            } catch (const DbError& e) {
-                if (!codeClash(e))
-                    throw;
-            }
-            tried = next(scratch);
+    // Each insert is a posting of its own: two workstations inserting next to each other in the unique key
+    // can meet in a deadlock, and the insert is then tried once more. The next code is read outside it,
+    // so it sees what the other workstation has saved meanwhile.
+    const Session s = Session::at(scratch.database().connectionName(), QVariant());
+    // Each clash means another workstation saved a code in between; a few rounds are plenty.
+    for (int round = 0; round < 20; ++round) {
+        try {
+            postRetryingLockConflicts(s, [&](const Session&) { insert(code); });
+            return code;
+        } catch (const DbError& e) {
+            if (!codeClash(e))
+                throw;
         }
-        throw std::runtime_error("Cari kodu başka iş istasyonlarınca sürekli alındığı için kayıt yapılamadı. Lütfen "
-                                 "yeniden deneyiniz.");
-    });
-    return saved;
+        code = next(scratch);
+    }
+    throw std::runtime_error("Cari kodu başka iş istasyonlarınca sürekli alındığı için kayıt yapılamadı. Lütfen "
+                             "yeniden deneyiniz.");
 }
 
 QString CustomerCode::saveUnderFreeCode(const QString& code, const std::function<void(const QString& code)>& insert)
