@@ -7,6 +7,7 @@
 #include "app/conversions.h"
 #include "app/customermail.h"
 #include "app/formregistry.h"
+#include "app/postingsession.h"
 #include "app/updatepanel.h"
 #include "app/reminderalerts.h"
 #include "app/statisticspage.h"
@@ -29,7 +30,6 @@
 #include "platform/programfolder.h"
 #include "platform/report/reportcomponent.h"
 #include "platform/styles.h"
-#include "platform/transaction.h"
 #include "platform/turkishformats.h"
 
 #include "ui_anaekranform.h"
@@ -852,22 +852,21 @@ void Tanaekranform::kural()
 void Tanaekranform::dovizyaz()
 {
     Dataset& doviz = dm->dovizquery;
-    Transaction t(dm->connection());
-    doviz.close();
-    doviz.setSql(QStringLiteral("Delete  From doviz;"));
-    doviz.exec();
-    doviz.setSql(QStringLiteral("insert into doviz(Dolar_Alis,Dolar_Satis,Euro_Alis,Euro_Satis,guncel,saat)"
-                                "values(:da,:ds,:ea,:es,:guncel,:saat)"));
-    doviz.param(QStringLiteral("da")) = dolaralis;
-    doviz.param(QStringLiteral("ds")) = dolarsatis;
-    doviz.param(QStringLiteral("ea")) = euroalis;
-    doviz.param(QStringLiteral("es")) = eurosatis;
-    const QDateTime simdi = QDateTime::currentDateTime();
-    doviz.param(QStringLiteral("guncel")) = TurkishFormat::shortDate(simdi.date());
-    doviz.param(QStringLiteral("saat")) = TurkishFormat::longTime(simdi.time());
-    doviz.exec();
-    doviz.clearParams();
-    t.commit();
+    postInTransaction([&](const Session& s) {
+        doviz.close();
+        doviz.setSql(QStringLiteral("Delete  From doviz;"));
+        doviz.exec();
+        doviz.setSql(QStringLiteral("insert into doviz(Dolar_Alis,Dolar_Satis,Euro_Alis,Euro_Satis,guncel,saat)"
+                                    "values(:da,:ds,:ea,:es,:guncel,:saat)"));
+        doviz.param(QStringLiteral("da")) = dolaralis;
+        doviz.param(QStringLiteral("ds")) = dolarsatis;
+        doviz.param(QStringLiteral("ea")) = euroalis;
+        doviz.param(QStringLiteral("es")) = eurosatis;
+        doviz.param(QStringLiteral("guncel")) = TurkishFormat::shortDate(s.now.date());
+        doviz.param(QStringLiteral("saat")) = TurkishFormat::longTime(s.now.time());
+        doviz.exec();
+        doviz.clearParams();
+    });
 }
 
 // The automatic backup when its days have passed. `yedekgun` has no usable fallback: without it the

@@ -2,10 +2,10 @@
 
 #include "app/formkeys.h"
 #include "app/formregistry.h"
+#include "app/postingsession.h"
 #include "app/tdm.h"
 #include "platform/databinder.h"
 #include "platform/guarded.h"
-#include "platform/transaction.h"
 
 #include "ui_gsmtemizleform.h"
 
@@ -57,16 +57,22 @@ void Tgsmtemizleform::temizleButtonClick()
 {
     ui->RzLEDDisplay1->setText(QStringLiteral("Temizlik Basladi.."));
     Dataset& cari = dm->gsmtemizle;
-    try {
-        // Every customer or none: a failing row leaves all numbers as they were.
-        Transaction t(dm->connection());
-        alanitemizle(QStringLiteral("TELEFON"));
-        alanitemizle(QStringLiteral("gsm"));
-        t.commit();
-    } catch (...) {
+    // The rows in memory hold the rolled-back texts after a failed pass.
+    const auto sakliHalineDon = [&cari] {
         if (cari.isEditing())
             cari.cancel();
-        cari.refresh();   // the rows in memory hold the rolled-back texts
+        cari.refresh();
+    };
+    try {
+        // Every customer or none: a failing row leaves all numbers as they were.
+        postInTransaction(
+            [this](const Session&) {
+                alanitemizle(QStringLiteral("TELEFON"));
+                alanitemizle(QStringLiteral("gsm"));
+            },
+            sakliHalineDon);
+    } catch (...) {
+        sakliHalineDon();
         throw;
     }
     ui->RzLEDDisplay1->setText(QStringLiteral("Temizlik Bitti.."));

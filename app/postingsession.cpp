@@ -4,6 +4,8 @@
 #include "app/currentuser.h"
 #include "postings/postingretry.h"
 
+#include <utility>
+
 Session currentSession()
 {
     return Session::at(dm->connection().connectionName(), currentUserId());
@@ -12,4 +14,14 @@ Session currentSession()
 void postInTransaction(const std::function<void(const Session&)>& posting)
 {
     postRetryingLockConflicts(currentSession(), posting);
+}
+
+void postInTransaction(const std::function<void(const Session&)>& posting, const std::function<void()>& beforeRetry)
+{
+    bool tried = false;
+    postRetryingLockConflicts(currentSession(), [&](const Session& s) {
+        if (std::exchange(tried, true))
+            beforeRetry();
+        posting(s);
+    });
 }

@@ -4,7 +4,6 @@
 #include "app/tdm.h"
 #include "platform/dberror.h"
 #include "platform/guarded.h"
-#include "platform/transaction.h"
 #include "postings/postingretry.h"
 #include "postings/recordroutines.h"
 #include "postings/session.h"
@@ -12,6 +11,7 @@
 
 #include <QtDebug>
 #include <stdexcept>
+#include <utility>
 
 RecordHelpers::RecordHelpers(Tdm& data) : dm_(data) {}
 
@@ -24,27 +24,40 @@ QVariant RecordHelpers::kaydetveimzala(Dataset& ds, const QVariant& userId, cons
     for (const QString& alan : ds.fieldNames())
         if (ds.isModified(alan))
             yazilan.insert(alan, ds.value(alan));
+    // Posted but rolled back: the dataset holds a row the database does not. The list as it is stored,
+    // then the row back in edit with what was typed. A refused post left the row in edit as it was.
+    const auto yaziliHalineDon = [&] {
+        if (ds.isEditing())
+            return;
+        ds.refresh();   // (a lost session is opened again first)
+        yeni ? ds.insert() : ds.edit();
+        for (auto it = yazilan.cbegin(); it != yazilan.cend(); ++it)
+            ds.setValue(it.key(), it.value());
+    };
+    QVariant id;
+    bool denendi = false;
     try {
-        Transaction t(dm_.connection());
-        ds.post();
-        const QVariant id = ds.value(QStringLiteral("id"));
-        kayitimzala(userId, table, yeni ? QStringLiteral("Kayit") : QStringLiteral("Duzenle"), id);
-        t.commit();
+        postRetryingLockConflicts(Session::at(dm_.connection().connectionName(), userId), [&](const Session&) {
+            if (std::exchange(denendi, true))
+                yaziliHalineDon();   // the second try posts what was typed, as the first did
+            ds.post();
+            id = ds.value(QStringLiteral("id"));
+            kayitimzala(userId, table, yeni ? QStringLiteral("Kayit") : QStringLiteral("Duzenle"), id);
+        });
         return id;
     } catch (...) {
-        // Posted but rolled back: the dataset holds a row the database does not. A refused post left
-        // the row in edit as it was.
         if (!ds.isEditing()) {
             try {
-                ds.refresh();   // the list as it is stored (a lost session is opened again first)
+                yaziliHalineDon();
             } catch (const std::exception& e) {
                 qWarning().noquote() << ds.name() << "yeniden okunamadı:" << e.what();
+                runGuarded([&] {
+                    if (!ds.isEditing())
+                        yeni ? ds.insert() : ds.edit();
+                    for (auto it = yazilan.cbegin(); it != yazilan.cend(); ++it)
+                        ds.setValue(it.key(), it.value());
+                });
             }
-            runGuarded([&] {
-                yeni ? ds.insert() : ds.edit();
-                for (auto it = yazilan.cbegin(); it != yazilan.cend(); ++it)
-                    ds.setValue(it.key(), it.value());
-            });
         }
         throw;
     }

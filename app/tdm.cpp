@@ -3,6 +3,8 @@
 #include "app/lineamounts.h"
 
 #include "platform/dberror.h"
+#include "platform/guarded.h"
+#include "postings/postingretry.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -93,6 +95,9 @@ Tdm::Tdm(QObject* parent)
     all_.push_back(&sirketlerquery);
 
     designRules();
+    // A lock conflict that reaches the error box from any path (a grid's post, a statement inside another
+    // action's transaction) reads as the runner tells its second one, never in the server's English.
+    setLockConflictText(lockConflictMessage());
 }
 
 Tdm::~Tdm()

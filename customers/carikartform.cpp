@@ -26,9 +26,10 @@
 #include "platform/guarded.h"
 #include "platform/inputlimits.h"
 #include "platform/likepattern.h"
-#include "platform/transaction.h"
 #include "platform/turkishformats.h"
 
+#include "postings/postingretry.h"
+#include "postings/recordroutines.h"
 #include "postings/statements.h"
 
 #include "ui_carikartform.h"
@@ -669,6 +670,16 @@ bool Tcarikartform::kaydet()
             } else {
                 return false;
             }
+        } catch (const DbError& e) {
+            // Another workstation held the same rows at both tries: nothing was saved, and the user is
+            // told so rather than given the general failure.
+            if (isLockConflict(e)) {
+                Dialogs::error(e.text());
+                return false;
+            }
+            qWarning().noquote() << "cari kaydı:" << e.what();
+            Dialogs::message(QStringLiteral("İşleminizde hata ile karşılaşıldı"));
+            return false;
         } catch (const std::exception& e) {
             qWarning().noquote() << "cari kaydı:" << e.what();
             Dialogs::message(QStringLiteral("İşleminizde hata ile karşılaşıldı"));
@@ -781,12 +792,10 @@ void Tcarikartform::cariguncelle(const QVariantMap& degerler)
     QVariantMap guncellenen{{QStringLiteral("id"), id}};
     for (const QString& s : GuncellenenSutunlar)
         guncellenen.insert(s, degerler.value(s));
-    {
-        Transaction t(dm->connection());
-        Statements(currentSession()).exec(satirlar, guncellenen);
-        RecordHelpers(*dm).kayitimzala(currentUserId(), QStringLiteral("cari"), QStringLiteral("Duzenle"), id);
-        t.commit();
-    }
+    postInTransaction([&](const Session& s) {
+        Statements(s).exec(satirlar, guncellenen);
+        RecordRoutines::kayitimzala(s, QStringLiteral("cari"), QStringLiteral("Duzenle"), id);
+    });
     kartmodu = QStringLiteral("Kayıt Bitti");
     duzenlenen.clear();
     Dataset& liste = dm->cariquery;
@@ -819,13 +828,11 @@ void Tcarikartform::XiButton4Click()
     const QString id = secilicari();
     if (id.isEmpty())
         return;
-    {
-        Transaction t(dm->connection());   // never two walk-in customers, never none half-way
-        const Statements st(currentSession());
+    postInTransaction([&](const Session& s) {   // never two walk-in customers, never none half-way
+        const Statements st(s);
         st.exec({QStringLiteral(" update cari set hcari=0")});
         st.exec({QStringLiteral(" update cari set hcari=1 where id=:id")}, {{QStringLiteral("id"), id}});
-        t.commit();
-    }
+    });
     Dialogs::message(QStringLiteral("Hızlı Satış Carisi Başarı İle Değiştirildi."));
 }
 

@@ -7,6 +7,8 @@
 #include "platform/dberror.h"
 #include "platform/likepattern.h"
 #include "platform/turkishformats.h"
+#include "postings/postingretry.h"
+#include "postings/session.h"
 
 #include <QSet>
 #include <QSqlQuery>
@@ -82,13 +84,16 @@ bool codeClash(const DbError& e)
 }
 }
 
-QString CustomerCode::saveUnderFreeCode(QString code, const std::function<void(const QString& code)>& insert,
-                                        Dataset& scratch)
+QString CustomerCode::saveUnderFreeCode(QString code, const std::function<void(const QString& code)>& insert, Dataset& scratch)
 {
+    // Each insert is a posting of its own: two workstations inserting next to each other in the unique key
+    // can meet in a deadlock, and the insert is then tried once more. The next code is read outside it,
+    // so it sees what the other workstation has saved meanwhile.
+    const Session s = Session::at(scratch.database().connectionName(), QVariant());
     // Each clash means another workstation saved a code in between; a few rounds are plenty.
     for (int round = 0; round < 20; ++round) {
         try {
-            insert(code);
+            postRetryingLockConflicts(s, [&](const Session&) { insert(code); });
             return code;
         } catch (const DbError& e) {
             if (!codeClash(e))

@@ -26,7 +26,9 @@ bool taken(const QString& code);
 // Runs `insert` with `code`. When the unique key of live codes refuses it (another workstation saved
 // that code since it was proposed), the next free code is taken and the insert runs again, as the
 // numbering steps over a taken code. Returns the code saved; a code refused time after time ends with
-// std::runtime_error and a Turkish message. Every other failure is raised as it is.
+// std::runtime_error and a Turkish message. Each insert runs through the posting runner on the scratch
+// dataset's connection, which `insert` writes on: a deadlock or lock wait runs it once more, and a second
+// one is raised with the Turkish lock-conflict message. Every other failure is raised as it is.
 QString saveUnderFreeCode(QString code, const std::function<void(const QString& code)>& insert, Dataset& scratch);
 QString saveUnderFreeCode(const QString& code, const std::function<void(const QString& code)>& insert);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <concepts>
 #include <functional>
 #include <type_traits>
@@ -14,6 +16,11 @@
 
 // Runs the action inside the boundary; false when it caught something.
 bool runGuarded(const std::function<void()>& action);
+
+// What the error box says for a lock conflict (the server's deadlock or lock wait timeout) that reaches
+// the boundary, in place of the server's English words. By then every transaction the action opened has
+// been rolled back. Given by the program at start; without it the server's text is shown.
+void setLockConflictText(const QString& text);
 
 // How many guarded actions are running now, one inside the other: a handler that finds more than its
 // own level knows it was reached from inside another handler (a modal form, a processEvents call).

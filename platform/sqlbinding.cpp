@@ -74,6 +74,6 @@ int SqlBinding::drainResults(QSqlQuery& q)
     while (q.nextResult())
         affected += qMax(0, q.numRowsAffected());
     if (q.lastError().isValid())
-        throw DbError(MysqlConnection::errorText(q.lastError()));
+        throw DbError(MysqlConnection::errorText(q.lastError()), MysqlConnection::errorCode(q.lastError()));
     return affected;
 }

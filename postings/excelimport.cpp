@@ -228,9 +228,12 @@ struct SheetRow {
         throw DbError(MysqlConnection::connectionLostMessage(Transaction::active(db.connectionName())), MysqlConnection::errorCode(e));
     const int code = MysqlConnection::errorCode(e);
     const QString server = MysqlConnection::errorText(e);
+    // Raised with its number, so the runner starts the whole import once more; in Turkish for a caller
+    // that joined it to a transaction of its own.
     if (isLockConflictCode(code))
-        throw PostingRefused(QStringLiteral("Aynı kayıtlar başka bir iş istasyonunda değiştirilirken aktarım tamamlanamadı; işlemin "
-                                            "tamamı geri alındı. Lütfen yeniden deneyiniz."));
+        throw DbError(QStringLiteral("Aynı kayıtlar başka bir iş istasyonunda değiştirilirken aktarım tamamlanamadı; işlemin "
+                                     "tamamı geri alındı. Lütfen yeniden deneyiniz."),
+                      code);
     const QString range = rows.isEmpty() ? QStringLiteral("Dosya")
                           : rows.size() == 1 ? QStringLiteral("%1. satır").arg(rows.first().number)
                                              : QStringLiteral("%1-%2. satırlar").arg(rows.first().number).arg(rows.last().number);

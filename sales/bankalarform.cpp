@@ -14,7 +14,6 @@
 #include "platform/dialogs.h"
 #include "platform/guarded.h"
 #include "platform/likepattern.h"
-#include "platform/transaction.h"
 #include "postings/moneyentries.h"
 #include "sales/moneyforms.h"
 
@@ -328,12 +327,8 @@ void Tbankalarform::kaydetButtonClick()
         Dialogs::message(QStringLiteral("Lütfen Banka Kaydı Yapınız"));
         return;
     }
-    const Session s = currentSession();
-    {
-        Transaction t(s.connectionName);
-        postBankEntry(s, girilen(banka, ui->islemDurumuLabel->text(), *tutar));
-        t.commit();
-    }
+    const MoneyEntry giris = girilen(banka, ui->islemDurumuLabel->text(), *tutar);
+    postInTransaction([&](const Session& s) { postBankEntry(s, giris); });
     ui->girisCikisGroup->hide();
     istatistik();
     if (dm->bankahareketquery.isOpen())
@@ -390,12 +385,8 @@ void Tbankalarform::grupDuzenleButtonClick()
     const auto tutar = AmountInput::amountOrRefuse(ui->tutarEdit->text(), QStringLiteral("Tutar"));
     if (!tutar || !girisSigar(*tutar))
         return;
-    const Session s = currentSession();
-    {
-        Transaction t(s.connectionName);
-        postBankEdit(s, duzenlenenId, girilen(QVariant(), ui->islemDurumuCombo->currentText(), *tutar));
-        t.commit();
-    }
+    const MoneyEntry giris = girilen(QVariant(), ui->islemDurumuCombo->currentText(), *tutar);
+    postInTransaction([&](const Session& s) { postBankEdit(s, duzenlenenId, giris); });
     duzenlenenId = QVariant();
     Dialogs::message(QStringLiteral("Kayıt Güncellenmiştir."));
     ui->girisCikisGroup->hide();

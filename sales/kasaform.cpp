@@ -14,7 +14,6 @@
 #include "platform/dialogs.h"
 #include "platform/guarded.h"
 #include "platform/likepattern.h"
-#include "platform/transaction.h"
 #include "postings/moneyentries.h"
 #include "sales/moneyforms.h"
 
@@ -276,12 +275,8 @@ void Tkasaform::kaydetButtonClick()
         Dialogs::message(QStringLiteral("Lütfen Kasa Kaydı Yapınız"));
         return;
     }
-    const Session s = currentSession();
-    {
-        Transaction t(s.connectionName);
-        postCashEntry(s, girilen(kasalar.value(QStringLiteral("Id")), ui->islemDurumuLabel->text(), *tutar));
-        t.commit();
-    }
+    const MoneyEntry giris = girilen(kasalar.value(QStringLiteral("Id")), ui->islemDurumuLabel->text(), *tutar);
+    postInTransaction([&](const Session& s) { postCashEntry(s, giris); });
     ui->girisCikisGroup->hide();
     istatistik();
     kasayenile();
@@ -334,12 +329,8 @@ void Tkasaform::duzeltButtonClick()
     const auto tutar = AmountInput::amountOrRefuse(ui->tutarEdit->text(), QStringLiteral("Tutar"));
     if (!tutar || !girisSigar(*tutar))
         return;
-    const Session s = currentSession();
-    {
-        Transaction t(s.connectionName);
-        postCashEdit(s, duzenlenenId, girilen(QVariant(), ui->islemDurumuCombo->currentText(), *tutar));
-        t.commit();
-    }
+    const MoneyEntry giris = girilen(QVariant(), ui->islemDurumuCombo->currentText(), *tutar);
+    postInTransaction([&](const Session& s) { postCashEdit(s, duzenlenenId, giris); });
     duzenlenenId = QVariant();
     Dialogs::message(QStringLiteral("Kayıt Güncellenmiştir."));
     ui->girisCikisGroup->hide();

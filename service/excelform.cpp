@@ -6,7 +6,6 @@
 #include "app/tdm.h"
 #include "platform/dialogs.h"
 #include "platform/guarded.h"
-#include "platform/transaction.h"
 #include "platform/workbookreader.h"
 #include "postings/refusal.h"
 #include "postings/statements.h"
@@ -223,9 +222,7 @@ void Texcelform::AktarimaBaslaClick(int page)
     Counts counts;
     setEnabled(false);
     try {
-        Transaction t(dm->connection().connectionName());
-        counts = run(currentSession(), kind, rows, o);
-        t.commit();
+        postInTransaction([&](const Session& s) { counts = run(s, kind, rows, o); });
     } catch (const PostingRefused& e) {
         refused = e.text();
     } catch (...) {

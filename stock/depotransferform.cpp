@@ -1,8 +1,8 @@
 #include "stock/depotransferform.h"
 
 #include "app/formregistry.h"
-#include "app/postingsession.h"
 #include "app/companystatements.h"
+#include "app/postingsession.h"
 #include "app/tdm.h"
 #include "platform/amount.h"
 #include "platform/columnlimits.h"
@@ -11,7 +11,6 @@
 #include "platform/dataset.h"
 #include "platform/dialogs.h"
 #include "platform/guarded.h"
-#include "platform/transaction.h"
 #include "postings/depottransfer.h"
 #include "stock/stockfilter.h"
 #include "stock/stocklistcolours.h"
@@ -342,12 +341,7 @@ void TDepotransferform::transferbitir()
         transfer.lines << line;
     }
 
-    const Session s = currentSession();
-    {
-        Transaction t(s.connectionName);
-        postDepotTransfer(s, transfer);
-        t.commit();
-    }
+    postInTransaction([&](const Session& s) { postDepotTransfer(s, transfer); });
     Dataset& stok = dm->stokquery;
     if (stok.isOpen() && !stok.isEditing())
         stok.refresh();

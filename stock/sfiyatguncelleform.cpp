@@ -4,6 +4,7 @@
 #include "app/companystatements.h"
 #include "app/formkeys.h"
 #include "app/formregistry.h"
+#include "app/postingsession.h"
 #include "app/reports.h"
 #include "app/tdm.h"
 #include "platform/amount.h"
@@ -12,7 +13,8 @@
 #include "platform/dberror.h"
 #include "platform/dialogs.h"
 #include "platform/guarded.h"
-#include "platform/transaction.h"
+#include "postings/postingretry.h"
+#include "postings/statements.h"
 #include "stock/stockfilter.h"
 #include "stock/stocklistcolours.h"
 
@@ -172,14 +174,14 @@ void Tsfiyatguncelleform::fiyatlariDegistirButtonClick()
         if (sigmayan > 0) {
             sonuc = Sonuc::Sigmiyor;
         } else {
-            Transaction t(Tdm::MyConnection1);
             const StockFilter::Statement guncelle = hazirla(
                 QStringLiteral("Update stokfiyatlar sf inner join stokkartlar s on sf.stokid=s.id set") + QStringLiteral(" fiyat=") + yeni
                 + QLatin1Char(' '));
-            st.exec(guncelle.lines, guncelle.values);
-            t.commit();
+            postInTransaction([&](const Session& s) { Statements(s).exec(guncelle.lines, guncelle.values); });
         }
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        if (isLockConflict(e))
+            throw;   // told in Turkish by the error box: another workstation held the prices both times
         Dialogs::message(QStringLiteral("İşlem sırasında hata ile karşılaşıldı."));
         return;
     }

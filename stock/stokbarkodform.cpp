@@ -3,6 +3,7 @@
 #include "app/anaekranform.h"
 #include "app/formkeys.h"
 #include "app/formregistry.h"
+#include "app/postingsession.h"
 #include "app/reports.h"
 #include "app/companystatements.h"
 #include "app/tdm.h"
@@ -14,7 +15,6 @@
 #include "platform/dialogs.h"
 #include "platform/guarded.h"
 #include "platform/report/reportcomponent.h"
-#include "platform/transaction.h"
 #include "stock/stockfilter.h"
 #include "stock/stocklistcolours.h"
 #include "stock/stockquantity.h"
@@ -231,8 +231,8 @@ void TStokbarkodform::barkodYazdirButtonClick()
     }
 
     Dataset& q = dm->Stoketiketquery;
-    {
-        Transaction t(dm->connection());
+    // Each try starts from an emptied table and list, so a retried one writes every label once.
+    postInTransaction([&](const Session&) {
         companyStatements().exec({QStringLiteral("delete from stoketiketler")});
         if (q.isEditing())
             q.cancel();
@@ -249,8 +249,7 @@ void TStokbarkodform::barkodYazdirButtonClick()
         // Read back inside the transaction: the preview shows these rows whatever another workstation
         // prints next.
         q.open();
-        t.commit();
-    }
+    });
     if (q.isEmpty() || !anaekranform || !anaekranform->frxReport1)
         return;
     Reports::raporla(*anaekranform->frxReport1, QStringLiteral("raporlar/stoketiket.fr3"));

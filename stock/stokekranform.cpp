@@ -5,6 +5,7 @@
 #include "app/conversions.h"
 #include "app/formkeys.h"
 #include "app/formregistry.h"
+#include "app/postingsession.h"
 #include "app/reports.h"
 #include "app/tdm.h"
 #include "app/workstationsettings.h"
@@ -21,7 +22,6 @@
 #include "platform/likepattern.h"
 #include "platform/readonlydelegate.h"
 #include "platform/report/reportcomponent.h"
-#include "platform/transaction.h"
 #include "platform/turkishformats.h"
 #include "postings/stockcards.h"
 #include "stock/birimform.h"
@@ -726,23 +726,28 @@ void Tstokekranform::topluBarkodButtonClick()
     int sayac = 0;
     {
         QScopedValueRollback toplu(topluIslem_, true);
+        // The rows in memory follow the rollback.
+        const auto sakliHalineDon = [&stok, &sayac] {
+            if (stok.isEditing())
+                stok.cancel();
+            stok.refresh();
+            sayac = 0;
+        };
         try {
-            Transaction t(dm->connection());
-            for (stok.first(); !stok.eof(); stok.next()) {
-                if (!stok.field(QStringLiteral("barkodno")).asString().isEmpty())
-                    continue;
-                stok.edit();
-                stok.setValue(QStringLiteral("barkodno"), toplubarkodolustur());
-                stok.post();
-                ++sayac;
-            }
-            t.commit();
+            postInTransaction(
+                [&](const Session&) {
+                    for (stok.first(); !stok.eof(); stok.next()) {
+                        if (!stok.field(QStringLiteral("barkodno")).asString().isEmpty())
+                            continue;
+                        stok.edit();
+                        stok.setValue(QStringLiteral("barkodno"), toplubarkodolustur());
+                        stok.post();
+                        ++sayac;
+                    }
+                },
+                sakliHalineDon);
         } catch (...) {
-            runGuarded([&stok] {   // the rows in memory follow the rollback
-                if (stok.isEditing())
-                    stok.cancel();
-                stok.refresh();
-            });
+            runGuarded(sakliHalineDon);
             throw;
         }
     }
@@ -940,25 +945,31 @@ void Tstokekranform::anaBirimYapButtonClick()
     if (!b.isOpen() || b.isEmpty() || b.isEditing() || !stok.isOpen() || stok.isEmpty())
         return;
     const QVariant birimId = b.value(QStringLiteral("Id"));
+    // The rows in memory follow the rollback: the card's units are read again with the card.
+    const auto sakliHalineDon = [&] {
+        for (Dataset* ds : {&b, &stok}) {
+            if (ds->isEditing())
+                ds->cancel();
+        }
+        stok.refresh();
+    };
     try {
-        Transaction t(dm->connection());
-        b.edit();
-        b.setValue(QStringLiteral("varsayilan"), 1);
-        b.post();
-        companyStatements().exec({QStringLiteral("Update stokbirimler set varsayilan=0 where id<>:id and stokid=:sid")},
-                                 {{QStringLiteral("id"), birimId}, {QStringLiteral("sid"), stok.value(QStringLiteral("Id"))}});
-        stok.edit();
-        stok.setValue(QStringLiteral("anabirim"), birimId);
-        stok.post();
-        t.commit();
+        postInTransaction(
+            [&](const Session&) {
+                if (!b.locate(QStringLiteral("Id"), birimId))   // gone since it was chosen
+                    throw DbError(QStringLiteral("Seçili birim artık kayıtlı değil."));
+                b.edit();
+                b.setValue(QStringLiteral("varsayilan"), 1);
+                b.post();
+                companyStatements().exec({QStringLiteral("Update stokbirimler set varsayilan=0 where id<>:id and stokid=:sid")},
+                                         {{QStringLiteral("id"), birimId}, {QStringLiteral("sid"), stok.value(QStringLiteral("Id"))}});
+                stok.edit();
+                stok.setValue(QStringLiteral("anabirim"), birimId);
+                stok.post();
+            },
+            sakliHalineDon);
     } catch (...) {
-        runGuarded([&] {   // the rows in memory follow the rollback
-            for (Dataset* ds : {&b, &stok}) {
-                if (ds->isEditing())
-                    ds->cancel();
-            }
-            stok.refresh();
-        });
+        runGuarded(sakliHalineDon);
         throw;
     }
     b.refresh();
@@ -1030,16 +1041,23 @@ void Tstokekranform::stokfiyatislem()
     if (!f.isEmpty())
         return;
     try {
-        Transaction t(dm->connection());
-        QList<std::pair<QString, int>> basliklar;
-        for (const Record& r : companyStatements().select({QStringLiteral(" select * from stokfiyatturleri ")}))
-            basliklar.append({r.text(QStringLiteral("fiyattanimi")), int(r.integer(QStringLiteral("tur")))});
-        if (basliklar.isEmpty())
-            basliklar = {{QStringLiteral("ALIŞ FİYATI 1"), 1}, {QStringLiteral("SATIŞ FİYATI 1"), 2}};
-        for (const auto& [baslik, tur] : std::as_const(basliklar))
-            if (!fiyatVar(stokid, baslik))
-                fiyatEkle(baslik, tur);
-        t.commit();
+        postInTransaction(
+            [&](const Session&) {
+                QList<std::pair<QString, int>> basliklar;
+                for (const Record& r : companyStatements().select({QStringLiteral(" select * from stokfiyatturleri ")}))
+                    basliklar.append({r.text(QStringLiteral("fiyattanimi")), int(r.integer(QStringLiteral("tur")))});
+                if (basliklar.isEmpty())
+                    basliklar = {{QStringLiteral("ALIŞ FİYATI 1"), 1}, {QStringLiteral("SATIŞ FİYATI 1"), 2}};
+                for (const auto& [baslik, tur] : std::as_const(basliklar))
+                    if (!fiyatVar(stokid, baslik))
+                        fiyatEkle(baslik, tur);
+            },
+            [this] {   // the rows the first try added in memory are gone from the table
+                Dataset& f = dm->stokfiyatlarquery;
+                if (f.isEditing())
+                    f.cancel();
+                fiyatlariAc();
+            });
     } catch (...) {
         runGuarded([this] { fiyatlariAc(); });   // the rows in memory follow the rollback
         throw;

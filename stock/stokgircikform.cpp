@@ -4,8 +4,8 @@
 #include "app/columnfit.h"
 #include "app/formkeys.h"
 #include "app/formregistry.h"
-#include "app/postingsession.h"
 #include "app/companystatements.h"
+#include "app/postingsession.h"
 #include "app/tdm.h"
 #include "app/workstationsettings.h"
 #include "platform/amount.h"
@@ -14,7 +14,6 @@
 #include "platform/guarded.h"
 #include "platform/inputrefusal.h"
 #include "platform/turkishformats.h"
-#include "platform/transaction.h"
 #include "postings/manualstockmovement.h"
 #include "stock/depoform.h"
 
@@ -234,12 +233,7 @@ void Tstokgircikform::kaydetButtonClick()
         || !ColumnFit::fits(h, QStringLiteral("islemtutari"), m.total, QStringLiteral("İşlem Tutarı"))
         || !ColumnFit::fitsText(h, QStringLiteral("aciklama"), m.description, QStringLiteral("Açıklama")))
         return;
-    const Session s = currentSession();
-    {
-        Transaction t(s.connectionName);
-        postManualStockMovement(s, m);
-        t.commit();
-    }
+    postInTransaction([&](const Session& s) { postManualStockMovement(s, m); });
     Dataset& stok = dm->stokquery;
     if (stok.isOpen() && !stok.isEditing())
         stok.refresh();

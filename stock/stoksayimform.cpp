@@ -10,7 +10,6 @@
 #include "platform/dataset.h"
 #include "platform/dialogs.h"
 #include "platform/guarded.h"
-#include "platform/transaction.h"
 #include "postings/stockcount.h"
 
 #include "ui_stoksayimform.h"
@@ -217,15 +216,12 @@ void TStoksayimform::stokEsitleButtonClick()
         for (int r = 0; r < liste.recordCount(); ++r)
             sayim.rows << StockCountRow{liste.valueAt(r, stokid).toLongLong(), liste.valueAt(r, adet).toLongLong()};
     }
-    const Session s = currentSession();
-    {
-        Transaction t(s.connectionName);
+    postInTransaction([&](const Session& s) {
         postStockCount(s, sayim, [this](const QString& stokadi) {
             ui->ilerlemeLabel->setText(stokadi + QStringLiteral(" Stok Kontrol ediliyor"));
             ui->ilerlemeLabel->repaint();
         });
-        t.commit();
-    }
+    });
     ui->ilerlemeLabel->clear();
     if (liste.isOpen())
         liste.refresh();

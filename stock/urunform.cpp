@@ -17,7 +17,6 @@
 #include "platform/guarded.h"
 #include "platform/inputlimits.h"
 #include "platform/inputrefusal.h"
-#include "platform/transaction.h"
 #include "platform/turkishformats.h"
 #include "postings/lineamounts.h"
 #include "postings/salesdocument.h"
@@ -568,12 +567,7 @@ void Turunform::ekleButtonClick()
     l.carpan = s.carpan;
     l.hizmetbitis = ui->bitisTarihiEdit->date();
     l.uhdet = ui->takipCheck->isChecked();
-    const Session oturum = currentSession();
-    {
-        Transaction t(oturum.connectionName);
-        SalesDocument::addEditorLine(oturum, l);
-        t.commit();
-    }
+    postInTransaction([&](const Session& oturum) { SalesDocument::addEditorLine(oturum, l); });
 
     Dataset& satis = dm->satisquery;
     satis.close();

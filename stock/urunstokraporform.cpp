@@ -6,6 +6,7 @@
 #include "app/conversions.h"
 #include "app/formkeys.h"
 #include "app/formregistry.h"
+#include "app/postingsession.h"
 #include "app/reports.h"
 #include "app/tdm.h"
 #include "platform/columnlimits.h"
@@ -16,7 +17,6 @@
 #include "platform/inputrefusal.h"
 #include "platform/likepattern.h"
 #include "platform/report/reportcomponent.h"
-#include "platform/transaction.h"
 #include "platform/workbook.h"
 #include "stock/stocklistcolours.h"
 #include "stock/stockquantity.h"
@@ -503,39 +503,39 @@ void Turunstokraporform::toplamlar()
     Amount maliyet;
     const QString oncekiMaliyet = toplamMaliyetLabel_->text();
     try {
-        Transaction t(q.database());
-        q.setSql(QStringLiteral(" delete from stokalislar"));
-        q.clearParams();
-        q.exec();
-        Amount yuruyenMaliyet;
-        const int stokId = kar.fieldIndex(QStringLiteral("id"));
-        const int cikanSutun = kar.fieldIndex(QStringLiteral("cikan"));
-        for (int r = 0; r < kar.recordCount(); ++r) {
-            const QVariant sid = kar.valueAt(r, stokId);
-            const Amount cikan = Amount::fromVariant(kar.valueAt(r, cikanSutun));
-            q.reopen(QStringLiteral("Select (sum(islemtutari) / NULLIF(sum(stokadet), 0) * :cikan) as alisfiyati from stokhareketleri"
-                                    "  where islemturu='GİRİŞ' and stok_id=:sid  "), {{QStringLiteral("cikan"), cikan.toSql()}, {QStringLiteral("sid"), sid}});
-            // No purchases: the cost cannot be computed and counts as 0.
-            const Amount alis = q.field(QStringLiteral("alisfiyati")).isNull()
-                                    ? Amount()
-                                    : Amount::fromVariant(q.field(QStringLiteral("alisfiyati")).value()).rounded(4);
-            q.close();
-            ColumnLimits::checkAmount(q.database(), QStringLiteral("stokalislar"), QStringLiteral("alisfiyat"), alis,
-                                      QStringLiteral("Toplam Maliyet"));
-            q.setSql(QStringLiteral("insert into stokalislar (stok_id, alisfiyat) values (:sid, :alis)"));
-            q.param(QStringLiteral("sid")) = sid;
-            q.param(QStringLiteral("alis")) = alis.toSql();
+        postInTransaction([&](const Session&) {
+            q.setSql(QStringLiteral(" delete from stokalislar"));
+            q.clearParams();
             q.exec();
-            // The running sum shows the pass going on; the table's own sum replaces it at the end.
-            yuruyenMaliyet += alis;
-            toplamGoster(toplamMaliyetLabel_, yuruyenMaliyet);
-        }
-        q.clearParams();
-        q.setSql(QStringLiteral(" Select sum(alisfiyat) as alistoplam from stokalislar"));
-        q.open();
-        maliyet = q.field(QStringLiteral("alistoplam")).asAmount();
-        q.close();
-        t.commit();
+            Amount yuruyenMaliyet;
+            const int stokId = kar.fieldIndex(QStringLiteral("id"));
+            const int cikanSutun = kar.fieldIndex(QStringLiteral("cikan"));
+            for (int r = 0; r < kar.recordCount(); ++r) {
+                const QVariant sid = kar.valueAt(r, stokId);
+                const Amount cikan = Amount::fromVariant(kar.valueAt(r, cikanSutun));
+                q.reopen(QStringLiteral("Select (sum(islemtutari) / NULLIF(sum(stokadet), 0) * :cikan) as alisfiyati from stokhareketleri"
+                                        "  where islemturu='GİRİŞ' and stok_id=:sid  "), {{QStringLiteral("cikan"), cikan.toSql()}, {QStringLiteral("sid"), sid}});
+                // No purchases: the cost cannot be computed and counts as 0.
+                const Amount alis = q.field(QStringLiteral("alisfiyati")).isNull()
+                                        ? Amount()
+                                        : Amount::fromVariant(q.field(QStringLiteral("alisfiyati")).value()).rounded(4);
+                q.close();
+                ColumnLimits::checkAmount(q.database(), QStringLiteral("stokalislar"), QStringLiteral("alisfiyat"), alis,
+                                          QStringLiteral("Toplam Maliyet"));
+                q.setSql(QStringLiteral("insert into stokalislar (stok_id, alisfiyat) values (:sid, :alis)"));
+                q.param(QStringLiteral("sid")) = sid;
+                q.param(QStringLiteral("alis")) = alis.toSql();
+                q.exec();
+                // The running sum shows the pass going on; the table's own sum replaces it at the end.
+                yuruyenMaliyet += alis;
+                toplamGoster(toplamMaliyetLabel_, yuruyenMaliyet);
+            }
+            q.clearParams();
+            q.setSql(QStringLiteral(" Select sum(alisfiyat) as alistoplam from stokalislar"));
+            q.open();
+            maliyet = q.field(QStringLiteral("alistoplam")).asAmount();
+            q.close();
+        });
     } catch (...) {
         toplamMaliyetLabel_->setText(oncekiMaliyet);
         throw;

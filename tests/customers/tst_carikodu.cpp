@@ -9,6 +9,7 @@
 #include <QSqlQuery>
 #include <QTest>
 #include <QThread>
+#include <barrier>
 #include <memory>
 
 // Customer codes of live cards are unique in the database itself, so two workstations numbering at the
@@ -18,20 +19,29 @@ namespace {
 // the customer card does (next free code, then the insert, stepping on when the key refuses).
 class Workstation : public QThread {
 public:
-    Workstation(const MysqlLogin& login, QString name, int count) : login_(login), name_(std::move(name)), count_(count) {}
-    QString error;
+    // With `inStep`, each save starts when the other workstation's does.
+    Workstation(const MysqlLogin& login, QString name, int count, std::barrier<>* inStep = nullptr)
+        : login_(login), name_(std::move(name)), count_(count), inStep_(inStep)
+    {
+    }
+    QStringList errors;
     QStringList codes;
 
 protected:
     void run() override
     {
-        if (!MysqlConnection::open(name_, login_, &error))
+        QString error;
+        if (!MysqlConnection::open(name_, login_, &error)) {
+            errors << error;
             return;
+        }
         {
             Dataset scratch(QStringLiteral("islemquery"));
             scratch.setConnectionName(name_);
-            try {
-                for (int i = 0; i < count_; ++i) {
+            for (int i = 0; i < count_; ++i) {
+                if (inStep_)
+                    inStep_->arrive_and_wait();
+                try {
                     const QString code = CustomerCode::saveUnderFreeCode(
                         CustomerCode::next(scratch),
                         [&](const QString& kod) {
@@ -44,9 +54,11 @@ protected:
                         },
                         scratch);
                     codes << code;
+                } catch (const std::exception& e) {
+                    errors << QString::fromUtf8(e.what());
+                    if (!inStep_)
+                        break;
                 }
-            } catch (const std::exception& e) {
-                error = QString::fromUtf8(e.what());
             }
         }
         MysqlConnection::close(name_);
@@ -57,6 +69,7 @@ private:
     MysqlLogin login_;
     QString name_;
     int count_;
+    std::barrier<>* inStep_;
 };
 }
 
@@ -148,13 +161,41 @@ private slots:
         a.start();
         b.start();
         QVERIFY(a.wait(60000) && b.wait(60000));
-        QVERIFY2(a.error.isEmpty(), qPrintable(a.error));
-        QVERIFY2(b.error.isEmpty(), qPrintable(b.error));
+        QVERIFY2(a.errors.isEmpty(), qPrintable(a.errors.join(QLatin1Char('\n'))));
+        QVERIFY2(b.errors.isEmpty(), qPrintable(b.errors.join(QLatin1Char('\n'))));
         QCOMPARE(c().scalar(QStringLiteral("select count(*) from cari")).toInt(), 40);
         QCOMPARE(c().scalar(QStringLiteral("select count(distinct cari_kodu) from cari")).toInt(), 40);
         QSet<QString> all(a.codes.begin(), a.codes.end());
         all.unite(QSet<QString>(b.codes.begin(), b.codes.end()));
         QCOMPARE(all.size(), 40);
+    }
+
+    // Two workstations saving a new card at the same moment, round after round, both proposing the same
+    // next code: the one that meets the other's insert in the unique key steps to the next free code, a
+    // deadlock between the two inserts is tried once more, and every card is saved with a code of its own.
+    void twoWorkstationsSavingNewCardsAtTheSameMoment()
+    {
+        const int rounds = 100;
+        const MysqlLogin login = c().db().rootLogin();
+        const int deadlocksBefore = c().scalar(QStringLiteral("select variable_value from information_schema.global_status"
+                                                              " where variable_name='INNODB_DEADLOCKS'")).toInt();
+        std::barrier<> inStep(2);
+        Workstation a(login, QStringLiteral("anlikA"), rounds, &inStep);
+        Workstation b(login, QStringLiteral("anlikB"), rounds, &inStep);
+        a.start();
+        b.start();
+        QVERIFY(a.wait(120000) && b.wait(120000));
+        qInfo("deadlocks met by the server: %d",
+              c().scalar(QStringLiteral("select variable_value from information_schema.global_status"
+                                        " where variable_name='INNODB_DEADLOCKS'")).toInt() - deadlocksBefore);
+        // Nothing reached the user: no failure at all, so neither the server's English nor a second conflict.
+        QVERIFY2(a.errors.isEmpty() && b.errors.isEmpty(),
+                 qPrintable(QStringLiteral("%1 of %2 saves failed, first: %3")
+                                .arg(a.errors.size() + b.errors.size())
+                                .arg(2 * rounds)
+                                .arg((a.errors + b.errors).value(0))));
+        QCOMPARE(c().scalar(QStringLiteral("select count(*) from cari")).toInt(), 2 * rounds);
+        QCOMPARE(c().scalar(QStringLiteral("select count(distinct cari_kodu) from cari")).toInt(), 2 * rounds);
     }
 };
 

@@ -78,6 +78,35 @@ private slots:
         QCOMPARE(Dialogs::shown()[0].text, QStringLiteral("Lock wait timeout exceeded"));
     }
 
+    // A lock conflict that reaches the boundary is told in the words the program gives, never in the
+    // server's English; other server errors keep their own text, and without words given nothing changes.
+    void lockConflictIsToldInTheGivenWords_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QString>("shown");
+        const QString server = QStringLiteral("Deadlock found when trying to get lock; try restarting transaction");
+        const QString ours = QStringLiteral("Başka bir iş istasyonu aynı kayıtları değiştiriyordu; işlem geri alındı.");
+        QTest::newRow("deadlock") << 1213 << ours << ours;
+        QTest::newRow("lock wait timeout") << 1205 << ours << ours;
+        QTest::newRow("duplicate key") << 1062 << ours << server;
+        QTest::newRow("our own refusal") << 0 << ours << server;
+        QTest::newRow("no words given") << 1213 << QString() << server;
+    }
+    void lockConflictIsToldInTheGivenWords()
+    {
+        QFETCH(int, code);
+        QFETCH(QString, given);
+        setLockConflictText(given);
+        QVERIFY(!runGuarded([&] {
+            throw DbError(QStringLiteral("Deadlock found when trying to get lock; try restarting transaction"), code);
+        }));
+        setLockConflictText(QString());
+        QCOMPARE(Dialogs::shown().size(), 1);
+        QCOMPARE(Dialogs::shown()[0].caption, QStringLiteral("Hata"));
+        QTEST(Dialogs::shown()[0].text, "shown");
+    }
+
     void handlersReceiveTheSignalsArguments()
     {
         Sender sender;

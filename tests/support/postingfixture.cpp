@@ -35,6 +35,26 @@ QString faultTrigger(const QString& event, const QString& condition)
     return QStringLiteral("create trigger ariza %1 for each row %2").arg(event, body);
 }
 
+QStringList lockConflictTrigger(const QString& event, int times, const QString& condition)
+{
+    return lockConflictRemoval()
+           + QStringList{QStringLiteral("create table kilitcatismalari (n int) engine=MyISAM"),
+                         QStringLiteral("create trigger kilitcatismasi %1 for each row begin"
+                                        " if %3 (select count(*) from kilitcatismalari) < %2 then"
+                                        "  insert into kilitcatismalari values (1);"
+                                        "  signal sqlstate '40001' set mysql_errno=1213,"
+                                        "   message_text='Deadlock found when trying to get lock; try restarting transaction';"
+                                        " end if; end")
+                             .arg(event)
+                             .arg(times)
+                             .arg(condition.isEmpty() ? QString() : QStringLiteral("(%1) and").arg(condition))};
+}
+
+QStringList lockConflictRemoval()
+{
+    return {QStringLiteral("drop trigger if exists kilitcatismasi"), QStringLiteral("drop table if exists kilitcatismalari")};
+}
+
 RaceOutcome raceOnTwoConnections(const MysqlLogin& login, const QString& prefix, int rounds,
                                  const std::function<RaceStep(const QString&, int, int)>& step)
 {

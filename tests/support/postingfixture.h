@@ -31,6 +31,13 @@ QList<QStringList> rowsOf(QSqlDatabase db, const QString& sql);
 // for those meeting `condition` (an expression over new./old.).
 QString faultTrigger(const QString& event, const QString& condition = {});
 
+// The statements that plant a trigger `kilitcatismasi` on `event` ("before insert on kasa") failing the first
+// `times` statements that reach it (with rows meeting `condition`, an expression over new./old., when
+// given) as the server fails a deadlock's victim (error 1213, in its English words); later ones pass. The failures are counted in `kilitcatismalari`, a table outside every
+// transaction, so a try that was rolled back still counts. Undone by lockConflictRemoval().
+QStringList lockConflictTrigger(const QString& event, int times, const QString& condition = {});
+QStringList lockConflictRemoval();
+
 // What two workstations posting at once came to: posts that committed, posts refused, other errors.
 struct RaceOutcome {
     int posted = 0;
