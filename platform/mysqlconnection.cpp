@@ -51,6 +51,7 @@ struct KeptSession {
     std::chrono::steady_clock::time_point lastUse;
     int socket = -1;               // of the session open now, to know it in the client library's wait
     qulonglong serverThread = 0;   // the server's id of that session, to end it from elsewhere
+    bool givenUp = false;          // a statement gave it up: checked before the next use, however soon
     std::optional<MysqlConnection::AbandonedSession> abandoned;
 };
 QMutex loginsLock;
@@ -70,7 +71,7 @@ void remember(const QString& connectionName, const MysqlLogin* login, int socket
 {
     QMutexLocker lock(&loginsLock);
     if (login)
-        logins().insert(connectionName, {*login, std::chrono::steady_clock::now(), socket, serverThread, std::nullopt});
+        logins().insert(connectionName, {*login, std::chrono::steady_clock::now(), socket, serverThread, false, std::nullopt});
     else
         logins().remove(connectionName);
 }
@@ -101,7 +102,7 @@ std::optional<std::pair<MysqlLogin, bool>> takeForUse(const QString& connectionN
     if (it == logins().end())
         return std::nullopt;
     const auto now = std::chrono::steady_clock::now();
-    const bool idle = now - it->lastUse > currentTimeouts().idle;
+    const bool idle = now - it->lastUse > currentTimeouts().idle || std::exchange(it->givenUp, false);
     it->lastUse = now;
     return std::make_pair(it->login, idle);
 }
@@ -165,15 +166,16 @@ void endAbandonedSession(int fd, std::chrono::steady_clock::time_point lastAnswe
     {
         QMutexLocker lock(&loginsLock);
         for (auto it = logins().begin(); it != logins().end(); ++it)
-            if (it->socket == fd && it->serverThread != 0) {
+            if (it->socket == fd) {
                 name = it.key();
                 login = it->login;
                 thread = std::exchange(it->serverThread, 0);
                 it->socket = -1;
+                it->givenUp = true;
                 break;
             }
     }
-    if (name.isEmpty() || !Transaction::active(name))
+    if (name.isEmpty() || thread == 0 || !Transaction::active(name))
         return;
     const MysqlConnection::Timeouts t = MysqlConnection::timeouts();
     AbandonedSession outcome = AbandonedSession::Unreachable;
