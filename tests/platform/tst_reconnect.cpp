@@ -655,8 +655,14 @@ private slots:
         } catch (const DbError& e) {
             QVERIFY2(e.text().startsWith(QStringLiteral("Veritabanı sunucusuyla bağlantı koptu ve yeniden kurulamadı")),
                      qPrintable(e.text()));
+            QVERIFY2(!e.text().contains(QStringLiteral("Unknown database")), qPrintable(e.text()));   // Turkish only
         }
-        db_->exec(QStringLiteral("create database `%1`").arg(db_->name()));   // for the fixture's own clean-up
+        // Once the server can take the session again, the next action opens it: the failed reopen did
+        // not leave the connection closed for good.
+        db_->exec(QStringLiteral("create database `%1`").arg(db_->name()));
+        q.open();
+        QCOMPARE(q.recordCount(), 1);
+        QVERIFY(sessionId() != id);
     }
 };
 
