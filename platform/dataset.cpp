@@ -428,8 +428,7 @@ void Dataset::bindParams(QSqlQuery& q, const QString& sql) const
 // anything with values is prepared and bound.
 QSqlQuery Dataset::run(const QString& sql, const QVariantList& positional) const
 {
-    openDatabase();
-    ensureConnection();
+    ensureConnection();   // also opens again a connection whose reopen failed before
     QSqlQuery q(openDatabase());
     q.setForwardOnly(true);
     bool ok = false;
@@ -528,8 +527,7 @@ bool Dataset::executeAsTyped()
 {
     ensureBrowse("çalıştırma");
     close();
-    openDatabase();
-    ensureConnection();
+    ensureConnection();   // also opens again a connection whose reopen failed before
     QSqlQuery q(openDatabase());
     q.setForwardOnly(true);
     if (!q.exec(sqlText()))
@@ -978,7 +976,6 @@ void Dataset::cancel()
 QStringList Dataset::tableColumns() const
 {
     if (tableColumnsCache_.isEmpty()) {
-        openDatabase();
         ensureConnection();
         const QSqlRecord rec = openDatabase().record(table_);
         if (rec.isEmpty())

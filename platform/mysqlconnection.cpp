@@ -1,16 +1,23 @@
 #include "platform/mysqlconnection.h"
 
 #include "platform/dberror.h"
+#include "platform/transaction.h"
 
 #include <QHash>
 #include <QMutex>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
+#include <QtDebug>
 #include <QStringDecoder>
+#include <algorithm>
+#include <cerrno>
 #include <condition_variable>
 #include <dlfcn.h>
 #include <mutex>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <optional>
 #include <poll.h>
 #include <sys/socket.h>
@@ -42,6 +49,10 @@ namespace {
 struct KeptSession {
     MysqlLogin login;
     std::chrono::steady_clock::time_point lastUse;
+    int socket = -1;               // of the session open now, to know it in the client library's wait
+    qulonglong serverThread = 0;   // the server's id of that session, to end it from elsewhere
+    bool givenUp = false;          // a statement gave it up: checked before the next use, however soon
+    std::optional<MysqlConnection::AbandonedSession> abandoned;
 };
 QMutex loginsLock;
 QHash<QString, KeptSession>& logins()
@@ -56,13 +67,24 @@ MysqlConnection::Timeouts& currentTimeouts()
     return t;
 }
 
-void remember(const QString& connectionName, const MysqlLogin* login)
+void remember(const QString& connectionName, const MysqlLogin* login, int socket = -1, qulonglong serverThread = 0)
 {
     QMutexLocker lock(&loginsLock);
     if (login)
-        logins().insert(connectionName, {*login, std::chrono::steady_clock::now()});
+        logins().insert(connectionName, {*login, std::chrono::steady_clock::now(), socket, serverThread, false, std::nullopt});
     else
         logins().remove(connectionName);
+}
+
+// The session is no more (closed to be opened again): its socket's number may soon be another's.
+void forgetSession(const QString& connectionName)
+{
+    QMutexLocker lock(&loginsLock);
+    const auto it = logins().find(connectionName);
+    if (it != logins().end()) {
+        it->socket = -1;
+        it->serverThread = 0;
+    }
 }
 
 std::vector<std::function<void(const QString&)>>& reopenListeners()
@@ -80,9 +102,215 @@ std::optional<std::pair<MysqlLogin, bool>> takeForUse(const QString& connectionN
     if (it == logins().end())
         return std::nullopt;
     const auto now = std::chrono::steady_clock::now();
-    const bool idle = now - it->lastUse > currentTimeouts().idle;
+    const bool idle = now - it->lastUse > currentTimeouts().idle || std::exchange(it->givenUp, false);
     it->lastUse = now;
     return std::make_pair(it->login, idle);
+}
+
+// The client library the driver has loaded, reached for what the driver does not offer.
+void* clientFunction(const char* name)
+{
+    static void* lib = dlopen("libmariadb.so.3", RTLD_LAZY | RTLD_NOLOAD);
+    return lib ? dlsym(lib, name) : nullptr;
+}
+
+void* clientHandle(const QSqlDatabase& db)
+{
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() || (qstrcmp(handle.typeName(), "MYSQL*") != 0 && qstrcmp(handle.typeName(), "st_mysql*") != 0))
+        return nullptr;
+    return *static_cast<void* const*>(handle.constData());
+}
+
+// The session's socket; -1 when it cannot be told.
+int sessionSocket(const QSqlDatabase& db)
+{
+    using GetSocket = int (*)(void*);
+    static const auto getSocket = reinterpret_cast<GetSocket>(clientFunction("mysql_get_socket"));
+    void* mysql = clientHandle(db);
+    return getSocket && mysql ? getSocket(mysql) : -1;
+}
+
+qulonglong serverThreadOf(const QSqlDatabase& db)
+{
+    using ThreadId = unsigned long (*)(void*);
+    static const auto threadId = reinterpret_cast<ThreadId>(clientFunction("mysql_thread_id"));
+    void* mysql = clientHandle(db);
+    return threadId && mysql ? threadId(mysql) : 0;
+}
+
+// A dead link under a long statement (the server's host gone, a cable pulled) is found by the kernel's
+// probes, which the server's host answers however long the statement runs.
+void keepAlive(int fd)
+{
+    const int on = 1, idle = 10, interval = 5, count = 3;
+    if (fd < 0 || ::setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on) != 0)
+        return;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle);   // refused on a local socket: no matter
+    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
+    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &count, sizeof count);
+}
+
+thread_local int longStatementDepth = 0;
+
+// A statement inside a transaction got no answer: the server may still hold the session with the
+// transaction and its locks. It is ended through a fresh connection or, when the server cannot be
+// reached, waited for until the server's own bounds have ended it, so that "rolled back" is true when
+// told. Outside a transaction the session holds nothing, and the server's wait_timeout ends it.
+void endAbandonedSession(int fd, std::chrono::steady_clock::time_point lastAnswer)
+{
+    using MysqlConnection::AbandonedSession;
+    QString name;
+    MysqlLogin login;
+    qulonglong thread = 0;
+    {
+        QMutexLocker lock(&loginsLock);
+        for (auto it = logins().begin(); it != logins().end(); ++it)
+            if (it->socket == fd) {
+                name = it.key();
+                login = it->login;
+                thread = std::exchange(it->serverThread, 0);
+                it->socket = -1;
+                it->givenUp = true;
+                break;
+            }
+    }
+    if (name.isEmpty() || thread == 0 || !Transaction::active(name))
+        return;
+    const MysqlConnection::Timeouts t = MysqlConnection::timeouts();
+    AbandonedSession outcome = AbandonedSession::Unreachable;
+    const QString settleName = QStringLiteral("%1~sonlandir~%2").arg(name).arg(quintptr(QThread::currentThreadId()));
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), settleName);
+        const MysqlConnection::HostPort hp = MysqlConnection::parseServer(login.server);
+        other.setHostName(hp.host);
+        other.setPort(hp.port);
+        other.setUserName(login.user);
+        other.setPassword(login.password);
+        other.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%1;MYSQL_OPT_WRITE_TIMEOUT=%1")
+                                    .arg(std::clamp(t.connectSeconds, 1, 3)));
+        if (other.open()) {
+            QSqlQuery q(other);
+            const auto command = [&]() -> std::optional<QString> {
+                if (q.exec(QStringLiteral("select command from information_schema.processlist where id=%1").arg(thread)) && q.next())
+                    return q.value(0).toString();
+                return std::nullopt;
+            };
+            const std::optional<QString> before = command();
+            if (!before) {
+                outcome = AbandonedSession::Gone;
+            } else {
+                // Read before the end: an idle session with no transaction had finished what it was given.
+                std::optional<bool> inTransaction;
+                if (q.exec(QStringLiteral("select count(*) from information_schema.innodb_trx where trx_mysql_thread_id=%1").arg(thread))
+                    && q.next())
+                    inTransaction = q.value(0).toInt() > 0;
+                q.exec(QStringLiteral("kill connection %1").arg(thread));
+                // The server rolls back as the session ends: told once it is gone.
+                const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+                while (command() && std::chrono::steady_clock::now() < limit)
+                    QThread::msleep(20);
+                if (!inTransaction || *before != QLatin1String("Sleep"))
+                    outcome = AbandonedSession::EndedUnsure;
+                else
+                    outcome = *inTransaction ? AbandonedSession::EndedInTransaction : AbandonedSession::EndedIdle;
+            }
+            other.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(settleName);
+    if (outcome == AbandonedSession::Unreachable)
+        std::this_thread::sleep_until(lastAnswer + std::chrono::seconds(t.lockWaitSeconds + t.idleTransactionSeconds + 2));
+    QMutexLocker lock(&loginsLock);
+    const auto it = logins().find(name);
+    if (it != logins().end())
+        it->abandoned = outcome;
+}
+
+// The client library's wait for the server, in place of its own. The library's timeout is the long one
+// it was opened with; an ordinary statement waits only its own bound. A wait that runs out gives the
+// statement up (the library then reports the session lost), once the server's side is dealt with.
+int waitForServer(int fd, char isRead, int libraryTimeoutMs)
+{
+    const auto started = std::chrono::steady_clock::now();
+    int bound = libraryTimeoutMs;
+    if (!MysqlConnection::LongStatements::active()) {
+        const auto t = MysqlConnection::timeouts();
+        const int own = (isRead ? t.readSeconds : t.writeSeconds) * 1000;
+        bound = bound < 0 ? own : std::min(bound, own);
+    }
+    pollfd p{fd, short(isRead ? POLLIN : POLLOUT), 0};
+    for (;;) {
+        int left = bound;
+        if (bound >= 0) {
+            const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+            left = std::max(0, bound - int(spent.count()));
+        }
+        const int r = ::poll(&p, 1, left);
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r == 0)
+            endAbandonedSession(fd, started);
+        return r;
+    }
+}
+
+using IoWait = int (*)(int, char, int);
+constexpr int OptIoWait = 7024;   // MARIADB_OPT_IO_WAIT in the client library's mysql.h
+
+bool takeOverWaits(const QSqlDatabase& db)
+{
+    using OptionsV = int (*)(void*, int, ...);
+    static const auto optionsv = reinterpret_cast<OptionsV>(clientFunction("mysql_optionsv"));
+    void* mysql = clientHandle(db);
+    return optionsv && mysql && optionsv(mysql, OptIoWait, static_cast<IoWait>(&waitForServer)) == 0;
+}
+
+bool connectSession(const QString& connectionName, const MysqlLogin& login, QString* error)
+{
+    QSqlDatabase db = QSqlDatabase::contains(connectionName)
+        ? QSqlDatabase::database(connectionName, false)
+        : QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), connectionName);
+    forgetSession(connectionName);
+    if (db.isOpen())
+        db.close();
+    const MysqlConnection::HostPort hp = MysqlConnection::parseServer(login.server);
+    db.setHostName(hp.host);
+    db.setPort(hp.port);
+    db.setDatabaseName(login.database);
+    db.setUserName(login.user);
+    db.setPassword(login.password);
+    const MysqlConnection::Timeouts t = MysqlConnection::timeouts();
+    // The library's own timeouts are the long statements'; ordinary ones are bounded in waitForServer().
+    db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%2;MYSQL_OPT_WRITE_TIMEOUT=%2")
+                             .arg(t.connectSeconds)
+                             .arg(std::max({t.longReadSeconds, t.readSeconds, t.writeSeconds})));
+    db.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!db.open()) {
+        if (error)
+            *error = db.lastError().text();
+        return false;
+    }
+    if (!takeOverWaits(db))
+        qWarning("the client library's waits cannot be bounded: a stalled link waits the long read timeout");
+    const int fd = sessionSocket(db);
+    keepAlive(fd);
+    QSqlQuery q(db);
+    // Only this collation compares i/İ/ı as Turkish. Strict, so a value that does not fit its column is
+    // refused instead of being stored cut; never ANSI_QUOTES or ONLY_FULL_GROUP_BY, which the statements'
+    // double-quoted strings and GROUP BY forms rely on not having. The server's two bounds: see Timeouts.
+    if (!q.exec(QStringLiteral("SET NAMES utf8mb4 COLLATE utf8mb4_turkish_ci"))
+        || !q.exec(QStringLiteral("SET SESSION sql_mode='STRICT_TRANS_TABLES,NO_ENGINE_SUBSTITUTION', innodb_lock_wait_timeout=%1, "
+                                  "idle_transaction_timeout=%2")
+                       .arg(t.lockWaitSeconds)
+                       .arg(t.idleTransactionSeconds))) {
+        if (error)
+            *error = q.lastError().text();
+        db.close();
+        return false;
+    }
+    remember(connectionName, &login, fd, serverThreadOf(db));
+    return true;
 }
 }
 
@@ -100,40 +328,10 @@ void MysqlConnection::setTimeouts(const Timeouts& timeouts)
 
 bool MysqlConnection::open(const QString& connectionName, const MysqlLogin& login, QString* error)
 {
-    QSqlDatabase db = QSqlDatabase::contains(connectionName)
-        ? QSqlDatabase::database(connectionName, false)
-        : QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), connectionName);
-    if (db.isOpen())
-        db.close();
-    const HostPort hp = parseServer(login.server);
-    db.setHostName(hp.host);
-    db.setPort(hp.port);
-    db.setDatabaseName(login.database);
-    db.setUserName(login.user);
-    db.setPassword(login.password);
-    const Timeouts t = timeouts();
-    db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=10;MYSQL_OPT_READ_TIMEOUT=%1;MYSQL_OPT_WRITE_TIMEOUT=%2")
-                             .arg(t.readSeconds)
-                             .arg(t.writeSeconds));
-    db.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    if (!db.open()) {
-        if (error)
-            *error = db.lastError().text();
-        return false;
-    }
-    QSqlQuery q(db);
-    // Only this collation compares i/İ/ı as Turkish. Strict, so a value that does not fit its column is
-    // refused instead of being stored cut; never ANSI_QUOTES or ONLY_FULL_GROUP_BY, which the statements'
-    // double-quoted strings and GROUP BY forms rely on not having.
-    if (!q.exec(QStringLiteral("SET NAMES utf8mb4 COLLATE utf8mb4_turkish_ci"))
-        || !q.exec(QStringLiteral("SET SESSION sql_mode='STRICT_TRANS_TABLES,NO_ENGINE_SUBSTITUTION'"))) {
-        if (error)
-            *error = q.lastError().text();
-        db.close();
-        return false;
-    }
-    remember(connectionName, &login);
-    return true;
+    if (connectSession(connectionName, login, error))
+        return true;
+    remember(connectionName, nullptr);   // refused as asked: not to be opened again behind the caller's back
+    return false;
 }
 
 void MysqlConnection::close(const QString& connectionName)
@@ -143,23 +341,31 @@ void MysqlConnection::close(const QString& connectionName)
         QSqlDatabase::database(connectionName, false).close();
 }
 
-namespace {
-// The session's socket, from the client library the driver has loaded; -1 when it cannot be told.
-int sessionSocket(const QSqlDatabase& db)
+MysqlConnection::LongStatements::LongStatements()
 {
-    using GetSocket = int (*)(void*);
-    static const GetSocket getSocket = []() -> GetSocket {
-        void* lib = dlopen("libmariadb.so.3", RTLD_LAZY | RTLD_NOLOAD);
-        return lib ? reinterpret_cast<GetSocket>(dlsym(lib, "mysql_get_socket")) : nullptr;
-    }();
-    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-    if (!getSocket || !handle.isValid()
-        || (qstrcmp(handle.typeName(), "MYSQL*") != 0 && qstrcmp(handle.typeName(), "st_mysql*") != 0))
-        return -1;
-    void* mysql = *static_cast<void* const*>(handle.constData());
-    return mysql ? getSocket(mysql) : -1;
+    ++longStatementDepth;
 }
 
+MysqlConnection::LongStatements::~LongStatements()
+{
+    --longStatementDepth;
+}
+
+bool MysqlConnection::LongStatements::active()
+{
+    return longStatementDepth > 0;
+}
+
+std::optional<MysqlConnection::AbandonedSession> MysqlConnection::takeAbandonedSession(const QString& connectionName)
+{
+    QMutexLocker lock(&loginsLock);
+    const auto it = logins().find(connectionName);
+    if (it == logins().end())
+        return std::nullopt;
+    return std::exchange(it->abandoned, std::nullopt);
+}
+
+namespace {
 // Between statements the server sends nothing, so a socket with something to read (the end of a
 // dropped session, or the server's goodbye before it) is the only one worth a round trip to check.
 bool mayHaveBeenDropped(const QSqlDatabase& db)
@@ -212,18 +418,22 @@ bool MysqlConnection::ensureOpen(const QString& connectionName)
         return false;
     const auto kept = takeForUse(connectionName);
     if (!kept)
-        return false;
+        return false;   // never opened by open(), or closed on purpose
     const auto& [login, idle] = *kept;
     QSqlDatabase db = QSqlDatabase::database(connectionName, false);
-    if (!db.isOpen())
-        return false;   // closed on purpose
-    if (!idle && !mayHaveBeenDropped(db))
-        return false;
-    if (answers(db))
-        return false;
+    // A connection still kept but closed is one whose reopen failed: it is tried again now.
+    if (db.isOpen()) {
+        if (!idle && !mayHaveBeenDropped(db))
+            return false;
+        if (answers(db))
+            return false;
+    }
     QString error;
-    if (!open(connectionName, login, &error))
-        throw DbError(QStringLiteral("Veritabanı sunucusuyla bağlantı koptu ve yeniden kurulamadı: %1").arg(error));
+    if (!connectSession(connectionName, login, &error)) {
+        qWarning().noquote() << connectionName << "could not be opened again:" << error;
+        throw DbError(QStringLiteral("Veritabanı sunucusuyla bağlantı koptu ve yeniden kurulamadı. Sunucuya ulaşılabildiğinde "
+                                     "işlemi yeniden yapınız."));
+    }
     std::vector<std::function<void(const QString&)>> listeners;
     {
         QMutexLocker lock(&loginsLock);
@@ -252,6 +462,12 @@ bool MysqlConnection::isConnectionLost(const QSqlError& error)
     default:
         return false;
     }
+}
+
+QString MysqlConnection::commitUnknownMessage()
+{
+    return QStringLiteral("Veritabanı sunucusuyla bağlantı koptu; işlemin kaydedilip kaydedilmediği anlaşılamadı. Lütfen "
+                          "kayıtları kontrol ettikten sonra gerekirse işlemi yeniden yapınız.");
 }
 
 QString MysqlConnection::connectionLostMessage(bool inTransaction)

@@ -5,6 +5,7 @@
 #include <QString>
 #include <chrono>
 #include <functional>
+#include <optional>
 
 // Where and as whom to connect. `server` is "host" or "host:port" (default port 3306).
 struct MysqlLogin {
@@ -15,24 +16,59 @@ struct MysqlLogin {
 };
 
 namespace MysqlConnection {
-// How long a session waits on the server. A session idle for longer than `idle` may have been lost on
-// the way without a word (a server restart, a NAT or VPN that forgot it), so it is checked with a round
-// trip before use, given up after `ping`; back-to-back statements (a scan after a scan) go without it.
-// Any read or write of a statement gives up after `readSeconds` / `writeSeconds` without progress, so a
-// session black-holed midway fails in Turkish instead of freezing the screen. The read timeout stays
-// above the server's own lock wait (innodb_lock_wait_timeout, 50 s by default), after which the server
-// answers itself, and above the longest statement we run (the totals' rebuild of a large shop takes
-// seconds); a restore runs in the `mariadb` client, not here. The program keeps these; a test shortens
-// them.
+// How long a session waits on the server, and the bounds the server keeps for the program's sessions.
+// A session idle for longer than `idle` may have been lost on the way without a word (a server restart,
+// a NAT or VPN that forgot it), so it is checked with a round trip before use, given up after `ping`;
+// back-to-back statements (a scan after a scan) go without it. A statement waits `readSeconds` (writes
+// `writeSeconds`) for the server without progress and is then given up as lost, so a cashier hears of a
+// dropped link within seconds; the few statements that legitimately run long hold a LongStatements
+// scope and wait `longReadSeconds`. A lost session is opened again within `connectSeconds`.
+// The server keeps two bounds for our sessions: a lock wait gives up after `lockWaitSeconds`, so a
+// posting behind another workstation's is told in seconds (its retry waits once more), and a session
+// that leaves a transaction idle for `idleTransactionSeconds` (a workstation whose link stalled midway)
+// is ended by the server with that transaction and its locks. A statement given up inside a
+// transaction has its session ended through a fresh connection before the user is told it was rolled
+// back; when the server cannot be reached, the telling waits until lockWaitSeconds +
+// idleTransactionSeconds + 2 have passed since the server last answered, by when the server has
+// ended it itself. With the program's values every wait stays within 15 s. A test shortens them.
 struct Timeouts {
     std::chrono::milliseconds idle{5000};
     std::chrono::milliseconds ping{5000};
-    int readSeconds = 120;
-    int writeSeconds = 30;
+    int readSeconds = 12;
+    int writeSeconds = 12;
+    int longReadSeconds = 3600;
+    int connectSeconds = 10;
+    int lockWaitSeconds = 5;
+    int idleTransactionSeconds = 8;
 };
 Timeouts timeouts();
-// Takes effect for the idle check at once, for reads and writes at the next open().
+// Takes effect for the idle check and the statement bounds at once, for the rest at the next open().
 void setTimeouts(const Timeouts& timeouts);
+
+// Held by the few callers whose statements legitimately run long (the SQL editor, large reports, the
+// totals' rebuild, a schema upgrade, an import): while one lives, statements of this thread wait up to
+// `longReadSeconds` for the server instead of `readSeconds`.
+class LongStatements {
+public:
+    LongStatements();
+    ~LongStatements();
+    LongStatements(const LongStatements&) = delete;
+    LongStatements& operator=(const LongStatements&) = delete;
+    static bool active();
+};
+
+// What became of the server's side of a session whose statement was given up for want of an answer:
+// it is ended through a fresh connection before the failure is reported, so that what the user is told
+// is already true on the server.
+enum class AbandonedSession {
+    Gone,                 // the server had already ended it
+    EndedIdle,            // ended by us while idle with no transaction open: what it was given had finished
+    EndedInTransaction,   // ended by us with its transaction open, which the server rolled back
+    EndedUnsure,          // ended by us; whether a transaction was still open could not be read
+    Unreachable,          // no fresh connection: the server's idle-transaction bound has ended it by now
+};
+// The last session of that connection given up so, once; nothing when none was since the last call.
+std::optional<AbandonedSession> takeAbandonedSession(const QString& connectionName);
 
 struct HostPort {
     QString host;
@@ -41,8 +77,9 @@ struct HostPort {
 HostPort parseServer(const QString& server);
 
 // Opens (or reopens) the QMYSQL connection of that name with the session our statements rely on:
-// utf8mb4 with the Turkish collation, strict sql_mode, DECIMAL read as exact text.
-// Returns false with `error` filled when the server refuses.
+// utf8mb4 with the Turkish collation, strict sql_mode, DECIMAL read as exact text, the lock wait and the
+// idle-transaction bound above. Returns false with `error` filled when the server refuses; the
+// connection then stays closed until open() succeeds.
 bool open(const QString& connectionName, const MysqlLogin& login, QString* error = nullptr);
 void close(const QString& connectionName);
 
@@ -50,7 +87,8 @@ void close(const QString& connectionName);
 // idle timeout, a restart, a KILL) or it was lost on the way, it is opened again with the same login and
 // session settings and true is returned. Never call it inside a transaction: the server rolled that back with the session,
 // and its statements must fail rather than go on in a new one. A connection that cannot be opened
-// again raises DbError with a Turkish message.
+// again raises DbError with a Turkish message and stays closed until the next call tries again (only
+// close() closes one for good).
 bool ensureOpen(const QString& connectionName);
 // Told, in the thread that opened it again, of each connection ensureOpen() opened again.
 void addReopenListener(std::function<void(const QString& connectionName)> listener);
@@ -60,6 +98,8 @@ void addReopenListener(std::function<void(const QString& connectionName)> listen
 bool isConnectionLost(const QSqlError& error);
 // What the user reads then: inside a transaction the server rolled back everything of it.
 QString connectionLostMessage(bool inTransaction);
+// A commit whose answer never came, and whose fate the server could not be asked about.
+QString commitUnknownMessage();
 
 // The server's own words of an error (the driver's text only when the server gave none). The driver reads
 // the messages of prepared statements as Latin-1 although the server sends UTF-8; those are read again.

@@ -47,11 +47,12 @@ void Transaction::begin()
         serial_ = it->serial;
         return;
     }
+    // Checked before the transaction begins, never inside it: a session lost midway fails the posting.
+    // A connection whose reopen failed earlier is opened here again.
+    MysqlConnection::ensureOpen(conn_);
     QSqlDatabase db = QSqlDatabase::contains(conn_) ? QSqlDatabase::database(conn_, false) : QSqlDatabase();
     if (!db.isOpen())
         throw DbError(QStringLiteral("'%1' bağlantısı açık değil; işlem başlatılamadı").arg(conn_));
-    // Checked before the transaction begins, never inside it: a session lost midway fails the posting.
-    MysqlConnection::ensureOpen(conn_);
     if (!db.transaction())
         throw DbError(serverMessage(db.lastError()));
     thread_local quint64 serials = 0;   // per thread, as the table of open transactions is
@@ -89,17 +90,30 @@ void Transaction::commit()
         return;   // the outermost guard commits for everyone
     auto& open = openTransactions();
     const bool poisoned = open.value(conn_).rollbackOnly;
-    open.remove(conn_);
     QSqlDatabase db = QSqlDatabase::database(conn_, false);
     if (poisoned) {
+        open.remove(conn_);
         db.rollback();
         throw DbError(QStringLiteral("İşlemin bir bölümü tamamlanamadığı için işlemin tamamı geri alındı"));
     }
-    if (!db.commit()) {
-        const QString message = serverMessage(db.lastError());
-        db.rollback();
-        throw DbError(message);
+    // Still open while the commit runs: a commit given up for want of an answer is settled as part of it.
+    MysqlConnection::takeAbandonedSession(conn_);
+    const bool committed = db.commit();
+    open.remove(conn_);
+    if (committed)
+        return;
+    const QSqlError e = db.lastError();
+    if (MysqlConnection::isConnectionLost(e)) {
+        using MysqlConnection::AbandonedSession;
+        const auto abandoned = MysqlConnection::takeAbandonedSession(conn_);
+        if (abandoned == AbandonedSession::EndedIdle)
+            return;   // the server had committed; only its answer was lost on the way
+        if (abandoned == AbandonedSession::EndedUnsure || abandoned == AbandonedSession::Unreachable)
+            throw DbError(MysqlConnection::commitUnknownMessage(), MysqlConnection::errorCode(e));
     }
+    const QString message = serverMessage(e);
+    db.rollback();
+    throw DbError(message);
 }
 
 bool Transaction::active(const QString& connectionName)

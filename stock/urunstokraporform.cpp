@@ -16,6 +16,7 @@
 #include "platform/guarded.h"
 #include "platform/inputrefusal.h"
 #include "platform/likepattern.h"
+#include "platform/mysqlconnection.h"
 #include "platform/report/reportcomponent.h"
 #include "platform/workbook.h"
 #include "stock/stocklistcolours.h"
@@ -332,6 +333,7 @@ void Turunstokraporform::done(int result)
 
 void Turunstokraporform::filtrele()
 {
+    const MysqlConnection::LongStatements rapor;   // a large shop's report reads every movement
     if (kapaniyor_ || !acildi_)
         return;
     if (sayfalar_->currentIndex() == 0)

@@ -33,8 +33,12 @@ private slots:
         QVERIFY2(db.ok(), qPrintable(db.error()));
         QSqlDatabase c = db.connect(QStringLiteral("c1"));
         QSqlQuery q(c);
-        QVERIFY(q.exec(QStringLiteral("select @@collation_connection, @@sql_mode, \"Hızlı Satış\" = \"HIZLI SATIŞ\", \"ı\" = \"i\"")));
+        QVERIFY(q.exec(QStringLiteral("select @@collation_connection, @@sql_mode, \"Hızlı Satış\" = \"HIZLI SATIŞ\", \"ı\" = \"i\", "
+                                      "@@innodb_lock_wait_timeout, @@idle_transaction_timeout")));
         QVERIFY(q.next());
+        // The server's bounds for our sessions: a lock waited for in seconds, an abandoned transaction ended.
+        QCOMPARE(q.value(4).toInt(), MysqlConnection::timeouts().lockWaitSeconds);
+        QCOMPARE(q.value(5).toInt(), MysqlConnection::timeouts().idleTransactionSeconds);
         QCOMPARE(q.value(0).toString(), QStringLiteral("utf8mb4_turkish_ci"));
         QCOMPARE(q.value(1).toString(), QStringLiteral("STRICT_TRANS_TABLES,NO_ENGINE_SUBSTITUTION"));
         QCOMPARE(q.value(2).toInt(), 1);

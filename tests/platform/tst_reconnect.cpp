@@ -5,16 +5,19 @@
 #include "tests/support/testdb.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
 #include <QThread>
 #include <arpa/inet.h>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <optional>
 #include <poll.h>
 #include <sys/socket.h>
 #include <thread>
@@ -22,11 +25,18 @@
 #include <vector>
 
 namespace {
-// A TCP relay to the test server, as a NAT or VPN between a workstation and its server. forget() makes it
-// drop the server's side of every session it relays and stop forwarding, leaving the workstation's side
-// open and silent, as a relay that lost its table does. Sessions begun afterwards are relayed again.
+// A TCP relay to the test server, as a NAT, VPN or Wi-Fi link between a workstation and its server.
+// forget() makes it drop the server's side of every session it relays and stop forwarding, leaving the
+// workstation's side open and silent, as a relay that lost its table does. drop() closes both sides, as
+// a server restart does. stall() stops forwarding on the sessions it relays (both ways, or only the
+// server's answers), keeping every socket open, as a link that went dead does. New sessions are relayed,
+// left silent (accepted, never answered: a server host that is unreachable or still starting) or reset
+// (a server that refuses), as set; heal() relays everything again.
 class Relay {
 public:
+    enum class Flow { Open, Stalled, AnswersHeld };
+    enum class NewSessions { Relayed, Silent, Reset };
+
     Relay()
     {
         listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -42,7 +52,7 @@ public:
     }
     ~Relay()
     {
-        command(Command::Stop);
+        command([this] { stop_ = true; });
         thread_.join();
         for (const Session& s : sessions_)
             closeBoth(s);
@@ -53,23 +63,51 @@ public:
         ::close(wake_[1]);
     }
     int port() const { return port_; }
-    void forget() { command(Command::Forget); }
+    void forget()
+    {
+        command([this] {
+            for (const Session& s : sessions_) {
+                ::close(s.server);
+                forgotten_.push_back(s.client);
+            }
+            sessions_.clear();
+        });
+    }
+    void drop()
+    {
+        command([this] {
+            for (const Session& s : sessions_)
+                closeBoth(s);
+            sessions_.clear();
+        });
+    }
+    void stall(Flow flow = Flow::Stalled, NewSessions next = NewSessions::Silent)
+    {
+        command([this, flow, next] {
+            for (Session& s : sessions_)
+                s.flow = flow;
+            next_ = next;
+        });
+    }
+    void refuse(NewSessions next) { command([this, next] { next_ = next; }); }
+    void heal() { stall(Flow::Open, NewSessions::Relayed); }
 
 private:
-    enum class Command { None, Forget, Stop };
     struct Session {
         int client;
         int server;
+        Flow flow = Flow::Open;
     };
 
-    void command(Command c)
+    // Runs `change` in the relay's thread between two rounds of forwarding.
+    void command(std::function<void()> change)
     {
         std::unique_lock lock(m_);
-        command_ = c;
+        pending_ = std::move(change);
         const char byte = 1;
         if (::write(wake_[1], &byte, 1) != 1)
             qFatal("relay: %s", strerror(errno));
-        done_.wait(lock, [this] { return command_ == Command::None; });
+        done_.wait(lock, [this] { return !pending_; });
     }
 
     static int connectToServer()
@@ -105,39 +143,42 @@ private:
         }
         return n > 0;
     }
+    // A reset, not a goodbye: what a workstation meets at a port nobody listens on.
+    static void reset(int fd)
+    {
+        const linger now{1, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &now, sizeof now);
+        ::close(fd);
+    }
 
     void run()
     {
         for (;;) {
             std::vector<pollfd> fds{{wake_[0], POLLIN, 0}, {listener_, POLLIN, 0}};
             for (const Session& s : sessions_) {
-                fds.push_back({s.client, POLLIN, 0});
-                fds.push_back({s.server, POLLIN, 0});
+                // A side not listened to is left out (poll skips a negative descriptor): even its end
+                // stays unseen, as behind a dead link.
+                fds.push_back({s.flow == Flow::Stalled ? -1 : s.client, POLLIN, 0});
+                fds.push_back({s.flow == Flow::Open ? s.server : -1, POLLIN, 0});
             }
             ::poll(fds.data(), fds.size(), -1);
             if (fds[0].revents) {
                 char byte;
                 (void)::read(wake_[0], &byte, 1);
                 std::lock_guard lock(m_);
-                const Command c = command_;
-                if (c == Command::Forget) {
-                    for (const Session& s : sessions_) {
-                        ::close(s.server);
-                        forgotten_.push_back(s.client);
-                    }
-                    sessions_.clear();
-                }
-                command_ = Command::None;
+                if (pending_)
+                    pending_();
+                pending_ = nullptr;
                 done_.notify_all();
-                if (c == Command::Stop)
+                if (stop_)
                     return;
                 continue;
             }
             std::vector<Session> kept;
             for (size_t i = 0; i < sessions_.size(); ++i) {
                 const Session& s = sessions_[i];
-                const bool ok = (!fds[2 + 2 * i].revents || pass(s.client, s.server))
-                    && (!fds[3 + 2 * i].revents || pass(s.server, s.client));
+                const bool ok = (!(fds[2 + 2 * i].revents) || pass(s.client, s.server))
+                    && (!(fds[3 + 2 * i].revents) || pass(s.server, s.client));
                 if (ok)
                     kept.push_back(s);
                 else
@@ -146,11 +187,17 @@ private:
             sessions_ = std::move(kept);
             if (fds[1].revents) {
                 const int client = ::accept(listener_, nullptr, nullptr);
-                const int server = connectToServer();
-                if (client >= 0 && server >= 0)
-                    sessions_.push_back({client, server});
-                else
-                    closeBoth({client, server});
+                if (next_ == NewSessions::Silent) {
+                    forgotten_.push_back(client);
+                } else if (next_ == NewSessions::Reset) {
+                    reset(client);
+                } else {
+                    const int server = connectToServer();
+                    if (client >= 0 && server >= 0)
+                        sessions_.push_back({client, server});
+                    else
+                        closeBoth({client, server});
+                }
             }
         }
     }
@@ -161,15 +208,31 @@ private:
     std::thread thread_;
     std::mutex m_;
     std::condition_variable done_;
-    Command command_ = Command::None;
-    std::vector<Session> sessions_;   // the relay thread's own
-    std::vector<int> forgotten_;
+    std::function<void()> pending_;
+    bool stop_ = false;
+    // The relay thread's own:
+    std::vector<Session> sessions_;
+    std::vector<int> forgotten_;   // workstation sides left open and silent
+    NewSessions next_ = NewSessions::Relayed;
 };
 
 // How a session is lost.
 enum class Loss { Killed, Forgotten };
+
+// How the link between the workstation and its server breaks around an action.
+enum class Break {
+    ReopenRefused,             // the server restarts; the reconnect is refused once, then it answers
+    ReopenUnanswered,          // the server's host restarts; the reconnect meets silence once
+    StallMidPostingUnreachable,   // the link goes dead between two statements of a posting
+    StallMidPostingReachable,  // only the posting's session stalls; the server takes new ones
+    StallBeforeCommit,         // the link goes dead as the commit is sent
+    CommitAnswerLost,          // the commit reaches the server, its answer never comes back
+    DroppedBeforeAList,        // the link went dead 2 s before a list is opened
+    DroppedBeforeAPosting,     // the link went dead 2 s before a posting
+};
 }
 Q_DECLARE_METATYPE(Loss)
+Q_DECLARE_METATYPE(Break)
 
 // A session the server drops (an idle timeout overnight, a restart, a KILL) or a relay on the way forgets
 // is opened again before the next action, with the program's session settings; a posting that loses it
@@ -181,6 +244,8 @@ class ReconnectTest : public QObject {
     const QString conn_ = QStringLiteral("program");
     // Short, so that a test waits a moment where a workstation would wait seconds.
     const MysqlConnection::Timeouts short_{std::chrono::milliseconds(300), std::chrono::milliseconds(500), 1, 1};
+    // The program's bounds shortened alike: an idle check above the 2 s of a link dropped before an action.
+    static constexpr MysqlConnection::Timeouts link_{std::chrono::milliseconds(3000), std::chrono::milliseconds(1000), 2, 2, 60, 1, 1, 2};
 
     // The program's connection goes through a relay where the row loses its session there.
     void connectFor(Loss how)
@@ -435,6 +500,147 @@ private slots:
         QCOMPARE(doCount() - before, roundTrips);
     }
 
+    // However the link breaks around an action, the user hears of it in Turkish within the bound the
+    // program sets (here shortened: 2 s without an answer, a lock wait of 1 s, an abandoned transaction
+    // ended by the server after 2 s), never before the server could have rolled back what it says was
+    // rolled back; the server's side holds no transaction afterwards, another workstation can change
+    // the rows, and the next action works.
+    void aBrokenLinkIsToldInTurkishInTime_data()
+    {
+        QTest::addColumn<Break>("how");
+        QTest::addColumn<QString>("told");
+        QTest::addColumn<int>("atLeastMs");   // the server's own bounds, where the message claims a rollback
+        QTest::addColumn<bool>("written");
+        const QString reopenFailed = QStringLiteral("Veritabanı sunucusuyla bağlantı koptu ve yeniden kurulamadı. Sunucuya "
+                                                    "ulaşılabildiğinde işlemi yeniden yapınız.");
+        const int serverBound = link_.lockWaitSeconds * 1000 + link_.idleTransactionSeconds * 1000;
+        QTest::newRow("the reopen refused once") << Break::ReopenRefused << reopenFailed << 0 << false;
+        QTest::newRow("the reopen unanswered once") << Break::ReopenUnanswered << reopenFailed << 0 << false;
+        QTest::newRow("a stall in the middle of a posting, the server out of reach")
+            << Break::StallMidPostingUnreachable << MysqlConnection::connectionLostMessage(true) << serverBound << false;
+        QTest::newRow("a stall in the middle of a posting, the server reachable")
+            << Break::StallMidPostingReachable << MysqlConnection::connectionLostMessage(true) << 0 << false;
+        QTest::newRow("a stall as the commit is sent")
+            << Break::StallBeforeCommit << MysqlConnection::commitUnknownMessage() << serverBound << false;
+        QTest::newRow("the commit's answer lost") << Break::CommitAnswerLost << QString() << 0 << true;
+        QTest::newRow("a link dropped 2 s before a list")
+            << Break::DroppedBeforeAList << MysqlConnection::connectionLostMessage(false) << 0 << false;
+        QTest::newRow("a link dropped 2 s before a posting")
+            << Break::DroppedBeforeAPosting << MysqlConnection::connectionLostMessage(true) << 0 << false;
+    }
+    void aBrokenLinkIsToldInTurkishInTime()
+    {
+        QFETCH(Break, how);
+        QFETCH(QString, told);
+        QFETCH(int, atLeastMs);
+        QFETCH(bool, written);
+        MysqlConnection::setTimeouts(link_);
+        connectFor(Loss::Forgotten);
+        const qlonglong before = sessionId();
+        Dataset lock(QStringLiteral("kilit")), add(QStringLiteral("ekle")), list(QStringLiteral("liste"));
+        design(lock, QStringLiteral("update t set ad='iki' where id=1"));
+        design(add, QStringLiteral("insert into t (ad) values ('üç')"));
+        design(list, QStringLiteral("select * from t order by id"));
+        QElapsedTimer waited;
+        QString shown;
+        const auto posting = [&](const std::function<void()>& beforeSecond, const std::function<void()>& beforeCommit) {
+            Transaction t(conn_);
+            lock.exec();
+            beforeSecond();
+            add.exec();
+            beforeCommit();
+            t.commit();
+        };
+        const auto nothing = [] {};
+        const auto breakNow = [&](Relay::Flow flow, Relay::NewSessions next) {
+            return [&, flow, next] {
+                relay_->stall(flow, next);
+                waited.start();
+            };
+        };
+        try {
+            switch (how) {
+            case Break::ReopenRefused:
+            case Break::ReopenUnanswered:
+                relay_->refuse(how == Break::ReopenRefused ? Relay::NewSessions::Reset : Relay::NewSessions::Silent);
+                relay_->drop();
+                waited.start();
+                list.open();
+                break;
+            case Break::StallMidPostingUnreachable:
+                posting(breakNow(Relay::Flow::Stalled, Relay::NewSessions::Silent), nothing);
+                break;
+            case Break::StallMidPostingReachable:
+                posting(breakNow(Relay::Flow::Stalled, Relay::NewSessions::Relayed), nothing);
+                break;
+            case Break::StallBeforeCommit:
+                posting(nothing, breakNow(Relay::Flow::Stalled, Relay::NewSessions::Silent));
+                break;
+            case Break::CommitAnswerLost:
+                posting(nothing, breakNow(Relay::Flow::AnswersHeld, Relay::NewSessions::Relayed));
+                break;
+            case Break::DroppedBeforeAList:
+            case Break::DroppedBeforeAPosting:
+                relay_->stall(Relay::Flow::Stalled, Relay::NewSessions::Silent);
+                QThread::msleep(2000);   // under the idle check: no round trip goes first
+                waited.start();
+                if (how == Break::DroppedBeforeAList)
+                    list.open();
+                else
+                    posting(nothing, nothing);
+                break;
+            }
+        } catch (const DbError& e) {
+            shown = e.text();
+        }
+        const qint64 ms = waited.elapsed();
+        QCOMPARE(shown, told);
+        QVERIFY2(ms >= atLeastMs && ms < 20000, qPrintable(QStringLiteral("%1 ms").arg(ms)));
+
+        // The server's side: no transaction left, the row free for another workstation at once.
+        QCOMPARE(db_->scalar(QStringLiteral("select count(*) from information_schema.innodb_trx where trx_mysql_thread_id=%1").arg(before))
+                     .toInt(),
+                 0);
+        QSqlDatabase other = db_->connect(QStringLiteral("baska"));
+        QSqlQuery elsewhere(other);
+        QVERIFY2(elsewhere.exec(QStringLiteral("update t set ad='dört' where id=1")), qPrintable(elsewhere.lastError().text()));
+        QCOMPARE(db_->scalar(QStringLiteral("select count(*) from t where ad='üç'")).toInt(), written ? 1 : 0);
+
+        relay_->heal();
+        list.open();
+        QCOMPARE(list.recordCount(), written ? 2 : 1);
+        QVERIFY(sessionId() != before);
+        MysqlConnection::close(QStringLiteral("baska"));
+    }
+
+    // Statements of the few callers that run long keep their time; an ordinary one gives up at its bound.
+    void onlyLongStatementsWaitLong_data()
+    {
+        QTest::addColumn<bool>("longStatement");
+        QTest::newRow("ordinary") << false;
+        QTest::newRow("in a long statement's scope") << true;
+    }
+    void onlyLongStatementsWaitLong()
+    {
+        QFETCH(bool, longStatement);
+        Dataset q(QStringLiteral("uzun"));
+        design(q, QStringLiteral("select sleep(2) as s"));
+        QString shown;
+        try {
+            std::optional<MysqlConnection::LongStatements> scope;
+            if (longStatement)
+                scope.emplace();
+            q.open();
+        } catch (const DbError& e) {
+            shown = e.text();
+        }
+        QCOMPARE(shown, longStatement ? QString() : MysqlConnection::connectionLostMessage(false));
+        Dataset next(QStringLiteral("sonraki"));   // and the next action works either way
+        design(next, QStringLiteral("select * from t"));
+        next.open();
+        QCOMPARE(next.recordCount(), 1);
+    }
+
     void aServerThatStaysAwayIsReported()
     {
         QSqlDatabase db = QSqlDatabase::database(conn_, false);
@@ -449,8 +655,14 @@ private slots:
         } catch (const DbError& e) {
             QVERIFY2(e.text().startsWith(QStringLiteral("Veritabanı sunucusuyla bağlantı koptu ve yeniden kurulamadı")),
                      qPrintable(e.text()));
+            QVERIFY2(!e.text().contains(QStringLiteral("Unknown database")), qPrintable(e.text()));   // Turkish only
         }
-        db_->exec(QStringLiteral("create database `%1`").arg(db_->name()));   // for the fixture's own clean-up
+        // Once the server can take the session again, the next action opens it: the failed reopen did
+        // not leave the connection closed for good.
+        db_->exec(QStringLiteral("create database `%1`").arg(db_->name()));
+        q.open();
+        QCOMPARE(q.recordCount(), 1);
+        QVERIFY(sessionId() != id);
     }
 };
 
