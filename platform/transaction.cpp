@@ -53,8 +53,10 @@ void Transaction::begin()
     QSqlDatabase db = QSqlDatabase::contains(conn_) ? QSqlDatabase::database(conn_, false) : QSqlDatabase();
     if (!db.isOpen())
         throw DbError(QStringLiteral("'%1' bağlantısı açık değil; işlem başlatılamadı").arg(conn_));
-    if (!db.transaction())
-        throw DbError(serverMessage(db.lastError()));
+    if (!db.transaction()) {
+        const QSqlError e = db.lastError();
+        throw DbError(serverMessage(e), MysqlConnection::errorCode(e));   // its number, so a lock conflict is known as one
+    }
     thread_local quint64 serials = 0;   // per thread, as the table of open transactions is
     serial_ = ++serials;
     outermost_ = true;
@@ -113,7 +115,7 @@ void Transaction::commit()
     }
     const QString message = serverMessage(e);
     db.rollback();
-    throw DbError(message);
+    throw DbError(message, MysqlConnection::errorCode(e));
 }
 
 bool Transaction::active(const QString& connectionName)
