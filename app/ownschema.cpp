@@ -45,7 +45,8 @@ const OwnColumn OwnColumns[] = {
 };
 
 // The hot paths' look-ups: the till's (a card by any of its barcodes), the invoice list's (customer and
-// kind, kind alone, a document's lines), the running balance's (a customer's movements).
+// kind, kind alone, a document's lines), the running balance's (a customer's movements), an installment
+// collection's (a plan's open installments).
 struct Index {
     const char* table;
     const char* name;
@@ -61,6 +62,8 @@ const Index Indexes[] = {
     {"fatura", "idx_fatura_tur_kapat_silindi", "fatura_turu, kapat, silindi"},
     {"faturadetay", "idx_faturadetay_fatura_id", "fatura_id, stok_kodu"},
     {RecordRoutines::BalanceIndexTable, RecordRoutines::BalanceIndexName, RecordRoutines::BalanceIndexColumns},
+    // An installment collection locks its plan's open installments through it, by name.
+    {"taksithareketler", "idx_taksithareketler_taksitid", "taksitid, odendi"},
 };
 
 // Columns whose type the program's figures need whatever the workstation's version says: stock on hand

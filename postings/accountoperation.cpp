@@ -44,6 +44,9 @@ Kind kindOf(const AccountOperation& op)
     throw std::invalid_argument(QStringLiteral("Geçersiz işlem türü: %1").arg(op.kind).toStdString());
 }
 
+// A plan's installments, by plan and state: what every locking statement of a collection goes through.
+const QString PlanIndex = QStringLiteral("idx_taksithareketler_taksitid");
+
 // Kind 6 before anything is written: the installment under its row lock, then the plan's open ones.
 std::optional<Record> lockInstallment(const Statements& st, const AccountOperation& op)
 {
@@ -54,7 +57,10 @@ std::optional<Record> lockInstallment(const Statements& st, const AccountOperati
         return row;   // gone: the collection step does nothing, as documented
     if (row->integer(QStringLiteral("odendi")) == 1)
         throw PostingRefused(installmentAlreadyCollectedMessage());
-    const Amount open = st.first({QStringLiteral(" Select sum(tutar) as katutar from taksithareketler where id is not null "),
+    // Through the plan's index: on a small table the server reads the whole of it instead, locking
+    // every customer's installments, and two customers' collections deadlock.
+    const Amount open = st.first({QStringLiteral(" Select sum(tutar) as katutar from taksithareketler force index (") + PlanIndex
+                                      + QStringLiteral(") where id is not null "),
                                   QStringLiteral(" and odendi=0  and taksitid=:tid for update")},
                                  {{QStringLiteral("tid"), row->value(QStringLiteral("taksitid"))}})
                             ->amount(QStringLiteral("katutar"));
@@ -81,7 +87,7 @@ void collectInstallment(const Statements& st, const AccountOperation& op, const 
                                   {{QStringLiteral("tid"), plan}});
     const qint64 n = open.integer(QStringLiteral("kalan"));
     if (n > 0)
-        st.exec({QStringLiteral(" update taksithareketler set tutar=:tutar where id is not null "),
+        st.exec({QStringLiteral(" update taksithareketler force index (") + PlanIndex + QStringLiteral(") set tutar=:tutar where id is not null "),
                  QStringLiteral(" and odendi=0  and taksitid=:tid")},
                 {{QStringLiteral("tutar"), bound(share(open.amount(QStringLiteral("katutar")) + fark, n))},
                  {QStringLiteral("tid"), plan}});

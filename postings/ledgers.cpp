@@ -273,6 +273,29 @@ void Ledgers::reverseStockLine(const Session& s, const QVariant& stokId, StockSi
                        {{QStringLiteral("eid"), boundText(evrakno)}, {QStringLiteral("sid"), stokId}});
 }
 
+void Ledgers::reverseStockLines(const Session& s, const QVector<ReversedLine>& lines, StockSide side, const QString& evrakno)
+{
+    if (lines.isEmpty())
+        return;
+    std::map<qint64, Amount> perCard;
+    for (const ReversedLine& l : lines)
+        perCard[l.stokId] += l.quantity;
+    const Statements st(s);
+    changeQuantities(st, side, perCard);
+    auto it = perCard.cbegin();
+    while (it != perCard.cend()) {
+        QStringList ids;
+        QVariantMap values{{QStringLiteral("eid"), boundText(evrakno)}};
+        for (int n = 0; n < RowsPerStatement && it != perCard.cend(); ++n, ++it) {
+            const QString p = QStringLiteral("s") + QString::number(n);
+            ids << QLatin1Char(':') + p;
+            values.insert(p, it->first);
+        }
+        st.exec({QStringLiteral(" Delete from stokhareketleri where evrakno= :eid and stok_id in (") + ids.join(QLatin1Char(',')) + QLatin1Char(')')},
+                values);
+    }
+}
+
 qint64 Ledgers::insertFollowUp(const Session& s, const FollowUp& f)
 {
     const Statements st(s);

@@ -154,6 +154,15 @@ void postStockLines(const Session& s, const QVector<StockLine>& lines, StockOrde
 // the document's movements of that stock are deleted.
 void reverseStockLine(const Session& s, const QVariant& stokId, StockSide side, const Amount& quantity,
                       const QString& evrakno);
+// The same for all of a document's stock lines at once, whatever order its lines come in: every card's
+// adet first, summed per card in one statement that takes the cards in id order as every posting does,
+// then the document's movements of those cards. Two postings that share cards then queue on the first
+// card they share, and neither holds a lock on the movements the other one writes next.
+struct ReversedLine {
+    qint64 stokId = 0;
+    Amount quantity;
+};
+void reverseStockLines(const Session& s, const QVector<ReversedLine>& lines, StockSide side, const QString& evrakno);
 
 qint64 insertFollowUp(const Session& s, const FollowUp& f);
 

@@ -24,7 +24,8 @@ int reverseInvoice(const Session& s, const Statements& st, const QString& evrakn
     const bool purchase = invoice && invoice->text(QStringLiteral("fatura_turu")) == AlisFaturasi;
     const StockSide side = purchase ? StockSide::Out : StockSide::In;
 
-    int reversed = 0;
+    // The lines come in the index's order, by code; the cards change in id order, as in every posting.
+    QVector<Ledgers::ReversedLine> reversed;
     const Records lines = st.select({QStringLiteral(" select * from faturadetay where fatura_id= :id ")},
                                     {{QStringLiteral("id"), evrakno.toLongLong()}});
     for (const Record& line : lines) {
@@ -34,14 +35,13 @@ int reverseInvoice(const Session& s, const Statements& st, const QString& evrakn
         const auto card = StockCards::movedBy(st, code, evrakno);
         if (!card)
             continue;
-        Ledgers::reverseStockLine(s, card->value(QStringLiteral("id")), side, line.amount(QStringLiteral("sadet")),
-                                  evrakno);
-        ++reversed;
+        reversed.append({card->integer(QStringLiteral("id")), line.amount(QStringLiteral("sadet"))});
     }
+    Ledgers::reverseStockLines(s, reversed, side, evrakno);
     result.invoiceDeleted = st.exec({QStringLiteral(" Delete from fatura where id= :id and cari_id=:cid")},
                                     {{QStringLiteral("id"), evrakno.toLongLong()}, {QStringLiteral("cid"), cari}})
         > 0;
-    return reversed;
+    return int(reversed.size());
 }
 }
 

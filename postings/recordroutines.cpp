@@ -62,6 +62,28 @@ void RecordRoutines::kasabankabagla(const Statements& st, const QVariant& linked
             {{QStringLiteral("bagli"), linkedId}, {QStringLiteral("id"), rowId}});
 }
 
+namespace {
+// Past any count of rows: a derived table keeps its order only under a LIMIT.
+const QString AllRows = QStringLiteral(" limit 18446744073709551615");
+
+// The running sums of the movements `rows` reads (id, borc, alacak of one customer, in any order),
+// added in id order on top of `base`, written where bakiye or ba differ. The rows are read through
+// the customer's own index and each written by its primary key, so the statement locks no movement of
+// another customer: every other access would range over the ids, which the customers share. ba is
+// compared byte for byte, so "borçlu" is rewritten as "Borçlu".
+void writeRunningSums(const Statements& st, const QString& rows, QVariantMap values)
+{
+    const QString ba = QStringLiteral("case when r.yb<0 then :alacakli%1 when r.yb=0 then :sifir%1 else :borclu%1 end");
+    st.exec({QStringLiteral("update (select x.id, :base"),
+             QStringLiteral("    + sum(coalesce(x.borc,0) - coalesce(x.alacak,0)) over (order by x.id rows between unbounded preceding and current row) as yb"),
+             QStringLiteral("  from (") + rows + QStringLiteral(") x) r"),
+             QStringLiteral(" straight_join carihareketler h on h.id=r.id"),
+             QStringLiteral(" set h.bakiye=r.yb, h.ba=") + ba.arg(1),
+             QStringLiteral(" where not (h.bakiye <=> r.yb and binary h.ba <=> binary ") + ba.arg(2) + QStringLiteral(")")},
+            values);
+}
+}
+
 void RecordRoutines::yuruyenbakiye(const Statements& st, const QVariant& customerId, BalanceFrom from)
 {
     // One transaction whoever calls: a posting's, joined, or one of its own for the user's buttons.
@@ -77,7 +99,7 @@ void RecordRoutines::yuruyenbakiye(const Statements& st, const QVariant& custome
                                {{QStringLiteral("cid"), customerId}});
     // The last movement, read under lock too (a plain read would give this transaction's snapshot), is
     // the last this pass covers and where the mark goes: one committed after it stays after the mark,
-    // for the next pass.
+    // for the next pass. Read downwards, it locks only the gap above it, never the next customer's row.
     const auto son = mark ? st.first({QStringLiteral("select id from carihareketler force index (") + QLatin1String(BalanceIndexName)
                                           + QStringLiteral(") where cari=:cid order by id desc limit 1 for update")},
                                      {{QStringLiteral("cid"), customerId}})
@@ -89,29 +111,45 @@ void RecordRoutines::yuruyenbakiye(const Statements& st, const QVariant& custome
     const qint64 last = son->integer(QStringLiteral("id"));
     const qint64 after = from == BalanceFrom::KnownRight ? mark->integer(QStringLiteral("dogrubakiyeid")) : 0;
     if (after < last) {
-        // The movements after the mark, up to the last one, summed in id order on top of the balance
-        // stored at the mark, joined to the rows in the order the customer's index gives them, so each
-        // row is written as it is read. The sum is held to its own index: the optimizer's row estimates
-        // of the two indexes on cari differ from one shop to the next, and the other one costs a visit
-        // to every row (a third of the time). The start's check makes the index, as it makes the totals
-        // table read above. Only a row whose bakiye or ba differs is written; ba is compared byte for
-        // byte, so "borçlu" is rewritten as "Borçlu".
-        const QString ba = QStringLiteral("case when r.yb<0 then :alacakli%1 when r.yb=0 then :sifir%1 else :borclu%1 end");
-        st.exec({QStringLiteral("update carihareketler h straight_join ("),
-                 QStringLiteral("  select id, (select coalesce((select bakiye from carihareketler"),
-                 QStringLiteral("      where cari=:cid1 and id<=:after1 order by id desc limit 1), 0))"),
-                 QStringLiteral("    + sum(coalesce(borc,0) - coalesce(alacak,0)) over (order by id rows between unbounded preceding and current row) as yb"),
-                 QStringLiteral("  from carihareketler force index (") + QLatin1String(BalanceIndexName)
-                     + QStringLiteral(") where cari=:cid2 and id>:after2 and id<=:last2) r on r.id=h.id"),
-                 QStringLiteral(" set h.bakiye=r.yb, h.ba=") + ba.arg(1),
-                 QStringLiteral(" where h.cari=:cid3 and h.id>:after3 and h.id<=:last3"),
-                 QStringLiteral("  and not (h.bakiye <=> r.yb and binary h.ba <=> binary ") + ba.arg(2) + QStringLiteral(")")},
-                {{QStringLiteral("cid1"), customerId}, {QStringLiteral("cid2"), customerId}, {QStringLiteral("cid3"), customerId},
-                 {QStringLiteral("after1"), after}, {QStringLiteral("after2"), after}, {QStringLiteral("after3"), after},
-                 {QStringLiteral("last2"), last}, {QStringLiteral("last3"), last},
-                 {QStringLiteral("alacakli1"), QStringLiteral("Alacaklı")}, {QStringLiteral("alacakli2"), QStringLiteral("Alacaklı")},
-                 {QStringLiteral("sifir1"), QStringLiteral("Sıfır")}, {QStringLiteral("sifir2"), QStringLiteral("Sıfır")},
-                 {QStringLiteral("borclu1"), QStringLiteral("Borçlu")}, {QStringLiteral("borclu2"), QStringLiteral("Borçlu")}});
+        QVariantMap values{{QStringLiteral("cid"), customerId},
+                           {QStringLiteral("alacakli1"), QStringLiteral("Alacaklı")}, {QStringLiteral("alacakli2"), QStringLiteral("Alacaklı")},
+                           {QStringLiteral("sifir1"), QStringLiteral("Sıfır")}, {QStringLiteral("sifir2"), QStringLiteral("Sıfır")},
+                           {QStringLiteral("borclu1"), QStringLiteral("Borçlu")}, {QStringLiteral("borclu2"), QStringLiteral("Borçlu")}};
+        const QString index = QStringLiteral("carihareketler force index (") + QLatin1String(BalanceIndexName) + QLatin1Char(')');
+        // The sum starts on the customer's last movement at or below the mark, whose stored balance is
+        // right. Whether there is one is asked without a lock first: a locking read that finds none goes
+        // on to lock the movement below, another customer's. Every movement up to the mark is unchanged
+        // since any snapshot (each change lowers the mark below itself), so one seen is there still,
+        // unless a change and a later pass both committed since: then the locking read finds none.
+        std::optional<Record> base;
+        if (after > 0) {
+            const auto seen = st.first({QStringLiteral("select id from ") + index,
+                                        QStringLiteral(" where cari=:cid and id<=:after order by id desc limit 1")},
+                                       {{QStringLiteral("cid"), customerId}, {QStringLiteral("after"), after}});
+            if (seen)
+                base = st.first({QStringLiteral("select id, bakiye from ") + index,
+                                 QStringLiteral(" where cari=:cid and id>=:seen and id<=:after order by id desc limit 1 for update")},
+                                {{QStringLiteral("cid"), customerId}, {QStringLiteral("seen"), seen->value(QStringLiteral("id"))},
+                                 {QStringLiteral("after"), after}});
+        }
+        if (base) {
+            // The movements after it up to the last, read downwards: the read starts on the last and
+            // stops on the base, both the customer's own, so it locks no other customer's index entry.
+            values.insert(QStringLiteral("base"), bound(base->amount(QStringLiteral("bakiye"))));
+            values.insert(QStringLiteral("from"), base->value(QStringLiteral("id")));
+            values.insert(QStringLiteral("last"), last);
+            writeRunningSums(st, QStringLiteral("select id, borc, alacak from ") + index
+                                     + QStringLiteral(" where cari=:cid and id>:from and id<=:last order by id desc") + AllRows,
+                             values);
+        } else {
+            // Every movement from the first, read as the customer's whole part of its index: a read of
+            // one key locks only the gap after its last entry, where a range would lock the next entry,
+            // another customer's. Nothing lies above the last, whose gap is locked already.
+            values.insert(QStringLiteral("base"), bound(Amount()));
+            writeRunningSums(st, QStringLiteral("select id, borc, alacak from ") + index
+                                     + QStringLiteral(" where cari=:cid order by id") + AllRows,
+                             values);
+        }
     }
     // Every movement up to the last one is right now: the mark moves to it, and its date is the
     // customer's last. One without a totals row (the totals out of step) keeps no mark and is compared

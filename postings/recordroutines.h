@@ -24,7 +24,8 @@ void kasabankabagla(const Statements& st, const QVariant& linkedId, const QStrin
 // ba ("Alacaklı" < 0, "Sıfır" = 0, "Borçlu" > 0) of every movement, and cari.sonislemtarihi as the
 // tarih of the last movement in id order. Only the rows whose values change are written. A customer
 // without movements is not touched. It runs in the caller's transaction (its Transaction guard joins
-// it) or in one of its own, and locks the customer's row before its totals row, as the postings do.
+// it) or in one of its own, and locks the customer's row before its totals row, as the postings do. Of
+// the movements it locks only the customer's own, whatever ids the other customers' hold between them.
 //
 // From `KnownRight` (what every posting needs) the pass starts after caribakiye.dogrubakiyeid, the
 // movements the last pass left right and no write has touched since (the triggers lower it on every

@@ -165,12 +165,14 @@ const char* const upgradeModifications[] = {
     " ALTER TABLE faturadetay MODIFY  aratoplam numeric(10,4) default 0",
 };
 
-// The indexes the invoice list and the running balance read by: table, index name and its columns in order.
+// The indexes the invoice list, the running balance and an installment collection read by: table, index name
+// and its columns in order.
 const char* const hotPathIndexes[] = {
     "fatura|idx_fatura_cari_tur_kapat|cari_id,fatura_turu,kapat",
     "fatura|idx_fatura_tur_kapat_silindi|fatura_turu,kapat,silindi",
     "faturadetay|idx_faturadetay_fatura_id|fatura_id,stok_kodu",
     "carihareketler|idx_carihareketler_yuruyen|cari,id,borc,alacak",
+    "taksithareketler|idx_taksithareketler_taksitid|taksitid,odendi",
 };
 
 QStringList rows(QSqlDatabase db, const QString& sql, const QString& schema)

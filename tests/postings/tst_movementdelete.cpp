@@ -159,6 +159,18 @@ private slots:
         QCOMPARE(count(QStringLiteral("faturadetay")), invoiceKind.isEmpty() ? 0 : 4);
     }
 
+    // A card on two lines, listed apart by code, gets both lines back; its movements of the invoice go.
+    void twoLinesOfOneCardBothGoBack()
+    {
+        const qint64 fatura = invoice(QStringLiteral("Satış Faturası"), cari_);
+        db_->exec(QStringLiteral("insert into faturadetay (fatura_id, stok_kodu, miktar, temelmiktar, sadet) values (:f, 'A', 6, 1, 6)"),
+                  {{"f", fatura}});
+        const qint64 id = movement(QStringLiteral("FATURA"), QStringLiteral("236"), QString::number(fatura), false, false);
+        QCOMPARE(remove(id).stockLinesReversed, 3);
+        QCOMPARE(stock(), (QStringList{"130", "6"}));
+        QCOMPARE(rows(QStringLiteral("select evrakno from stokhareketleri")), (QList<QStringList>{{"999"}}));
+    }
+
     // The invoice of another customer under the same number is not deleted by this customer's movement.
     void keepsAnotherCustomersInvoiceRow()
     {

@@ -188,7 +188,27 @@ private slots:
         db_->exec(QStringLiteral("insert into o_cari (id, cari_kodu, sonislemtarihi) select id, cari_kodu, sonislemtarihi from cari"));
         db_->exec(QStringLiteral("delete from yazilan"));
 
-        pass(customer);
+        // Another workstation holds every movement of the other customers, through their index entries
+        // and their rows, as their own postings do: the pass never waits for one of them.
+        QSqlDatabase other = db_->connect(QStringLiteral("other"));
+        QVERIFY(other.transaction());
+        for (const int c : {1, 2, 3})
+            if (c != customer)
+                Statements(other).select({QStringLiteral("select id from carihareketler force index (idx_carihareketler_yuruyen)"
+                                                         " where cari=:c for update")},
+                                         {{QStringLiteral("c"), c}});
+        const Statements posting(QSqlDatabase::database(QStringLiteral("posting")));
+        posting.exec({QStringLiteral("set session innodb_lock_wait_timeout=1")});
+        QString waited;
+        try {
+            pass(customer);
+        } catch (const std::exception& e) {
+            waited = QString::fromUtf8(e.what());
+        }
+        posting.exec({QStringLiteral("set session innodb_lock_wait_timeout=default")});
+        other.rollback();
+        QVERIFY2(waited.isEmpty(), qPrintable(QStringLiteral("the pass waited for another customer's movements: ") + waited));
+
         fullRewrite(QStringLiteral("o_carihareketler"), QStringLiteral("o_cari"), customer);
 
         compareTables(QStringLiteral("carihareketler"), QStringLiteral("o_carihareketler"));
