@@ -48,11 +48,21 @@ Amount salesPrice(const Statements& st, const QVariant& stockId)
     return Amount::fromVariant(p);
 }
 
-// The draft's line of the stock, locked so two tills adding the same stock merge one after the other.
+// The document's line of the stock, read plainly under the document's row lock that every adder takes
+// first: two sessions adding the same stock merge one after the other. A locking read here would lock
+// the index gap after the key, which reaches the next document's lines when the stock is new, and two
+// tills inserting their first lines at once would wait for each other's gap.
 std::optional<Record> lineOfStock(const Statements& st, qint64 documentId, const QString& stockCode)
 {
-    return st.first({QStringLiteral("select id, miktar, sadet, temelmiktar from faturadetay where fatura_id= :fid and stok_kodu= :stkod for update")},
+    return st.first({QStringLiteral("select id, miktar, sadet, temelmiktar from faturadetay where fatura_id= :fid and stok_kodu= :stkod"
+                                    " order by id limit 1")},
                     {{QStringLiteral("fid"), documentId}, {QStringLiteral("stkod"), stockCode}});
+}
+
+// The document's header under its row lock, taken by key before any line of it is read or written.
+void lockDocument(const Statements& st, qint64 documentId)
+{
+    st.first({QStringLiteral("select id from fatura where id= :fid for update")}, {{QStringLiteral("fid"), documentId}});
 }
 
 // The grid's quantity: Null or an empty text is 1; a text is read as the server writes a number ("2.5000",
@@ -325,6 +335,9 @@ AddedLine addSalesScreenLine(const Session& s, qint64 documentId, const QString&
                              const QVariant& typedRowId)
 {
     const Statements st(s);
+    // The document first, so two workstations adding to it queue and the later one merges.
+    if (documentId != 0)
+        lockDocument(st, documentId);
     // The typed row never belonged to the document; it goes whatever the code turns out to be.
     if (!typedRowId.isNull())
         st.exec({QStringLiteral("delete from faturadetay where id=:id and fatura_id is null")}, {{QStringLiteral("id"), typedRowId}});

@@ -96,7 +96,8 @@ QString stockCardMissingMessage();
 
 // The till: the card by its id, `quantity` (the quantity box, a whole number) in the card's main unit,
 // merged into the draft's line of the same stock code. Price, rate, unit and amounts are rewritten on a
-// merged line; the discount stays.
+// merged line; the discount stays. The draft's row is locked first and its lines are read under that
+// lock, so this is the first read of the caller's transaction.
 AddedLine addQuickSaleLine(const Session& s, qint64 documentId, qint64 stockId, qint64 quantity);
 // The same for the card that carries `barcode` in one of its five barcodes, read with the line's card in
 // one statement: a scan waits for every round trip. No card: nothing is written (`cardFound` false).
@@ -104,7 +105,8 @@ AddedLine addQuickSaleLineByBarcode(const Session& s, qint64 documentId, const Q
 
 // The sales grid's typed stock code: the card by its code, `quantity` (a number, a number text as the
 // server writes it, "2.5000", or a Turkish decimal, "2,5"; Null or empty gives 1) added to the line of the same code, whose multiplier then keeps the base quantity; the typed row
-// (`typedRowId`, not yet of any document) is removed whatever the code turns out to be.
+// (`typedRowId`, not yet of any document) is removed whatever the code turns out to be. The document's
+// row is locked first, so two workstations adding one code merge into one line.
 AddedLine addSalesScreenLine(const Session& s, qint64 documentId, const QString& stockCode, const QVariant& quantity,
                              const QVariant& typedRowId);
 
