@@ -16,7 +16,6 @@
 #include "platform/dberror.h"
 #include "platform/dialogs.h"
 #include "platform/guarded.h"
-#include "platform/transaction.h"
 #include "platform/turkishformats.h"
 #include "postings/amountinwords.h"
 #include "postings/salesdocument.h"
@@ -331,10 +330,7 @@ void Tsatisform::kontrol()
             r.aciklama = QString();
             r.parabirimi = ui->paraBirimiCombo->currentText();
             r.odemesekli = QString();
-            const Session s = currentSession();
-            Transaction t(s.connectionName);
-            SalesDocument::openDraft(s, r);
-            t.commit();
+            postInTransaction([&](const Session& s) { SalesDocument::openDraft(s, r); });
             fatura.open();
         }
     }
@@ -463,13 +459,8 @@ void Tsatisform::hesapla()
 
 void Tsatisform::stokekle(const QString& stokKodu, const QVariant& miktar, const QVariant& yazilanSatir)
 {
-    const Session s = currentSession();
     SalesDocument::AddedLine eklenen;
-    {
-        Transaction t(s.connectionName);
-        eklenen = SalesDocument::addSalesScreenLine(s, taslakId_, stokKodu, miktar, yazilanSatir);
-        t.commit();
-    }
+    postInTransaction([&](const Session& s) { eklenen = SalesDocument::addSalesScreenLine(s, taslakId_, stokKodu, miktar, yazilanSatir); });
     satirlariYukle();
     if (!eklenen.cardFound)
         Dialogs::message(SalesDocument::stockCardMissingMessage());

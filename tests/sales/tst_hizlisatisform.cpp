@@ -3,7 +3,9 @@
 #include "app/workstationsettings.h"
 #include "platform/datagrid.h"
 #include "platform/dialogs.h"
+#include "platform/guarded.h"
 #include "platform/transaction.h"
+#include "postings/postingretry.h"
 #include "postings/session.h"
 #include "postings/statements.h"
 #include "sales/hizlisatisform.h"
@@ -371,6 +373,62 @@ private slots:
                  (QList<QStringList>{{"Satış Faturası", "1", "1"}, {"Hızlı Satış", "1", "0"}}));
         QVERIFY(form->acikfaturaid != draft);
         QVERIFY(!control<QPushButton>(*form, "nakitButton")->isEnabled());
+    }
+
+    // Another workstation holding the draft (for a draft to open, the customer) through both tries of the
+    // till's action: the cashier reads in Turkish that nothing was kept, and once the other is done the
+    // same action goes through.
+    void heldElsewhereIsToldInTurkish_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("a scan") << "scan";
+        QTest::newRow("a conversion") << "conversion";
+        QTest::newRow("the draft opened again") << "open";
+    }
+    void heldElsewhereIsToldInTurkish()
+    {
+        QFETCH(QString, action);
+        auto form = open();
+        scan(*form, QStringLiteral("8690001"));
+        const qint64 draft = form->acikfaturaid;
+        const QString before = QStringLiteral("select id, fatura_turu, kapat, (select group_concat(concat(stok_kodu, ' ', miktar) order by id)"
+                                              " from faturadetay d where d.fatura_id=f.id) from fatura f order by id");
+        const QList<QStringList> unchanged = rows(before);
+        // A lock held elsewhere fails the statement at once instead of after 50 seconds.
+        QSqlQuery(dm->connection()).exec(QStringLiteral("set session innodb_lock_wait_timeout=0"));
+        const auto waitAgain = qScopeGuard([] { QSqlQuery(dm->connection()).exec(QStringLiteral("set session innodb_lock_wait_timeout=default")); });
+        QSqlDatabase other = db().connect(QStringLiteral("kilit"));
+        QVERIFY(other.transaction());
+        const auto release = qScopeGuard([&] { other.rollback(); });
+        QVERIFY(QSqlQuery(other).exec(action == QLatin1String("open") ? QStringLiteral("select id from cari where id=%1 for update").arg(cari_)
+                                                                      : QStringLiteral("select id from fatura where id=%1 for update").arg(draft)));
+        const auto act = [&] {
+            if (action == QLatin1String("scan")) {
+                scan(*form, QStringLiteral("8690004"));
+            } else if (action == QLatin1String("conversion")) {
+                Dialogs::answerNext(QMessageBox::Yes);
+                control<QPushButton>(*form, "satisFaturasiButton")->click();
+            } else {
+                runGuarded([&] { form->hizlicari(QString::number(cari_)); });
+            }
+        };
+        Dialogs::clearShown();
+        act();
+        QCOMPARE(shownTexts().last(), lockConflictMessage());   // after the conversion's question
+        QCOMPARE(shownTexts().count(lockConflictMessage()), 1);
+        QCOMPARE(rows(before), unchanged);
+
+        other.rollback();
+        Dialogs::clearShown();
+        act();
+        QVERIFY(!shownTexts().contains(lockConflictMessage()));
+        if (action == QLatin1String("scan"))
+            QCOMPARE(rows(QStringLiteral("select stok_kodu from faturadetay where fatura_id=%1 order by id").arg(draft)),
+                     (QList<QStringList>{{"S1"}, {"S4"}}));
+        else if (action == QLatin1String("conversion"))
+            QCOMPARE(scalar(QStringLiteral("select fatura_turu from fatura where id=%1").arg(draft)).toString(), QStringLiteral("Satış Faturası"));
+        else
+            QCOMPARE(form->acikfaturaid, draft);
     }
 
     // The grid's menu: removing the last line disables the payment buttons, and F1 then does nothing;
