@@ -121,11 +121,23 @@ qint64 openDraft(const Session& s, const DraftRequest& r)
         return id;
     if (!r.till.isEmpty()) {
         // A draft no till owns (the previous release's, or one from before tills had drafts of their
-        // own) becomes this till's, lines and all.
-        const auto keyless = st.first({QStringLiteral("select id from fatura where cari_id= :id and Fatura_turu=:ft and kapat=1"
-                                                      " and istasyon is null order by id limit 1 for update")},
-                                      {{QStringLiteral("id"), r.customerId}, {QStringLiteral("ft"), r.kind}});
-        if (keyless) {
+        // own) becomes this till's, lines and all, once nothing of it was written for a while: a till of
+        // the previous release may still be selling on it, and only the server's stamps of its header and
+        // lines tell, as that release writes no column of ours. Found by a plain read, so looking at its
+        // lines locks none of the lines' index (which runs on into the next document's), then locked by
+        // key and checked again.
+        const QVariantMap idle{{QStringLiteral("id"), r.customerId}, {QStringLiteral("ft"), r.kind},
+                               {QStringLiteral("m"), KeylessDraftIdleMinutes}};
+        const auto keyless = st.first({QStringLiteral("select f.id from fatura f where f.cari_id= :id and f.Fatura_turu=:ft and f.kapat=1"
+                                                      " and f.istasyon is null and f.sonyazma < now() - interval :m minute"),
+                                       QStringLiteral(" and not exists (select 1 from faturadetay d where d.fatura_id=f.id"
+                                                      " and d.sonyazma >= now() - interval :m minute)"),
+                                       QStringLiteral(" order by f.id limit 1")},
+                                      idle);
+        const bool stillKeyless = keyless
+            && st.first({QStringLiteral("select id from fatura where id=:fid and kapat=1 and istasyon is null for update")},
+                        {{QStringLiteral("fid"), keyless->integer(QStringLiteral("id"))}});
+        if (stillKeyless) {
             st.exec({QStringLiteral("update fatura set istasyon=:till where id=:fid")},
                     {{QStringLiteral("till"), r.till}, {QStringLiteral("fid"), keyless->integer(QStringLiteral("id"))}});
             return find();

@@ -40,10 +40,16 @@ struct DraftRequest {
 // is none (or the inserted header is no open draft, as with a `kapat` column without its default). The
 // customer's row is locked first, so two workstations opening the same customer's draft at once wait for
 // each other and find one draft. A till finds its own draft; when it has none it takes over the
-// customer's oldest open draft of the kind that no till owns (one the previous release made), so a sale
-// left unfinished there is not lost, and otherwise makes one. Another till's draft it never takes: that
-// one stays open, with its lines, for that till to find again.
+// customer's oldest open draft of the kind that no till owns (one the previous release made) and whose
+// header and lines were all last written more than KeylessDraftIdleMinutes ago by the server's clock, so
+// a sale left unfinished there is not lost while a till of the previous release still selling on it
+// keeps it; otherwise it makes one. Another till's draft it never takes: that one stays open, with its
+// lines, for that till to find again.
 qint64 openDraft(const Session& s, const DraftRequest& r);
+
+// Half an hour: far longer than a pause between two scans of one sale (a customer fetching one more
+// thing, a call), short enough that a draft left behind is taken up again within the shift.
+constexpr int KeylessDraftIdleMinutes = 30;
 
 // The till's draft made into a document of another kind ("Satış Faturası", "Alış Faturası", "İrsaliye"),
 // under the customer's lock as openDraft takes it, so two workstations cannot leave the customer two open

@@ -660,28 +660,32 @@ private slots:
     }
 
     // Each till sells on a draft of its own: another till's open draft is left to it, a draft the
-    // previous release left open (no till named) is taken over with its lines.
+    // previous release left open (no till named) is taken over with its lines once nothing was written to
+    // it for half an hour, and left to the till of the previous release still selling on it before that.
     void tillsKeepDraftsOfTheirOwn_data()
     {
         QTest::addColumn<QString>("openBefore");   // istasyon of an open draft with one line of S1 there before
+        QTest::addColumn<int>("writtenAgo");       // minutes since its header and line were written
         QTest::addColumn<int>("linesShown");
         QTest::addColumn<QString>("paid");
-        QTest::newRow("another till's draft") << "KASA2" << 0 << "108.0000";
-        QTest::newRow("a draft of the previous release") << "" << 1 << "216.0000";
+        QTest::newRow("another till's draft") << "KASA2" << 60 << 0 << "108.0000";
+        QTest::newRow("a draft of the previous release, left an hour ago") << "" << 60 << 1 << "216.0000";
+        QTest::newRow("a draft of the previous release still sold on") << "" << 1 << 0 << "108.0000";
     }
     void tillsKeepDraftsOfTheirOwn()
     {
         QFETCH(QString, openBefore);
+        QFETCH(int, writtenAgo);
         QFETCH(int, linesShown);
         QFETCH(QString, paid);
         QVERIFY(WorkstationSettings().write(QStringLiteral("Program"), QStringLiteral("istasyon"), QStringLiteral("KASA1")));
         const auto keepKey = qScopeGuard([] { WorkstationSettings().write(QStringLiteral("Program"), QStringLiteral("istasyon"), QString()); });
-        fx_->exec(QStringLiteral("insert into fatura (cari_id, fatura_turu, istasyon) values (:c, 'Hızlı Satış', :i)"),
-                  {{"c", cari_}, {"i", openBefore.isEmpty() ? QVariant() : QVariant(openBefore)}});
+        fx_->exec(QStringLiteral("insert into fatura (cari_id, fatura_turu, istasyon, sonyazma) values (:c, 'Hızlı Satış', :i, now() - interval :m minute)"),
+                  {{"c", cari_}, {"i", openBefore.isEmpty() ? QVariant() : QVariant(openBefore)}, {"m", writtenAgo}});
         const int before = scalar(QStringLiteral("select max(id) from fatura")).toInt();
-        fx_->exec(QStringLiteral("insert into faturadetay (fatura_id, stok_kodu, miktar, sadet, fiyat, aratoplam, kdvtutari, kdv)"
-                                 " values (:f, 'S1', 1, 1, 108, 100, 8, '08')"),
-                  {{"f", before}});
+        fx_->exec(QStringLiteral("insert into faturadetay (fatura_id, stok_kodu, miktar, sadet, fiyat, aratoplam, kdvtutari, kdv, sonyazma)"
+                                 " values (:f, 'S1', 1, 1, 108, 100, 8, '08', now() - interval :m minute)"),
+                  {{"f", before}, {"m", writtenAgo}});
         auto form = open();
         QCOMPARE(dm->hizlisatis.recordCount(), linesShown);
         QCOMPARE(form->acikfaturaid == before, linesShown == 1);
@@ -695,7 +699,7 @@ private slots:
         if (linesShown == 0)   // the other till's draft is still open, with its line, for that till
             QCOMPARE(rows(QStringLiteral("select kapat, istasyon, (select count(*) from faturadetay where fatura_id=%1) from fatura where id=%1")
                               .arg(before)),
-                     (QList<QStringList>{{"1", "KASA2", "1"}}));
+                     (QList<QStringList>{{"1", openBefore.isEmpty() ? QStringLiteral("NULL") : openBefore, "1"}}));
         // The till's next draft is its own again.
         QCOMPARE(rows(QStringLiteral("select istasyon, kapat from fatura where id=%1").arg(form->acikfaturaid)),
                  (QList<QStringList>{{"KASA1", "1"}}));
