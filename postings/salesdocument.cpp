@@ -248,16 +248,16 @@ AddedLine addQuickSaleLineOf(const Session& s, qint64 documentId, const QString&
 
 AddedLine addQuickSaleLine(const Session& s, qint64 documentId, qint64 stockId, qint64 quantity)
 {
-    return addQuickSaleLineOf(s, documentId, QStringLiteral("k.id= :id"), {{QStringLiteral("id"), stockId}}, quantity);
+    return addQuickSaleLineOf(s, documentId, QStringLiteral("b.id= :id"), {{QStringLiteral("id"), stockId}}, quantity);
 }
 
 AddedLine addQuickSaleLineByBarcode(const Session& s, qint64 documentId, const QString& barcode, qint64 quantity)
 {
     // One indexed look-up per barcode column; a deleted card is found too, but a live card of the same
-    // barcode comes first, as the code of the line it writes names the live card.
+    // barcode comes first.
     return addQuickSaleLineOf(s, documentId,
-                              QStringLiteral("(k.barkodno= :bno or k.barkodno2= :bno or k.barkodno3= :bno or k.barkodno4= :bno"
-                                             " or k.barkodno5= :bno) order by k.silindi<>0, k.id limit 1"),
+                              QStringLiteral("(b.barkodno= :bno or b.barkodno2= :bno or b.barkodno3= :bno or b.barkodno4= :bno"
+                                             " or b.barkodno5= :bno) order by b.silindi<>0, b.id limit 1"),
                               {{QStringLiteral("bno"), barcode}}, quantity);
 }
 
@@ -273,10 +273,16 @@ AddedLine addQuickSaleLineOf(const Session& s, qint64 documentId, const QString&
         closed.draftClosed = true;
         return closed;
     }
-    // The card with its sales price in one read: the till waits for every round trip.
+    // The card found (b) stands for the card its code names (k), live before deleted: the line keeps only
+    // the code, and the payment moves the stock of that card, so price, unit and rate come from it too,
+    // whichever card's barcode was scanned. A card without a code is its own. The card with its sales
+    // price in one read: the till waits for every round trip.
     const auto card = st.first({QStringLiteral("select k.stok_kodu, k.stok_adi, k.birim, k.anabirim, k.kdvorani, k.kdvdurum, k.grubu,"
                                                " (select f.fiyat from stokfiyatlar f where f.stokid=k.id and f.tur=2"
-                                               " order by f.id asc limit 1) as satis_fiyati from stokkartlar k where ") + cardIs},
+                                               " order by f.id asc limit 1) as satis_fiyati"
+                                               " from stokkartlar k where k.id=(select coalesce(")
+                                    + StockCards::idOfCode(QStringLiteral("b.stok_kodu")) + QStringLiteral(", b.id) from stokkartlar b where ")
+                                    + cardIs + QStringLiteral(")")},
                                key);
     if (!card)
         return {};

@@ -102,11 +102,14 @@ QString stockCardMissingMessage();
 
 // The till: the card by its id, `quantity` (the quantity box, a whole number) in the card's main unit,
 // merged into the draft's line of the same stock code. Price, rate, unit and amounts are rewritten on a
-// merged line; the discount stays. The draft's row is locked first and its lines are read under that
-// lock, so this is the first read of the caller's transaction.
+// merged line; the discount stays. Name, price, unit and rate are those of the card the code names (the
+// live card before a deleted one of that code), as the payment moves that card's stock. The draft's row
+// is locked first and its lines are read under that lock, so this is the first read of the caller's
+// transaction.
 AddedLine addQuickSaleLine(const Session& s, qint64 documentId, qint64 stockId, qint64 quantity);
-// The same for the card that carries `barcode` in one of its five barcodes, read with the line's card in
-// one statement: a scan waits for every round trip. No card: nothing is written (`cardFound` false).
+// The same for the card that carries `barcode` in one of its five barcodes (a live card first, else a
+// deleted one), read with the line's card in one statement: a scan waits for every round trip. No card:
+// nothing is written (`cardFound` false).
 AddedLine addQuickSaleLineByBarcode(const Session& s, qint64 documentId, const QString& barcode, qint64 quantity);
 
 // The sales grid's typed stock code: the card by its code, `quantity` (a number, a number text as the

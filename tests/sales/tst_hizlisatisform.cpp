@@ -199,6 +199,54 @@ private slots:
                  (QList<QStringList>{{QString::number(cari_), "Hızlı Satış", "1"}}));
     }
 
+    // A line's price and the stock its sale moves come from one card, the one the line's code names: STK6
+    // deleted (barcode 8690006, 3,95) and a live STK6 made with another barcode (8690007, 7,77). A barcode
+    // only deleted cards hold (S3's) still adds that card.
+    void aLineIsPricedByTheCardItsCodeNames_data()
+    {
+        QTest::addColumn<QStringList>("barcodes");
+        QTest::addColumn<QString>("line");        // stok_kodu, urun_adi, fiyat, miktar
+        QTest::addColumn<QString>("booked");      // the sale's amount on the customer's account
+        QTest::addColumn<QString>("stock");       // on hand of the live STK6, the deleted STK6 and S3 after the sale
+        QTest::newRow("live card's barcode") << QStringList{"8690007"} << "STK6|Silgi|7.7700|1.000" << "7.7700" << "99.000|100.000|100.000";
+        QTest::newRow("deleted card's barcode, the code shared")
+            << QStringList{"8690006"} << "STK6|Silgi|7.7700|1.000" << "7.7700" << "99.000|100.000|100.000";
+        QTest::newRow("live card's barcode, then the deleted one's")
+            << QStringList{"8690007", "8690006"} << "STK6|Silgi|7.7700|2.000" << "15.5400" << "98.000|100.000|100.000";
+        QTest::newRow("barcode of deleted cards only") << QStringList{"8690003"} << "S3|Eski|10.0000|1.000" << "10.0000"
+                                                       << "100.000|100.000|99.000";
+    }
+    void aLineIsPricedByTheCardItsCodeNames()
+    {
+        QFETCH(QStringList, barcodes);
+        QFETCH(QString, line);
+        QFETCH(QString, booked);
+        QFETCH(QString, stock);
+        const auto stok = [&](const QVariantMap& c, const QString& fiyat) {
+            const int id = fx_->insert(QStringLiteral("stokkartlar"), c);
+            fx_->exec(QStringLiteral("insert into stokfiyatlar (stokid, tur, fiyat) values (:s, 2, :f)"), {{"s", id}, {"f", fiyat}});
+            return id;
+        };
+        const int silinmis = stok({{"stok_kodu", "STK6"}, {"stok_adi", "Eski silgi"}, {"barkodno", "8690006"}, {"kdvorani", "0"},
+                                   {"kdvdurum", "DAHİL"}, {"birim", "Adet"}, {"adet", 100}, {"silindi", 1}},
+                                  "3.95");
+        const int canli = stok({{"stok_kodu", "STK6"}, {"stok_adi", "Silgi"}, {"barkodno", "8690007"}, {"kdvorani", "0"},
+                                {"kdvdurum", "DAHİL"}, {"birim", "Adet"}, {"adet", 100}},
+                               "7.77");
+        auto form = open();
+        for (const QString& b : barcodes)
+            scan(*form, b);
+        QCOMPARE(shownTexts(), QStringList());
+        QCOMPARE(rows(QStringLiteral("select concat_ws('|', stok_kodu, urun_adi, fiyat, miktar) from faturadetay")), (QList<QStringList>{{line}}));
+        payWith(QStringLiteral("100"), QStringLiteral("0"));
+        control<QPushButton>(*form, "satisTamamlaButton")->click();
+        QCOMPARE(rows(QStringLiteral("select borc from carihareketler where odemesekli='Açık Hesaptan'")), (QList<QStringList>{{booked}}));
+        QCOMPARE(rows(QStringLiteral("select geneltoplam from fatura where kapat=0")), (QList<QStringList>{{booked}}));
+        QCOMPARE(rows(QStringLiteral("select concat_ws('|', (select adet from stokkartlar where id=%1), (select adet from stokkartlar where id=%2),"
+                                     " (select adet from stokkartlar where stok_kodu='S3'))").arg(canli).arg(silinmis)),
+                 (QList<QStringList>{{stock}}));
+    }
+
     // A card without a VAT rate: its line is scanned and then edited like any other, without VAT; the grid
     // shows its money in Turkish form.
     void aCardWithoutARate()
