@@ -497,7 +497,7 @@ void Thizlisatisform::matrahlariYaz(qint64 faturaId)
 {
     matrahBekliyor_ = false;
     if (faturaId == acikfaturaid)   // the sums are of the draft on screen
-        SalesDocument::writeVatBreakdown(currentSession(), faturaId, matrah_, SalesDocument::BreakdownStyle::Till);
+        postInTransaction([&](const Session& s) { SalesDocument::writeVatBreakdown(s, faturaId, matrah_, SalesDocument::BreakdownStyle::Till); });
 }
 
 void Thizlisatisform::odemeButonlari(bool acik)

@@ -420,7 +420,8 @@ void Tsatisform::tevkifatSecildi()
         ui->oranLabel->clear();
         return;
     }
-    const std::optional<QString> oran = SalesDocument::setWithholding(currentSession(), taslakId_, kod);
+    std::optional<QString> oran;
+    postInTransaction([&](const Session& s) { oran = SalesDocument::setWithholding(s, taslakId_, kod); });
     if (!oran)
         return;
     ui->oranLabel->setText(*oran);
@@ -580,7 +581,8 @@ void Tsatisform::silButtonClick()
     if (Dialogs::question(QStringLiteral("Bu Kaydı Silmek İstediğinize Emin Misiniz? "), QStringLiteral("Silme İşlemi !!!"))
         != QMessageBox::Yes)
         return;
-    SalesDocument::removeLine(currentSession(), taslakId_, satis.value(QStringLiteral("id")));
+    const QVariant satir = satis.value(QStringLiteral("id"));
+    postInTransaction([&](const Session& s) { SalesDocument::removeLine(s, taslakId_, satir); });
     Dialogs::message(QStringLiteral("Kayıt Başarıyla Silindi."));
     kontrol();
 }
@@ -592,7 +594,7 @@ void Tsatisform::tumunuSilClick()
     if (Dialogs::question(QStringLiteral("Bu Kaydı Silmek İstediğinize Emin Misiniz? "), QStringLiteral("Silme İşlemi !!!"))
         != QMessageBox::Yes)
         return;
-    SalesDocument::removeAllLines(currentSession(), taslakId_);
+    postInTransaction([&](const Session& s) { SalesDocument::removeAllLines(s, taslakId_); });
     Dialogs::message(QStringLiteral("Kayıt Başarıyla Silindi."));
     kontrol();
 }
