@@ -42,6 +42,10 @@ struct OwnColumn {
 const OwnColumn OwnColumns[] = {
     // The workstation whose till made the document, so each till keeps an open draft of its own.
     {"fatura", "istasyon", "istasyon VARCHAR(64) DEFAULT NULL"},
+    // When a document's header and each of its lines were last written, kept by the server whoever
+    // writes, so a till knows a draft without a till that is still being sold on.
+    {"fatura", "sonyazma", "sonyazma DATETIME NOT NULL DEFAULT CURRENT_TIMESTAMP ON UPDATE CURRENT_TIMESTAMP"},
+    {"faturadetay", "sonyazma", "sonyazma DATETIME NOT NULL DEFAULT CURRENT_TIMESTAMP ON UPDATE CURRENT_TIMESTAMP"},
 };
 
 // The hot paths' look-ups: the till's (a card by any of its barcodes), the invoice list's (customer and

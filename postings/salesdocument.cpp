@@ -48,11 +48,21 @@ Amount salesPrice(const Statements& st, const QVariant& stockId)
     return Amount::fromVariant(p);
 }
 
-// The draft's line of the stock, locked so two tills adding the same stock merge one after the other.
+// The document's line of the stock, read plainly under the document's row lock that every adder takes
+// first: two sessions adding the same stock merge one after the other. A locking read here would lock
+// the index gap after the key, which reaches the next document's lines when the stock is new, and two
+// tills inserting their first lines at once would wait for each other's gap.
 std::optional<Record> lineOfStock(const Statements& st, qint64 documentId, const QString& stockCode)
 {
-    return st.first({QStringLiteral("select id, miktar, sadet, temelmiktar from faturadetay where fatura_id= :fid and stok_kodu= :stkod for update")},
+    return st.first({QStringLiteral("select id, miktar, sadet, temelmiktar from faturadetay where fatura_id= :fid and stok_kodu= :stkod"
+                                    " order by id limit 1")},
                     {{QStringLiteral("fid"), documentId}, {QStringLiteral("stkod"), stockCode}});
+}
+
+// The document's header under its row lock, taken by key before any line of it is read or written.
+void lockDocument(const Statements& st, qint64 documentId)
+{
+    st.first({QStringLiteral("select id from fatura where id= :fid for update")}, {{QStringLiteral("fid"), documentId}});
 }
 
 // The grid's quantity: Null or an empty text is 1; a text is read as the server writes a number ("2.5000",
@@ -111,11 +121,23 @@ qint64 openDraft(const Session& s, const DraftRequest& r)
         return id;
     if (!r.till.isEmpty()) {
         // A draft no till owns (the previous release's, or one from before tills had drafts of their
-        // own) becomes this till's, lines and all.
-        const auto keyless = st.first({QStringLiteral("select id from fatura where cari_id= :id and Fatura_turu=:ft and kapat=1"
-                                                      " and istasyon is null order by id limit 1 for update")},
-                                      {{QStringLiteral("id"), r.customerId}, {QStringLiteral("ft"), r.kind}});
-        if (keyless) {
+        // own) becomes this till's, lines and all, once nothing of it was written for a while: a till of
+        // the previous release may still be selling on it, and only the server's stamps of its header and
+        // lines tell, as that release writes no column of ours. Found by a plain read, so looking at its
+        // lines locks none of the lines' index (which runs on into the next document's), then locked by
+        // key and checked again.
+        const QVariantMap idle{{QStringLiteral("id"), r.customerId}, {QStringLiteral("ft"), r.kind},
+                               {QStringLiteral("m"), KeylessDraftIdleMinutes}};
+        const auto keyless = st.first({QStringLiteral("select f.id from fatura f where f.cari_id= :id and f.Fatura_turu=:ft and f.kapat=1"
+                                                      " and f.istasyon is null and f.sonyazma < now() - interval :m minute"),
+                                       QStringLiteral(" and not exists (select 1 from faturadetay d where d.fatura_id=f.id"
+                                                      " and d.sonyazma >= now() - interval :m minute)"),
+                                       QStringLiteral(" order by f.id limit 1")},
+                                      idle);
+        const bool stillKeyless = keyless
+            && st.first({QStringLiteral("select id from fatura where id=:fid and kapat=1 and istasyon is null for update")},
+                        {{QStringLiteral("fid"), keyless->integer(QStringLiteral("id"))}});
+        if (stillKeyless) {
             st.exec({QStringLiteral("update fatura set istasyon=:till where id=:fid")},
                     {{QStringLiteral("till"), r.till}, {QStringLiteral("fid"), keyless->integer(QStringLiteral("id"))}});
             return find();
@@ -226,16 +248,16 @@ AddedLine addQuickSaleLineOf(const Session& s, qint64 documentId, const QString&
 
 AddedLine addQuickSaleLine(const Session& s, qint64 documentId, qint64 stockId, qint64 quantity)
 {
-    return addQuickSaleLineOf(s, documentId, QStringLiteral("k.id= :id"), {{QStringLiteral("id"), stockId}}, quantity);
+    return addQuickSaleLineOf(s, documentId, QStringLiteral("b.id= :id"), {{QStringLiteral("id"), stockId}}, quantity);
 }
 
 AddedLine addQuickSaleLineByBarcode(const Session& s, qint64 documentId, const QString& barcode, qint64 quantity)
 {
     // One indexed look-up per barcode column; a deleted card is found too, but a live card of the same
-    // barcode comes first, as the code of the line it writes names the live card.
+    // barcode comes first.
     return addQuickSaleLineOf(s, documentId,
-                              QStringLiteral("(k.barkodno= :bno or k.barkodno2= :bno or k.barkodno3= :bno or k.barkodno4= :bno"
-                                             " or k.barkodno5= :bno) order by k.silindi<>0, k.id limit 1"),
+                              QStringLiteral("(b.barkodno= :bno or b.barkodno2= :bno or b.barkodno3= :bno or b.barkodno4= :bno"
+                                             " or b.barkodno5= :bno) order by b.silindi<>0, b.id limit 1"),
                               {{QStringLiteral("bno"), barcode}}, quantity);
 }
 
@@ -251,10 +273,16 @@ AddedLine addQuickSaleLineOf(const Session& s, qint64 documentId, const QString&
         closed.draftClosed = true;
         return closed;
     }
-    // The card with its sales price in one read: the till waits for every round trip.
+    // The card found (b) stands for the card its code names (k), live before deleted: the line keeps only
+    // the code, and the payment moves the stock of that card, so price, unit and rate come from it too,
+    // whichever card's barcode was scanned. A card without a code is its own. The card with its sales
+    // price in one read: the till waits for every round trip.
     const auto card = st.first({QStringLiteral("select k.stok_kodu, k.stok_adi, k.birim, k.anabirim, k.kdvorani, k.kdvdurum, k.grubu,"
                                                " (select f.fiyat from stokfiyatlar f where f.stokid=k.id and f.tur=2"
-                                               " order by f.id asc limit 1) as satis_fiyati from stokkartlar k where ") + cardIs},
+                                               " order by f.id asc limit 1) as satis_fiyati"
+                                               " from stokkartlar k where k.id=(select coalesce(")
+                                    + StockCards::idOfCode(QStringLiteral("b.stok_kodu")) + QStringLiteral(", b.id) from stokkartlar b where ")
+                                    + cardIs + QStringLiteral(")")},
                                key);
     if (!card)
         return {};
@@ -325,6 +353,9 @@ AddedLine addSalesScreenLine(const Session& s, qint64 documentId, const QString&
                              const QVariant& typedRowId)
 {
     const Statements st(s);
+    // The document first, so two workstations adding to it queue and the later one merges.
+    if (documentId != 0)
+        lockDocument(st, documentId);
     // The typed row never belonged to the document; it goes whatever the code turns out to be.
     if (!typedRowId.isNull())
         st.exec({QStringLiteral("delete from faturadetay where id=:id and fatura_id is null")}, {{QStringLiteral("id"), typedRowId}});

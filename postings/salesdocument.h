@@ -40,10 +40,16 @@ struct DraftRequest {
 // is none (or the inserted header is no open draft, as with a `kapat` column without its default). The
 // customer's row is locked first, so two workstations opening the same customer's draft at once wait for
 // each other and find one draft. A till finds its own draft; when it has none it takes over the
-// customer's oldest open draft of the kind that no till owns (one the previous release made), so a sale
-// left unfinished there is not lost, and otherwise makes one. Another till's draft it never takes: that
-// one stays open, with its lines, for that till to find again.
+// customer's oldest open draft of the kind that no till owns (one the previous release made) and whose
+// header and lines were all last written more than KeylessDraftIdleMinutes ago by the server's clock, so
+// a sale left unfinished there is not lost while a till of the previous release still selling on it
+// keeps it; otherwise it makes one. Another till's draft it never takes: that one stays open, with its
+// lines, for that till to find again.
 qint64 openDraft(const Session& s, const DraftRequest& r);
+
+// Half an hour: far longer than a pause between two scans of one sale (a customer fetching one more
+// thing, a call), short enough that a draft left behind is taken up again within the shift.
+constexpr int KeylessDraftIdleMinutes = 30;
 
 // The till's draft made into a document of another kind ("Satış Faturası", "Alış Faturası", "İrsaliye"),
 // under the customer's lock as openDraft takes it, so two workstations cannot leave the customer two open
@@ -96,15 +102,20 @@ QString stockCardMissingMessage();
 
 // The till: the card by its id, `quantity` (the quantity box, a whole number) in the card's main unit,
 // merged into the draft's line of the same stock code. Price, rate, unit and amounts are rewritten on a
-// merged line; the discount stays.
+// merged line; the discount stays. Name, price, unit and rate are those of the card the code names (the
+// live card before a deleted one of that code), as the payment moves that card's stock. The draft's row
+// is locked first and its lines are read under that lock, so this is the first read of the caller's
+// transaction.
 AddedLine addQuickSaleLine(const Session& s, qint64 documentId, qint64 stockId, qint64 quantity);
-// The same for the card that carries `barcode` in one of its five barcodes, read with the line's card in
-// one statement: a scan waits for every round trip. No card: nothing is written (`cardFound` false).
+// The same for the card that carries `barcode` in one of its five barcodes (a live card first, else a
+// deleted one), read with the line's card in one statement: a scan waits for every round trip. No card:
+// nothing is written (`cardFound` false).
 AddedLine addQuickSaleLineByBarcode(const Session& s, qint64 documentId, const QString& barcode, qint64 quantity);
 
 // The sales grid's typed stock code: the card by its code, `quantity` (a number, a number text as the
 // server writes it, "2.5000", or a Turkish decimal, "2,5"; Null or empty gives 1) added to the line of the same code, whose multiplier then keeps the base quantity; the typed row
-// (`typedRowId`, not yet of any document) is removed whatever the code turns out to be.
+// (`typedRowId`, not yet of any document) is removed whatever the code turns out to be. The document's
+// row is locked first, so two workstations adding one code merge into one line.
 AddedLine addSalesScreenLine(const Session& s, qint64 documentId, const QString& stockCode, const QVariant& quantity,
                              const QVariant& typedRowId);
 

@@ -18,7 +18,6 @@
 #include "platform/programfolder.h"
 #include "platform/turkishformats.h"
 #include "app/postingsession.h"
-#include "platform/transaction.h"
 #include "postings/salesdocument.h"
 #include "postings/moneyrules.h"
 #include "sales/hizlisatisodemeform.h"
@@ -214,12 +213,7 @@ void Thizlisatisform::kontrol()
     r.kind = HizliSatis;
     r.odemesekli = QStringLiteral("Nakit");
     r.till = istasyon();
-    const Session s = currentSession();
-    {
-        Transaction t(s.connectionName);
-        acikfaturaid = SalesDocument::openDraft(s, r);
-        t.commit();
-    }
+    postInTransaction([&](const Session& s) { acikfaturaid = SalesDocument::openDraft(s, r); });
     Dataset& f = dm->faturaquery;
     // Should the draft just inserted not be found (a `kapat` without its default), the screen says so
     // instead of inserting drafts without end.
@@ -280,22 +274,15 @@ bool Thizlisatisform::satirEkle(const std::function<SalesDocument::AddedLine(con
     bool kartVar = true;
     runGuarded([&] {
         const int q = tamSayi(ui->miktarEdit->text());
-        const Session s = currentSession();
         SalesDocument::AddedLine eklenen;
-        {
-            Transaction t(s.connectionName);
-            eklenen = ekle(s, acikfaturaid, q);
-            t.commit();
-        }
+        postInTransaction([&](const Session& s) { eklenen = ekle(s, acikfaturaid, q); });
         if (eklenen.draftClosed) {
             // Paid or converted meanwhile: the scan goes onto the customer's next draft, never into
             // the closed or converted document.
             kontrol();
             if (acikfaturaid == 0)
                 return;
-            Transaction t(s.connectionName);
-            eklenen = ekle(s, acikfaturaid, q);
-            t.commit();
+            postInTransaction([&](const Session& s) { eklenen = ekle(s, acikfaturaid, q); });
         }
         if (!eklenen.cardFound) {
             kartVar = false;
@@ -510,7 +497,7 @@ void Thizlisatisform::matrahlariYaz(qint64 faturaId)
 {
     matrahBekliyor_ = false;
     if (faturaId == acikfaturaid)   // the sums are of the draft on screen
-        SalesDocument::writeVatBreakdown(currentSession(), faturaId, matrah_, SalesDocument::BreakdownStyle::Till);
+        postInTransaction([&](const Session& s) { SalesDocument::writeVatBreakdown(s, faturaId, matrah_, SalesDocument::BreakdownStyle::Till); });
 }
 
 void Thizlisatisform::odemeButonlari(bool acik)
@@ -625,13 +612,8 @@ void Thizlisatisform::donustur(int tur)
     const QString k = QString::fromUtf8(turler[tur - 1]);
     if (acikfaturaid == 0)
         return;
-    const Session s = currentSession();
-    SalesDocument::Conversion sonuc;
-    {
-        Transaction t(s.connectionName);
-        sonuc = SalesDocument::convertDraft(s, acikfaturaid, cariid, k);
-        t.commit();
-    }
+    SalesDocument::Conversion sonuc = SalesDocument::Conversion::NotATillDraft;
+    postInTransaction([&](const Session& s) { sonuc = SalesDocument::convertDraft(s, acikfaturaid, cariid, k); });
     if (sonuc == SalesDocument::Conversion::KindAlreadyOpen) {
         Dialogs::message(QStringLiteral(" Bu müşteriye ait daha önceden kapatılmmamış ") + k
                          + QStringLiteral(" vardır. Lütfen farklı bir işlem deneyiniz"));

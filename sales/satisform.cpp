@@ -16,7 +16,6 @@
 #include "platform/dberror.h"
 #include "platform/dialogs.h"
 #include "platform/guarded.h"
-#include "platform/transaction.h"
 #include "platform/turkishformats.h"
 #include "postings/amountinwords.h"
 #include "postings/salesdocument.h"
@@ -332,10 +331,7 @@ void Tsatisform::kontrol()
             r.aciklama = QString();
             r.parabirimi = ui->paraBirimiCombo->currentText();
             r.odemesekli = QString();
-            const Session s = currentSession();
-            Transaction t(s.connectionName);
-            SalesDocument::openDraft(s, r);
-            t.commit();
+            postInTransaction([&](const Session& s) { SalesDocument::openDraft(s, r); });
             fatura.open();
         }
     }
@@ -425,7 +421,8 @@ void Tsatisform::tevkifatSecildi()
         ui->oranLabel->clear();
         return;
     }
-    const std::optional<QString> oran = SalesDocument::setWithholding(currentSession(), taslakId_, kod);
+    std::optional<QString> oran;
+    postInTransaction([&](const Session& s) { oran = SalesDocument::setWithholding(s, taslakId_, kod); });
     if (!oran)
         return;
     ui->oranLabel->setText(*oran);
@@ -464,13 +461,8 @@ void Tsatisform::hesapla()
 
 void Tsatisform::stokekle(const QString& stokKodu, const QVariant& miktar, const QVariant& yazilanSatir)
 {
-    const Session s = currentSession();
     SalesDocument::AddedLine eklenen;
-    {
-        Transaction t(s.connectionName);
-        eklenen = SalesDocument::addSalesScreenLine(s, taslakId_, stokKodu, miktar, yazilanSatir);
-        t.commit();
-    }
+    postInTransaction([&](const Session& s) { eklenen = SalesDocument::addSalesScreenLine(s, taslakId_, stokKodu, miktar, yazilanSatir); });
     satirlariYukle();
     if (!eklenen.cardFound)
         Dialogs::message(SalesDocument::stockCardMissingMessage());
@@ -590,7 +582,8 @@ void Tsatisform::silButtonClick()
     if (Dialogs::question(QStringLiteral("Bu Kaydı Silmek İstediğinize Emin Misiniz? "), QStringLiteral("Silme İşlemi !!!"))
         != QMessageBox::Yes)
         return;
-    SalesDocument::removeLine(currentSession(), taslakId_, satis.value(QStringLiteral("id")));
+    const QVariant satir = satis.value(QStringLiteral("id"));
+    postInTransaction([&](const Session& s) { SalesDocument::removeLine(s, taslakId_, satir); });
     Dialogs::message(QStringLiteral("Kayıt Başarıyla Silindi."));
     kontrol();
 }
@@ -602,7 +595,7 @@ void Tsatisform::tumunuSilClick()
     if (Dialogs::question(QStringLiteral("Bu Kaydı Silmek İstediğinize Emin Misiniz? "), QStringLiteral("Silme İşlemi !!!"))
         != QMessageBox::Yes)
         return;
-    SalesDocument::removeAllLines(currentSession(), taslakId_);
+    postInTransaction([&](const Session& s) { SalesDocument::removeAllLines(s, taslakId_); });
     Dialogs::message(QStringLiteral("Kayıt Başarıyla Silindi."));
     kontrol();
 }

@@ -72,12 +72,12 @@ const char* const documentedColumns[] = {
     "fatura.aciklama", "fatura.aratoplam", "fatura.beyanedilen", "fatura.cari_id", "fatura.fatura_turu",
     "fatura.faturano", "fatura.faturatarihi", "fatura.geneltoplam", "fatura.id", "fatura.iskontotoplam",
     "fatura.kapat", "fatura.kdv", "fatura.matrahlar", "fatura.odemesekli", "fatura.parabirimi",
-    "fatura.istasyon", "fatura.sevktarihi", "fatura.silindi", "fatura.tevkifat", "fatura.tevkifatoran", "fatura.tevkifedilen",
-    "fatura.yazi",
+    "fatura.istasyon", "fatura.sevktarihi", "fatura.silindi", "fatura.sonyazma", "fatura.tevkifat", "fatura.tevkifatoran",
+    "fatura.tevkifedilen", "fatura.yazi",
     "faturadetay.aratoplam", "faturadetay.birim", "faturadetay.depo", "faturadetay.fatura_id",
     "faturadetay.fiyat", "faturadetay.hizmetbitis", "faturadetay.id", "faturadetay.iskonto",
     "faturadetay.iskontotutari", "faturadetay.kdv", "faturadetay.kdvdh", "faturadetay.kdvtutari",
-    "faturadetay.miktar", "faturadetay.sadet", "faturadetay.stok_kodu", "faturadetay.temelmiktar",
+    "faturadetay.miktar", "faturadetay.sadet", "faturadetay.sonyazma", "faturadetay.stok_kodu", "faturadetay.temelmiktar",
     "faturadetay.uhdet", "faturadetay.urun_adi", "faturadetay.urun_kodu", "faturadetay.uruntur",
     "ggturleri.ggtur", "ggturleri.id",
     "gruplar.grupadi", "gruplar.id", "gruplar.ustgrup",
@@ -520,6 +520,44 @@ private slots:
         QVERIFY(OwnSchema::ensure(c).made.contains(QStringLiteral("fatura.istasyon")));
         QCOMPARE(definition(), inTemplate);
         QVERIFY(db.scalar(QStringLiteral("select istasyon from fatura")).isNull());
+    }
+
+    // When a document's header and its lines were last written: in the template, added by the start's
+    // check to an older database (the rows there count as just written), and moved by the server on every
+    // write, also by a statement that names no column of ours, as the previous release writes.
+    void writeStampsInTemplateAndStartCheck_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("write");   // a write of the previous release
+        QTest::newRow("document header") << "fatura" << "update fatura set aciklama='Hızlı'";
+        QTest::newRow("document line") << "faturadetay" << "update faturadetay set miktar=miktar+1";
+    }
+    void writeStampsInTemplateAndStartCheck()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, write);
+        TestDb db(QStringLiteral("tpl"));
+        QVERIFY2(db.ok(), qPrintable(db.error()));
+        QSqlDatabase c = db.connect(db.name());
+        const QString column = table + QStringLiteral(".sonyazma");
+        const auto definition = [&] {
+            return rows(c, QStringLiteral("select column_type, is_nullable, column_default, extra from information_schema.columns"
+                                          " where table_schema=:db and table_name='%1' and column_name='sonyazma'").arg(table),
+                        db.name());
+        };
+        const QStringList inTemplate = definition();
+        QCOMPARE(inTemplate, QStringList{QStringLiteral("datetime|NO|current_timestamp()|on update current_timestamp()")});
+        QVERIFY(!OwnSchema::ensure(c).made.contains(column));
+        db.exec(QStringLiteral("alter table %1 drop column sonyazma").arg(table));
+        db.exec(QStringLiteral("insert into %1 (id) values (1)").arg(table));
+        QVERIFY(OwnSchema::ensure(c).made.contains(column));
+        QCOMPARE(definition(), inTemplate);
+        const QString recent = QStringLiteral("select sonyazma > now() - interval 1 minute from %1").arg(table);
+        QCOMPARE(db.scalar(recent).toInt(), 1);
+        db.exec(QStringLiteral("update %1 set sonyazma=now() - interval 2 hour").arg(table));
+        QCOMPARE(db.scalar(recent).toInt(), 0);
+        db.exec(write);
+        QCOMPARE(db.scalar(recent).toInt(), 1);
     }
 
     // The customers' totals and their triggers: the start's check leaves the template's as they are,

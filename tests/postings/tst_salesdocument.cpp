@@ -364,11 +364,14 @@ private slots:
                  (QList<QStringList>{{Null, Null, "Nakit", "Hızlı Satış"}}));
     }
 
-    // How a till finds its draft: its own, else one no till owns (the previous release's), else a new
-    // one; another till's draft, a paid or converted one and another customer's are never taken.
+    // How a till finds its draft: its own, else one no till owns (the previous release's) that nothing was
+    // written to for half an hour, else a new one; another till's draft, a paid or converted one, another
+    // customer's and one the previous release may still be selling on are never taken.
     void tillFindsItsOwnDraft_data()
     {
-        QTest::addColumn<QStringList>("drafts");   // istasyon ("-": Null), kind, kapat[, "other" for another customer]
+        // istasyon ("-": Null), kind, kapat[, "other" for another customer's, "written" for one written a minute
+        // ago, "line written" for one whose line was]; the others were last written an hour ago.
+        QTest::addColumn<QStringList>("drafts");
         QTest::addColumn<int>("found");            // the index of the draft found; -1: a new one
         QTest::addColumn<QStringList>("keysAfter");  // istasyon of each draft there was, afterwards
         QTest::newRow("none: a new one") << QStringList{} << -1 << QStringList{};
@@ -386,6 +389,12 @@ private slots:
         QTest::newRow("its own converted: a new one") << QStringList{"KASA1|Satış Faturası|1"} << -1 << QStringList{"KASA1"};
         QTest::newRow("a paid one without a till stays") << QStringList{"-|HIZLI SATIŞ|0"} << -1 << QStringList{"NULL"};
         QTest::newRow("another customer's without a till stays") << QStringList{"-|Hızlı Satış|1|other"} << -1 << QStringList{"NULL"};
+        // A till of the previous release may still be selling on it.
+        QTest::newRow("one without a till written lately stays") << QStringList{"-|Hızlı Satış|1|written"} << -1 << QStringList{"NULL"};
+        QTest::newRow("one without a till whose line was written lately stays") << QStringList{"-|Hızlı Satış|1|line written"} << -1
+                                                                                 << QStringList{"NULL"};
+        QTest::newRow("the oldest idle one without a till, one written lately before it")
+            << QStringList{"-|Hızlı Satış|1|line written", "-|Hızlı Satış|1"} << 1 << QStringList{"NULL", "KASA1"};
     }
     void tillFindsItsOwnDraft()
     {
@@ -402,6 +411,10 @@ private slots:
                       {{"c", f.value(3) == QStringLiteral("other") ? other : cari_}, {"t", f[1]}, {"k", f[2].toInt()},
                        {"i", f[0] == QStringLiteral("-") ? QVariant() : QVariant(f[0])}});
             ids << scalar(QStringLiteral("select max(id) from fatura")).toLongLong();
+            if (f.value(3) != QStringLiteral("written"))
+                db_->exec(QStringLiteral("update fatura set sonyazma=now() - interval 1 hour where id=:f"), {{"f", ids.last()}});
+            db_->exec(QStringLiteral("insert into faturadetay (fatura_id, stok_kodu, sonyazma) values (:f, 'S1', now() - interval :m minute)"),
+                      {{"f", ids.last()}, {"m", f.value(3) == QStringLiteral("line written") ? 1 : 60}});
         }
         DraftRequest r;
         r.customerId = cari_;
@@ -433,7 +446,8 @@ private slots:
         QVector<qint64> keyless;
         for (int i = 0; i < rounds; ++i) {
             db_->exec(QStringLiteral("insert into cari (cari_adi) values ('Yarış')"));
-            db_->exec(QStringLiteral("insert into fatura (cari_id, fatura_turu) values (:c, 'Hızlı Satış')"), {{"c", firstCustomer + i}});
+            db_->exec(QStringLiteral("insert into fatura (cari_id, fatura_turu, sonyazma) values (:c, 'Hızlı Satış', now() - interval 1 hour)"),
+                      {{"c", firstCustomer + i}});
             keyless << scalar(QStringLiteral("select max(id) from fatura")).toLongLong();
         }
         QVector<qint64> ids[2] = {QVector<qint64>(rounds), QVector<qint64>(rounds)};

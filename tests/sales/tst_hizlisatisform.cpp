@@ -3,7 +3,9 @@
 #include "app/workstationsettings.h"
 #include "platform/datagrid.h"
 #include "platform/dialogs.h"
+#include "platform/guarded.h"
 #include "platform/transaction.h"
+#include "postings/postingretry.h"
 #include "postings/session.h"
 #include "postings/statements.h"
 #include "sales/hizlisatisform.h"
@@ -197,6 +199,54 @@ private slots:
                  (QList<QStringList>{{QString::number(cari_), "Hızlı Satış", "1"}}));
     }
 
+    // A line's price and the stock its sale moves come from one card, the one the line's code names: STK6
+    // deleted (barcode 8690006, 3,95) and a live STK6 made with another barcode (8690007, 7,77). A barcode
+    // only deleted cards hold (S3's) still adds that card.
+    void aLineIsPricedByTheCardItsCodeNames_data()
+    {
+        QTest::addColumn<QStringList>("barcodes");
+        QTest::addColumn<QString>("line");        // stok_kodu, urun_adi, fiyat, miktar
+        QTest::addColumn<QString>("booked");      // the sale's amount on the customer's account
+        QTest::addColumn<QString>("stock");       // on hand of the live STK6, the deleted STK6 and S3 after the sale
+        QTest::newRow("live card's barcode") << QStringList{"8690007"} << "STK6|Silgi|7.7700|1.000" << "7.7700" << "99.000|100.000|100.000";
+        QTest::newRow("deleted card's barcode, the code shared")
+            << QStringList{"8690006"} << "STK6|Silgi|7.7700|1.000" << "7.7700" << "99.000|100.000|100.000";
+        QTest::newRow("live card's barcode, then the deleted one's")
+            << QStringList{"8690007", "8690006"} << "STK6|Silgi|7.7700|2.000" << "15.5400" << "98.000|100.000|100.000";
+        QTest::newRow("barcode of deleted cards only") << QStringList{"8690003"} << "S3|Eski|10.0000|1.000" << "10.0000"
+                                                       << "100.000|100.000|99.000";
+    }
+    void aLineIsPricedByTheCardItsCodeNames()
+    {
+        QFETCH(QStringList, barcodes);
+        QFETCH(QString, line);
+        QFETCH(QString, booked);
+        QFETCH(QString, stock);
+        const auto stok = [&](const QVariantMap& c, const QString& fiyat) {
+            const int id = fx_->insert(QStringLiteral("stokkartlar"), c);
+            fx_->exec(QStringLiteral("insert into stokfiyatlar (stokid, tur, fiyat) values (:s, 2, :f)"), {{"s", id}, {"f", fiyat}});
+            return id;
+        };
+        const int silinmis = stok({{"stok_kodu", "STK6"}, {"stok_adi", "Eski silgi"}, {"barkodno", "8690006"}, {"kdvorani", "0"},
+                                   {"kdvdurum", "DAHİL"}, {"birim", "Adet"}, {"adet", 100}, {"silindi", 1}},
+                                  "3.95");
+        const int canli = stok({{"stok_kodu", "STK6"}, {"stok_adi", "Silgi"}, {"barkodno", "8690007"}, {"kdvorani", "0"},
+                                {"kdvdurum", "DAHİL"}, {"birim", "Adet"}, {"adet", 100}},
+                               "7.77");
+        auto form = open();
+        for (const QString& b : barcodes)
+            scan(*form, b);
+        QCOMPARE(shownTexts(), QStringList());
+        QCOMPARE(rows(QStringLiteral("select concat_ws('|', stok_kodu, urun_adi, fiyat, miktar) from faturadetay")), (QList<QStringList>{{line}}));
+        payWith(QStringLiteral("100"), QStringLiteral("0"));
+        control<QPushButton>(*form, "satisTamamlaButton")->click();
+        QCOMPARE(rows(QStringLiteral("select borc from carihareketler where odemesekli='Açık Hesaptan'")), (QList<QStringList>{{booked}}));
+        QCOMPARE(rows(QStringLiteral("select geneltoplam from fatura where kapat=0")), (QList<QStringList>{{booked}}));
+        QCOMPARE(rows(QStringLiteral("select concat_ws('|', (select adet from stokkartlar where id=%1), (select adet from stokkartlar where id=%2),"
+                                     " (select adet from stokkartlar where stok_kodu='S3'))").arg(canli).arg(silinmis)),
+                 (QList<QStringList>{{stock}}));
+    }
+
     // A card without a VAT rate: its line is scanned and then edited like any other, without VAT; the grid
     // shows its money in Turkish form.
     void aCardWithoutARate()
@@ -371,6 +421,62 @@ private slots:
                  (QList<QStringList>{{"Satış Faturası", "1", "1"}, {"Hızlı Satış", "1", "0"}}));
         QVERIFY(form->acikfaturaid != draft);
         QVERIFY(!control<QPushButton>(*form, "nakitButton")->isEnabled());
+    }
+
+    // Another workstation holding the draft (for a draft to open, the customer) through both tries of the
+    // till's action: the cashier reads in Turkish that nothing was kept, and once the other is done the
+    // same action goes through.
+    void heldElsewhereIsToldInTurkish_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("a scan") << "scan";
+        QTest::newRow("a conversion") << "conversion";
+        QTest::newRow("the draft opened again") << "open";
+    }
+    void heldElsewhereIsToldInTurkish()
+    {
+        QFETCH(QString, action);
+        auto form = open();
+        scan(*form, QStringLiteral("8690001"));
+        const qint64 draft = form->acikfaturaid;
+        const QString before = QStringLiteral("select id, fatura_turu, kapat, (select group_concat(concat(stok_kodu, ' ', miktar) order by id)"
+                                              " from faturadetay d where d.fatura_id=f.id) from fatura f order by id");
+        const QList<QStringList> unchanged = rows(before);
+        // A lock held elsewhere fails the statement at once instead of after 50 seconds.
+        QSqlQuery(dm->connection()).exec(QStringLiteral("set session innodb_lock_wait_timeout=0"));
+        const auto waitAgain = qScopeGuard([] { QSqlQuery(dm->connection()).exec(QStringLiteral("set session innodb_lock_wait_timeout=default")); });
+        QSqlDatabase other = db().connect(QStringLiteral("kilit"));
+        QVERIFY(other.transaction());
+        const auto release = qScopeGuard([&] { other.rollback(); });
+        QVERIFY(QSqlQuery(other).exec(action == QLatin1String("open") ? QStringLiteral("select id from cari where id=%1 for update").arg(cari_)
+                                                                      : QStringLiteral("select id from fatura where id=%1 for update").arg(draft)));
+        const auto act = [&] {
+            if (action == QLatin1String("scan")) {
+                scan(*form, QStringLiteral("8690004"));
+            } else if (action == QLatin1String("conversion")) {
+                Dialogs::answerNext(QMessageBox::Yes);
+                control<QPushButton>(*form, "satisFaturasiButton")->click();
+            } else {
+                runGuarded([&] { form->hizlicari(QString::number(cari_)); });
+            }
+        };
+        Dialogs::clearShown();
+        act();
+        QCOMPARE(shownTexts().last(), lockConflictMessage());   // after the conversion's question
+        QCOMPARE(shownTexts().count(lockConflictMessage()), 1);
+        QCOMPARE(rows(before), unchanged);
+
+        other.rollback();
+        Dialogs::clearShown();
+        act();
+        QVERIFY(!shownTexts().contains(lockConflictMessage()));
+        if (action == QLatin1String("scan"))
+            QCOMPARE(rows(QStringLiteral("select stok_kodu from faturadetay where fatura_id=%1 order by id").arg(draft)),
+                     (QList<QStringList>{{"S1"}, {"S4"}}));
+        else if (action == QLatin1String("conversion"))
+            QCOMPARE(scalar(QStringLiteral("select fatura_turu from fatura where id=%1").arg(draft)).toString(), QStringLiteral("Satış Faturası"));
+        else
+            QCOMPARE(form->acikfaturaid, draft);
     }
 
     // The grid's menu: removing the last line disables the payment buttons, and F1 then does nothing;
@@ -602,28 +708,32 @@ private slots:
     }
 
     // Each till sells on a draft of its own: another till's open draft is left to it, a draft the
-    // previous release left open (no till named) is taken over with its lines.
+    // previous release left open (no till named) is taken over with its lines once nothing was written to
+    // it for half an hour, and left to the till of the previous release still selling on it before that.
     void tillsKeepDraftsOfTheirOwn_data()
     {
         QTest::addColumn<QString>("openBefore");   // istasyon of an open draft with one line of S1 there before
+        QTest::addColumn<int>("writtenAgo");       // minutes since its header and line were written
         QTest::addColumn<int>("linesShown");
         QTest::addColumn<QString>("paid");
-        QTest::newRow("another till's draft") << "KASA2" << 0 << "108.0000";
-        QTest::newRow("a draft of the previous release") << "" << 1 << "216.0000";
+        QTest::newRow("another till's draft") << "KASA2" << 60 << 0 << "108.0000";
+        QTest::newRow("a draft of the previous release, left an hour ago") << "" << 60 << 1 << "216.0000";
+        QTest::newRow("a draft of the previous release still sold on") << "" << 1 << 0 << "108.0000";
     }
     void tillsKeepDraftsOfTheirOwn()
     {
         QFETCH(QString, openBefore);
+        QFETCH(int, writtenAgo);
         QFETCH(int, linesShown);
         QFETCH(QString, paid);
         QVERIFY(WorkstationSettings().write(QStringLiteral("Program"), QStringLiteral("istasyon"), QStringLiteral("KASA1")));
         const auto keepKey = qScopeGuard([] { WorkstationSettings().write(QStringLiteral("Program"), QStringLiteral("istasyon"), QString()); });
-        fx_->exec(QStringLiteral("insert into fatura (cari_id, fatura_turu, istasyon) values (:c, 'Hızlı Satış', :i)"),
-                  {{"c", cari_}, {"i", openBefore.isEmpty() ? QVariant() : QVariant(openBefore)}});
+        fx_->exec(QStringLiteral("insert into fatura (cari_id, fatura_turu, istasyon, sonyazma) values (:c, 'Hızlı Satış', :i, now() - interval :m minute)"),
+                  {{"c", cari_}, {"i", openBefore.isEmpty() ? QVariant() : QVariant(openBefore)}, {"m", writtenAgo}});
         const int before = scalar(QStringLiteral("select max(id) from fatura")).toInt();
-        fx_->exec(QStringLiteral("insert into faturadetay (fatura_id, stok_kodu, miktar, sadet, fiyat, aratoplam, kdvtutari, kdv)"
-                                 " values (:f, 'S1', 1, 1, 108, 100, 8, '08')"),
-                  {{"f", before}});
+        fx_->exec(QStringLiteral("insert into faturadetay (fatura_id, stok_kodu, miktar, sadet, fiyat, aratoplam, kdvtutari, kdv, sonyazma)"
+                                 " values (:f, 'S1', 1, 1, 108, 100, 8, '08', now() - interval :m minute)"),
+                  {{"f", before}, {"m", writtenAgo}});
         auto form = open();
         QCOMPARE(dm->hizlisatis.recordCount(), linesShown);
         QCOMPARE(form->acikfaturaid == before, linesShown == 1);
@@ -637,7 +747,7 @@ private slots:
         if (linesShown == 0)   // the other till's draft is still open, with its line, for that till
             QCOMPARE(rows(QStringLiteral("select kapat, istasyon, (select count(*) from faturadetay where fatura_id=%1) from fatura where id=%1")
                               .arg(before)),
-                     (QList<QStringList>{{"1", "KASA2", "1"}}));
+                     (QList<QStringList>{{"1", openBefore.isEmpty() ? QStringLiteral("NULL") : openBefore, "1"}}));
         // The till's next draft is its own again.
         QCOMPARE(rows(QStringLiteral("select istasyon, kapat from fatura where id=%1").arg(form->acikfaturaid)),
                  (QList<QStringList>{{"KASA1", "1"}}));

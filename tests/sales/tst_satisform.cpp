@@ -4,6 +4,7 @@
 #include "platform/datagrid.h"
 #include "platform/dialogs.h"
 #include "platform/programfolder.h"
+#include "postings/postingretry.h"
 #include "sales/earsivfile.h"
 #include "sales/satisform.h"
 #include "tests/support/companyfixture.h"
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -264,6 +266,34 @@ private slots:
         QCOMPARE(shownTexts().last(), QStringLiteral("\"Miktarı\" ile satırın ara toplamı 1.234.500,00 olur; bir satırın ara toplamı en"
                                                      " çok 999.999,99 olabilir. Lütfen daha küçük bir miktar yazınız."));
         QCOMPARE(scalar(QStringLiteral("select count(*) from faturadetay where stok_kodu='S-1' and fatura_id is not null")).toInt(), 0);
+    }
+
+    // The document held at another workstation through both tries of a typed code: the user reads in
+    // Turkish that nothing was kept, and the code typed again once the other is done becomes the line.
+    void typedCodeHeldElsewhereIsToldInTurkish()
+    {
+        auto form = open(1, cari_);
+        lineEditorAdds(QStringLiteral(""), QStringLiteral("18"), QStringLiteral("0"), QStringLiteral("10"));
+        control<QPushButton>(*form, "ekleButton")->click();
+        const qint64 taslak = form->taslakId();
+        // A lock held elsewhere fails the statement at once instead of after 50 seconds.
+        QSqlQuery(dm->connection()).exec(QStringLiteral("set session innodb_lock_wait_timeout=0"));
+        const auto waitAgain = qScopeGuard([] { QSqlQuery(dm->connection()).exec(QStringLiteral("set session innodb_lock_wait_timeout=default")); });
+        QSqlDatabase other = db().connect(QStringLiteral("kilit"));
+        QVERIFY(other.transaction());
+        const auto release = qScopeGuard([&] { other.rollback(); });
+        QVERIFY(QSqlQuery(other).exec(QStringLiteral("select id from fatura where id=%1 for update").arg(taslak)));
+        Dialogs::clearShown();
+        typeCode(QStringLiteral("S-1"), QStringLiteral("2"));
+        QCOMPARE(shownTexts(), QStringList{lockConflictMessage()});
+        QCOMPARE(scalar(QStringLiteral("select count(*) from faturadetay where fatura_id=:f"), {{"f", taslak}}).toInt(), 1);
+
+        other.rollback();
+        Dialogs::clearShown();
+        typeCode(QStringLiteral("S-1"), QStringLiteral("2"));
+        QCOMPARE(shownTexts(), QStringList());
+        QCOMPARE(rows(QStringLiteral("select miktar from faturadetay where fatura_id=%1 and stok_kodu='S-1'").arg(taslak)),
+                 (QList<QStringList>{{"2.000"}}));
     }
 
     // A code a live card shares with a deleted one is the live card's, whichever was made first.
