@@ -767,13 +767,18 @@ private:
             QJsonArray part;
             for (qsizetype j = i; j < std::min<qsizetype>(ids.size(), i + 1000); ++j)
                 part.append(ids[j]);
+            const QString json = QString::fromUtf8(QJsonDocument(part).toJson(QJsonDocument::Compact));
+            // The cards are locked first by key, in the sorted list's order, as every posting takes cards in
+            // id order: the update's own join order is the optimizer's to choose.
+            exec(QStringLiteral("select s.id from json_table(?, '$[*]' columns(id int path '$')) j"
+                                " straight_join stokkartlar s on s.id = j.id for update"),
+                 {json}, {}, QStringLiteral("stokkartlar"));
             exec(QStringLiteral("update stokkartlar s join (select h.stok_id,"
                                 " coalesce(sum(case when h.islemturu = ? then h.stokadet end), 0)"
                                 " - coalesce(sum(case when h.islemturu = ? then h.stokadet end), 0) as kalan"
                                 " from json_table(?, '$[*]' columns(id int path '$')) j join stokhareketleri h on h.stok_id = j.id"
                                 " group by h.stok_id) m on m.stok_id = s.id set s.adet = m.kalan"),
-                 {QStringLiteral("GİRİŞ"), QStringLiteral("ÇIKIŞ"), QString::fromUtf8(QJsonDocument(part).toJson(QJsonDocument::Compact))}, {},
-                 QStringLiteral("stokkartlar"));
+                 {QStringLiteral("GİRİŞ"), QStringLiteral("ÇIKIŞ"), json}, {}, QStringLiteral("stokkartlar"));
         }
     }
 
