@@ -1,5 +1,7 @@
 #include "app/readonlysql.h"
 
+#include "app/sqltext.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSqlQuery>
@@ -17,11 +19,6 @@ struct Split {
     bool unsure = false;   // a comment the server runs, a backslash in a quoted text, an unclosed quote
 };
 
-bool isWordChar(QChar c)
-{
-    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$') || c.unicode() >= 0x80;
-}
-
 // The statements of a text, cut at the semicolons outside quotes and comments, as the server cuts them.
 Split split(const QString& text)
 {
@@ -30,26 +27,13 @@ Split split(const QString& text)
     const int n = int(text.size());
     int i = 0;
     const auto at = [&](int k) { return k < n ? text[k] : QChar(); };
-    // A quoted text or name up to its closing quote, a doubled quote standing for one.
+    // A quoted text or name; a backslash in a text or a double-quoted name may escape, which the check
+    // does not follow.
     const auto quoted = [&](QChar quote) {
-        QString content;
-        int j = i + 1;
-        for (;; ++j) {
-            if (j >= n) {
-                out.unsure = true;
-                break;
-            }
-            if (text[j] == QLatin1Char('\\') && quote != QLatin1Char('`'))
-                out.unsure = true;
-            if (text[j] == quote) {
-                if (at(j + 1) != quote)
-                    break;
-                ++j;
-            }
-            content += text[j];
-        }
-        i = j + 1;
-        return content;
+        const SqlText::Quoted q = SqlText::readQuoted(text, i, false);
+        out.unsure = out.unsure || !q.closed || (q.sawBackslash && quote != QLatin1Char('`'));
+        i = int(q.end);
+        return q.content;
     };
     while (i < n) {
         const QChar c = text[i];
@@ -60,7 +44,7 @@ Split split(const QString& text)
             const QString name = quoted(c);
             out.statements.last().words << name.toLower();
             out.statements.last().names << name;
-        } else if (c == QLatin1Char('#') || (c == QLatin1Char('-') && at(i + 1) == QLatin1Char('-') && (i + 2 >= n || at(i + 2).isSpace()))) {
+        } else if (SqlText::lineCommentAt(text, i)) {
             while (i < n && text[i] != QLatin1Char('\n'))
                 ++i;
         } else if (c == QLatin1Char('/') && at(i + 1) == QLatin1Char('*')) {
@@ -74,9 +58,9 @@ Split split(const QString& text)
         } else if (c == QLatin1Char('(')) {
             out.statements.last().words << QStringLiteral("(");
             ++i;
-        } else if (isWordChar(c)) {
+        } else if (SqlText::isWordChar(c)) {
             const int start = i;
-            while (i < n && isWordChar(text[i]))
+            while (i < n && SqlText::isWordChar(text[i]))
                 ++i;
             const QString word = text.mid(start, i - start);
             out.statements.last().words << word.toLower();

@@ -1,5 +1,7 @@
 #include "app/totalsreach.h"
 
+#include "app/sqltext.h"
+
 #include <QSqlQuery>
 #include <utility>
 
@@ -32,11 +34,6 @@ struct Lexed {
     bool unsure = false;   // a quote left open
 };
 
-bool isWordChar(QChar c)
-{
-    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$') || c.unicode() >= 0x80;
-}
-
 // The tokens of a body as the server reads them: texts, quoted names, words, symbols; comments
 // dropped, except those the server runs (/*! ... */), whose inside is read as code.
 Lexed lex(const QString& text, bool backslashEscapes)
@@ -46,28 +43,11 @@ Lexed lex(const QString& text, bool backslashEscapes)
     qsizetype i = 0;
     bool inRunComment = false;
     const auto at = [&](qsizetype k) { return k < n ? text[k] : QChar(); };
-    const auto quoted = [&](QChar quote, bool escapes) {
-        QString content;
-        qsizetype j = i + 1;
-        for (;; ++j) {
-            if (j >= n) {
-                out.unsure = true;
-                break;
-            }
-            if (escapes && text[j] == QLatin1Char('\\')) {
-                if (++j < n)
-                    content += text[j];
-                continue;
-            }
-            if (text[j] == quote) {
-                if (at(j + 1) != quote)
-                    break;
-                ++j;
-            }
-            content += text[j];
-        }
-        i = j + 1;
-        return content;
+    const auto quoted = [&](bool escapes) {
+        const SqlText::Quoted q = SqlText::readQuoted(text, i, escapes);
+        out.unsure = out.unsure || !q.closed;
+        i = q.end;
+        return q.content;
     };
     const auto skipVersion = [&] {
         while (i < n && text[i].isDigit())
@@ -78,13 +58,13 @@ Lexed lex(const QString& text, bool backslashEscapes)
         if (c.isSpace()) {
             ++i;
         } else if (c == QLatin1Char('\'')) {
-            out.tokens.append({Token::Text, quoted(c, backslashEscapes)});
+            out.tokens.append({Token::Text, quoted(backslashEscapes)});
         } else if (c == QLatin1Char('"')) {
             // A text, or a name under ANSI_QUOTES: a name either way, which can only match more.
-            out.tokens.append({Token::Name, fold(quoted(c, backslashEscapes))});
+            out.tokens.append({Token::Name, fold(quoted(backslashEscapes))});
         } else if (c == QLatin1Char('`')) {
-            out.tokens.append({Token::Name, fold(quoted(c, false))});
-        } else if (c == QLatin1Char('#') || (c == QLatin1Char('-') && at(i + 1) == QLatin1Char('-') && (i + 2 >= n || at(i + 2).isSpace()))) {
+            out.tokens.append({Token::Name, fold(quoted(false))});
+        } else if (SqlText::lineCommentAt(text, i)) {
             while (i < n && text[i] != QLatin1Char('\n'))
                 ++i;
         } else if (c == QLatin1Char('/') && at(i + 1) == QLatin1Char('*')) {
@@ -106,9 +86,9 @@ Lexed lex(const QString& text, bool backslashEscapes)
         } else if (c == QLatin1Char(':') && at(i + 1) == QLatin1Char('=')) {
             out.tokens.append({Token::Symbol, QStringLiteral(":=")});
             i += 2;
-        } else if (isWordChar(c)) {
+        } else if (SqlText::isWordChar(c)) {
             const qsizetype start = i;
-            while (i < n && isWordChar(text[i]))
+            while (i < n && SqlText::isWordChar(text[i]))
                 ++i;
             out.tokens.append({Token::Word, fold(text.mid(start, i - start))});
         } else {

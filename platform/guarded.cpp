@@ -2,6 +2,7 @@
 
 #include "platform/dberror.h"
 #include "platform/dialogs.h"
+#include "platform/mysqlconnection.h"
 
 #include <exception>
 #include <stdexcept>
@@ -9,12 +10,6 @@
 namespace {
 int depth = 0;
 QString lockConflictText;
-
-// The server's numbers for a deadlock victim and a lock wait that ran out.
-bool isLockConflict(const DbError& e)
-{
-    return e.code() == 1213 || e.code() == 1205;
-}
 
 // Arithmetic past what an amount holds is raised with a programmer's English text; the user learns
 // only that what was typed is too large to work with.
@@ -47,7 +42,7 @@ bool runGuarded(const std::function<void()>& action)
         action();
         return true;
     } catch (const DbError& e) {
-        message = isLockConflict(e) && !lockConflictText.isEmpty() ? lockConflictText : e.text();
+        message = MysqlConnection::isLockConflictCode(e.code()) && !lockConflictText.isEmpty() ? lockConflictText : e.text();
     } catch (const std::overflow_error&) {
         message = tooLarge();
     } catch (const std::out_of_range&) {

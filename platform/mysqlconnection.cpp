@@ -501,3 +501,10 @@ int MysqlConnection::errorCode(const QSqlError& error)
 {
     return error.nativeErrorCode().toInt();
 }
+
+bool MysqlConnection::isLockConflictCode(int serverCode)
+{
+    constexpr int Deadlock = 1213;
+    constexpr int LockWaitTimeout = 1205;
+    return serverCode == Deadlock || serverCode == LockWaitTimeout;
+}

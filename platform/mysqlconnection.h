@@ -106,4 +106,6 @@ QString commitUnknownMessage();
 QString errorText(const QSqlError& error);
 // The server's (or client library's) error number; 0 when there is none.
 int errorCode(const QSqlError& error);
+// The server's numbers for a lock conflict: a deadlock's victim (1213) or a lock wait that ran out (1205).
+bool isLockConflictCode(int serverCode);
 }

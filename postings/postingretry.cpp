@@ -1,13 +1,11 @@
 #include "postings/postingretry.h"
 
 #include "platform/dberror.h"
+#include "platform/mysqlconnection.h"
 #include "platform/transaction.h"
 #include "postings/session.h"
 
 namespace {
-constexpr int Deadlock = 1213;
-constexpr int LockWaitTimeout = 1205;
-
 void postOnce(const Session& s, const std::function<void(const Session&)>& posting)
 {
     Transaction t(s.connectionName);
@@ -18,7 +16,7 @@ void postOnce(const Session& s, const std::function<void(const Session&)>& posti
 
 bool isLockConflictCode(int serverCode)
 {
-    return serverCode == Deadlock || serverCode == LockWaitTimeout;
+    return MysqlConnection::isLockConflictCode(serverCode);
 }
 
 bool isLockConflict(const DbError& e)

@@ -81,6 +81,19 @@ class HizliSatisFormTest : public QObject {
         QTest::keyClick(barkod, Qt::Key_Return);
     }
 
+    // Card S5 at 1.250,35 without a VAT rate, scanned once; the till's grid comes back with the line's
+    // "Miktarı" cell current, for a case to type into.
+    DataGrid* scanACardWithoutARate(Thizlisatisform& form)
+    {
+        const int id = fx_->insert(QStringLiteral("stokkartlar"), {{"stok_kodu", "S5"}, {"stok_adi", "Montaj"}, {"barkodno", "8690005"},
+                                                                  {"kdvorani", ""}, {"kdvdurum", "HARİÇ"}, {"birim", "Adet"}, {"adet", 10}});
+        fx_->exec(QStringLiteral("insert into stokfiyatlar (stokid, tur, fiyat) values (:s, 2, 1250.35)"), {{"s", id}});
+        scan(form, QStringLiteral("8690005"));
+        auto* grid = control<DataGrid>(form, "hizlisatisGrid");
+        grid->setCurrentIndex(grid->model()->index(0, 3));
+        return grid;
+    }
+
     // The payment screen as the user works it: these texts in the boxes, then "Kaydet - F2".
     void payWith(const QString& cash, const QString& card, bool ticked = false)
     {
@@ -251,14 +264,9 @@ private slots:
     // shows its money in Turkish form.
     void aCardWithoutARate()
     {
-        const int id = fx_->insert(QStringLiteral("stokkartlar"), {{"stok_kodu", "S5"}, {"stok_adi", "Montaj"}, {"barkodno", "8690005"},
-                                                                  {"kdvorani", ""}, {"kdvdurum", "HARİÇ"}, {"birim", "Adet"}, {"adet", 10}});
-        fx_->exec(QStringLiteral("insert into stokfiyatlar (stokid, tur, fiyat) values (:s, 2, 1250.35)"), {{"s", id}});
         auto form = open();
-        scan(*form, QStringLiteral("8690005"));
-        auto* grid = control<DataGrid>(*form, "hizlisatisGrid");
+        auto* grid = scanACardWithoutARate(*form);
         QAbstractItemModel* m = grid->model();
-        grid->setCurrentIndex(m->index(0, 3));
         QVERIFY(m->setData(m->index(0, 3), QStringLiteral("2")));   // "Miktarı"
         QVERIFY(grid->postPendingEdit());
         QCoreApplication::processEvents();
@@ -275,14 +283,9 @@ private slots:
     // what the line would come to in money form; the stored line stays as it was.
     void aQuantityBeyondTheLineAmount()
     {
-        const int id = fx_->insert(QStringLiteral("stokkartlar"), {{"stok_kodu", "S5"}, {"stok_adi", "Montaj"}, {"barkodno", "8690005"},
-                                                                  {"kdvorani", ""}, {"kdvdurum", "HARİÇ"}, {"birim", "Adet"}, {"adet", 10}});
-        fx_->exec(QStringLiteral("insert into stokfiyatlar (stokid, tur, fiyat) values (:s, 2, 1250.35)"), {{"s", id}});
         auto form = open();
-        scan(*form, QStringLiteral("8690005"));
-        auto* grid = control<DataGrid>(*form, "hizlisatisGrid");
+        auto* grid = scanACardWithoutARate(*form);
         QAbstractItemModel* m = grid->model();
-        grid->setCurrentIndex(m->index(0, 3));
         QVERIFY(m->setData(m->index(0, 3), QStringLiteral("1000")));   // "Miktarı"
         QVERIFY(!grid->postPendingEdit());
         QCoreApplication::processEvents();
