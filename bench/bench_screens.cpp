@@ -2,7 +2,8 @@
 // openers do, with the main window as parent, and the main window's "İstatistikler" page. A screen whose
 // lists run past a workstation's statement bound is waited for as the server runs them. Each open is
 // timed once (the figures are the wait a user meets, not medians) and checked: the form was shown and no
-// error box came up while it opened. Forms that only open over a document of another form (the till's
+// error box came up while it opened. The reports and lists that read only when asked are asked too:
+// the stock list and the profit report, the cash report, the customer search, the products and services. Forms that only open over a document of another form (the till's
 // payment), start the program (the login, the installation) or hold an outside web page are left out.
 // The till needs a quick-sale customer: the first customer is made one while it opens.
 #include "app/anaekranform.h"
@@ -10,6 +11,10 @@
 #include "app/tdm.h"
 #include "bench/harness.h"
 #include "bench/shop.h"
+#include "customers/cariaraform.h"
+#include "sales/kasaraporform.h"
+#include "service/urunhizmetform.h"
+#include "stock/urunstokraporform.h"
 #include "platform/dberror.h"
 #include "platform/dialogs.h"
 #include "platform/guarded.h"
@@ -19,7 +24,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTabWidget>
+#include <QMap>
 #include <QTextStream>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -86,6 +93,18 @@ int main(int argc, char** argv)
         report(QStringLiteral("İstatistikler"), statisticsMs,
                !pages || !statistics ? QStringLiteral("NOT FOUND") : errorsShown());
 
+        // What a user presses first in the screens that list nothing until asked.
+        const QMap<QString, std::function<void(QDialog&)>> asked{
+            {QStringLiteral("Turunstokraporform"),
+             [](QDialog& d) {
+                 auto& f = static_cast<Turunstokraporform&>(d);
+                 f.stokListesi();
+                 f.karZararListesi();
+             }},
+            {QStringLiteral("Tkasaraporform"), [](QDialog& d) { static_cast<Tkasaraporform&>(d).raporlaButtonClick(); }},
+            {QStringLiteral("Tcariaraform"), [](QDialog& d) { static_cast<Tcariaraform&>(d).XiButton1Click(); }},
+            {QStringLiteral("Turunhizmetform"), [](QDialog& d) { static_cast<Turunhizmetform&>(d).XiButton1Click(); }},
+        };
         const QStringList leftOut{QStringLiteral("Tanaekranform"), QStringLiteral("Tkulgiris"), QStringLiteral("Tvtform"),
                                   QStringLiteral("Thizlisatisodemeform"), QStringLiteral("Tpaypalform")};
         for (const QString& name : FormRegistry::instance().names()) {
@@ -106,6 +125,8 @@ int main(int argc, char** argv)
             Dialogs::setModalHandler([&](QDialog& d) {
                 if (QString::fromLatin1(d.metaObject()->className()) == name && !shown) {
                     QCoreApplication::processEvents();   // what the form does once it is up
+                    if (const auto action = asked.value(name))
+                        runGuarded([&] { action(d); });
                     ms = timer.elapsed();
                     shown = d.isVisible();
                 }
