@@ -232,6 +232,9 @@ enum class Break {
     DroppedBeforeAPosting,     // the link went dead 2 s before a posting
 };
 
+// What a stop ends.
+enum class Stopped { List, Posting, LockWait };
+
 // Stands in for the wait window: records what it is told, runs `during` at the first call (as the
 // window's events would run in the middle of the wait) and asks to stop at call `stopAt`.
 struct Watcher : MysqlConnection::WaitObserver {
@@ -254,6 +257,7 @@ struct Watcher : MysqlConnection::WaitObserver {
 }
 Q_DECLARE_METATYPE(Loss)
 Q_DECLARE_METATYPE(Break)
+Q_DECLARE_METATYPE(Stopped)
 
 // A session the server drops (an idle timeout overnight, a restart, a KILL) or a relay on the way forgets
 // is opened again before the next action, with the program's session settings; a posting that loses it
@@ -703,30 +707,42 @@ private slots:
     // a posting around it is rolled back by its guard, and the next action works on the same session.
     void stoppingEndsTheStatementOnTheServer_data()
     {
-        QTest::addColumn<bool>("posting");
-        QTest::newRow("a list") << false;
-        QTest::newRow("inside a posting") << true;
+        QTest::addColumn<Stopped>("what");
+        QTest::newRow("a list") << Stopped::List;
+        QTest::newRow("inside a posting") << Stopped::Posting;
+        QTest::newRow("a posting waiting for a row held elsewhere") << Stopped::LockWait;
     }
     void stoppingEndsTheStatementOnTheServer()
     {
-        QFETCH(bool, posting);
+        QFETCH(Stopped, what);
         MysqlConnection::setTimeouts(waiting_);
+        QString opened;
+        MysqlConnection::close(conn_);
+        QVERIFY2(MysqlConnection::open(conn_, db_->rootLogin(), &opened), qPrintable(opened));   // the lock wait as the program sets it
+        QSqlDatabase other = db_->connect(QStringLiteral("baska"));
+        QSqlQuery holder(other);
+        if (what == Stopped::LockWait)
+            QVERIFY(holder.exec(QStringLiteral("begin")) && holder.exec(QStringLiteral("insert into t (ad) values ('tutan')"))
+                    && holder.exec(QStringLiteral("update t set ad='tut' where id=1")));
         Watcher watcher;
         watcher.stopAt = 2;
         const qlonglong session = sessionId();
-        Dataset write(QStringLiteral("yaz")), slow(QStringLiteral("uzun"));
-        design(write, QStringLiteral("update t set ad='iki' where id=1"));
-        design(slow, QStringLiteral("select sleep(30) as s"));
+        Dataset add(QStringLiteral("ekle")), slow(QStringLiteral("uzun"));
+        design(add, QStringLiteral("insert into t (ad) values ('iki')"));
+        design(slow, what == Stopped::LockWait ? QStringLiteral("update t set ad='biz' where id=1") : QStringLiteral("select sleep(30) as s"));
         QString shown;
         QElapsedTimer waited;
         waited.start();
         try {
             std::optional<Transaction> t;
-            if (posting) {
+            if (what != Stopped::List) {
                 t.emplace(conn_);
-                write.exec();
+                add.exec();
             }
-            slow.open();
+            if (what == Stopped::LockWait)
+                slow.exec();
+            else
+                slow.open();
             if (t)
                 t->commit();
         } catch (const DbError& e) {
@@ -735,13 +751,16 @@ private slots:
         QCOMPARE(shown, MysqlConnection::stoppedMessage());
         QVERIFY2(waited.elapsed() < 10000, qPrintable(QString::number(waited.elapsed())));
         QCOMPARE(watcher.ended, 1);
-        QCOMPARE(db_->scalar(QStringLiteral("select count(*) from information_schema.processlist where info like 'select sleep(30)%'"))
+        QCOMPARE(db_->scalar(QStringLiteral("select count(*) from information_schema.processlist where id=%1 and command<>'Sleep'").arg(session))
                      .toInt(),
                  0);
-        QCOMPARE(db_->scalar(QStringLiteral("select ad from t where id=1")).toString(), QStringLiteral("bir"));
         QCOMPARE(sessionId(), session);
-        write.exec();
-        QCOMPARE(db_->scalar(QStringLiteral("select ad from t where id=1")).toString(), QStringLiteral("iki"));
+        if (what == Stopped::LockWait)
+            QVERIFY(holder.exec(QStringLiteral("rollback")));
+        QCOMPARE(db_->scalar(QStringLiteral("select count(*) from t")).toInt(), 1);   // nothing of the posting stayed
+        add.exec();
+        QCOMPARE(db_->scalar(QStringLiteral("select count(*) from t where ad='iki'")).toInt(), 1);
+        MysqlConnection::close(QStringLiteral("baska"));
     }
 
     // While a statement waits, whatever the wait window's events run cannot start another on the same
