@@ -110,18 +110,17 @@ std::optional<bool> ReadOnlySql::reachesStoredFunction(const QSqlDatabase& db, c
         return false;
     // The server matches here as it resolves: routine and view names compare under the catalogue's own
     // collation (utf8mb3_general_ci, where "İDEGİS" and "IDEGIS" are "idegis"), in every schema the login
-    // sees, qualifier or not. The server's own routines in sys and mysql read only; anything made there
-    // by a login counts. A view reaches a function when its text (stored with every name quoted) names
-    // one or a view that does; one whose text cannot be read counts as reaching. The views are read only
-    // when there is something to reach, or when the login cannot see every routine (then a view calling
-    // any stored function counts): the usual case costs one look at the routines.
+    // sees, qualifier or not. Those in sys and mysql count too, whatever their definer: a login allowed to
+    // name another definer can make one there under the server's own. A view reaches a function when its
+    // text (stored with every name quoted) names one or a view that does; one whose text cannot be read
+    // counts as reaching. The views are read only when there is something to reach, or when the login
+    // cannot see every routine (then a view calling any stored function counts).
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.prepare(QStringLiteral(
             "with recursive\n"
             " own as (select routine_name as name from information_schema.routines\n"
-            "          where routine_type<>'PROCEDURE'\n"
-            "            and not (routine_schema in ('sys', 'mysql') and definer='mariadb.sys@localhost')),\n"
+            "          where routine_type<>'PROCEDURE'),\n"
             " reaching (name) as (\n"
             "  select name from own\n"
             "  union\n"

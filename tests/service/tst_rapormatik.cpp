@@ -243,6 +243,14 @@ private slots:
         QTest::newRow("line comments") << "select 1 -- ; delete from cari\n# ; delete from cari\n" << true;
         QTest::newRow("a block comment") << "select /* ; delete from cari */ 1" << true;
         QTest::newRow("nothing but a comment") << "  -- yalnız açıklama" << true;
+        // After the dashes the server wants an ASCII space or control character; anything else starts a name.
+        QTest::newRow("dashes, then a tab") << "select 1 --\t; delete from cari" << true;
+        QTest::newRow("dashes, then a control character") << "select 1 --\x01; delete from cari" << true;
+        QTest::newRow("dashes at the very end") << "select 1 --" << true;
+        QTest::newRow("dashes, then a no-break space")
+            << QStringLiteral("select 1 --\u00A0; insert into caribakiye (cari) values (1)") << false;
+        QTest::newRow("dashes, then an em space") << QStringLiteral("select 1 --\u2003; delete from cari") << false;
+        QTest::newRow("dashes, then a letter") << "select 1 --x; delete from cari" << false;
         QTest::newRow("a read, then a write") << "select 1; update stokkartlar set adet=0" << false;
         QTest::newRow("truncate") << "truncate table CariHareketler" << false;
         QTest::newRow("the totals") << "delete from caribakiye" << false;
@@ -319,10 +327,26 @@ private slots:
             << "select * from v_zincir" << true;
         QTest::newRow("a function in Turkish capitals") << QStringList{turkishNamed} << "select İDEGİS()" << true;
         QTest::newRow("a function in plain capitals") << QStringList{turkishNamed} << "select IDEGIS()" << true;
-        // The server's own functions and views there only read, beside a writing one of a login's
-        QTest::newRow("the server's own function in sys") << QStringList{writing("sys")} << "select sys.format_bytes(1024)" << false;
-        QTest::newRow("the server's own view over its functions") << QStringList{writing("sys")}
-                                                                  << "select * from sys.memory_global_total" << false;
+        // Made there under the server's own definer, which a login allowed to name a definer can give,
+        // running with the caller's rights: nothing tells them from the server's own, checked after alike.
+        const auto asServer = [](QString statement) {
+            return statement.replace(QStringLiteral("create "), QStringLiteral("create definer=`mariadb.sys`@`localhost` "))
+                .replace(QStringLiteral(" view "), QStringLiteral(" sql security invoker view "))
+                .replace(QStringLiteral("returns int "), QStringLiteral("returns int sql security invoker "));
+        };
+        QTest::newRow("a function in sys of the server's definer") << QStringList{asServer(writing("sys"))} << "select sys.yaz_{n}()"
+                                                                    << true;
+        QTest::newRow("a function in mysql of the server's definer") << QStringList{asServer(writing("mysql"))}
+                                                                      << "select mysql.yaz_{n}()" << true;
+        QTest::newRow("a view in sys of the server's definer")
+            << QStringList{asServer(writing("sys")), asServer(viewOver("sys"))} << "select * from sys.v_yaz_{n}" << true;
+        QTest::newRow("a view in mysql of the server's definer")
+            << QStringList{asServer(writing("mysql")), asServer(viewOver("mysql"))} << "select * from mysql.v_yaz_{n}" << true;
+        QTest::newRow("the server's own function in sys") << QStringList() << "select sys.format_bytes(1024)" << true;
+        QTest::newRow("the server's own view over its functions") << QStringList() << "select * from sys.memory_global_total" << true;
+        // ... while a read naming none of them keeps its marks beside them
+        QTest::newRow("a read beside a function in sys of the server's definer")
+            << QStringList{asServer(writing("sys")), asServer(viewOver("sys"))} << "select count(*) from carihareketler" << false;
         // Writes that touch the balances
         QTest::newRow("an update through a view") << QStringList{view} << "update v_hareket set bakiye=0, ba='Sıfır' where cari=1" << true;
         QTest::newRow("a write firing the user's trigger") << trigger << "insert into kendi_notlar values (1)" << true;
