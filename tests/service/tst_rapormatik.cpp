@@ -176,8 +176,15 @@ private slots:
             << "create trigger Ikinci_Sayim after insert on carihareketler for each row "
                "update caribakiye set borctoplami=borctoplami+NEW.borc where cari=NEW.cari"
             << "1|2|15.0000"
-            << "Cari hareketleri tablosunda programa ait olmayan ve cari bakiyelerini değiştirebilen tetikleyiciler kaldırıldı: "
+            << "Programın kayıt yazdığı tablolarda programa ait olmayan ve cari bakiyelerini değiştirebilen tetikleyiciler kaldırıldı: "
                "Ikinci_Sayim. Böyle bir tetikleyici bakiyeleri ikinci kez sayabilir ya da tutarları değiştirebilir; bakiyelere "
+               "dokunmayan tetikleyiciler yerinde bırakılır. Kaldırılan tetikleyicilerin metni %1 dosyasındadır.";
+        QTest::newRow("a trigger of the user's on the cash rows writing the totals")
+            << "create trigger Kasa_Sayim after insert on kasa for each row "
+               "update caribakiye set borctoplami=borctoplami+NEW.tutar where cari=1"
+            << "1|2|15.0000"
+            << "Programın kayıt yazdığı tablolarda programa ait olmayan ve cari bakiyelerini değiştirebilen tetikleyiciler kaldırıldı: "
+               "Kasa_Sayim. Böyle bir tetikleyici bakiyeleri ikinci kez sayabilir ya da tutarları değiştirebilir; bakiyelere "
                "dokunmayan tetikleyiciler yerinde bırakılır. Kaldırılan tetikleyicilerin metni %1 dosyasındadır.";
         QTest::newRow("a trigger of the user's writing a table of its own")
             << "create table denetim (hareket int); create trigger Denetim_Kaydi after insert on carihareketler for each row "
