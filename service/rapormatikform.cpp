@@ -75,6 +75,8 @@ public:
         if (role != Qt::DisplayRole)
             return {};
         const QVariant v = ds_->valueAt(index.row(), index.column());
+        if (v.isNull())
+            return QString();   // a Null number would read "0"
         switch (v.metaType().id()) {
         case QMetaType::QDate:
             return TurkishFormat::shortDate(v.toDate());

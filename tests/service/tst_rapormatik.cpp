@@ -484,6 +484,18 @@ private slots:
                                            QStringLiteral("%1|Ali|%2|2.0000|05.03.2024").arg(ali).arg(h2)}));
     }
 
+    // A Null is an empty cell whatever its column's type; a zero and an empty text stay what they are.
+    void nullsShowAsEmptyCells()
+    {
+        auto form = open();
+        run(*form, QStringLiteral("select cast(7 as signed) as sayi, cast(1.5 as decimal(15,4)) as tutar, cast('2024-03-05' as date) as gun,\n"
+                                  "cast('2024-03-05 10:20:30' as datetime) as an, 'a' as yazi, 0 as sifir, 0.0 as ondalik, '' as bos\n"
+                                  "union all select null, null, null, null, null, 0, 0.0, ''"));
+        QVERIFY(Dialogs::shown().isEmpty());
+        QCOMPARE(grid(*form), (QStringList{"sayi|tutar|gun|an|yazi|sifir|ondalik|bos", "7|1.5000|05.03.2024|05.03.2024 10:20:30|a|0|0.0|",
+                                           "|||||0|0.0|"}));
+    }
+
     void statementsWithoutRows_data()
     {
         QTest::addColumn<QString>("sql");
