@@ -134,7 +134,8 @@ public:
               anahtar);
         kural(QStringLiteral("\\b\\d+(\\.\\d+)?\\b"), sayi);
         kural(QStringLiteral("'([^'\\\\]|\\\\.)*'|\"([^\"\\\\]|\\\\.)*\""), metin);
-        kural(QStringLiteral("(--|#).*$"), yorum);
+        // Two dashes begin a comment, for the server, only before an ASCII space or control character.
+        kural(QStringLiteral("(--(?=[\\x00-\\x20\\x7f]|$)|#).*$"), yorum);
     }
 
 protected:
