@@ -702,6 +702,9 @@ bool Tcarikartform::kaydet()
             return false;
         }
 
+        // The boxes show what was saved: a number typed without the mask, by its ten digits.
+        telefonkutusu(ui->suiMaskEdit1, QStringLiteral("telefon"), PhoneNumber::cardForm(ui->suiMaskEdit1->text()));
+        telefonkutusu(ui->suiMaskEdit2, QStringLiteral("gsm"), PhoneNumber::cardForm(ui->suiMaskEdit2->text()));
         kayitdugmeleri(false);
         islembitir();
         Dialogs::message(QStringLiteral("İşleminiz Başarı İle Tamamlanmıştır."));
@@ -730,7 +733,8 @@ QVariantMap Tcarikartform::kartdegerleri(const QDate& dogum, const Amount& iskon
 {
     return {{"cari_kodu", ui->suiEdit1->text()},      {"grup", ui->suiComboBox1->currentText()},
             {"cari_adi", ui->suiEdit2->text()},       {"cari_soyadi", ui->suiEdit3->text()},
-            {"telefon", ui->suiMaskEdit1->text()},    {"gsm", ui->suiMaskEdit2->text()},
+            {"telefon", PhoneNumber::cardForm(ui->suiMaskEdit1->text())},
+            {"gsm", PhoneNumber::cardForm(ui->suiMaskEdit2->text())},
             {"dogumtarihi", dogum.isValid() ? QVariant(dogum) : QVariant(QMetaType::fromType<QDate>())},
             {"vergidairesi", ui->suiEdit4->text()},
             {"verginumarasi", ui->suiEdit5->text()},  {"email", ui->suiEdit6->text()},

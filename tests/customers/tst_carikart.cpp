@@ -542,6 +542,23 @@ private slots:
         card->close();
     }
 
+    // A number typed over one the mask could not hold is saved, and shown again, by its ten digits.
+    void aNumberTypedWithoutTheMaskIsSavedByItsTenDigits()
+    {
+        const int id = musteri(QStringLiteral("Ali"), {{"cari_kodu", "PLM000010"}, {"firma_adi", "Ak"}, {"telefon", "+49 30 1234567"}, {"gsm", "5321234567"}});
+        auto card = openCard(id);
+        QLineEdit* telefon = box(*card, "suiMaskEdit1");
+        QVERIFY(telefon->inputMask().isEmpty());
+        press(*card, "AdvGlowButton2");
+        retype(telefon, QStringLiteral("+90 (532) 111 22 44"));
+        press(*card, "AdvGlowButton4");
+        QCOMPARE(shownTexts(), QStringList{Basarili});
+        QCOMPARE(cari(QStringLiteral("telefon"), id).toString(), QStringLiteral("5321112244"));
+        QCOMPARE(telefon->text(), QStringLiteral("5321112244"));
+        QCOMPARE(telefon->inputMask(), QStringLiteral("0000000000;_"));
+        card->close();
+    }
+
     void emailRule_data()
     {
         QTest::addColumn<QString>("address");
