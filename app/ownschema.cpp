@@ -305,8 +305,8 @@ OwnSchema::Outcome OwnSchema::ensure(const QSqlDatabase& db)
                 if (std::optional<TotalsReach::Catalogue> c = TotalsReach::read(db))
                     reach.emplace(std::move(*c));
                 else
-                    SchemaUpgrade::log({QStringLiteral("Tetikleyicilerin ne yazdığı okunamadı; cari hareketlerinin programa ait "
-                                                       "olmayan tetikleyicileri kaldırılıyor.")});
+                    SchemaUpgrade::log({QStringLiteral("Tetikleyicilerin ne yazdığı okunamadı; programın kayıt yazdığı tabloların "
+                                                       "programa ait olmayan tetikleyicileri kaldırılıyor.")});
             }
             const std::optional<TotalsReach::Trigger> trigger = reach ? reach->postedTrigger(name) : std::nullopt;
             if (trigger && !reach->canChangeTotals(*trigger))
