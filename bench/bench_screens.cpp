@@ -3,9 +3,10 @@
 // lists run past a workstation's statement bound is waited for as the server runs them. Each open is
 // timed once (the figures are the wait a user meets, not medians) and checked: the form was shown and no
 // error box came up while it opened. The reports and lists that read only when asked are asked too:
-// the stock list and the profit report, the cash report, the customer search, the products and services. Forms that only open over a document of another form (the till's
-// payment), start the program (the login, the installation) or hold an outside web page are left out.
-// The till needs a quick-sale customer: the first customer is made one while it opens.
+// the stock list and the profit report, the cash report, the customer search, the products and services.
+// Forms that only open over a document of another form (the till's payment), start the program (the
+// login, the installation) or hold an outside web page are left out. The till needs a quick-sale
+// customer: the first customer is made one while it opens.
 #include "app/anaekranform.h"
 #include "app/formregistry.h"
 #include "app/tdm.h"
