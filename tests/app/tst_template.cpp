@@ -88,6 +88,7 @@ const char* const documentedColumns[] = {
     "hastaislemler.teshis", "hastaislemler.tutar", "hastaislemler.yapilacaklar",
     "hatirlatmalar.aciklama", "hatirlatmalar.baslangic", "hatirlatmalar.baslik", "hatirlatmalar.bitis",
     "hatirlatmalar.hatirlatma", "hatirlatmalar.id", "hatirlatmalar.saat",
+    "islemisaret.oturum", "islemisaret.sira", "islemisaret.zaman",
     "kasa.aciklama", "kasa.degistiren", "kasa.degistirmetarihi", "kasa.evrakno", "kasa.ggtur", "kasa.id",
     "kasa.islem", "kasa.kasa", "kasa.kaydeden", "kasa.kayittarihi", "kasa.tarih", "kasa.tutar",
     "kasalar.aciklama", "kasalar.durum", "kasalar.id", "kasalar.kasaadi", "kasalar.tarih", "kasalar.yetkili",
