@@ -87,6 +87,11 @@ void CommitMark::settlePendingOf(const QString& connectionName)
         if (it != pending().cend())
             waiting = *it;
     }
+    // One left on a connection that now logs in to another database is told by the boundary alone
+    // (settlePending), and never keeps this database's writes waiting.
+    const std::optional<MysqlConnection::SessionIdentity> session = MysqlConnection::sessionIdentity(connectionName);
+    if (waiting && (!session || where(session->login) != where(waiting->login)))
+        waiting.reset();
     if (waiting) {
         const Outcome outcome = settle(*waiting);
         if (outcome == Outcome::Unreachable)
