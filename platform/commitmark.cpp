@@ -172,13 +172,23 @@ CommitMark::Outcome CommitMark::settle(const Ticket& ticket)
     SessionProbe probe(ticket.login, probeSeconds());
     if (!probe.reachable())
         return Outcome::Unreachable;
-    const std::optional<SessionProbe::State> state = probe.state(ticket.serverThread);
+    std::optional<SessionProbe::State> state = probe.state(ticket.serverThread);
     if (!state)
         return Outcome::Unreachable;
+    QSqlDatabase db = probe.database();
+    // A server started again since gives its sessions' numbers anew: one of another login is not ours.
+    if (*state != SessionProbe::State::Gone) {
+        QSqlQuery who(db);
+        who.prepare(QStringLiteral("select user from information_schema.processlist where id=?"));
+        who.addBindValue(ticket.serverThread);
+        if (!who.exec())
+            return Outcome::Unreachable;
+        if (!who.next() || who.value(0).toString() != ticket.login.user)
+            state = SessionProbe::State::Gone;
+    }
     // A session still there may yet commit: only once it is gone does the mark say what stays.
     if (*state != SessionProbe::State::Gone && !probe.end(ticket.serverThread))
         return Outcome::Unreachable;
-    QSqlDatabase db = probe.database();
     QSqlQuery q(db);
     q.prepare(QStringLiteral("select sira from %1.islemisaret where oturum=?")
                   .arg(db.driver()->escapeIdentifier(ticket.login.database, QSqlDriver::TableName)));
