@@ -11,6 +11,7 @@
 #include <QSqlQuery>
 #include <QUuid>
 #include <algorithm>
+#include <chrono>
 
 namespace {
 constexpr int NoSuchTable = 1146;
@@ -223,16 +224,24 @@ bool CommitMark::anyPending()
 
 QStringList CommitMark::settlePending()
 {
+    // While the server stays away, an action is not kept waiting for a look-up at every press; a write
+    // asks again at its begin all the same.
+    static std::chrono::steady_clock::time_point lastFailed;
     QList<Ticket> waiting;
     {
         QMutexLocker lock(&marksLock);
+        if (std::chrono::steady_clock::now() - lastFailed < std::chrono::seconds(3))
+            return {};
         waiting = pending().values();
     }
     QStringList told;
     for (const Ticket& t : std::as_const(waiting)) {
         const Outcome outcome = settle(t);
-        if (outcome == Outcome::Unreachable)
+        if (outcome == Outcome::Unreachable) {
+            QMutexLocker lock(&marksLock);
+            lastFailed = std::chrono::steady_clock::now();
             continue;
+        }
         {
             QMutexLocker lock(&marksLock);
             pending().remove(t.connectionName);
