@@ -14,10 +14,6 @@
 #include <chrono>
 
 namespace {
-constexpr int NoSuchTable = 1146;
-constexpr int CommandDenied = 1142;
-constexpr int UnknownColumn = 1054;
-
 struct Marks {
     QString key;
     qint64 count = 0;
@@ -124,16 +120,18 @@ void CommitMark::beforeBegin(const QString& connectionName)
     q.prepare(QStringLiteral("insert ignore into islemisaret (oturum, sira, zaman) values (?, 0, now())"));
     q.addBindValue(key);
     const bool made = q.exec();
-    const int code = MysqlConnection::errorCode(q.lastError());
+    const QSqlError e = q.lastError();
     QMutexLocker lock(&marksLock);
     Marks& m = marksOf(connectionName, session->login);
     if (made) {
         m.state = Marks::State::On;
         m.rowMade = true;
-    } else if (code == NoSuchTable || code == CommandDenied || code == UnknownColumn) {
-        m.state = Marks::State::Off;   // a database the start could not give the table: committed as before
+    } else if (!MysqlConnection::isConnectionLost(e) && !MysqlConnection::isLockConflictCode(MysqlConnection::errorCode(e))) {
+        // No table (a database the start could not give it), no right to write it, no database chosen:
+        // committed as before.
+        m.state = Marks::State::Off;
     }
-    // Anything else (a lost session) is tried again at the next transaction; this one goes unmarked.
+    // A lost session or a lock wait is tried again at the next transaction; this one goes unmarked.
 }
 
 std::optional<CommitMark::Ticket> CommitMark::next(const QString& connectionName)

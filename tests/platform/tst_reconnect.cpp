@@ -945,6 +945,29 @@ private slots:
         QCOMPARE(db_->scalar(QStringLiteral("select count(*) from t")).toInt(), rows);
     }
 
+    // A connection's mark removed behind it (another workstation's start takes marks not written for a
+    // week) is made again before the next transaction, so a later lost answer is still known.
+    void aMarkRemovedBehindTheConnectionIsMadeAgain()
+    {
+        MysqlConnection::setTimeouts(link_);
+        connectFor(Loss::Forgotten);
+        Dataset add(QStringLiteral("ekle"));
+        design(add, QStringLiteral("insert into t (ad) values ('iki')"));
+        const auto posting = [&] {
+            Transaction t(conn_);
+            add.exec();
+            t.commit();
+        };
+        posting();
+        db_->exec(QStringLiteral("delete from islemisaret"));
+        posting();   // its mark finds no row
+        relay_->atNextCommit(Relay::AtCommit::ResetAtAnswer);
+        QCOMPARE(raisedBy(posting), QString());
+        QVERIFY(relay_->commitSeen());
+        QCOMPARE(db_->scalar(QStringLiteral("select count(*) from t")).toInt(), 4);
+        QCOMPARE(db_->scalar(QStringLiteral("select count(*) from islemisaret")).toInt(), 1);
+    }
+
     // Statements of the few callers that run long keep their time; an ordinary one gives up at its bound.
     void onlyLongStatementsWaitLong_data()
     {
