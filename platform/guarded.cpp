@@ -45,7 +45,7 @@ bool toldPendingWrites()
         return false;
     const QStringList told = CommitMark::settlePending();
     for (const QString& text : told)
-        Dialogs::message(text, QStringLiteral("Bilgi"), QMessageBox::Warning);
+        Dialogs::message(text, QStringLiteral("Uyarı"), QMessageBox::Warning);
     return !told.isEmpty();
 }
 }
