@@ -35,6 +35,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QTest>
 #include <functional>
 #include <memory>
@@ -363,6 +364,36 @@ void checkGrids(const QWidget& form, QStringList& problems)
     }
 }
 
+// Forms whose boxes are all meant to be in view at once at the screen's size: their pages scroll neither
+// across nor down.
+const QStringList ShownWhole = {QStringLiteral("Ttservisform")};
+
+// A page that scrolls sideways hides the boxes at its right edge, where a user does not look for them: no
+// form needs it at the screen's size. What a scroll area's content needs beyond its view is what the user
+// scrolls (or, with the bar switched off, never sees).
+void checkScrolling(const QWidget& form, QStringList& problems)
+{
+    const bool whole = ShownWhole.contains(QString::fromLatin1(form.metaObject()->className()));
+    for (const QScrollArea* area : form.findChildren<QScrollArea*>()) {
+        const QWidget* content = area->widget();
+        if (!area->isVisible() || !content)
+            continue;
+        const QSize beyond = content->size() - area->viewport()->size();
+        if (beyond.width() > 0)
+            problems << QStringLiteral("%1 scrolls sideways by %2 px (%3 of %4)")
+                            .arg(describe(area))
+                            .arg(beyond.width())
+                            .arg(content->width())
+                            .arg(area->viewport()->width());
+        if (whole && beyond.height() > 0)
+            problems << QStringLiteral("%1 scrolls down by %2 px (%3 of %4)")
+                            .arg(describe(area))
+                            .arg(beyond.height())
+                            .arg(content->height())
+                            .arg(area->viewport()->height());
+    }
+}
+
 // Every list scrolled to its end, as a user reads its last rows.
 void scrollListsToTheEnd(QWidget& form)
 {
@@ -371,18 +402,24 @@ void scrollListsToTheEnd(QWidget& form)
             view->scrollToBottom();
 }
 
-// Whether the forms open under a window manager on an X display (see main) rather than offscreen.
-bool underWindowManager()
+// Whether the forms open on an X display (see main) rather than offscreen, and whether a window manager
+// frames them there ("none" names a bare display, where no one maximises or frames a window).
+bool onDisplay()
 {
     return !qEnvironmentVariableIsEmpty("PELMORA_LAYOUT_WINDOW_MANAGER");
+}
+
+bool underWindowManager()
+{
+    return onDisplay() && qEnvironmentVariable("PELMORA_LAYOUT_WINDOW_MANAGER") != QLatin1String("none");
 }
 
 void settle()
 {
     for (int i = 0; i < 3; ++i)
         QApplication::processEvents();
-    // A window manager answers a window's mapping, placing and maximising through the X server.
-    if (underWindowManager())
+    // The X server (and a window manager) answer a window's mapping, placing and maximising.
+    if (onDisplay())
         QTest::qWait(40);
 }
 
@@ -404,6 +441,7 @@ QStringList checkView(QWidget& form)
                         .arg(room.height())
                         .arg(rectText(available));
     checkInside(&form, describe(&form), problems);
+    checkScrolling(form, problems);
     scrollListsToTheEnd(form);
     settle();
     checkGrids(form, problems);
@@ -419,7 +457,7 @@ void saveShot(QWidget& form, const QString& name)
     if (folder.isEmpty() || !QDir().mkpath(folder))
         return;
     // Under a window manager the whole screen, with the frames and places it gave the windows.
-    const QPixmap shot = underWindowManager() ? form.screen()->grabWindow(0) : form.grab();
+    const QPixmap shot = onDisplay() ? form.screen()->grabWindow(0) : form.grab();
     shot.save(QDir(folder).filePath(name + QStringLiteral(".png")));
 }
 
@@ -743,21 +781,57 @@ private slots:
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     }
 
+    // On a screen 1280 pixels wide the window takes no more than that, and the ribbon's buttons still show
+    // their captions whole ("Alış Satış İşlemleri", not "lış Satış İşlemle").
+    void theRibbonFitsANarrowerScreen()
+    {
+        const int narrow = 1280;
+        const bool maximised = window_->isMaximized();
+        window_->showNormal();
+        const int frame = window_->frameGeometry().width() - window_->width();
+        window_->resize(narrow - frame, ScreenFit::room(*window_).height());
+        settle();
+        QStringList problems;
+        if (window_->frameGeometry().width() > narrow)
+            problems << QStringLiteral("the window takes %1 px of %2").arg(window_->frameGeometry().width()).arg(narrow);
+        for (const QToolButton* button : window_->findChild<QTabWidget*>(QStringLiteral("AdvToolBarPager1"))->findChildren<QToolButton*>()) {
+            // A tool button asks for its caption and its menu's arrow and nothing more.
+            if (button->isVisible() && !button->text().isEmpty() && button->width() < button->sizeHint().width())
+                problems << QStringLiteral("%1 cuts \"%2\" (%3 of %4 px)")
+                                .arg(describe(button), button->text())
+                                .arg(button->width())
+                                .arg(button->sizeHint().width());
+        }
+        saveShot(*window_, QStringLiteral("Tanaekranform-1280"));
+        if (maximised)
+            window_->showMaximized();
+        settle();
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    }
+
     // The quick service list, newest first: jobs with long device names and no codes, serial or bar code
-    // numbers fill the view, older jobs with them lie further down.
+    // numbers fill the view beside one job whose code, serial and bar code take twenty characters each;
+    // older jobs with codes lie further down. The device's name, code, serial and state read whole.
     void theServiceListFits()
     {
         TestDb& db = fx_->db();
-        const auto job = [&](const QString& ad, const QString& kod) {
+        const auto job = [&](const QString& ad, const QString& kod, const QString& seri, const QString& barkod) {
             db.exec(QStringLiteral("insert into teknikservis (ckodu, cihazturu, cihazadi, cihazkodu, cihazserino, barkodno,"
                                    " islemdurumu, cihazdurumu, teslimtarihi) values (:c, '2', :ad, nullif(:kod, ''),"
-                                   " nullif(:kod, ''), nullif(:kod, ''), 'AÇIK', 'İşleme Alındı', '2026-03-01')"),
-                    {{QStringLiteral("c"), cari_}, {QStringLiteral("ad"), ad}, {QStringLiteral("kod"), kod}});
+                                   " nullif(:seri, ''), nullif(:barkod, ''), 'AÇIK', 'Müşteriden Yanıt Bekleniyor', '2026-03-01')"),
+                    {{QStringLiteral("c"), cari_}, {QStringLiteral("ad"), ad}, {QStringLiteral("kod"), kod},
+                     {QStringLiteral("seri"), seri}, {QStringLiteral("barkod"), barkod}});
         };
-        for (int i = 1; i <= 20; ++i)
-            job(QStringLiteral("Lenovo ThinkPad"), QStringLiteral("SN-ABCDEFGH-%1").arg(i, 6, 10, QLatin1Char('0')));
-        for (int i = 1; i <= 16; ++i)
-            job(QStringLiteral("SAMSUNG GALAXY S24 ULTRA %1 GB").arg(i * 32), QString());
+        for (int i = 1; i <= 20; ++i) {
+            const QString kod = QStringLiteral("SN-ABCDEFGH-%1").arg(i, 6, 10, QLatin1Char('0'));
+            job(QStringLiteral("Lenovo ThinkPad"), kod, kod, kod);
+        }
+        for (int i = 1; i <= 8; ++i)
+            job(QStringLiteral("SAMSUNG GALAXY S24 ULTRA %1 GB").arg(i * 32), QString(), QString(), QString());
+        job(QStringLiteral("Lenovo ThinkPad"), QStringLiteral("CK-2026-ABCDEFGHJKLM"), QStringLiteral("5CG1234XYZ9876543210"),
+            QStringLiteral("86901234567890123456"));
+        for (int i = 9; i <= 16; ++i)
+            job(QStringLiteral("SAMSUNG GALAXY S24 ULTRA %1 GB").arg(i * 32), QString(), QString(), QString());
         auto* pages = window_->findChild<QTabWidget*>(QStringLiteral("anasayfalar"));
         QVERIFY(pages);
         auto* tur = window_->findChild<QComboBox*>(QStringLiteral("hizliSorguTurCombo"));
@@ -765,17 +839,23 @@ private slots:
         tur->setCurrentIndex(1);
         press(*window_, "hizliSorgulaButton");
         const auto* grid = window_->findChild<QTableView*>(QStringLiteral("hizliServisGrid"));
-        QVERIFY(grid && grid->isVisible() && grid->model()->rowCount() >= 36);
+        QVERIFY(grid && grid->isVisible() && grid->model()->rowCount() >= 37);
         QStringList problems;
         checkGrids(*window_, problems);   // as it opens, before the lists are scrolled to their ends
-        // The device names in view show whole, beside the columns blank at the top of the list.
-        const int cihazAdi = 4;
-        for (int r = grid->rowAt(0); r >= 0 && r <= grid->rowAt(grid->viewport()->height() - 1); ++r) {
-            if (grid->sizeHintForIndex(grid->model()->index(r, cihazAdi)).width() > grid->columnWidth(cihazAdi)) {
-                problems << QStringLiteral("hizliServisGrid cuts \"%1\" (%2 px)")
-                                .arg(grid->model()->index(r, cihazAdi).data().toString())
-                                .arg(grid->columnWidth(cihazAdi));
-                break;
+        // The texts in view read whole in these columns: the device's code, serial, name and state.
+        const QAbstractItemModel* rows = grid->model();
+        const int last = grid->rowAt(grid->viewport()->height() - 1) < 0 ? rows->rowCount() - 1
+                                                                            : grid->rowAt(grid->viewport()->height() - 1);
+        QVERIFY(last >= 8);   // the job with codes is in view
+        for (const int column : {0, 3, 4, 6}) {
+            for (int r = std::max(0, grid->rowAt(0)); r <= last; ++r) {
+                if (grid->sizeHintForIndex(rows->index(r, column)).width() > grid->columnWidth(column)) {
+                    problems << QStringLiteral("hizliServisGrid cuts \"%1\" in \"%2\" (%3 px)")
+                                    .arg(rows->index(r, column).data().toString(),
+                                         rows->headerData(column, Qt::Horizontal).toString().replace(QLatin1Char('\n'), QLatin1Char(' ')))
+                                    .arg(grid->columnWidth(column));
+                    break;
+                }
             }
         }
         saveShot(*window_, QStringLiteral("Tanaekranform-servis-ust"));
