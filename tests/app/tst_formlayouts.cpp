@@ -220,8 +220,9 @@ void checkTurkish(const QWidget& form, QStringList& problems)
     }
 }
 
-// A text the grid, scrolled to its left edge, cuts in view while another text column shows nothing in
-// view and is wider than its title: that column's room would have shown the text whole.
+// A text the grid, scrolled to its left edge, cuts in view while another text column has room to spare:
+// it shows nothing in view and is wider than its title, or is wider than its title and its texts in view.
+// That room would have shown the text whole.
 void checkTextsInView(const QTableView& view, const ColumnSizer& sizer, QStringList& problems)
 {
     const QAbstractItemModel* model = view.model();
@@ -230,15 +231,17 @@ void checkTextsInView(const QTableView& view, const ColumnSizer& sizer, QStringL
     const int last = view.rowAt(view.viewport()->height() - 1) < 0 ? model->rowCount() - 1
                                                                     : view.rowAt(view.viewport()->height() - 1);
     const auto shown = [&](int c) { return !header->isSectionHidden(c) && !sizer.isNumberColumn(c) && !sizer.isPinned(c); };
-    const auto emptyInView = [&](int c) {
+    const auto widestInView = [&](int c) {
+        int widest = 0;
         for (int r = first; r <= last; ++r)
             if (!model->index(r, c).data(Qt::DisplayRole).toString().isEmpty())
-                return false;
-        return true;
+                widest = std::max(widest, view.sizeHintForIndex(model->index(r, c)).width());
+        return widest;
     };
+    const int spare = 8;   // what the sizer's whole pixels may leave over
     QString roomy;
     for (int c = 0; c < model->columnCount() && roomy.isEmpty(); ++c)
-        if (shown(c) && emptyInView(c) && header->sectionSize(c) > header->sectionSizeHint(c))
+        if (shown(c) && header->sectionSize(c) > std::max(header->sectionSizeHint(c), widestInView(c)) + spare)
             roomy = model->headerData(c, Qt::Horizontal).toString();
     if (roomy.isEmpty())
         return;
@@ -248,7 +251,7 @@ void checkTextsInView(const QTableView& view, const ColumnSizer& sizer, QStringL
         for (int r = first; r <= last; ++r) {
             const QModelIndex index = model->index(r, c);
             if (view.sizeHintForIndex(index).width() > header->sectionSize(c)) {
-                problems << QStringLiteral("%1 cuts \"%2\" in \"%3\" while the empty \"%4\" keeps room")
+                problems << QStringLiteral("%1 cuts \"%2\" in \"%3\" while \"%4\" keeps room to spare")
                                 .arg(describe(&view), index.data(Qt::DisplayRole).toString(),
                                      model->headerData(c, Qt::Horizontal).toString(), roomy);
                 break;
@@ -394,6 +397,24 @@ void checkScrolling(const QWidget& form, QStringList& problems)
     }
 }
 
+// Every list a user reads keeps room for several rows, whatever opens beside or under it.
+void checkRowsInView(const QWidget& form, QStringList& problems)
+{
+    const int several = 3;
+    for (const QTableView* view : form.findChildren<QTableView*>()) {
+        const bool ownSize = view->objectName().startsWith(QLatin1String("qt_")) || view->objectName() == QLatin1String("plannerGrid")
+                             || FrozenColumns::isOverlay(view);
+        if (ownSize || !view->isVisible() || !view->model())
+            continue;
+        const int row = view->model()->rowCount() > 0 ? view->rowHeight(0) : view->verticalHeader()->defaultSectionSize();
+        if (row > 0 && view->viewport()->height() / row < several)
+            problems << QStringLiteral("%1 has room for %2 rows (%3 px)")
+                            .arg(describe(view))
+                            .arg(view->viewport()->height() / row)
+                            .arg(view->viewport()->height());
+    }
+}
+
 // Every list scrolled to its end, as a user reads its last rows.
 void scrollListsToTheEnd(QWidget& form)
 {
@@ -442,6 +463,8 @@ QStringList checkView(QWidget& form)
                         .arg(rectText(available));
     checkInside(&form, describe(&form), problems);
     checkScrolling(form, problems);
+    if (!qobject_cast<const Tanaekranform*>(&form))
+        checkRowsInView(form, problems);
     scrollListsToTheEnd(form);
     settle();
     checkGrids(form, problems);
@@ -512,6 +535,8 @@ QStringList checkEveryPage(QWidget& form, const QString& shotName)
 
 // The screens that change their layout in use, brought to that state; false when it was not reached.
 using Prepare = std::function<bool(QDialog& form)>;
+// What a state found wrong on the way, beside what every view is checked for.
+QStringList stateProblems;
 
 bool shows(const QDialog& form, const char* name)
 {
@@ -594,10 +619,16 @@ class FormLayoutsTest : public QObject {
                      .arg(borc ? QStringLiteral("1191234.56") : QStringLiteral("-1191.34"))
                      .arg(QString::number(151234567.89 + i, 'f', 2));
              });
-        db.exec(QStringLiteral("insert into taksitler (cari, islemtarihi, toplamborc, taksittutari, pesinat, taksitsayisi,"
-                               " tahsilat, kalan) values (:c, '2026-01-05', 1191234.56, 49634.77, 0, 24, 595617.28,"
-                               " 595617.28)"),
+        // The installment sale's movement, newest of all, and its plan.
+        db.exec(QStringLiteral("insert into carihareketler (cari, islem, aciklama, tarih, vadetarihi, odemesekli, evrakno, borc,"
+                               " alacak, toplam, bakiye, ba) values (:c, 'TAKSİT', 'Taksitli satış', '2026-01-05', '2026-01-05',"
+                               " 'Taksit', 'TKS1', 1191234.56, 0, 1191234.56, 151234719.45, 'B')"),
                 {{QStringLiteral("c"), cari_}});
+        const int taksitHareketi = db.scalar(QStringLiteral("select max(id) from carihareketler")).toInt();
+        db.exec(QStringLiteral("insert into taksitler (cari, carihareketid, islemtarihi, toplamborc, taksittutari, pesinat,"
+                               " taksitsayisi, tahsilat, kalan) values (:c, :h, '2026-01-05', 1191234.56, 49634.77, 0, 24,"
+                               " 595617.28, 595617.28)"),
+                {{QStringLiteral("c"), cari_}, {QStringLiteral("h"), taksitHareketi}});
         const int plan = db.scalar(QStringLiteral("select max(id) from taksitler")).toInt();
         rows(QStringLiteral("insert into taksithareketler (taksitid, tarih, aciklama, tutar, odendi) values "), 24, [&](int i) {
             return QStringLiteral("(%1, '2026-01-05' + interval %2 month, '%2. Taksit', 49634.77, %3)").arg(plan).arg(i).arg(i <= 12);
@@ -616,7 +647,7 @@ class FormLayoutsTest : public QObject {
                      .arg(i, 5, 10, QLatin1Char('0'));
              });
         db.exec(QStringLiteral("insert into stokkartlar (stok_kodu, stok_adi, barkodno, birim, kdvorani, adet, satisfiyati,"
-                               " silindi) values ('S-UZUN', 'Endüstriyel kompresör', '8691234567890', 'Adet', '20', 5,"
+                               " silindi) values ('S-UZUN', 'Endüstriyel hava kompresörü 100 litre', '8691234567890', 'Adet', '20', 5,"
                                " 99999.99, 0)"));
         db.exec(QStringLiteral("insert into stokfiyatlar (stokid, fiyatbaslik, fiyat, birim, tur)"
                                " select id, 'Satış Fiyatı', 99999.99, 'Adet', 2 from stokkartlar where stok_kodu='S-UZUN'"));
@@ -693,6 +724,20 @@ class FormLayoutsTest : public QObject {
                  press(f, "servisIslemleButton");
                  return shows(f, "kapatmaPaneli");
              }},
+            {QStringLiteral("Tcarikartform taksit"),
+             [](QDialog& f) {
+                 // The installment sale picked in the movement list: its plan opens under the list.
+                 f.findChild<QTabWidget*>(QStringLiteral("AdvOfficePager1"))->setCurrentWidget(f.findChild<QWidget*>(QStringLiteral("AdvOfficePager12")));
+                 settle();
+                 auto* grid = f.findChild<QTableView*>(QStringLiteral("DBAdvGrid2"));
+                 const QModelIndexList found = grid->model()->match(grid->model()->index(0, 0), Qt::DisplayRole,
+                                                                    QStringLiteral("Taksitli satış"), 1, Qt::MatchExactly);
+                 if (found.isEmpty())
+                     return false;
+                 grid->selectRow(found.first().row());
+                 settle();
+                 return shows(f, "AdvGroupBox5") && f.findChild<QTableView*>(QStringLiteral("DBAdvGrid7"))->model()->rowCount() == 24;
+             }},
             {QStringLiteral("Thizlisatisform okutma"),
              [](QDialog& f) {
                  // A scan of a dear card, nine of it: the line comes after the list was sized.
@@ -705,6 +750,14 @@ class FormLayoutsTest : public QObject {
                  barkod->setText(QStringLiteral("8691234567890"));
                  QTest::keyClick(barkod, Qt::Key_Return);
                  settle();
+                 // The scanned card's long name reads whole beside its short code.
+                 const auto* grid = f.findChild<QTableView*>(QStringLiteral("hizlisatisGrid"));
+                 const QModelIndex ad = lines->index(lines->rowCount() - 1, 1);   // "Ürün Adı"
+                 if (grid->sizeHintForIndex(ad).width() > grid->columnWidth(1))
+                     stateProblems << QStringLiteral("hizlisatisGrid cuts \"%1\" (%2 px, \"Stok Kodu\" %3 px)")
+                                          .arg(ad.data().toString())
+                                          .arg(grid->columnWidth(1))
+                                          .arg(grid->columnWidth(0));
                  return lines->rowCount() == before + 1 && Dialogs::shown().size() == messages;
              }},
             {QStringLiteral("Tsatisform düzenleme"),
@@ -787,7 +840,9 @@ private slots:
     {
         const int narrow = 1280;
         const bool maximised = window_->isMaximized();
+        const QSize own = window_->size();
         window_->showNormal();
+        settle();
         const int frame = window_->frameGeometry().width() - window_->width();
         window_->resize(narrow - frame, ScreenFit::room(*window_).height());
         settle();
@@ -803,6 +858,7 @@ private slots:
                                 .arg(button->sizeHint().width());
         }
         saveShot(*window_, QStringLiteral("Tanaekranform-1280"));
+        window_->resize(own);   // where nothing maximises it, the size it had
         if (maximised)
             window_->showMaximized();
         settle();
@@ -943,6 +999,7 @@ private slots:
                 return int(QDialog::Rejected);
             }
             problems = checkEveryPage(d, QString(key).replace(QLatin1Char(' '), QLatin1Char('-')));
+            problems << std::exchange(stateProblems, {});
             return int(QDialog::Rejected);
         });
         QVariantMap fields = fieldsFor(form);
