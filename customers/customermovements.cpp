@@ -237,12 +237,11 @@ void CustomerMovementsTab::carihareketDataChange()
 // each on a 1366 x 768 screen. (A plan on a page not shown would still ask the pages for its height.)
 void CustomerMovementsTab::planinYeri()
 {
-    constexpr int CustomerRowsBesidePlan = 3;
     const Dataset& q = dm->carihareketquery;
     const bool plan = ui_.AdvOfficePager1->currentWidget() == ui_.AdvOfficePager12 && q.isOpen() && !q.isEmpty()
                       && q.value(QStringLiteral("islem")).toString() == TaksitIslem;
     ui_.AdvGroupBox5->setVisible(plan);
-    ui_.DBAdvGrid1->keepRoomForRows(plan ? CustomerRowsBesidePlan : DataGrid::MainListRows);
+    ui_.DBAdvGrid1->keepRoomForRows(plan ? DataGrid::SideListRows : DataGrid::MainListRows);
 }
 
 void CustomerMovementsTab::taksitgetir()
