@@ -400,7 +400,7 @@ void checkScrolling(const QWidget& form, QStringList& problems)
 // Every list a user reads keeps room for several rows, whatever opens beside or under it.
 void checkRowsInView(const QWidget& form, QStringList& problems)
 {
-    const int several = 3;
+    const int several = DataGrid::SideListRows;
     for (const QTableView* view : form.findChildren<QTableView*>()) {
         const bool ownSize = view->objectName().startsWith(QLatin1String("qt_")) || view->objectName() == QLatin1String("plannerGrid")
                              || FrozenColumns::isOverlay(view);
@@ -463,8 +463,7 @@ QStringList checkView(QWidget& form)
                         .arg(rectText(available));
     checkInside(&form, describe(&form), problems);
     checkScrolling(form, problems);
-    if (!qobject_cast<const Tanaekranform*>(&form))
-        checkRowsInView(form, problems);
+    checkRowsInView(form, problems);
     scrollListsToTheEnd(form);
     settle();
     checkGrids(form, problems);
