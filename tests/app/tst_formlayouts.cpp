@@ -1016,7 +1016,7 @@ private slots:
 
 // The offscreen screen is 800 × 600 unless told otherwise: a screen of the size the forms must fit.
 // With PELMORA_LAYOUT_WINDOW_MANAGER set the forms open on the X display instead, whose screen must be of
-// that size, framed and placed by the window manager running there.
+// that size, framed and placed by the window manager running there; "none" names a display without one.
 int main(int argc, char** argv)
 {
     if (!qEnvironmentVariableIsEmpty("PELMORA_LAYOUT_WINDOW_MANAGER")) {
