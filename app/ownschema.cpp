@@ -96,13 +96,17 @@ QString quoted(const QStringList& names)
 }
 
 // What of the list is there: "c|table|column", "i|table|index", "t|table|table", "g|table|trigger" for
-// every trigger on the movements and for the held names wherever they are, "u|table|trigger" for a
-// trigger of the current text, "d|table|column" for a column of its type, all in lower case, from one
-// statement over the catalogue of this database only; and the names of the movements' triggers as they
-// are written, for the server tells trigger names apart by case.
+// every trigger on a table the postings write and for the held names wherever they are, "u|table|trigger"
+// for a trigger of the current text, "d|table|column" for a column of its type, all in lower case, from
+// one statement over the catalogue of this database only; and the triggers on the tables the postings
+// write with their names as they are written, for the server tells trigger names apart by case.
+struct PostedTrigger {
+    QString table;   // in lower case
+    QString name;
+};
 struct Catalogue {
     QSet<QString> found;
-    QStringList movementTriggers;
+    QList<PostedTrigger> postedTriggers;   // by table, then name
 };
 
 Catalogue present(const QSqlDatabase& db)
@@ -134,9 +138,9 @@ Catalogue present(const QSqlDatabase& db)
             "union all select 't', table_name, table_name from information_schema.tables where table_schema=database() "
             "and table_name='%5' "
             "union all select 'g', event_object_table, trigger_name from information_schema.triggers "
-            "where trigger_schema=database() and (event_object_table='%6' or trigger_name in (%7))")
-            .arg(quoted(codeTables), quoted(codeColumns), quoted(indexTables), quoted(indexNames), TotalsTable, MovementsTable,
-                 quoted(CustomerTotals::heldNames()));
+            "where trigger_schema=database() and (event_object_table in (%6) or trigger_name in (%7))")
+            .arg(quoted(codeTables), quoted(codeColumns), quoted(indexTables), quoted(indexNames), TotalsTable,
+                 quoted(TotalsReach::postedTables()), quoted(CustomerTotals::heldNames()));
     sql += QStringLiteral(" union all select 'u', event_object_table, trigger_name from information_schema.triggers "
                           "where trigger_schema=database() and event_object_table='%1' and ")
                .arg(MovementsTable)
@@ -157,10 +161,12 @@ Catalogue present(const QSqlDatabase& db)
     while (q.next()) {
         const QString kind = q.value(0).toString(), table = q.value(1).toString(), name = q.value(2).toString();
         out.found << QStringLiteral("%1|%2|%3").arg(kind, table, name).toLower();
-        if (kind == QLatin1String("g") && table.compare(MovementsTable, Qt::CaseInsensitive) == 0)
-            out.movementTriggers << name;
+        if (kind == QLatin1String("g") && TotalsReach::postedTables().contains(table.toLower()))
+            out.postedTriggers.append({table.toLower(), name});
     }
-    out.movementTriggers.sort();
+    std::sort(out.postedTriggers.begin(), out.postedTriggers.end(), [](const PostedTrigger& a, const PostedTrigger& b) {
+        return std::pair(a.table, a.name) < std::pair(b.table, b.name);
+    });
     return out;
 }
 
@@ -184,8 +190,8 @@ QStringList sharedCodes(const QSqlDatabase& db, const LiveCode& c)
     return lines;
 }
 
-// A trigger of the movements that is not this version's, dropped with its text kept in the upgrade's log
-// after the line that says what it was.
+// A trigger that is not this version's, dropped with its text kept in the upgrade's log after the line
+// that says what it was.
 bool dropForeignTrigger(const QSqlDatabase& db, const QString& name, const QString& what)
 {
     const QString quotedName = QLatin1Char('`') + QString(name).replace(QLatin1Char('`'), QStringLiteral("``")) + QLatin1Char('`');
@@ -259,8 +265,10 @@ OwnSchema::Outcome OwnSchema::ensure(const QSqlDatabase& db)
 
     // Another trigger of the movements that can change what the totals count goes before ours come: the
     // previous version's halves of the update trigger, or one of the shop's that writes the totals, would
-    // count a movement a second time. One that only writes tables of the shop's own (an audit) stays. The
-    // totals are rebuilt after any change here, so a movement written meanwhile, or counted twice, is put right.
+    // count a movement a second time. So does one of the shop's on another table the postings write (a
+    // cash row's trigger that writes the totals changes them inside the posting). One that only writes
+    // tables of the shop's own (an audit) stays. The totals are rebuilt after any change here, so a
+    // movement written meanwhile, or counted twice, is put right.
     // No trigger without the table and the column it writes: every movement write would fail.
     const bool tableThere = there.contains(entry("t", TotalsTable, TotalsTable));
     const bool tableMade = !tableThere && make(TotalsTable, CustomerTotals::tableStatement());
@@ -274,8 +282,12 @@ OwnSchema::Outcome OwnSchema::ensure(const QSqlDatabase& db)
         const QStringList held = CustomerTotals::heldNames();
         bool reachRead = false;   // the catalogue is read once, and only when a trigger of the shop's is there
         std::optional<TotalsReach::Reach> reach;
-        for (const QString& name : catalogue.movementTriggers) {
-            if (std::any_of(own.begin(), own.end(), [&](const CustomerTotals::Trigger& t) { return t.name == name; }))
+        for (const auto& [table, name] : catalogue.postedTriggers) {
+            const bool onMovements = table == MovementsTable;
+            if (onMovements && std::any_of(own.begin(), own.end(), [&](const CustomerTotals::Trigger& t) { return t.name == name; }))
+                continue;
+            // Held names elsewhere are the program's own, which do nothing.
+            if (!onMovements && held.contains(name, Qt::CaseInsensitive))
                 continue;
             // The previous release's halves of the update trigger go without a word: the program made them.
             if (held.contains(name, Qt::CaseInsensitive)) {
@@ -293,14 +305,14 @@ OwnSchema::Outcome OwnSchema::ensure(const QSqlDatabase& db)
                 if (std::optional<TotalsReach::Catalogue> c = TotalsReach::read(db))
                     reach.emplace(std::move(*c));
                 else
-                    SchemaUpgrade::log({QStringLiteral("Tetikleyicilerin ne yazdığı okunamadı; cari hareketlerinin programa ait "
-                                                       "olmayan tetikleyicileri kaldırılıyor.")});
+                    SchemaUpgrade::log({QStringLiteral("Tetikleyicilerin ne yazdığı okunamadı; programın kayıt yazdığı tabloların "
+                                                       "programa ait olmayan tetikleyicileri kaldırılıyor.")});
             }
-            const std::optional<TotalsReach::Trigger> trigger = reach ? reach->movementTrigger(name) : std::nullopt;
+            const std::optional<TotalsReach::Trigger> trigger = reach ? reach->postedTrigger(name) : std::nullopt;
             if (trigger && !reach->canChangeTotals(*trigger))
                 continue;
-            if (dropForeignTrigger(db, name, QStringLiteral("Cari hareketlerinin programa ait olmayan, cari bakiyelerini "
-                                                         "değiştirebilen tetikleyicisi kaldırıldı: "))) {
+            if (dropForeignTrigger(db, name, QStringLiteral("%1 tablosunun programa ait olmayan, cari bakiyelerini "
+                                                         "değiştirebilen tetikleyicisi kaldırıldı: ").arg(table))) {
                 out.made << QStringLiteral("-") + name;
                 out.removedTriggers << name;
                 triggersChanged = true;
@@ -367,7 +379,7 @@ QString OwnSchema::removedTriggersMessage(const Outcome& outcome)
 {
     if (outcome.removedTriggers.isEmpty())
         return {};
-    return QStringLiteral("Cari hareketleri tablosunda programa ait olmayan ve cari bakiyelerini değiştirebilen tetikleyiciler "
+    return QStringLiteral("Programın kayıt yazdığı tablolarda programa ait olmayan ve cari bakiyelerini değiştirebilen tetikleyiciler "
                           "kaldırıldı: %1. Böyle bir tetikleyici bakiyeleri ikinci kez sayabilir ya da tutarları değiştirebilir; "
                           "bakiyelere dokunmayan tetikleyiciler yerinde bırakılır. Kaldırılan tetikleyicilerin metni %2 "
                           "dosyasındadır.")

@@ -13,7 +13,7 @@ namespace OwnSchema {
 struct Outcome {
     QStringList made;        // what was missing and is there now, for the upgrade's log
     QStringList shared;      // Turkish lines naming the cards that share a live code, for the user
-    QStringList removedTriggers;   // the shop's triggers of the movements that could change the totals
+    QStringList removedTriggers;   // the shop's triggers on the tables the postings write that could change the totals
     bool totalsRebuilt = false;
 };
 
@@ -29,7 +29,7 @@ Outcome repair(const QSqlDatabase& db);
 
 // The Turkish message for the user about cards that share a code; empty when there are none.
 QString sharedCodesMessage(const Outcome& outcome);
-// The Turkish message naming the shop's triggers of the movements that were removed and the file that
+// The Turkish message naming the shop's triggers that were removed and the file that
 // keeps their text; empty when none was.
 QString removedTriggersMessage(const Outcome& outcome);
 // What the user is told after a check: the removed triggers, then the cards that share a code.

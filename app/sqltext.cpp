@@ -12,7 +12,14 @@ bool SqlText::lineCommentAt(const QString& text, qsizetype i)
         return false;
     if (text[i] == QLatin1Char('#'))
         return true;
-    return text[i] == QLatin1Char('-') && i + 1 < n && text[i + 1] == QLatin1Char('-') && (i + 2 >= n || text[i + 2].isSpace());
+    if (text[i] != QLatin1Char('-') || i + 1 >= n || text[i + 1] != QLatin1Char('-'))
+        return false;
+    // The server looks at one byte after the dashes: a space or an ASCII control character (the end of
+    // the text reads as one). A no-break or other Unicode space is the start of a name to it.
+    if (i + 2 >= n)
+        return true;
+    const char16_t next = text[i + 2].unicode();
+    return next <= 0x20 || next == 0x7f;
 }
 
 SqlText::Quoted SqlText::readQuoted(const QString& text, qsizetype start, bool backslashEscapes)

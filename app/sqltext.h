@@ -10,7 +10,8 @@ namespace SqlText {
 // A character of an unquoted name or keyword (letters of any script included).
 bool isWordChar(QChar c);
 
-// A comment to the end of the line at `i`: "#", or "--" followed by a space or the end.
+// A comment to the end of the line at `i`: "#", or "--" followed by an ASCII space or control character
+// or the end of the text.
 bool lineCommentAt(const QString& text, qsizetype i);
 
 // A quoted text or name whose opening quote stands at `start`, up to its closing quote; a doubled quote

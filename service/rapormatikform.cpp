@@ -75,6 +75,8 @@ public:
         if (role != Qt::DisplayRole)
             return {};
         const QVariant v = ds_->valueAt(index.row(), index.column());
+        if (v.isNull())
+            return QString();   // a Null number would read "0"
         switch (v.metaType().id()) {
         case QMetaType::QDate:
             return TurkishFormat::shortDate(v.toDate());
@@ -132,7 +134,8 @@ public:
               anahtar);
         kural(QStringLiteral("\\b\\d+(\\.\\d+)?\\b"), sayi);
         kural(QStringLiteral("'([^'\\\\]|\\\\.)*'|\"([^\"\\\\]|\\\\.)*\""), metin);
-        kural(QStringLiteral("(--|#).*$"), yorum);
+        // Two dashes begin a comment, for the server, only before an ASCII space or control character.
+        kural(QStringLiteral("(--(?=[\\x00-\\x20\\x7f]|$)|#).*$"), yorum);
     }
 
 protected:

@@ -176,8 +176,15 @@ private slots:
             << "create trigger Ikinci_Sayim after insert on carihareketler for each row "
                "update caribakiye set borctoplami=borctoplami+NEW.borc where cari=NEW.cari"
             << "1|2|15.0000"
-            << "Cari hareketleri tablosunda programa ait olmayan ve cari bakiyelerini değiştirebilen tetikleyiciler kaldırıldı: "
+            << "Programın kayıt yazdığı tablolarda programa ait olmayan ve cari bakiyelerini değiştirebilen tetikleyiciler kaldırıldı: "
                "Ikinci_Sayim. Böyle bir tetikleyici bakiyeleri ikinci kez sayabilir ya da tutarları değiştirebilir; bakiyelere "
+               "dokunmayan tetikleyiciler yerinde bırakılır. Kaldırılan tetikleyicilerin metni %1 dosyasındadır.";
+        QTest::newRow("a trigger of the user's on the cash rows writing the totals")
+            << "create trigger Kasa_Sayim after insert on kasa for each row "
+               "update caribakiye set borctoplami=borctoplami+NEW.tutar where cari=1"
+            << "1|2|15.0000"
+            << "Programın kayıt yazdığı tablolarda programa ait olmayan ve cari bakiyelerini değiştirebilen tetikleyiciler kaldırıldı: "
+               "Kasa_Sayim. Böyle bir tetikleyici bakiyeleri ikinci kez sayabilir ya da tutarları değiştirebilir; bakiyelere "
                "dokunmayan tetikleyiciler yerinde bırakılır. Kaldırılan tetikleyicilerin metni %1 dosyasındadır.";
         QTest::newRow("a trigger of the user's writing a table of its own")
             << "create table denetim (hareket int); create trigger Denetim_Kaydi after insert on carihareketler for each row "
@@ -243,6 +250,14 @@ private slots:
         QTest::newRow("line comments") << "select 1 -- ; delete from cari\n# ; delete from cari\n" << true;
         QTest::newRow("a block comment") << "select /* ; delete from cari */ 1" << true;
         QTest::newRow("nothing but a comment") << "  -- yalnız açıklama" << true;
+        // After the dashes the server wants an ASCII space or control character; anything else starts a name.
+        QTest::newRow("dashes, then a tab") << "select 1 --\t; delete from cari" << true;
+        QTest::newRow("dashes, then a control character") << "select 1 --\x01; delete from cari" << true;
+        QTest::newRow("dashes at the very end") << "select 1 --" << true;
+        QTest::newRow("dashes, then a no-break space")
+            << QStringLiteral("select 1 --\u00A0; insert into caribakiye (cari) values (1)") << false;
+        QTest::newRow("dashes, then an em space") << QStringLiteral("select 1 --\u2003; delete from cari") << false;
+        QTest::newRow("dashes, then a letter") << "select 1 --x; delete from cari" << false;
         QTest::newRow("a read, then a write") << "select 1; update stokkartlar set adet=0" << false;
         QTest::newRow("truncate") << "truncate table CariHareketler" << false;
         QTest::newRow("the totals") << "delete from caribakiye" << false;
@@ -319,10 +334,26 @@ private slots:
             << "select * from v_zincir" << true;
         QTest::newRow("a function in Turkish capitals") << QStringList{turkishNamed} << "select İDEGİS()" << true;
         QTest::newRow("a function in plain capitals") << QStringList{turkishNamed} << "select IDEGIS()" << true;
-        // The server's own functions and views there only read, beside a writing one of a login's
-        QTest::newRow("the server's own function in sys") << QStringList{writing("sys")} << "select sys.format_bytes(1024)" << false;
-        QTest::newRow("the server's own view over its functions") << QStringList{writing("sys")}
-                                                                  << "select * from sys.memory_global_total" << false;
+        // Made there under the server's own definer, which a login allowed to name a definer can give,
+        // running with the caller's rights: nothing tells them from the server's own, checked after alike.
+        const auto asServer = [](QString statement) {
+            return statement.replace(QStringLiteral("create "), QStringLiteral("create definer=`mariadb.sys`@`localhost` "))
+                .replace(QStringLiteral(" view "), QStringLiteral(" sql security invoker view "))
+                .replace(QStringLiteral("returns int "), QStringLiteral("returns int sql security invoker "));
+        };
+        QTest::newRow("a function in sys of the server's definer") << QStringList{asServer(writing("sys"))} << "select sys.yaz_{n}()"
+                                                                    << true;
+        QTest::newRow("a function in mysql of the server's definer") << QStringList{asServer(writing("mysql"))}
+                                                                      << "select mysql.yaz_{n}()" << true;
+        QTest::newRow("a view in sys of the server's definer")
+            << QStringList{asServer(writing("sys")), asServer(viewOver("sys"))} << "select * from sys.v_yaz_{n}" << true;
+        QTest::newRow("a view in mysql of the server's definer")
+            << QStringList{asServer(writing("mysql")), asServer(viewOver("mysql"))} << "select * from mysql.v_yaz_{n}" << true;
+        QTest::newRow("the server's own function in sys") << QStringList() << "select sys.format_bytes(1024)" << true;
+        QTest::newRow("the server's own view over its functions") << QStringList() << "select * from sys.memory_global_total" << true;
+        // ... while a read naming none of them keeps its marks beside them
+        QTest::newRow("a read beside a function in sys of the server's definer")
+            << QStringList{asServer(writing("sys")), asServer(viewOver("sys"))} << "select count(*) from carihareketler" << false;
         // Writes that touch the balances
         QTest::newRow("an update through a view") << QStringList{view} << "update v_hareket set bakiye=0, ba='Sıfır' where cari=1" << true;
         QTest::newRow("a write firing the user's trigger") << trigger << "insert into kendi_notlar values (1)" << true;
@@ -451,6 +482,18 @@ private slots:
         QCOMPARE(grid(*form), (QStringList{"id|cari_adi|id|borc|gun",
                                            QStringLiteral("%1|Ali|%2|1500.5000|05.03.2024").arg(ali).arg(h1),
                                            QStringLiteral("%1|Ali|%2|2.0000|05.03.2024").arg(ali).arg(h2)}));
+    }
+
+    // A Null is an empty cell whatever its column's type; a zero and an empty text stay what they are.
+    void nullsShowAsEmptyCells()
+    {
+        auto form = open();
+        run(*form, QStringLiteral("select cast(7 as signed) as sayi, cast(1.5 as decimal(15,4)) as tutar, cast('2024-03-05' as date) as gun,\n"
+                                  "cast('2024-03-05 10:20:30' as datetime) as an, 'a' as yazi, 0 as sifir, 0.0 as ondalik, '' as bos\n"
+                                  "union all select null, null, null, null, null, 0, 0.0, ''"));
+        QVERIFY(Dialogs::shown().isEmpty());
+        QCOMPARE(grid(*form), (QStringList{"sayi|tutar|gun|an|yazi|sifir|ondalik|bos", "7|1.5000|05.03.2024|05.03.2024 10:20:30|a|0|0.0|",
+                                           "|||||0|0.0|"}));
     }
 
     void statementsWithoutRows_data()
