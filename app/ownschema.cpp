@@ -98,7 +98,8 @@ QString quoted(const QStringList& names)
 
 // What of the list is there: "c|table|column", "i|table|index", "t|table|table", "g|table|trigger" for
 // every trigger on the movements and for the held names wherever they are, "u|table|trigger" for a
-// trigger of the current text, "d|table|column" for a column of its type, all in lower case, from one
+// trigger of the current text, "d|table|column" for a column of its type, "h|trigger|trigger" when the
+// texts of the movements' triggers are hidden from the login, all in lower case, from one
 // statement over the catalogue of this database only; and the names of the movements' triggers as they
 // are written, for the server tells trigger names apart by case.
 struct Catalogue {
@@ -177,6 +178,11 @@ Catalogue present(const QSqlDatabase& db)
                           "where trigger_schema=database() and event_object_table='%1' and ")
                .arg(MovementsTable)
         + CustomerTotals::currentTriggerCondition();
+    // A login without the TRIGGER privilege sees the triggers' names but not their texts.
+    sql += QStringLiteral(" union all select 'h', 'trigger', 'trigger' from dual where exists (select 1 from "
+                          "information_schema.triggers where trigger_schema=database() and event_object_table='%1' "
+                          "and action_statement is null)")
+               .arg(MovementsTable);
     for (const ColumnType& t : ColumnTypes)
         sql += QStringLiteral(" union all select 'd', table_name, column_name from information_schema.columns "
                               "where table_schema=database() and table_name='%1' and column_name='%2' and data_type='%3' "
@@ -271,6 +277,8 @@ OwnSchema::Outcome OwnSchema::ensure(const QSqlDatabase& db)
             if (out.notMadeReason.isEmpty()) {
                 out.notMadeReason = refusal.text;
                 out.notMadeLogin = db.userName();
+                // access denied: to the database, to a table, for a privilege
+                out.notMadeForRights = refusal.code == 1044 || refusal.code == 1142 || refusal.code == 1227;
             }
         }
         return made;
@@ -322,7 +330,12 @@ OwnSchema::Outcome OwnSchema::ensure(const QSqlDatabase& db)
         || (tableThere
             && (there.contains(entry("c", TotalsTable, MarkColumn))
                 || make(TotalsTable + QLatin1Char('.') + MarkColumn, CustomerTotals::markColumnStatement())));
-    if (markThere) {
+    // Triggers whose texts cannot be read are neither replaced nor told as missing.
+    const bool triggersRead = !there.contains(entry("h", QStringLiteral("trigger"), QStringLiteral("trigger")));
+    if (!triggersRead)
+        SchemaUpgrade::log({QStringLiteral("Cari hareketlerinin tetikleyicileri denetlenemedi: oturumun kullanıcısı "
+                                           "tetikleyicilerin metnini okuyamıyor (TRIGGER yetkisi yok).")});
+    if (markThere && triggersRead) {
         bool triggersChanged = false;
         const QList<CustomerTotals::Trigger> own = CustomerTotals::triggers();
         const QStringList held = CustomerTotals::heldNames();
@@ -411,9 +424,9 @@ OwnSchema::Outcome OwnSchema::repairOn(const QString& connectionName)
     for (int attempt = 0; attempt < 2; ++attempt) {
         try {
             MysqlConnection::ensureOpen(connectionName);
-        } catch (const DbError& e) {
+        } catch (const DbError&) {
             out = Outcome{};
-            out.unchecked = e.text();   // the server cannot be reached now
+            out.unchecked = QStringLiteral("veritabanı sunucusuyla bağlantı koptu ve yeniden kurulamadı");
             continue;
         }
         out = repair(QSqlDatabase::database(connectionName, false));
@@ -451,14 +464,21 @@ QString OwnSchema::notMadeMessage(const Outcome& outcome)
 {
     if (outcome.notMade.isEmpty())
         return {};
+    if (outcome.notMadeForRights)
+        return QStringLiteral("Programın veritabanında kullandığı aşağıdaki yapılar oluşturulamadı:\n\n%1\n\n"
+                              "Sunucunun yanıtı: %2\n\n"
+                              "Bunlar olmadan bazı işlemler (örneğin hızlı satışta fiş açmak, taksit tahsil etmek) hata verebilir "
+                              "ya da yavaş çalışabilir. Lütfen sunucunun yöneticisinden \"%3\" kullanıcısına bu veritabanında "
+                              "tablo değiştirme ve dizin oluşturma yetkilerini (ALTER, INDEX, CREATE, TRIGGER) vermesini "
+                              "isteyiniz; ardından programı yeniden açtığınızda bunlar oluşturulur. Ayrıntılar %4 dosyasındadır.")
+            .arg(outcome.notMade.join(QLatin1Char('\n')), outcome.notMadeReason, outcome.notMadeLogin,
+                 QDir::toNativeSeparators(SchemaUpgrade::logPath()));
     return QStringLiteral("Programın veritabanında kullandığı aşağıdaki yapılar oluşturulamadı:\n\n%1\n\n"
                           "Sunucunun yanıtı: %2\n\n"
-                          "Bunlar olmadan bazı işlemler (örneğin hızlı satışta fiş açmak, taksit tahsil etmek) hata verir. "
-                          "Lütfen sunucunun yöneticisinden \"%3\" kullanıcısına bu veritabanında tablo değiştirme ve dizin "
-                          "oluşturma yetkilerini (ALTER, INDEX, CREATE, TRIGGER) vermesini isteyiniz; ardından programı "
-                          "yeniden açtığınızda bunlar oluşturulur. Ayrıntılar %4 dosyasındadır.")
-        .arg(outcome.notMade.join(QLatin1Char('\n')), outcome.notMadeReason, outcome.notMadeLogin,
-             QDir::toNativeSeparators(SchemaUpgrade::logPath()));
+                          "Bunlar olmadan bazı işlemler (örneğin hızlı satışta fiş açmak, taksit tahsil etmek) hata verebilir "
+                          "ya da yavaş çalışabilir. Program her açılışta bunları yeniden dener. Lütfen bu iletiyi ve %3 "
+                          "dosyasını satıcınıza ya da sunucunun yöneticisine iletiniz.")
+        .arg(outcome.notMade.join(QLatin1Char('\n')), outcome.notMadeReason, QDir::toNativeSeparators(SchemaUpgrade::logPath()));
 }
 
 QStringList OwnSchema::messages(const Outcome& outcome)

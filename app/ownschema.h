@@ -16,11 +16,12 @@ struct Outcome {
     QStringList removedTriggers;   // the shop's triggers of the movements that could change the totals
     bool totalsRebuilt = false;
     // What the program's statements need and the server refused to make (a login without the rights), as
-    // the user reads it ("fatura.sonyazma sütunu"), the server's words for the first refusal and the login
-    // it refused.
+    // the user reads it ("fatura.sonyazma sütunu"), the server's words for the first refusal, the login
+    // it refused and whether it was for want of rights.
     QStringList notMade;
     QString notMadeReason;
     QString notMadeLogin;
+    bool notMadeForRights = false;
     // Why the check could not run to its end (the catalogue unread, the totals neither compared nor
     // rebuilt), in Turkish or the server's words; empty when it ran.
     QString unchecked;
