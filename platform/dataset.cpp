@@ -545,8 +545,11 @@ void Dataset::open()
     standOnFirstRow();
 }
 
-bool Dataset::executeAsTyped()
+bool Dataset::executeAsTyped(int* statementsRun)
 {
+    int run = 0;
+    if (statementsRun)
+        *statementsRun = 0;
     ensureBrowse("çalıştırma");
     close();
     ensureConnection();   // also opens again a connection whose reopen failed before
@@ -554,12 +557,17 @@ bool Dataset::executeAsTyped()
     q.setForwardOnly(true);
     if (!q.exec(sqlText()))
         throw statementError(q.lastError(), connection_);
+    // Each result is one statement the server has finished.
+    if (statementsRun)
+        *statementsRun = ++run;
     while (!q.isSelect()) {
         if (!q.nextResult()) {
             if (q.lastError().isValid())
                 throw statementError(q.lastError(), connection_);
             return false;
         }
+        if (statementsRun)
+            *statementsRun = ++run;
     }
     fetch(q);
     tableColumnsCache_.clear();
