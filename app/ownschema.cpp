@@ -3,6 +3,7 @@
 #include "app/schemaupgrade.h"
 #include "app/totalsreach.h"
 #include "platform/columnlimits.h"
+#include "platform/commitmark.h"
 #include "platform/dberror.h"
 #include "platform/mysqlconnection.h"
 #include "platform/transaction.h"
@@ -87,6 +88,10 @@ const ColumnType ColumnTypes[] = {
 const QString TotalsTable = QStringLiteral("caribakiye");
 const QString MovementsTable = QStringLiteral("carihareketler");
 const QString MarkColumn = QStringLiteral("dogrubakiyeid");
+const QString CommitMarkTable = QString::fromLatin1(CommitMark::Table);
+// A commit's mark is read back within seconds, or when the server answers again; one not written for
+// this long belongs to a program run long ended.
+constexpr int CommitMarkDays = 7;
 
 QString quoted(const QStringList& names)
 {
@@ -173,11 +178,11 @@ Catalogue present(const QSqlDatabase& db)
             "union all select distinct 'i', table_name, index_name from information_schema.statistics "
             "where table_schema=database() and table_name in (%3) and index_name in (%4) "
             "union all select 't', table_name, table_name from information_schema.tables where table_schema=database() "
-            "and table_name='%5' "
+            "and table_name in ('%5','%8') "
             "union all select 'g', event_object_table, trigger_name from information_schema.triggers "
             "where trigger_schema=database() and (event_object_table in (%6) or trigger_name in (%7))")
             .arg(quoted(codeTables), quoted(codeColumns), quoted(indexTables), quoted(indexNames), TotalsTable,
-                 quoted(TotalsReach::postedTables()), quoted(CustomerTotals::heldNames()));
+                 quoted(TotalsReach::postedTables()), quoted(CustomerTotals::heldNames()), CommitMarkTable);
     sql += QStringLiteral(" union all select 'u', event_object_table, trigger_name from information_schema.triggers "
                           "where trigger_schema=database() and event_object_table='%1' and ")
                .arg(MovementsTable)
@@ -320,6 +325,14 @@ OwnSchema::Outcome OwnSchema::ensure(const QSqlDatabase& db)
         if (!there.contains(entry("i", QString::fromLatin1(i.table), QString::fromLatin1(i.name))))
             make(QString::fromLatin1(i.name), QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
                                                   .arg(QLatin1String(i.name), QLatin1String(i.table), QLatin1String(i.columns)));
+
+    if (there.contains(entry("t", CommitMarkTable, CommitMarkTable)) || make(CommitMarkTable, CommitMark::tableStatement())) {
+        QSqlQuery old(db);
+        old.prepare(QStringLiteral("delete from islemisaret where zaman < now() - interval ? day"));
+        old.addBindValue(CommitMarkDays);
+        if (!old.exec())
+            SchemaUpgrade::log({QStringLiteral("Eski işlem işaretleri silinemedi: ") + old.lastError().text()});
+    }
 
     if (there.contains(entry("i", MovementsTable, QString::fromLatin1(RecordRoutines::StaleBalanceIndexName))))
         make(QStringLiteral("-") + QLatin1String(RecordRoutines::StaleBalanceIndexName),
