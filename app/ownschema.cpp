@@ -3,7 +3,9 @@
 #include "app/schemaupgrade.h"
 #include "app/totalsreach.h"
 #include "platform/columnlimits.h"
+#include "platform/commitmark.h"
 #include "platform/dberror.h"
+#include "platform/mysqlconnection.h"
 #include "platform/transaction.h"
 #include "postings/customertotals.h"
 #include "postings/recordroutines.h"
@@ -86,6 +88,10 @@ const ColumnType ColumnTypes[] = {
 const QString TotalsTable = QStringLiteral("caribakiye");
 const QString MovementsTable = QStringLiteral("carihareketler");
 const QString MarkColumn = QStringLiteral("dogrubakiyeid");
+const QString CommitMarkTable = QString::fromLatin1(CommitMark::Table);
+// A commit's mark is read back within seconds, or when the server answers again; one not written for
+// this long belongs to a program run long ended.
+constexpr int CommitMarkDays = 7;
 
 QString quoted(const QStringList& names)
 {
@@ -97,9 +103,10 @@ QString quoted(const QStringList& names)
 
 // What of the list is there: "c|table|column", "i|table|index", "t|table|table", "g|table|trigger" for
 // every trigger on a table the postings write and for the held names wherever they are, "u|table|trigger"
-// for a trigger of the current text, "d|table|column" for a column of its type, all in lower case, from
-// one statement over the catalogue of this database only; and the triggers on the tables the postings
-// write with their names as they are written, for the server tells trigger names apart by case.
+// for a trigger of the current text, "d|table|column" for a column of its type, "h|trigger|trigger" when
+// the texts of the movements' triggers are hidden from the login, all in lower case, from one statement
+// over the catalogue of this database only; and the triggers on the tables the postings write with their
+// names as they are written, for the server tells trigger names apart by case.
 struct PostedTrigger {
     QString table;   // in lower case
     QString name;
@@ -107,7 +114,42 @@ struct PostedTrigger {
 struct Catalogue {
     QSet<QString> found;
     QList<PostedTrigger> postedTriggers;   // by table, then name
+    QString unread;   // why the catalogue could not be read; empty when it was
 };
+
+bool sessionLost(int serverCode)
+{
+    return serverCode != 0
+        && MysqlConnection::isConnectionLost(QSqlError(QString(), QString(), QSqlError::StatementError, QString::number(serverCode)));
+}
+
+// Why a step of the check failed, as the user reads it: a lost session in Turkish, else the server's words.
+QString failureReason(int serverCode, const QString& text)
+{
+    return sessionLost(serverCode) ? QStringLiteral("veritabanı sunucusuyla bağlantı koptu") : text;
+}
+
+// How the user names what a statement of the check makes or removes.
+QString userName(const QString& what, const QString& sql)
+{
+    const QString name = what.startsWith(QLatin1Char('-')) ? what.mid(1) : what;
+    const QString upper = sql.simplified().toUpper();
+    if (upper.startsWith(QLatin1String("DROP TRIGGER")))
+        return QStringLiteral("%1 tetikleyicisinin kaldırılması").arg(name);
+    if (upper.startsWith(QLatin1String("DROP INDEX")))
+        return QStringLiteral("%1 dizininin kaldırılması").arg(name);
+    if (upper.startsWith(QLatin1String("CREATE TRIGGER")))
+        return QStringLiteral("%1 tetikleyicisi").arg(name);
+    if (upper.startsWith(QLatin1String("CREATE TABLE")))
+        return QStringLiteral("%1 tablosu").arg(name);
+    if (upper.startsWith(QLatin1String("CREATE INDEX")) || upper.contains(QLatin1String(" ADD UNIQUE KEY ")))
+        return QStringLiteral("%1 dizini").arg(name);
+    if (upper.contains(QLatin1String(" MODIFY ")))
+        return QStringLiteral("%1 sütununun türü").arg(name);
+    if (upper.contains(QLatin1String(" ADD COLUMN ")))
+        return QStringLiteral("%1 sütunu").arg(name);
+    return name;
+}
 
 Catalogue present(const QSqlDatabase& db)
 {
@@ -136,15 +178,20 @@ Catalogue present(const QSqlDatabase& db)
             "union all select distinct 'i', table_name, index_name from information_schema.statistics "
             "where table_schema=database() and table_name in (%3) and index_name in (%4) "
             "union all select 't', table_name, table_name from information_schema.tables where table_schema=database() "
-            "and table_name='%5' "
+            "and table_name in ('%5','%8') "
             "union all select 'g', event_object_table, trigger_name from information_schema.triggers "
             "where trigger_schema=database() and (event_object_table in (%6) or trigger_name in (%7))")
             .arg(quoted(codeTables), quoted(codeColumns), quoted(indexTables), quoted(indexNames), TotalsTable,
-                 quoted(TotalsReach::postedTables()), quoted(CustomerTotals::heldNames()));
+                 quoted(TotalsReach::postedTables()), quoted(CustomerTotals::heldNames()), CommitMarkTable);
     sql += QStringLiteral(" union all select 'u', event_object_table, trigger_name from information_schema.triggers "
                           "where trigger_schema=database() and event_object_table='%1' and ")
                .arg(MovementsTable)
         + CustomerTotals::currentTriggerCondition();
+    // A login without the TRIGGER privilege sees the triggers' names but not their texts.
+    sql += QStringLiteral(" union all select 'h', 'trigger', 'trigger' from dual where exists (select 1 from "
+                          "information_schema.triggers where trigger_schema=database() and event_object_table='%1' "
+                          "and action_statement is null)")
+               .arg(MovementsTable);
     for (const ColumnType& t : ColumnTypes)
         sql += QStringLiteral(" union all select 'd', table_name, column_name from information_schema.columns "
                               "where table_schema=database() and table_name='%1' and column_name='%2' and data_type='%3' "
@@ -156,6 +203,7 @@ Catalogue present(const QSqlDatabase& db)
     q.setForwardOnly(true);
     if (!q.exec(sql)) {
         SchemaUpgrade::log({QStringLiteral("Şema denetlenemedi: ") + q.lastError().text()});
+        out.unread = failureReason(MysqlConnection::errorCode(q.lastError()), MysqlConnection::errorText(q.lastError()));
         return out;
     }
     while (q.next()) {
@@ -212,6 +260,7 @@ void rebuildTotals(const QSqlDatabase& db, OwnSchema::Outcome& out)
         out.totalsRebuilt = true;
     } catch (const DbError& e) {
         SchemaUpgrade::log({QStringLiteral("Cari bakiyeleri yeniden hesaplanamadı: ") + e.text()});
+        out.unchecked = failureReason(e.code(), e.text());
     }
 }
 }
@@ -220,11 +269,29 @@ OwnSchema::Outcome OwnSchema::ensure(const QSqlDatabase& db)
 {
     Outcome out;
     const Catalogue catalogue = present(db);
+    // Without the catalogue nothing is known to be missing: nothing is made on a guess.
+    if (!catalogue.unread.isEmpty()) {
+        out.unchecked = catalogue.unread;
+        return out;
+    }
     const QSet<QString>& there = catalogue.found;
     const auto make = [&](const QString& what, const QString& sql, const SchemaUpgrade::UniqueKey* key = nullptr) {
-        const bool made = SchemaUpgrade::run(db, sql, key);
+        SchemaUpgrade::Refusal refusal;
+        const bool made = SchemaUpgrade::run(db, sql, key, &refusal);
         if (made)
             out.made << what;
+        else if (sessionLost(refusal.code))
+            out.unchecked = failureReason(refusal.code, refusal.text);   // nothing is known to be refused
+        // Empty: it was there already. Cards that share a code are named in `shared`.
+        else if (!refusal.text.isEmpty() && !(key && refusal.code == 1062)) {
+            out.notMade << userName(what, sql);
+            if (out.notMadeReason.isEmpty()) {
+                out.notMadeReason = refusal.text;
+                out.notMadeLogin = db.userName();
+                // access denied: to the database, to a table, for a privilege
+                out.notMadeForRights = refusal.code == 1044 || refusal.code == 1142 || refusal.code == 1227;
+            }
+        }
         return made;
     };
 
@@ -259,6 +326,14 @@ OwnSchema::Outcome OwnSchema::ensure(const QSqlDatabase& db)
             make(QString::fromLatin1(i.name), QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
                                                   .arg(QLatin1String(i.name), QLatin1String(i.table), QLatin1String(i.columns)));
 
+    if (there.contains(entry("t", CommitMarkTable, CommitMarkTable)) || make(CommitMarkTable, CommitMark::tableStatement())) {
+        QSqlQuery old(db);
+        old.prepare(QStringLiteral("delete from islemisaret where zaman < now() - interval ? day"));
+        old.addBindValue(CommitMarkDays);
+        if (!old.exec())
+            SchemaUpgrade::log({QStringLiteral("Eski işlem işaretleri silinemedi: ") + old.lastError().text()});
+    }
+
     if (there.contains(entry("i", MovementsTable, QString::fromLatin1(RecordRoutines::StaleBalanceIndexName))))
         make(QStringLiteral("-") + QLatin1String(RecordRoutines::StaleBalanceIndexName),
              QStringLiteral("DROP INDEX IF EXISTS %1 ON %2").arg(QLatin1String(RecordRoutines::StaleBalanceIndexName), MovementsTable));
@@ -276,7 +351,12 @@ OwnSchema::Outcome OwnSchema::ensure(const QSqlDatabase& db)
         || (tableThere
             && (there.contains(entry("c", TotalsTable, MarkColumn))
                 || make(TotalsTable + QLatin1Char('.') + MarkColumn, CustomerTotals::markColumnStatement())));
-    if (markThere) {
+    // Triggers whose texts cannot be read are neither replaced nor told as missing.
+    const bool triggersRead = !there.contains(entry("h", QStringLiteral("trigger"), QStringLiteral("trigger")));
+    if (!triggersRead)
+        SchemaUpgrade::log({QStringLiteral("Cari hareketlerinin tetikleyicileri denetlenemedi: oturumun kullanıcısı "
+                                           "tetikleyicilerin metnini okuyamıyor (TRIGGER yetkisi yok).")});
+    if (markThere && triggersRead) {
         bool triggersChanged = false;
         const QList<CustomerTotals::Trigger> own = CustomerTotals::triggers();
         const QStringList held = CustomerTotals::heldNames();
@@ -345,7 +425,7 @@ OwnSchema::Outcome OwnSchema::ensure(const QSqlDatabase& db)
 OwnSchema::Outcome OwnSchema::repair(const QSqlDatabase& db)
 {
     Outcome out = ensure(db);
-    if (out.totalsRebuilt)
+    if (out.totalsRebuilt || !out.unchecked.isEmpty())
         return out;
     try {
         if (CustomerTotals::inStep(Statements(db))) {
@@ -356,9 +436,28 @@ OwnSchema::Outcome OwnSchema::repair(const QSqlDatabase& db)
         }
     } catch (const DbError& e) {
         SchemaUpgrade::log({QStringLiteral("Cari bakiyeleri denetlenemedi: ") + e.text()});
+        out.unchecked = failureReason(e.code(), e.text());
         return out;
     }
     rebuildTotals(db, out);
+    return out;
+}
+
+OwnSchema::Outcome OwnSchema::repairOn(const QString& connectionName)
+{
+    Outcome out;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            MysqlConnection::ensureOpen(connectionName);
+        } catch (const DbError&) {
+            out = Outcome{};
+            out.unchecked = QStringLiteral("veritabanı sunucusuyla bağlantı koptu ve yeniden kurulamadı");
+            continue;
+        }
+        out = repair(QSqlDatabase::database(connectionName, false));
+        if (out.unchecked.isEmpty())
+            break;
+    }
     return out;
 }
 
@@ -386,10 +485,31 @@ QString OwnSchema::removedTriggersMessage(const Outcome& outcome)
         .arg(outcome.removedTriggers.join(QStringLiteral(", ")), QDir::toNativeSeparators(SchemaUpgrade::logPath()));
 }
 
+QString OwnSchema::notMadeMessage(const Outcome& outcome)
+{
+    if (outcome.notMade.isEmpty())
+        return {};
+    if (outcome.notMadeForRights)
+        return QStringLiteral("Programın veritabanında kullandığı aşağıdaki yapılar oluşturulamadı:\n\n%1\n\n"
+                              "Sunucunun yanıtı: %2\n\n"
+                              "Bunlar olmadan bazı işlemler (örneğin hızlı satışta fiş açmak, taksit tahsil etmek) hata verebilir "
+                              "ya da yavaş çalışabilir. Lütfen sunucunun yöneticisinden \"%3\" kullanıcısına bu veritabanında "
+                              "tablo değiştirme ve dizin oluşturma yetkilerini (ALTER, INDEX, CREATE, TRIGGER) vermesini "
+                              "isteyiniz; ardından programı yeniden açtığınızda bunlar oluşturulur. Ayrıntılar %4 dosyasındadır.")
+            .arg(outcome.notMade.join(QLatin1Char('\n')), outcome.notMadeReason, outcome.notMadeLogin,
+                 QDir::toNativeSeparators(SchemaUpgrade::logPath()));
+    return QStringLiteral("Programın veritabanında kullandığı aşağıdaki yapılar oluşturulamadı:\n\n%1\n\n"
+                          "Sunucunun yanıtı: %2\n\n"
+                          "Bunlar olmadan bazı işlemler (örneğin hızlı satışta fiş açmak, taksit tahsil etmek) hata verebilir "
+                          "ya da yavaş çalışabilir. Program her açılışta bunları yeniden dener. Lütfen bu iletiyi ve %3 "
+                          "dosyasını satıcınıza ya da sunucunun yöneticisine iletiniz.")
+        .arg(outcome.notMade.join(QLatin1Char('\n')), outcome.notMadeReason, QDir::toNativeSeparators(SchemaUpgrade::logPath()));
+}
+
 QStringList OwnSchema::messages(const Outcome& outcome)
 {
     QStringList out;
-    for (const QString& m : {removedTriggersMessage(outcome), sharedCodesMessage(outcome)})
+    for (const QString& m : {notMadeMessage(outcome), removedTriggersMessage(outcome), sharedCodesMessage(outcome)})
         if (!m.isEmpty())
             out << m;
     return out;

@@ -51,3 +51,41 @@ SqlText::Quoted SqlText::readQuoted(const QString& text, qsizetype start, bool b
     out.end = j + 1;
     return out;
 }
+
+QStringList SqlText::statements(const QString& text)
+{
+    QStringList out;
+    const qsizetype n = text.size();
+    qsizetype start = 0;
+    bool something = false;   // more than blanks and comments since the last cut
+    const auto cut = [&](qsizetype end) {
+        if (something)
+            out << text.mid(start, end - start).trimmed();
+        start = end + 1;
+        something = false;
+    };
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')) {
+            i = readQuoted(text, i, c != QLatin1Char('`')).end;
+            something = true;
+        } else if (lineCommentAt(text, i)) {
+            while (i < n && text[i] != QLatin1Char('\n'))
+                ++i;
+        } else if (c == QLatin1Char('/') && i + 1 < n && text[i + 1] == QLatin1Char('*')) {
+            // A comment the server runs ("/*! ... */") is part of its statement.
+            if (i + 2 < n && (text[i + 2] == QLatin1Char('!') || text[i + 2] == QLatin1Char('M')))
+                something = true;
+            const qsizetype end = text.indexOf(QStringLiteral("*/"), i + 2);
+            i = end < 0 ? n : end + 2;
+        } else if (c == QLatin1Char(';')) {
+            cut(i);
+            ++i;
+        } else {
+            something = something || !c.isSpace();
+            ++i;
+        }
+    }
+    cut(n);
+    return out;
+}

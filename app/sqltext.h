@@ -2,6 +2,7 @@
 
 #include <QChar>
 #include <QString>
+#include <QStringList>
 
 // What the SQL editor's check and the start's trigger check both need of an SQL text, read as the server
 // reads it.
@@ -24,4 +25,9 @@ struct Quoted {
     bool sawBackslash = false;
 };
 Quoted readQuoted(const QString& text, qsizetype start, bool backslashEscapes);
+
+// The statements of a text as the program's session cuts them (at semicolons outside quoted texts, names
+// and comments; a backslash escapes in a quoted text), each as typed without the blanks around it. A
+// piece with nothing but blanks and comments is no statement.
+QStringList statements(const QString& text);
 }

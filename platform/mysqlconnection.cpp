@@ -474,6 +474,15 @@ std::optional<MysqlConnection::AbandonedSession> MysqlConnection::takeAbandonedS
     return std::exchange(it->abandoned, std::nullopt);
 }
 
+std::optional<MysqlConnection::SessionIdentity> MysqlConnection::sessionIdentity(const QString& connectionName)
+{
+    QMutexLocker lock(&loginsLock);
+    const auto it = logins().constFind(connectionName);
+    if (it == logins().cend())
+        return std::nullopt;
+    return SessionIdentity{it->login, it->serverThread};
+}
+
 namespace {
 // Between statements the server sends nothing, so a socket with something to read (the end of a
 // dropped session, or the server's goodbye before it) is the only one worth a round trip to check.

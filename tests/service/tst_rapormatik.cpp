@@ -1,4 +1,5 @@
 #include "app/readonlysql.h"
+#include "app/sqltext.h"
 #include "app/tdm.h"
 #include "platform/dataset.h"
 #include "platform/dialogs.h"
@@ -561,6 +562,97 @@ private slots:
         QVERIFY2(errors.first().text.contains(message), qPrintable(errors.first().text));
         QCOMPARE(grid(*form), QStringList{""});
         QVERIFY(!dm->sqlcalistir.isOpen());
+    }
+
+    void statementsOfAText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("statements");
+        QTest::newRow("two, the last without a semicolon")
+            << "update a set x=1;\n  update b set x=2" << QStringList{"update a set x=1", "update b set x=2"};
+        QTest::newRow("semicolons in texts, names and comments")
+            << "select ';', `a;b`, \"c;\" -- d;\n from t; /* e; */ select 'f\\';g'"
+            << QStringList{"select ';', `a;b`, \"c;\" -- d;\n from t", "/* e; */ select 'f\\';g'"};
+        QTest::newRow("empty pieces and comments only") << " ; -- yalnız açıklama\n;select 1;;  " << QStringList{"select 1"};
+    }
+    // The statements the error box names are those the server runs.
+    void statementsOfAText()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, statements);
+        QCOMPARE(SqlText::statements(text), statements);
+    }
+
+    void aFailureAfterStatementsThatRanSaysWhichRan_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("holdB");      // another workstation holds b's row
+        QTest::addColumn<QString>("aAfter");
+        QTest::addColumn<QStringList>("told");
+        const QString a = QStringLiteral("update sqller set `sql`=concat(`sql`, '+') where sqlbaslik='a'");
+        const QString b = QStringLiteral("update sqller set `sql`=concat(`sql`, '+') where sqlbaslik='b'");
+        QTest::newRow("the second waits on a held row")
+            << a + "; " + b << true << "x+"
+            << QStringList{"Metnin 2. komutu çalıştırılamadı. Ondan önce çalışan komutlar:", "1. " + a,
+                           "Bu komutlar çalıştı ve yaptıkları değişiklikler kaydedildi; hata yüzünden geri alınmadı.", "",
+                           "Çalıştırılamayan komut:", "2. " + b,
+                           "Aynı kayıtlar başka bir iş istasyonunda değiştirilmekte olduğu için çalıştırılamadı. Sunucunun "
+                           "yanıtı: Lock wait timeout exceeded; try restarting transaction",
+                           "", "Metni yeniden çalıştırmadan önce çalışmış komutları metinden çıkarınız."};
+        QTest::newRow("the second is refused, a third does not run")
+            << a + ";\n" + "update yoktablo set x=1;\n" + b << false << "x+"
+            << QStringList{"Metnin 2. komutu çalıştırılamadı. Ondan önce çalışan komutlar:", "1. " + a,
+                           "Bu komutlar çalıştı ve yaptıkları değişiklikler kaydedildi; hata yüzünden geri alınmadı.", "",
+                           "Çalıştırılamayan komut:", "2. update yoktablo set x=1",
+                           "Table '%1.yoktablo' doesn't exist", "", "Sonraki komutlar çalıştırılmadı:", "3. " + b,
+                           "", "Metni yeniden çalıştırmadan önce çalışmış komutları metinden çıkarınız."};
+        QTest::newRow("inside a transaction the text opened")
+            << "start transaction; " + a + "; " + b + "; commit" << true << "x"
+            << QStringList{"Metnin 3. komutu çalıştırılamadı. Ondan önce çalışan komutlar:", "1. start transaction", "2. " + a,
+                           "Metnin açtığı işlem tamamlanmadığı için geri alındı: bu işlemin içinde çalışan komutların "
+                           "değişiklikleri kaydedilmedi, işlemin dışında çalışanlarınki kaydedildi.",
+                           "", "Çalıştırılamayan komut:", "3. " + b,
+                           "Aynı kayıtlar başka bir iş istasyonunda değiştirilmekte olduğu için çalıştırılamadı. Sunucunun "
+                           "yanıtı: Lock wait timeout exceeded; try restarting transaction",
+                           "", "Sonraki komutlar çalıştırılmadı:", "4. commit",
+                           "", "Metni yeniden çalıştırmadan önce çalışmış komutları metinden çıkarınız."};
+    }
+    // The editor runs a text statement by statement: when one fails, the box names those that ran before
+    // it and stay as they left the rows, the one that failed with the server's words, and those that did
+    // not run; it never says that everything was rolled back. No transaction of the text stays open.
+    void aFailureAfterStatementsThatRanSaysWhichRan()
+    {
+        QFETCH(QString, sql);
+        QFETCH(bool, holdB);
+        QFETCH(QString, aAfter);
+        QFETCH(QStringList, told);
+        savedStatement(QStringLiteral("a"), QStringLiteral("x"));
+        savedStatement(QStringLiteral("b"), QStringLiteral("y"));
+        QSqlDatabase other = c().db().connect(QStringLiteral("tutan"));
+        QSqlQuery hold(other);
+        const auto released = qScopeGuard([&] {
+            hold.exec(QStringLiteral("rollback"));
+            QSqlQuery(dm->connection()).exec(QStringLiteral("set session innodb_lock_wait_timeout=default"));
+        });
+        if (holdB) {
+            QVERIFY(hold.exec(QStringLiteral("start transaction")));
+            QVERIFY(hold.exec(QStringLiteral("select * from sqller where sqlbaslik='b' for update")));
+        }
+        QVERIFY(QSqlQuery(dm->connection()).exec(QStringLiteral("set session innodb_lock_wait_timeout=1")));
+        auto form = open();
+
+        run(*form, sql);
+
+        const auto errors = shownOf(Dialogs::Kind::Error);
+        QCOMPARE(errors.size(), 1);
+        QCOMPARE(errors.first().text.split(QLatin1Char('\n')), told.replaceInStrings(QStringLiteral("%1"), c().db().name()));
+        QVERIFY(!errors.first().text.contains(QStringLiteral("tamamı geri alındı")));
+        hold.exec(QStringLiteral("rollback"));
+        QSqlQuery open(dm->connection());
+        QVERIFY(open.exec(QStringLiteral("select @@in_transaction")) && open.next());
+        QCOMPARE(open.value(0).toInt(), 0);
+        QCOMPARE(c().scalar(QStringLiteral("select `sql` from sqller where sqlbaslik='a'")).toString(), aAfter);
+        QCOMPARE(c().scalar(QStringLiteral("select `sql` from sqller where sqlbaslik='b'")).toString(), QStringLiteral("y"));
     }
 
     void save_data()
