@@ -183,7 +183,6 @@ QString SchemaUpgrade::logPath()
 
 bool SchemaUpgrade::run(const QSqlDatabase& db, const QString& sql, const UniqueKey* key, Refusal* refusal)
 {
-    const MysqlConnection::LongStatements alter;   // a column added to a large table copies it
     QSqlQuery q(db);
     if (q.exec(sql))
         return true;

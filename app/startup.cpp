@@ -6,6 +6,7 @@
 #include "app/workstationsettings.h"
 #include "platform/dialogs.h"
 #include "platform/programend.h"
+#include "platform/serverwaitwindow.h"
 
 namespace {
 // The installation form, modally, when it is built; nothing otherwise.
@@ -17,6 +18,7 @@ void showInstallationForm()
 
 void Tdm::DataModuleCreate()
 {
+    ServerWait::install();   // a statement the server runs past its bound is waited for in view, stoppable
     const WorkstationSettings ayarini = WorkstationSettings::open();
 
     if (!CompanyList::open(sirketconn)) {

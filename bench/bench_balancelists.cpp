@@ -4,12 +4,14 @@
 // sent through the raw driver in the same run, and the rows each form listed are compared with that
 // statement's: id, alacak, borc and toplam of every row, in any order; every timed call is checked to
 // have listed as many rows. The card list's own statement through the raw driver is printed too, for
-// what the dataset and the grid add.
+// what the dataset and the grid add. Then the bulk movement report opened with every movement, beside its
+// own statement through the raw driver.
 #include "app/anaekranform.h"
 #include "app/ownschema.h"
 #include "app/tdm.h"
 #include "bench/harness.h"
 #include "bench/shop.h"
+#include "customers/carihareketraporform.h"
 #include "customers/carikartform.h"
 #include "platform/dataset.h"
 #include "platform/dberror.h"
@@ -266,7 +268,35 @@ int main(int argc, char** argv)
                                              .arg(runs).arg(options->scale).arg(facts.customers).arg(facts.movements));
         panel.reset();
         card.reset();
-        if (!measured)
+
+        // "Toplu Cari Hareket Raporu" with no filter lists every movement of the shop: at full scale its
+        // statement runs past the workstation's bound, and the form waits for it as the server runs it.
+        // Beside it, its own statement through the raw driver, every value read. Few calls: each reads it all.
+        auto report = std::make_unique<TCarihareketraporform>();
+        TCarihareketraporform* r = report.get();
+        QSqlQuery counted(dm->connection());
+        if (!counted.exec(QStringLiteral("select count(*) from carihareketler ch join cari c on ch.cari=c.id where silindi=0")) || !counted.next())
+            throw DbError(counted.lastError().text());
+        const int listedMovements = counted.value(0).toInt();
+        r->XiButton1Click();
+        auto reportStatement = std::make_shared<Documented>(Filter{});
+        reportStatement->sql = dm->cariquery.sqlText();
+        reportStatement->params.clear();
+        dm->cariquery.close();
+        const QString reportTitle = QStringLiteral("\"Toplu Cari Hareket Raporu\" with every movement (%L1 rows)").arg(listedMovements);
+        auto rawRows = std::make_shared<int>(0);
+        const bool reportMeasured = Bench::run(
+            {{reportTitle, QStringLiteral("every row listed, beside its statement"), 0,
+              {{"movement_report/open", Bench::timed([] { dm->cariquery.close(); }, [r] { r->XiButton1Click(); },
+                                                     [=] { Bench::expect(reportTitle + QStringLiteral(": rows listed"), dm->cariquery.recordCount(), listedMovements); })},
+               {"movement_report_statement_alone/open",
+                Bench::timed([] {}, [=] { *rawRows = reportStatement->run(); },
+                             [=] { Bench::expect(reportTitle + QStringLiteral(": rows read by its statement"), *rawRows, listedMovements); }),
+                true}}}},
+            std::min(runs, 3), QStringLiteral("Medians of %1 calls on the same shop:").arg(std::min(runs, 3)));
+        dm->cariquery.close();
+        report.reset();
+        if (!measured || !reportMeasured)
             return 4;
     } catch (const std::exception& e) {
         QTextStream(stderr) << e.what() << Qt::endl;

@@ -139,6 +139,7 @@ bool run(const std::vector<Group>& groups, int runs, const QString& heading)
         }
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::ClearRegisteredBenchmarks();   // a later run() measures only its own groups
     benchmark::Shutdown();
 
     out(QString());

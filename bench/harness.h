@@ -75,6 +75,7 @@ struct Group {
 // Two untimed calls of every figure first, so each starts from pages in memory, then `runs` repetitions
 // of one call; the medians are printed under `heading`, group by group, leaving out what the filter left
 // out. A figure any of whose calls failed or did not do its work gets no median: it is printed as not
-// measured, with the reason, and the result is false, for the program to end with a failure.
+// measured, with the reason, and the result is false, for the program to end with a failure. A program
+// may call it again for groups measured with fewer repetitions.
 [[nodiscard]] bool run(const std::vector<Group>& groups, int runs, const QString& heading);
 }

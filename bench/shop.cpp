@@ -273,18 +273,12 @@ MysqlLogin login(const BenchShop::Options& o, const QString& database)
     return {o.server, database, Root, QString()};
 }
 
-// Generating a shop, or bringing an earlier one up to date, runs statements of minutes: the program's
-// read timeout, meant for a workstation's statements, would cut them.
+// Generating a shop, or bringing an earlier one up to date, runs statements of minutes: the server runs
+// them, so the connection waits for them past its bound as the program's would.
 QSqlDatabase connect(const QString& name, const MysqlLogin& l)
 {
-    const MysqlConnection::Timeouts program = MysqlConnection::timeouts();
-    MysqlConnection::Timeouts patient = program;
-    patient.readSeconds = 3600;
-    MysqlConnection::setTimeouts(patient);
     QString why;
-    const bool opened = MysqlConnection::open(name, l, &why);
-    MysqlConnection::setTimeouts(program);
-    if (!opened)
+    if (!MysqlConnection::open(name, l, &why))
         throw DbError(QStringLiteral("%1 sunucusuna bağlanılamadı: %2").arg(l.server, why));
     return QSqlDatabase::database(name, false);
 }

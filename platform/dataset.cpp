@@ -316,12 +316,15 @@ Dataset::~Dataset()
 }
 
 // Checked before a statement outside a transaction: a session the server dropped is opened again (and
-// the open datasets over it are read again, see below).
+// the open datasets over it are read again, see below). Never while a statement of it waits for the
+// server, inside a transaction too.
 void Dataset::ensureConnection() const
 {
     const QString c = database().connectionName();
     if (!Transaction::active(c))
         MysqlConnection::ensureOpen(c);
+    else
+        MysqlConnection::refuseIfWaiting(c);
 }
 
 // Read once the action in progress has finished: read now, their screens' handlers would run in the

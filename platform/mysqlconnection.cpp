@@ -22,6 +22,7 @@
 #include <optional>
 #include <poll.h>
 #include <sys/socket.h>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -54,6 +55,7 @@ struct KeptSession {
     qulonglong serverThread = 0;   // the server's id of that session, to end it from elsewhere
     bool givenUp = false;          // a statement gave it up: checked before the next use, however soon
     std::optional<MysqlConnection::AbandonedSession> abandoned;
+    bool waiting = false;          // a statement waits past its bound for the server, which runs it
 };
 QMutex loginsLock;
 QHash<QString, KeptSession>& logins()
@@ -72,7 +74,7 @@ void remember(const QString& connectionName, const MysqlLogin* login, int socket
 {
     QMutexLocker lock(&loginsLock);
     if (login)
-        logins().insert(connectionName, {*login, std::chrono::steady_clock::now(), socket, serverThread, false, std::nullopt});
+        logins().insert(connectionName, {*login, std::chrono::steady_clock::now(), socket, serverThread, false, std::nullopt, false});
     else
         logins().remove(connectionName);
 }
@@ -152,12 +154,12 @@ void keepAlive(int fd)
     ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &count, sizeof count);
 }
 
-thread_local int longStatementDepth = 0;
+thread_local MysqlConnection::WaitObserver* observer = nullptr;
 
 // A statement inside a transaction got no answer: the server may still hold the session with the
 // transaction and its locks. It is ended through a fresh connection or, when the server cannot be
-// reached, waited for until the server's own bounds have ended it, so that "rolled back" is true when
-// told. Outside a transaction the session holds nothing, and the server's wait_timeout ends it.
+// reached, waited for until the server's idle-transaction bound has ended it, so that "rolled back" is
+// true when told. Outside a transaction the session holds nothing, and the server's wait_timeout ends it.
 void endAbandonedSession(int fd, std::chrono::steady_clock::time_point lastAnswer)
 {
     using MysqlConnection::AbandonedSession;
@@ -196,38 +198,154 @@ void endAbandonedSession(int fd, std::chrono::steady_clock::time_point lastAnswe
         }
     }
     if (outcome == AbandonedSession::Unreachable)
-        std::this_thread::sleep_until(lastAnswer + std::chrono::seconds(t.lockWaitSeconds + t.idleTransactionSeconds + 2));
+        std::this_thread::sleep_until(lastAnswer + std::chrono::seconds(t.idleTransactionSeconds + 2));
     QMutexLocker lock(&loginsLock);
     const auto it = logins().find(name);
     if (it != logins().end())
         it->abandoned = outcome;
 }
 
-// The client library's wait for the server, in place of its own. The library's timeout is the long one
-// it was opened with; an ordinary statement waits only its own bound. A wait that runs out gives the
-// statement up (the library then reports the session lost), once the server's side is dealt with.
-int waitForServer(int fd, char isRead, int libraryTimeoutMs)
+// The session behind a socket, as open() kept it.
+struct WaitedSession {
+    QString name;
+    MysqlLogin login;
+    qulonglong thread = 0;
+};
+std::optional<WaitedSession> sessionOn(int fd)
 {
-    const auto started = std::chrono::steady_clock::now();
-    int bound = libraryTimeoutMs;
-    if (!MysqlConnection::LongStatements::active()) {
-        const auto t = MysqlConnection::timeouts();
-        const int own = (isRead ? t.readSeconds : t.writeSeconds) * 1000;
-        bound = bound < 0 ? own : std::min(bound, own);
+    QMutexLocker lock(&loginsLock);
+    for (auto it = logins().cbegin(); it != logins().cend(); ++it)
+        if (it->socket == fd && it->serverThread != 0)
+            return WaitedSession{it.key(), it->login, it->serverThread};
+    return std::nullopt;
+}
+
+void markWaiting(const QString& connectionName, bool waiting)
+{
+    QMutexLocker lock(&loginsLock);
+    const auto it = logins().find(connectionName);
+    if (it != logins().end())
+        it->waiting = waiting;
+}
+
+// A statement waited for past its bound because the server said it runs it: the second connection that
+// keeps asking, the observer that shows the wait, and whether the user stopped it.
+class ExtendedWait {
+public:
+    ExtendedWait(WaitedSession session, std::chrono::steady_clock::time_point started)
+        : session_(std::move(session)), started_(started), observer_(observer)
+    {
+        markWaiting(session_.name, true);
     }
+    ~ExtendedWait()
+    {
+        markWaiting(session_.name, false);
+        if (observer_ && told_)
+            notify([this] { observer_->finished(); });
+    }
+    ExtendedWait(const ExtendedWait&) = delete;
+    ExtendedWait& operator=(const ExtendedWait&) = delete;
+
+    bool observed() const { return observer_ != nullptr; }
+
+    // Tells the observer how long it has waited; stops the statement on the server once asked to.
+    void tell(SessionProbe& probe)
+    {
+        told_ = true;
+        bool stop = false;
+        const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started_);
+        notify([&] { stop = observer_->waiting(elapsed); });
+        if (stop && !stopped_) {
+            stopped_ = true;
+            // The statement ends with the server's "interrupted"; a transaction around it stays for its
+            // guard to roll back. When the probe cannot reach the server, the next check tells the loss.
+            if (!probe.stopStatement(session_.thread))
+                qWarning().noquote() << session_.name << "could not be stopped on the server";
+        }
+    }
+
+private:
+    // The observer runs the wait window's events: nothing of it may unwind through the client library.
+    static void notify(const std::function<void()>& call)
+    {
+        try {
+            call();
+        } catch (const std::exception& e) {
+            qWarning("the wait observer failed: %s", e.what());
+        } catch (...) {
+            qWarning("the wait observer failed");
+        }
+    }
+
+    WaitedSession session_;
+    std::chrono::steady_clock::time_point started_;
+    MysqlConnection::WaitObserver* observer_;
+    bool told_ = false;
+    bool stopped_ = false;
+};
+
+// The client library's wait for the server, in place of its own (whose timeout is only a last resort).
+// A statement that has not answered within its bound is asked about on the server: one the server still
+// runs is waited for; otherwise the statement is given up (the library then reports the session lost),
+// once the server's side is dealt with.
+int waitForServer(int fd, char isRead, int)
+{
+    using Clock = std::chrono::steady_clock;
+    using std::chrono::milliseconds;
+    const auto started = Clock::now();
+    const MysqlConnection::Timeouts t = MysqlConnection::timeouts();
+    auto askAt = started + std::chrono::seconds(isRead ? t.readSeconds : t.writeSeconds);
+    auto lastRunning = started;
+    std::optional<WaitedSession> session;
+    std::unique_ptr<SessionProbe> probe;
+    std::unique_ptr<ExtendedWait> extended;
+    constexpr milliseconds TellEvery{200};
     pollfd p{fd, short(isRead ? POLLIN : POLLOUT), 0};
     for (;;) {
-        int left = bound;
-        if (bound >= 0) {
-            const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
-            left = std::max(0, bound - int(spent.count()));
-        }
-        const int r = ::poll(&p, 1, left);
+        auto until = askAt;
+        if (extended && extended->observed())
+            until = std::min(until, Clock::now() + TellEvery);
+        const auto left = std::chrono::ceil<milliseconds>(until - Clock::now());
+        const int r = ::poll(&p, 1, int(std::max<milliseconds::rep>(0, left.count())));
         if (r < 0 && errno == EINTR)
             continue;
-        if (r == 0)
-            endAbandonedSession(fd, started);
-        return r;
+        if (r != 0)
+            return r;
+        if (Clock::now() < askAt) {
+            if (extended && extended->observed())
+                extended->tell(*probe);
+            continue;
+        }
+        if (!session)
+            session = sessionOn(fd);
+        std::optional<SessionProbe::State> state;
+        if (session) {
+            if (probe)
+                state = probe->state(session->thread);
+            if (!state) {   // the probe's own link may be what failed: the server is asked afresh once
+                probe = std::make_unique<SessionProbe>(session->login, std::clamp(t.connectSeconds, 1, 3));
+                state = probe->state(session->thread);
+            }
+        }
+        if (state == SessionProbe::State::Running) {
+            lastRunning = Clock::now();
+            askAt = lastRunning + t.recheck;
+            if (!extended)
+                extended = std::make_unique<ExtendedWait>(*session, started);
+            if (extended->observed())
+                extended->tell(*probe);
+            continue;
+        }
+        if (state == SessionProbe::State::Idle) {
+            // The server has sent its answer: on a working link it is here in a moment.
+            constexpr int AnswerOnTheWayMs = 250;
+            if (const int late = ::poll(&p, 1, AnswerOnTheWayMs); late != 0)
+                return late;
+        }
+        extended.reset();
+        probe.reset();
+        endAbandonedSession(fd, lastRunning);
+        return 0;
     }
 }
 
@@ -257,10 +375,12 @@ bool connectSession(const QString& connectionName, const MysqlLogin& login, QStr
     db.setUserName(login.user);
     db.setPassword(login.password);
     const MysqlConnection::Timeouts t = MysqlConnection::timeouts();
-    // The library's own timeouts are the long statements'; ordinary ones are bounded in waitForServer().
+    // The library's own read and write timeouts are only a last resort: waitForServer() takes over the
+    // waits once the session is open, and waits as long as the server runs the statement.
+    constexpr int LastResortSeconds = 3600;
     db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%2;MYSQL_OPT_WRITE_TIMEOUT=%2")
                              .arg(t.connectSeconds)
-                             .arg(std::max({t.longReadSeconds, t.readSeconds, t.writeSeconds})));
+                             .arg(std::max({LastResortSeconds, t.readSeconds, t.writeSeconds})));
     db.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!db.open()) {
         if (error)
@@ -268,7 +388,7 @@ bool connectSession(const QString& connectionName, const MysqlLogin& login, QStr
         return false;
     }
     if (!takeOverWaits(db))
-        qWarning("the client library's waits cannot be bounded: a stalled link waits the long read timeout");
+        qWarning("the client library's waits cannot be taken over: a stalled link waits the library's own timeout");
     const int fd = sessionSocket(db);
     keepAlive(fd);
     QSqlQuery q(db);
@@ -317,19 +437,32 @@ void MysqlConnection::close(const QString& connectionName)
         QSqlDatabase::database(connectionName, false).close();
 }
 
-MysqlConnection::LongStatements::LongStatements()
+void MysqlConnection::setWaitObserver(WaitObserver* waitObserver)
 {
-    ++longStatementDepth;
+    observer = waitObserver;
 }
 
-MysqlConnection::LongStatements::~LongStatements()
+MysqlConnection::WaitObserver* MysqlConnection::waitObserver()
 {
-    --longStatementDepth;
+    return observer;
 }
 
-bool MysqlConnection::LongStatements::active()
+bool MysqlConnection::waiting(const QString& connectionName)
 {
-    return longStatementDepth > 0;
+    QMutexLocker lock(&loginsLock);
+    const auto it = logins().constFind(connectionName);
+    return it != logins().cend() && it->waiting;
+}
+
+void MysqlConnection::refuseIfWaiting(const QString& connectionName)
+{
+    if (waiting(connectionName))
+        throw DbError(QStringLiteral("Sunucu bu bağlantıdaki önceki işlemi sürdürüyor; o bitmeden yeni bir işlem başlatılamaz."));
+}
+
+QString MysqlConnection::stoppedMessage()
+{
+    return QStringLiteral("İşlem sunucuda durduruldu.");
 }
 
 std::optional<MysqlConnection::AbandonedSession> MysqlConnection::takeAbandonedSession(const QString& connectionName)
@@ -399,6 +532,7 @@ bool answers(QSqlDatabase& db)
 
 bool MysqlConnection::ensureOpen(const QString& connectionName)
 {
+    refuseIfWaiting(connectionName);
     if (!QSqlDatabase::contains(connectionName))
         return false;
     const auto kept = takeForUse(connectionName);
@@ -478,6 +612,9 @@ QString repairUtf8ReadAsLatin1(const QString& text)
 
 QString MysqlConnection::errorText(const QSqlError& error)
 {
+    constexpr int QueryInterrupted = 1317;
+    if (errorCode(error) == QueryInterrupted)
+        return stoppedMessage();
     const QString server = repairUtf8ReadAsLatin1(error.databaseText().trimmed());
     return server.isEmpty() ? error.text().trimmed() : server;
 }

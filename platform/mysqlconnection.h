@@ -19,43 +19,57 @@ namespace MysqlConnection {
 // How long a session waits on the server, and the bounds the server keeps for the program's sessions.
 // A session idle for longer than `idle` may have been lost on the way without a word (a server restart,
 // a NAT or VPN that forgot it), so it is checked with a round trip before use, given up after `ping`;
-// back-to-back statements (a scan after a scan) go without it. A statement waits `readSeconds` (writes
-// `writeSeconds`) for the server without progress and is then given up as lost, so a cashier hears of a
-// dropped link within seconds; the few statements that legitimately run long hold a LongStatements
-// scope and wait `longReadSeconds`. A lost session is opened again within `connectSeconds`.
-// The server keeps two bounds for our sessions: a lock wait gives up after `lockWaitSeconds`, so a
-// posting behind another workstation's is told in seconds (its retry waits once more), and a session
-// that leaves a transaction idle for `idleTransactionSeconds` (a workstation whose link stalled midway)
-// is ended by the server with that transaction and its locks. A statement given up inside a
-// transaction has its session ended through a fresh connection before the user is told it was rolled
-// back; when the server cannot be reached, the telling waits until lockWaitSeconds +
-// idleTransactionSeconds + 2 have passed since the server last answered, by when the server has
-// ended it itself. With the program's values every wait stays within 15 s. A test shortens them.
+// back-to-back statements (a scan after a scan) go without it. A statement that has not answered within
+// `readSeconds` (a write that cannot be sent within `writeSeconds`) is asked about on the server through
+// a second connection: while the server is still running it (a large report, a lock wait behind another
+// workstation's long work) it is waited for, asked about again every `recheck`, with the wait shown and
+// stoppable (see WaitObserver); only a server that cannot be reached, or no longer has the session, or
+// has it idle (its answer was lost on the way) makes it lost, so a dropped link is told within seconds.
+// A lost session is opened again within `connectSeconds`.
+// The server keeps two bounds for our sessions: a lock wait gives up after `lockWaitSeconds`, long, since
+// the wait is shown and the user may stop it; and a session that leaves a transaction idle for
+// `idleTransactionSeconds` (a workstation whose link stalled midway) is ended by the server with that
+// transaction and its locks, so a posting behind a stalled one goes on within seconds. A statement given
+// up inside a transaction has its session ended through a fresh connection before the user is told it
+// was rolled back; when the server cannot be reached, the telling waits until idleTransactionSeconds + 2
+// have passed since the server last answered, by when the server has ended it itself. A test shortens them.
 struct Timeouts {
     std::chrono::milliseconds idle{5000};
     std::chrono::milliseconds ping{5000};
     int readSeconds = 12;
     int writeSeconds = 12;
-    int longReadSeconds = 3600;
     int connectSeconds = 10;
-    int lockWaitSeconds = 5;
+    int lockWaitSeconds = 3600;
     int idleTransactionSeconds = 8;
+    std::chrono::milliseconds recheck{3000};
 };
 Timeouts timeouts();
 // Takes effect for the idle check and the statement bounds at once, for the rest at the next open().
 void setTimeouts(const Timeouts& timeouts);
 
-// Held by the few callers whose statements legitimately run long (the SQL editor, large reports, the
-// totals' rebuild, a schema upgrade, an import): while one lives, statements of this thread wait up to
-// `longReadSeconds` for the server instead of `readSeconds`.
-class LongStatements {
+// Told, on the thread that waits, of a statement the server is still running past the bound.
+class WaitObserver {
 public:
-    LongStatements();
-    ~LongStatements();
-    LongStatements(const LongStatements&) = delete;
-    LongStatements& operator=(const LongStatements&) = delete;
-    static bool active();
+    virtual ~WaitObserver() = default;
+    // About every 200 ms while the wait lasts, with the time since the statement was sent; true asks to
+    // stop the statement on the server (asked once; the wait goes on until the server's answer).
+    virtual bool waiting(std::chrono::milliseconds elapsed) = 0;
+    // The wait is over: answered, stopped or lost.
+    virtual void finished() = 0;
 };
+// For the calling thread only (the program sets one for its GUI thread); nullptr removes it. Without
+// one a thread waits as long as the server runs its statement.
+void setWaitObserver(WaitObserver* observer);
+WaitObserver* waitObserver();
+
+// Whether a statement of that connection is waiting for the server past its bound. Whatever runs while
+// it waits (the wait window's events) must not start another on it: the answers would be mixed.
+bool waiting(const QString& connectionName);
+// Raises DbError with a Turkish message when the connection is waiting.
+void refuseIfWaiting(const QString& connectionName);
+
+// What the user reads when a statement was stopped on the server (the wait's "Durdur").
+QString stoppedMessage();
 
 // What became of the server's side of a session whose statement was given up for want of an answer:
 // it is ended through a fresh connection before the failure is reported, so that what the user is told
@@ -109,8 +123,9 @@ QString connectionLostMessage(bool inTransaction);
 // A commit whose answer never came, and whose fate the server could not be asked about.
 QString commitUnknownMessage();
 
-// The server's own words of an error (the driver's text only when the server gave none). The driver reads
-// the messages of prepared statements as Latin-1 although the server sends UTF-8; those are read again.
+// The server's own words of an error (the driver's text only when the server gave none), except for a
+// statement stopped on the server, told in Turkish (stoppedMessage()). The driver reads the messages of
+// prepared statements as Latin-1 although the server sends UTF-8; those are read again.
 QString errorText(const QSqlError& error);
 // The server's (or client library's) error number; 0 when there is none.
 int errorCode(const QSqlError& error);

@@ -66,6 +66,7 @@ bool isFree(const QSqlQuery& q)
 bool PreparedStatements::exec(QSqlQuery& q, const QSqlDatabase& db, const QString& sql, const std::function<void(QSqlQuery&)>& bind,
                               bool columnsNamed)
 {
+    MysqlConnection::refuseIfWaiting(db.connectionName());   // its answer would be taken for the waiting one's
     if (!keepable(db, sql, columnsNamed))
         return prepareAndRun(q, db, sql, bind);
     const QSqlDriver* driver = db.driver();

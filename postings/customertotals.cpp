@@ -1,6 +1,5 @@
 #include "postings/customertotals.h"
 
-#include "platform/mysqlconnection.h"
 #include "postings/statements.h"
 
 namespace {
@@ -71,7 +70,6 @@ QString CustomerTotals::heldNameStatement(const QString& name)
 
 void CustomerTotals::rebuild(const Statements& st)
 {
-    const MysqlConnection::LongStatements all;   // every movement of a large shop
     st.exec({QStringLiteral("delete from caribakiye")});
     st.exec({QStringLiteral("insert into caribakiye (cari, hareketsayisi, borctoplami, borcsayisi, alacaktoplami, alacaksayisi,"),
              QStringLiteral(" farktoplami, farksayisi)"),
@@ -96,7 +94,6 @@ void CustomerTotals::distrustBalances(const Statements& st)
 
 bool CustomerTotals::inStep(const Statements& st)
 {
-    const MysqlConnection::LongStatements all;   // every movement of a large shop
     // Per column x of the totals: the sum of x and of cari*x on both sides.
     const QStringList movements{
         QStringLiteral("1"), QStringLiteral("ifnull(borc, 0)"), QStringLiteral("borc is not null"),

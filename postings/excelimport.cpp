@@ -886,7 +886,6 @@ QString cellText(const QVariant& cell)
 
 Counts run(const Session& s, Kind kind, const QVector<Row>& rows, const Options& options)
 {
-    const MysqlConnection::LongStatements file;   // a whole file's rows in one transaction
     return FileImport(s, kind, options).run(rows);
 }
 

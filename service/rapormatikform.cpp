@@ -13,7 +13,6 @@
 #include "platform/dberror.h"
 #include "platform/dialogs.h"
 #include "platform/guarded.h"
-#include "platform/mysqlconnection.h"
 #include "platform/turkishformats.h"
 
 #include "ui_rapormatikform.h"
@@ -237,7 +236,6 @@ void Trapormatikform::suiComboBox1Change()
 // message in the default error box and leaves the grid empty.
 void Trapormatikform::calistirButtonClick()
 {
-    const MysqlConnection::LongStatements uzun;   // a typed statement takes what it takes, checks after it too
     sonuc_->baglan(nullptr);
     Dataset& s = dm->sqlcalistir;
     if (s.isEditing())

@@ -16,7 +16,6 @@
 #include "platform/guarded.h"
 #include "platform/inputrefusal.h"
 #include "platform/likepattern.h"
-#include "platform/mysqlconnection.h"
 #include "platform/report/reportcomponent.h"
 #include "platform/workbook.h"
 #include "stock/stocklistcolours.h"
@@ -333,7 +332,6 @@ void Turunstokraporform::done(int result)
 
 void Turunstokraporform::filtrele()
 {
-    const MysqlConnection::LongStatements rapor;   // a large shop's report reads every movement
     if (kapaniyor_ || !acildi_)
         return;
     if (sayfalar_->currentIndex() == 0)

@@ -36,7 +36,7 @@ private slots:
         QVERIFY(q.exec(QStringLiteral("select @@collation_connection, @@sql_mode, \"Hızlı Satış\" = \"HIZLI SATIŞ\", \"ı\" = \"i\", "
                                       "@@innodb_lock_wait_timeout, @@idle_transaction_timeout")));
         QVERIFY(q.next());
-        // The server's bounds for our sessions: a lock waited for in seconds, an abandoned transaction ended.
+        // The server's bounds for our sessions: a lock waited for while the wait is shown, an abandoned transaction ended.
         QCOMPARE(q.value(4).toInt(), MysqlConnection::timeouts().lockWaitSeconds);
         QCOMPARE(q.value(5).toInt(), MysqlConnection::timeouts().idleTransactionSeconds);
         QCOMPARE(q.value(0).toString(), QStringLiteral("utf8mb4_turkish_ci"));

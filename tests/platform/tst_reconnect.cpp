@@ -308,6 +308,7 @@ const std::pair<const char*, Posting> Postings[] = {
 
 // How the link between the workstation and its server breaks around an action.
 enum class Break {
+    None,
     ReopenRefused,             // the server restarts; the reconnect is refused once, then it answers
     ReopenUnanswered,          // the server's host restarts; the reconnect meets silence once
     StallMidPostingUnreachable,   // the link goes dead between two statements of a posting
@@ -317,9 +318,33 @@ enum class Break {
     DroppedBeforeAList,        // the link went dead 2 s before a list is opened
     DroppedBeforeAPosting,     // the link went dead 2 s before a posting
 };
+
+// What a stop ends.
+enum class Stopped { List, Posting, LockWait };
+
+// Stands in for the wait window: records what it is told, runs `during` at the first call (as the
+// window's events would run in the middle of the wait) and asks to stop at call `stopAt`.
+struct Watcher : MysqlConnection::WaitObserver {
+    Watcher() { MysqlConnection::setWaitObserver(this); }
+    ~Watcher() override { MysqlConnection::setWaitObserver(nullptr); }
+    bool waiting(std::chrono::milliseconds elapsed) override
+    {
+        told.push_back(elapsed);
+        if (told.size() == 1 && during)
+            during();
+        return stopAt > 0 && int(told.size()) >= stopAt;
+    }
+    void finished() override { ++ended; }
+
+    std::vector<std::chrono::milliseconds> told;
+    std::function<void()> during;
+    int stopAt = 0;
+    int ended = 0;
+};
 }
 Q_DECLARE_METATYPE(Loss)
 Q_DECLARE_METATYPE(Break)
+Q_DECLARE_METATYPE(Stopped)
 Q_DECLARE_METATYPE(Posting)
 Q_DECLARE_METATYPE(Relay::AtCommit)
 
@@ -334,7 +359,10 @@ class ReconnectTest : public QObject {
     // Short, so that a test waits a moment where a workstation would wait seconds.
     const MysqlConnection::Timeouts short_{std::chrono::milliseconds(300), std::chrono::milliseconds(500), 1, 1};
     // The program's bounds shortened alike: an idle check above the 2 s of a link dropped before an action.
-    static constexpr MysqlConnection::Timeouts link_{std::chrono::milliseconds(3000), std::chrono::milliseconds(1000), 2, 2, 60, 1, 1, 2};
+    static constexpr MysqlConnection::Timeouts link_{std::chrono::milliseconds(3000), std::chrono::milliseconds(1000), 2, 2, 1, 1, 2};
+    // A statement asked about on the server after 1 s, and again every 300 ms while the server runs it.
+    static constexpr MysqlConnection::Timeouts waiting_{std::chrono::milliseconds(3000), std::chrono::milliseconds(1000), 1, 1, 1, 3600, 8,
+                                                        std::chrono::milliseconds(300)};
 
     // The program's connection goes through a relay where the row loses its session there.
     void connectFor(Loss how)
@@ -692,8 +720,8 @@ private slots:
     }
 
     // However the link breaks around an action, the user hears of it in Turkish within the bound the
-    // program sets (here shortened: 2 s without an answer, a lock wait of 1 s, an abandoned transaction
-    // ended by the server after 2 s), never before the server could have rolled back what it says was
+    // program sets (here shortened: 2 s without an answer, a server asked within 1 s, an abandoned
+    // transaction ended by the server after 2 s), never before the server could have rolled back what it says was
     // rolled back; the server's side holds no transaction afterwards, another workstation can change
     // the rows, and the next action works.
     void aBrokenLinkIsToldInTurkishInTime_data()
@@ -704,7 +732,7 @@ private slots:
         QTest::addColumn<bool>("written");
         const QString reopenFailed = QStringLiteral("Veritabanı sunucusuyla bağlantı koptu ve yeniden kurulamadı. Sunucuya "
                                                     "ulaşılabildiğinde işlemi yeniden yapınız.");
-        const int serverBound = link_.lockWaitSeconds * 1000 + link_.idleTransactionSeconds * 1000;
+        const int serverBound = link_.idleTransactionSeconds * 1000;
         QTest::newRow("the reopen refused once") << Break::ReopenRefused << reopenFailed << 0 << false;
         QTest::newRow("the reopen unanswered once") << Break::ReopenUnanswered << reopenFailed << 0 << false;
         QTest::newRow("a stall in the middle of a posting, the server out of reach")
@@ -968,32 +996,238 @@ private slots:
         QCOMPARE(db_->scalar(QStringLiteral("select count(*) from islemisaret")).toInt(), 1);
     }
 
-    // Statements of the few callers that run long keep their time; an ordinary one gives up at its bound.
-    void onlyLongStatementsWaitLong_data()
+    // A statement the server still runs at its bound (a large report, a lock wait) is asked about on the
+    // server and waited for, the wait shown; it is lost only when the server cannot be reached or has
+    // sent its answer that never came. Here the bound is 1 s and the server is asked again every 300 ms.
+    void aStatementTheServerRunsIsWaitedFor_data()
     {
-        QTest::addColumn<bool>("longStatement");
-        QTest::newRow("ordinary") << false;
-        QTest::newRow("in a long statement's scope") << true;
+        QTest::addColumn<Break>("how");
+        QTest::addColumn<int>("seconds");   // what the statement sleeps on the server
+        QTest::addColumn<QString>("told");
+        QTest::addColumn<int>("atLeastMs");
+        QTest::addColumn<int>("atMostMs");
+        // The bound, the rechecks, and the probe's 1 s connect at most, with room for a loaded machine.
+        QTest::newRow("slow, answered") << Break::None << 3 << QString() << 3000 << 6000;
+        QTest::newRow("the link dead while it runs, the server out of reach")
+            << Break::StallMidPostingUnreachable << 30 << MysqlConnection::connectionLostMessage(false) << 1000 << 5000;
+        QTest::newRow("its answer lost on the way")
+            << Break::CommitAnswerLost << 3 << MysqlConnection::connectionLostMessage(false) << 3000 << 7000;
     }
-    void onlyLongStatementsWaitLong()
+    void aStatementTheServerRunsIsWaitedFor()
     {
-        QFETCH(bool, longStatement);
+        QFETCH(Break, how);
+        QFETCH(int, seconds);
+        QFETCH(QString, told);
+        QFETCH(int, atLeastMs);
+        QFETCH(int, atMostMs);
+        MysqlConnection::setTimeouts(waiting_);
+        connectFor(Loss::Forgotten);
+        Watcher watcher;
+        watcher.during = [&] {
+            if (how == Break::StallMidPostingUnreachable)
+                relay_->stall(Relay::Flow::Stalled, Relay::NewSessions::Silent);
+            else if (how == Break::CommitAnswerLost)
+                relay_->stall(Relay::Flow::AnswersHeld, Relay::NewSessions::Relayed);
+        };
         Dataset q(QStringLiteral("uzun"));
-        design(q, QStringLiteral("select sleep(2) as s"));
+        design(q, QStringLiteral("select sleep(%1) as s, 'tamam' as sonuc").arg(seconds));
         QString shown;
+        QElapsedTimer waited;
+        waited.start();
         try {
-            std::optional<MysqlConnection::LongStatements> scope;
-            if (longStatement)
-                scope.emplace();
             q.open();
         } catch (const DbError& e) {
             shown = e.text();
         }
-        QCOMPARE(shown, longStatement ? QString() : MysqlConnection::connectionLostMessage(false));
-        Dataset next(QStringLiteral("sonraki"));   // and the next action works either way
+        const qint64 ms = waited.elapsed();
+        QCOMPARE(shown, told);
+        QVERIFY2(ms >= atLeastMs && ms < atMostMs, qPrintable(QStringLiteral("%1 ms").arg(ms)));
+        QVERIFY(!watcher.told.empty());   // shown once the bound had passed, with the time so far
+        QVERIFY2(watcher.told.front() >= std::chrono::milliseconds(1000), qPrintable(QString::number(watcher.told.front().count())));
+        QCOMPARE(watcher.ended, 1);
+        if (told.isEmpty()) {
+            QCOMPARE(q.recordCount(), 1);
+            QCOMPARE(q.field(QStringLiteral("sonuc")).asString(), QStringLiteral("tamam"));
+        }
+        QVERIFY(!MysqlConnection::waiting(conn_));
+
+        relay_->heal();   // and the next action works
+        Dataset next(QStringLiteral("sonraki"));
         design(next, QStringLiteral("select * from t"));
         next.open();
         QCOMPARE(next.recordCount(), 1);
+    }
+
+    // "Durdur" ends the statement on the server, not the session: the user reads that it was stopped,
+    // a posting around it is rolled back by its guard, and the next action works on the same session.
+    void stoppingEndsTheStatementOnTheServer_data()
+    {
+        QTest::addColumn<Stopped>("what");
+        QTest::newRow("a list") << Stopped::List;
+        QTest::newRow("inside a posting") << Stopped::Posting;
+        QTest::newRow("a posting waiting for a row held elsewhere") << Stopped::LockWait;
+    }
+    void stoppingEndsTheStatementOnTheServer()
+    {
+        QFETCH(Stopped, what);
+        MysqlConnection::setTimeouts(waiting_);
+        QString opened;
+        MysqlConnection::close(conn_);
+        QVERIFY2(MysqlConnection::open(conn_, db_->rootLogin(), &opened), qPrintable(opened));   // the lock wait as the program sets it
+        QSqlDatabase other = db_->connect(QStringLiteral("baska"));
+        QSqlQuery holder(other);
+        if (what == Stopped::LockWait)
+            QVERIFY(holder.exec(QStringLiteral("begin")) && holder.exec(QStringLiteral("insert into t (ad) values ('tutan')"))
+                    && holder.exec(QStringLiteral("update t set ad='tut' where id=1")));
+        Watcher watcher;
+        watcher.stopAt = 2;
+        const qlonglong session = sessionId();
+        Dataset add(QStringLiteral("ekle")), slow(QStringLiteral("uzun"));
+        design(add, QStringLiteral("insert into t (ad) values ('iki')"));
+        design(slow, what == Stopped::LockWait ? QStringLiteral("update t set ad='biz' where id=1") : QStringLiteral("select sleep(30) as s"));
+        QString shown;
+        QElapsedTimer waited;
+        waited.start();
+        try {
+            std::optional<Transaction> t;
+            if (what != Stopped::List) {
+                t.emplace(conn_);
+                add.exec();
+            }
+            if (what == Stopped::LockWait)
+                slow.exec();
+            else
+                slow.open();
+            if (t)
+                t->commit();
+        } catch (const DbError& e) {
+            shown = e.text();
+        }
+        QCOMPARE(shown, MysqlConnection::stoppedMessage());
+        QVERIFY2(waited.elapsed() < 10000, qPrintable(QString::number(waited.elapsed())));
+        QCOMPARE(watcher.ended, 1);
+        QCOMPARE(db_->scalar(QStringLiteral("select count(*) from information_schema.processlist where id=%1 and command<>'Sleep'").arg(session))
+                     .toInt(),
+                 0);
+        QCOMPARE(sessionId(), session);
+        if (what == Stopped::LockWait)
+            QVERIFY(holder.exec(QStringLiteral("rollback")));
+        QCOMPARE(db_->scalar(QStringLiteral("select count(*) from t")).toInt(), 1);   // nothing of the posting stayed
+        add.exec();
+        QCOMPARE(db_->scalar(QStringLiteral("select count(*) from t where ad='iki'")).toInt(), 1);
+        MysqlConnection::close(QStringLiteral("baska"));
+    }
+
+    // While a statement waits, whatever the wait window's events run cannot start another on the same
+    // connection (its answer would be taken for the waiting one's); other connections work.
+    void nothingElseRunsOnAWaitingConnection()
+    {
+        MysqlConnection::setTimeouts(waiting_);
+        QSqlDatabase other = db_->connect(QStringLiteral("baska"));
+        Watcher watcher;
+        QString refused;
+        int elsewhere = -1;
+        watcher.during = [&] {
+            Dataset meanwhile(QStringLiteral("arada"));
+            design(meanwhile, QStringLiteral("select * from t"));
+            try {
+                meanwhile.open();
+            } catch (const DbError& e) {
+                refused = e.text();
+            }
+            QSqlQuery q(other);
+            elsewhere = q.exec(QStringLiteral("select count(*) from t")) && q.next() ? q.value(0).toInt() : -1;
+        };
+        Dataset slow(QStringLiteral("uzun"));
+        design(slow, QStringLiteral("select sleep(2) as s, 'kendi' as sonuc"));
+        slow.open();
+        QVERIFY2(refused.startsWith(QStringLiteral("Sunucu bu bağlantıdaki önceki işlemi sürdürüyor")), qPrintable(refused));
+        QCOMPARE(elsewhere, 1);
+        QCOMPARE(slow.field(QStringLiteral("sonuc")).asString(), QStringLiteral("kendi"));
+        MysqlConnection::close(QStringLiteral("baska"));
+    }
+
+    // A posting behind another workstation's work on the same row waits for it, the wait shown, and
+    // succeeds: behind active work (it commits after 3 s) and behind a stalled session (its transaction
+    // left idle, which the server ends after its idle bound, here 2 s).
+    void aPostingWaitsBehindAnotherWorkstation_data()
+    {
+        QTest::addColumn<bool>("active");
+        QTest::newRow("behind active work") << true;
+        QTest::newRow("behind a stalled session") << false;
+    }
+    void aPostingWaitsBehindAnotherWorkstation()
+    {
+        QFETCH(bool, active);
+        MysqlConnection::setTimeouts(waiting_);
+        QString opened;
+        MysqlConnection::close(conn_);
+        QVERIFY2(MysqlConnection::open(conn_, db_->rootLogin(), &opened), qPrintable(opened));   // the lock wait as the program sets it
+        std::mutex m;
+        std::condition_variable changed;
+        bool holding = false, released = false;
+        QString holderError;
+        std::thread holder([&] {
+            const QString name = QStringLiteral("tutan");
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name);
+                const MysqlLogin l = db_->rootLogin();
+                const MysqlConnection::HostPort hp = MysqlConnection::parseServer(l.server);
+                db.setHostName(hp.host);
+                db.setPort(hp.port);
+                db.setDatabaseName(l.database);
+                db.setUserName(l.user);
+                db.setPassword(l.password);
+                QSqlQuery q(db);
+                if (!db.open() || !q.exec(QStringLiteral("set session idle_transaction_timeout=2")) || !q.exec(QStringLiteral("begin"))
+                    || !q.exec(QStringLiteral("update t set ad='tut' where id=1")) || !q.exec(QStringLiteral("insert into t (ad) values ('tutan')")))
+                    holderError = db.lastError().text() + q.lastError().text();
+                {
+                    std::lock_guard lock(m);
+                    holding = true;
+                }
+                changed.notify_all();
+                if (active) {   // work of its own, then the commit
+                    if (!q.exec(QStringLiteral("select sleep(3)")) || !q.exec(QStringLiteral("commit")))
+                        holderError = q.lastError().text();
+                } else {        // silent until the test is over
+                    std::unique_lock lock(m);
+                    changed.wait(lock, [&] { return released; });
+                }
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(name);
+        });
+        {
+            std::unique_lock lock(m);
+            changed.wait(lock, [&] { return holding; });
+        }
+        Watcher watcher;
+        Dataset write(QStringLiteral("yaz"));
+        design(write, QStringLiteral("update t set ad='biz' where id=1"));
+        QString shown;
+        QElapsedTimer waited;
+        waited.start();
+        try {
+            Transaction t(conn_);
+            write.exec();
+            t.commit();
+        } catch (const DbError& e) {
+            shown = e.text();
+        }
+        const qint64 ms = waited.elapsed();
+        {
+            std::lock_guard lock(m);
+            released = true;
+        }
+        changed.notify_all();
+        holder.join();
+        QVERIFY2(holderError.isEmpty(), qPrintable(holderError));
+        QCOMPARE(shown, QString());
+        QVERIFY2(ms >= 1500 && ms < 8000, qPrintable(QStringLiteral("%1 ms").arg(ms)));
+        QVERIFY(!watcher.told.empty());
+        QCOMPARE(db_->scalar(QStringLiteral("select ad from t where id=1")).toString(), QStringLiteral("biz"));
+        QCOMPARE(db_->scalar(QStringLiteral("select count(*) from t where ad='tutan'")).toInt(), active ? 1 : 0);
     }
 
     void aServerThatStaysAwayIsReported()
