@@ -123,20 +123,28 @@ qint64 openDraft(const Session& s, const DraftRequest& r)
         // A draft no till owns (the previous release's, or one from before tills had drafts of their
         // own) becomes this till's, lines and all, once nothing of it was written for a while: a till of
         // the previous release may still be selling on it, and only the server's stamps of its header and
-        // lines tell, as that release writes no column of ours. Found by a plain read, so looking at its
-        // lines locks none of the lines' index (which runs on into the next document's), then locked by
-        // key and checked again.
+        // lines tell, as that release writes no column of ours. A row without a stamp was last written
+        // before the stamps came, by the previous release, and counts as idle. Found by a plain read, so
+        // looking at its lines locks none of the lines' index (which runs on into the next document's),
+        // then locked by key and checked again by locking reads, which see what was committed meanwhile
+        // whatever this transaction's earlier reads saw.
         const QVariantMap idle{{QStringLiteral("id"), r.customerId}, {QStringLiteral("ft"), r.kind},
                                {QStringLiteral("m"), KeylessDraftIdleMinutes}};
         const auto keyless = st.first({QStringLiteral("select f.id from fatura f where f.cari_id= :id and f.Fatura_turu=:ft and f.kapat=1"
-                                                      " and f.istasyon is null and f.sonyazma < now() - interval :m minute"),
+                                                      " and f.istasyon is null and (f.sonyazma is null or f.sonyazma < now() - interval :m minute)"),
                                        QStringLiteral(" and not exists (select 1 from faturadetay d where d.fatura_id=f.id"
                                                       " and d.sonyazma >= now() - interval :m minute)"),
                                        QStringLiteral(" order by f.id limit 1")},
                                       idle);
+        const QVariantMap found{{QStringLiteral("fid"), keyless ? keyless->integer(QStringLiteral("id")) : 0},
+                                {QStringLiteral("m"), KeylessDraftIdleMinutes}};
         const bool stillKeyless = keyless
-            && st.first({QStringLiteral("select id from fatura where id=:fid and kapat=1 and istasyon is null for update")},
-                        {{QStringLiteral("fid"), keyless->integer(QStringLiteral("id"))}});
+            && st.first({QStringLiteral("select id from fatura where id=:fid and kapat=1 and istasyon is null"
+                                        " and (sonyazma is null or sonyazma < now() - interval :m minute) for update")},
+                        found)
+            && !st.first({QStringLiteral("select id from faturadetay where fatura_id=:fid and sonyazma >= now() - interval :m minute"
+                                         " limit 1 lock in share mode")},
+                         found);
         if (stillKeyless) {
             st.exec({QStringLiteral("update fatura set istasyon=:till where id=:fid")},
                     {{QStringLiteral("till"), r.till}, {QStringLiteral("fid"), keyless->integer(QStringLiteral("id"))}});

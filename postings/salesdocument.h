@@ -41,9 +41,10 @@ struct DraftRequest {
 // customer's row is locked first, so two workstations opening the same customer's draft at once wait for
 // each other and find one draft. A till finds its own draft; when it has none it takes over the
 // customer's oldest open draft of the kind that no till owns (one the previous release made) and whose
-// header and lines were all last written more than KeylessDraftIdleMinutes ago by the server's clock, so
-// a sale left unfinished there is not lost while a till of the previous release still selling on it
-// keeps it; otherwise it makes one. Another till's draft it never takes: that one stays open, with its
+// header and lines were all last written more than KeylessDraftIdleMinutes ago by the server's clock (or
+// before the database had the stamps), checked again under the draft's lock, so a sale left unfinished
+// there is not lost while a till of the previous release still selling on it keeps it; otherwise it
+// makes one. Another till's draft it never takes: that one stays open, with its
 // lines, for that till to find again.
 qint64 openDraft(const Session& s, const DraftRequest& r);
 
