@@ -10,6 +10,8 @@
 #include "postings/statements.h"
 #include "postings/stockcards.h"
 
+#include <QMap>
+
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -270,38 +272,64 @@ AddedLine addQuickSaleLineByBarcode(const Session& s, qint64 documentId, const Q
 }
 
 namespace {
+// The draft's VAT breakdown with one line added or rewritten: the sums of the lines read under the
+// draft's lock, the line written in place of what it was.
+QVector<RateSum> ratesWith(const Records& lines, qint64 writtenLine, const QString& rate, const Amount& kdvtutari)
+{
+    QMap<QString, Amount> sums;
+    for (const Record& l : lines)
+        if (!l.isNull(QStringLiteral("satir_id")) && l.integer(QStringLiteral("satir_id")) != writtenLine)
+            sums[l.text(QStringLiteral("satir_kdv"))] += l.amount(QStringLiteral("satir_kdvtutari"));
+    sums[rate] += kdvtutari;
+    QVector<RateSum> rates;
+    for (auto it = sums.cbegin(); it != sums.cend(); ++it)
+        rates.append({it.key(), it.value()});
+    return rates;
+}
+
 AddedLine addQuickSaleLineOf(const Session& s, qint64 documentId, const QString& cardIs, const QVariantMap& key, qint64 quantity)
 {
     const Statements st(s);
     // The draft's row first: a payment or a conversion holds it while closing or converting the draft,
     // and a line written after that would sit in a closed document without its stock movement, or in an
     // invoice nobody scanned it for.
-    if (!lockQuickSaleDraft(st, documentId)) {
+    const auto draft = st.first({QStringLiteral("select id, matrahlar from fatura where id= :fid and kapat=1 and fatura_turu= :ft for update")},
+                                {{QStringLiteral("fid"), documentId}, {QStringLiteral("ft"), QuickSaleKind}});
+    if (!draft) {
         AddedLine closed;
         closed.draftClosed = true;
         return closed;
     }
     // The card found (b) stands for the card its code names (k), live before deleted: the line keeps only
     // the code, and the payment moves the stock of that card, so price, unit and rate come from it too,
-    // whichever card's barcode was scanned. A card without a code is its own. The card with its sales
-    // price in one read: the till waits for every round trip.
-    const auto card = st.first({QStringLiteral("select k.stok_kodu, k.stok_adi, k.birim, k.anabirim, k.kdvorani, k.kdvdurum, k.grubu,"
-                                               " (select f.fiyat from stokfiyatlar f where f.stokid=k.id and f.tur=2"
-                                               " order by f.id asc limit 1) as satis_fiyati"
-                                               " from stokkartlar k where k.id=(select coalesce(")
-                                    + StockCards::idOfCode(QStringLiteral("b.stok_kodu")) + QStringLiteral(", b.id) from stokkartlar b where ")
-                                    + cardIs + QStringLiteral(")")},
-                               key);
-    if (!card)
+    // whichever card's barcode was scanned. A card without a code is its own. The card with its sales price, and every line of the draft beside it (its own stock's line to merge
+    // into, the others for the VAT breakdown), in one read: the till waits for every round trip. No card,
+    // no row.
+    QVariantMap values = key;
+    values.insert(QStringLiteral("fid"), documentId);
+    const Records rows = st.select(
+        {QStringLiteral("select c.stok_kodu, c.stok_adi, c.birim, c.anabirim, c.kdvorani, c.kdvdurum, c.grubu, c.satis_fiyati,"
+                        " l.id as satir_id, l.miktar as satir_miktar, l.sadet as satir_sadet, l.kdv as satir_kdv,"
+                        " l.kdvtutari as satir_kdvtutari, l.stok_kodu = coalesce(c.stok_kodu, '') as ayni_stok from"),
+         QStringLiteral(" (select k.stok_kodu, k.stok_adi, k.birim, k.anabirim, k.kdvorani, k.kdvdurum, k.grubu,"
+                        " (select f.fiyat from stokfiyatlar f where f.stokid=k.id and f.tur=2 order by f.id asc limit 1) as satis_fiyati"
+                        " from stokkartlar k where k.id=(select coalesce(")
+             + StockCards::idOfCode(QStringLiteral("b.stok_kodu")) + QStringLiteral(", b.id) from stokkartlar b where ") + cardIs
+             + QStringLiteral(")) c"),
+         QStringLiteral(" left join faturadetay l on l.fatura_id= :fid order by l.id")},
+        values);
+    if (rows.isEmpty())
         return {};
-    const QString stockCode = card->text(QStringLiteral("stok_kodu"));
-    const auto existing = lineOfStock(st, documentId, stockCode);
+    const Record& card = rows.first();
+    const QString stockCode = card.text(QStringLiteral("stok_kodu"));
+    const auto same = std::find_if(rows.cbegin(), rows.cend(), [](const Record& r) { return r.integer(QStringLiteral("ayni_stok")) == 1; });
+    const Record* existing = same != rows.cend() ? &*same : nullptr;
 
     // The base count: the quantity in the main unit's multiplier, when the card has a main unit.
     qint64 u = quantity;
     qint64 multiplier = 1;
-    QString unit = card->text(QStringLiteral("birim"));
-    const QString anabirim = card->isNull(QStringLiteral("anabirim")) ? QStringLiteral("0") : card->text(QStringLiteral("anabirim"));
+    QString unit = card.text(QStringLiteral("birim"));
+    const QString anabirim = card.isNull(QStringLiteral("anabirim")) ? QStringLiteral("0") : card.text(QStringLiteral("anabirim"));
     if (anabirim != QLatin1String("0")) {
         if (const auto b = st.first({QStringLiteral("Select * from stokbirimler where id=:id")}, {{QStringLiteral("id"), anabirim}})) {
             multiplier = b->isNull(QStringLiteral("carpan")) ? 1 : b->integer(QStringLiteral("carpan"));
@@ -310,13 +338,13 @@ AddedLine addQuickSaleLineOf(const Session& s, qint64 documentId, const QString&
                 unit = b->text(QStringLiteral("birimadi"));
         }
     }
-    const Amount price = card->amount(QStringLiteral("satis_fiyati"));
-    const QString rate = LineAmounts::paddedRate(card->text(QStringLiteral("kdvorani")));
-    const QString kdvdurum = card->text(QStringLiteral("kdvdurum"));
+    const Amount price = card.amount(QStringLiteral("satis_fiyati"));
+    const QString rate = LineAmounts::paddedRate(card.text(QStringLiteral("kdvorani")));
+    const QString kdvdurum = card.text(QStringLiteral("kdvdurum"));
 
-    const double baseQuantity = existing ? existing->amount(QStringLiteral("sadet")).toDouble() + double(u) : double(u);
+    const double baseQuantity = existing ? existing->amount(QStringLiteral("satir_sadet")).toDouble() + double(u) : double(u);
     const StockLineVat vat = stockLineVat(baseQuantity * price.toDouble(), rate, kdvdurum);
-    const Amount miktar = existing ? existing->amount(QStringLiteral("miktar")) + Amount::fromUnits(quantity * Amount::Scale)
+    const Amount miktar = existing ? existing->amount(QStringLiteral("satir_miktar")) + Amount::fromUnits(quantity * Amount::Scale)
                                    : Amount::fromUnits(quantity * Amount::Scale);
     check(s, QStringLiteral("miktar"), miktar, QStringLiteral("Miktar"));
     const Amount sadet = Amount::fromDouble(baseQuantity);
@@ -330,7 +358,7 @@ AddedLine addQuickSaleLineOf(const Session& s, qint64 documentId, const QString&
     added.cardFound = true;
     if (existing) {
         added.merged = true;
-        added.lineId = existing->integer(QStringLiteral("id"));
+        added.lineId = existing->integer(QStringLiteral("satir_id"));
         st.exec({QStringLiteral("update faturadetay set "), QStringLiteral(" fiyat= :fiyat,"), QStringLiteral(" miktar= :miktar,"),
                  QStringLiteral(" kdvtutari= :kdvtutari,"), QStringLiteral(" kdv= :kdv,"), QStringLiteral(" aratoplam= :aratoplam,"),
                  QStringLiteral(" birim= :birim,"), QStringLiteral(" sadet= :sadet,"), QStringLiteral(" temelmiktar= :temel"),
@@ -339,19 +367,27 @@ AddedLine addQuickSaleLineOf(const Session& s, qint64 documentId, const QString&
                  {QStringLiteral("kdvtutari"), bound(kdvtutari)}, {QStringLiteral("kdv"), boundText(rate)},
                  {QStringLiteral("aratoplam"), bound(aratoplam)}, {QStringLiteral("birim"), boundText(unit)},
                  {QStringLiteral("sadet"), bound(sadet)}, {QStringLiteral("temel"), multiplier}, {QStringLiteral("fdid"), added.lineId}});
-        return added;
+    } else {
+        // temelmiktar carries the multiplier, so the line rule of a later grid edit keeps the base quantity.
+        added.lineId = st.insert({QStringLiteral("insert into faturadetay (fatura_id,Urun_kodu,urun_adi,fiyat,miktar,sadet,birim,kdv,uruntur,aratoplam, hizmetbitis,"),
+                 QStringLiteral("uhdet,kdvdh,kdvtutari,Stok_Kodu,temelmiktar) Values(:fid,'',:adi,:fiyat,:miktar,:sadet,:birim,:kdv,:tur,:ara,:bitis,"
+                                "'0',:kdvdh,:kdvtutari,:kod,:temel)")},
+                {{QStringLiteral("fid"), documentId}, {QStringLiteral("adi"), boundText(card.text(QStringLiteral("stok_adi")))},
+                 {QStringLiteral("fiyat"), bound(price)}, {QStringLiteral("miktar"), QString::number(quantity)},
+                 {QStringLiteral("sadet"), bound(sadet)}, {QStringLiteral("birim"), boundText(unit)}, {QStringLiteral("kdv"), boundText(rate)},
+                 {QStringLiteral("tur"), boundText(card.text(QStringLiteral("grubu")))}, {QStringLiteral("ara"), bound(aratoplam)},
+                 {QStringLiteral("bitis"), s.sqlToday()}, {QStringLiteral("kdvdh"), boundText(kdvdurum)},
+                 {QStringLiteral("kdvtutari"), bound(kdvtutari)}, {QStringLiteral("kod"), boundText(stockCode)},
+                 {QStringLiteral("temel"), multiplier}});
     }
-    // temelmiktar carries the multiplier, so the line rule of a later grid edit keeps the base quantity.
-    added.lineId = st.insert({QStringLiteral("insert into faturadetay (fatura_id,Urun_kodu,urun_adi,fiyat,miktar,sadet,birim,kdv,uruntur,aratoplam, hizmetbitis,"),
-             QStringLiteral("uhdet,kdvdh,kdvtutari,Stok_Kodu,temelmiktar) Values(:fid,'',:adi,:fiyat,:miktar,:sadet,:birim,:kdv,:tur,:ara,:bitis,"
-                            "'0',:kdvdh,:kdvtutari,:kod,:temel)")},
-            {{QStringLiteral("fid"), documentId}, {QStringLiteral("adi"), boundText(card->text(QStringLiteral("stok_adi")))},
-             {QStringLiteral("fiyat"), bound(price)}, {QStringLiteral("miktar"), QString::number(quantity)},
-             {QStringLiteral("sadet"), bound(sadet)}, {QStringLiteral("birim"), boundText(unit)}, {QStringLiteral("kdv"), boundText(rate)},
-             {QStringLiteral("tur"), boundText(card->text(QStringLiteral("grubu")))}, {QStringLiteral("ara"), bound(aratoplam)},
-             {QStringLiteral("bitis"), s.sqlToday()}, {QStringLiteral("kdvdh"), boundText(kdvdurum)},
-             {QStringLiteral("kdvtutari"), bound(kdvtutari)}, {QStringLiteral("kod"), boundText(stockCode)},
-             {QStringLiteral("temel"), multiplier}});
+    // The breakdown in the scan's own transaction: the header is locked already, and the till writes
+    // nothing more once the line is shown. Rewritten only when it says something else.
+    const QVector<RateSum> rates = ratesWith(rows, added.lineId, rate, kdvtutari);
+    if (rates.size() > 1) {
+        added.vatBreakdown = vatBreakdownText(rates, BreakdownStyle::Till);
+        if (*added.vatBreakdown != draft->text(QStringLiteral("matrahlar")))
+            writeVatBreakdown(s, documentId, rates, BreakdownStyle::Till);
+    }
     return added;
 }
 

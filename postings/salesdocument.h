@@ -96,6 +96,9 @@ struct AddedLine {
     bool merged = false;      // the stock was on the draft already and its line was rewritten
     qint64 lineId = 0;
     bool draftClosed = false; // the till's draft was paid or converted first: nothing was written
+    // The till's draft with lines of more than one rate: its VAT breakdown after the line, which the
+    // posting wrote into the header (or found there already). Nothing with a single rate.
+    std::optional<QString> vatBreakdown;
 };
 
 // "Bu ürüne ait stok kodu bulunamamıştır. Hızlı Satış Ekranında Stok için Stok Kodu Şarttır."
@@ -106,11 +109,12 @@ QString stockCardMissingMessage();
 // merged line; the discount stays. Name, price, unit and rate are those of the card the code names (the
 // live card before a deleted one of that code), as the payment moves that card's stock. The draft's row
 // is locked first and its lines are read under that lock, so this is the first read of the caller's
-// transaction.
+// transaction. With lines of more than one rate, the draft's VAT breakdown (`matrahlar`) is rewritten in
+// the same transaction, as writeVatBreakdown() would from the lines.
 AddedLine addQuickSaleLine(const Session& s, qint64 documentId, qint64 stockId, qint64 quantity);
-// The same for the card that carries `barcode` in one of its five barcodes (a live card first, else a
-// deleted one), read with the line's card in one statement: a scan waits for every round trip. No card:
-// nothing is written (`cardFound` false).
+// The same for the card that carries `barcode` in one of its five barcodes (a live card first, else the
+// deleted one of the lowest id), read with the line's card and the draft's lines in one statement: a scan
+// waits for every round trip. No card: nothing is written (`cardFound` false).
 AddedLine addQuickSaleLineByBarcode(const Session& s, qint64 documentId, const QString& barcode, qint64 quantity);
 
 // The sales grid's typed stock code: the card by its code, `quantity` (a number, a number text as the

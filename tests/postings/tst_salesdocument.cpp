@@ -7,6 +7,7 @@
 #include "tests/support/postingfixture.h"
 #include "tests/support/testdb.h"
 
+#include <QMap>
 #include <QTest>
 #include <atomic>
 #include <memory>
@@ -698,6 +699,53 @@ private slots:
         QCOMPARE(scalar(QStringLiteral("select matrahlar from fatura")).toString(), QStringLiteral("%08 KDV = 8,5 TL\n%18 KDV = 36 TL"));
         QVERIFY(writeVatBreakdown(session_, fatura_, {{"18", a("36")}, {"08", a("8,5")}}, BreakdownStyle::Till));
         QCOMPARE(scalar(QStringLiteral("select matrahlar from fatura")).toString(), QStringLiteral("08 KDV = 8,5\n18 KDV = 36"));
+    }
+
+    // A till's line writes the draft's breakdown in its own transaction, from every line of the draft as
+    // stored (one written by another path too): with one rate the old text stays; rolled back, the
+    // breakdown goes with the line.
+    void aTillLineWritesTheBreakdown_data()
+    {
+        QTest::addColumn<QStringList>("added");   // card:quantity, in order; the last one rolled back when not committed
+        QTest::addColumn<bool>("committed");
+        QTest::addColumn<QString>("matrahlar");
+        QTest::addColumn<QString>("returned");    // the breakdown the last line came back with; "-": none
+        QTest::newRow("one rate: the old text stays") << QStringList{"S1:2"} << true << "eski" << "-";
+        QTest::newRow("a second rate") << QStringList{"S1:2", "S2:1"} << true << "08 KDV = 8,5\n18 KDV = 36" << "08 KDV = 8,5\n18 KDV = 36";
+        QTest::newRow("a merged line's new sum") << QStringList{"S1:2", "S2:1", "S1:1"} << true << "08 KDV = 8,5\n18 KDV = 54"
+                                                 << "08 KDV = 8,5\n18 KDV = 54";
+        QTest::newRow("rate 0 is a rate") << QStringList{"S1:2", "S3:1"} << true << "00 KDV = 0\n18 KDV = 36" << "00 KDV = 0\n18 KDV = 36";
+        QTest::newRow("a line written by another path counts") << QStringList{"other", "S1:2"} << true << "08 KDV = 1,25\n18 KDV = 36"
+                                                               << "08 KDV = 1,25\n18 KDV = 36";
+        QTest::newRow("rolled back with its line") << QStringList{"S1:2", "S2:1"} << false << "eski" << "08 KDV = 8,5\n18 KDV = 36";
+    }
+    void aTillLineWritesTheBreakdown()
+    {
+        QFETCH(QStringList, added);
+        QFETCH(bool, committed);
+        QFETCH(QString, matrahlar);
+        QFETCH(QString, returned);
+        db_->exec(QStringLiteral("update fatura set matrahlar='eski'"));
+        const QMap<QString, qint64> cards{{QStringLiteral("S1"), card(QStringLiteral("S1"), QStringLiteral("100"), QStringLiteral("18"), QStringLiteral("HARİÇ"))},
+                                          {QStringLiteral("S2"), card(QStringLiteral("S2"), QStringLiteral("106.25"), QStringLiteral("8"), QStringLiteral("HARİÇ"))},
+                                          {QStringLiteral("S3"), card(QStringLiteral("S3"), QStringLiteral("50"), QStringLiteral("0"), QStringLiteral("HARİÇ"))}};
+        AddedLine last;
+        for (int i = 0; i < added.size(); ++i) {
+            if (added[i] == QLatin1String("other")) {
+                db_->exec(QStringLiteral("insert into faturadetay (fatura_id, stok_kodu, kdv, kdvtutari) values (:f, 'X', '08', 1.25)"),
+                          {{"f", fatura_}});
+                continue;
+            }
+            Transaction t(Conn);
+            last = addQuickSaleLine(session_, fatura_, cards.value(added[i].section(QLatin1Char(':'), 0, 0)),
+                                    added[i].section(QLatin1Char(':'), 1).toLongLong());
+            if (committed || i + 1 < added.size())
+                t.commit();
+        }
+        QCOMPARE(last.vatBreakdown.value_or(QStringLiteral("-")), returned);
+        QCOMPARE(scalar(QStringLiteral("select matrahlar from fatura where id=%1").arg(fatura_)).toString(), matrahlar);
+        QCOMPARE(scalar(QStringLiteral("select count(*) from faturadetay where fatura_id=%1").arg(fatura_)).toInt(),
+                 int(added.size()) - (committed ? 0 : 1) - int(added.count(QStringLiteral("S1:1"))));
     }
 
     // The breakdown reads by rate as a number, one line a rate, an empty rate as no VAT ("0").
