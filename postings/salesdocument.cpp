@@ -300,9 +300,10 @@ AddedLine addQuickSaleLineOf(const Session& s, qint64 documentId, const QString&
         closed.draftClosed = true;
         return closed;
     }
-    // The card found (b) stands for the card its code names (k), live before deleted: the line keeps only
-    // the code, and the payment moves the stock of that card, so price, unit and rate come from it too,
-    // whichever card's barcode was scanned. A card without a code is its own. The card with its sales price, and every line of the draft beside it (its own stock's line to merge
+    // The card found (b) stands for the live card of its code (k): the line keeps only the code, and the
+    // payment moves the stock of the live card, so price, unit and rate come from it too, whichever card's
+    // barcode was scanned. Without a live card of the code (or without a code) the card found is its own.
+    // The card with its sales price, and every line of the draft beside it (its own stock's line to merge
     // into, the others for the VAT breakdown), in one read: the till waits for every round trip. No card,
     // no row.
     QVariantMap values = key;
@@ -314,7 +315,7 @@ AddedLine addQuickSaleLineOf(const Session& s, qint64 documentId, const QString&
          QStringLiteral(" (select k.stok_kodu, k.stok_adi, k.birim, k.anabirim, k.kdvorani, k.kdvdurum, k.grubu,"
                         " (select f.fiyat from stokfiyatlar f where f.stokid=k.id and f.tur=2 order by f.id asc limit 1) as satis_fiyati"
                         " from stokkartlar k where k.id=(select coalesce(")
-             + StockCards::idOfCode(QStringLiteral("b.stok_kodu")) + QStringLiteral(", b.id) from stokkartlar b where ") + cardIs
+             + StockCards::liveIdOfCode(QStringLiteral("b.stok_kodu")) + QStringLiteral(", b.id) from stokkartlar b where ") + cardIs
              + QStringLiteral(")) c"),
          QStringLiteral(" left join faturadetay l on l.fatura_id= :fid order by l.id")},
         values);

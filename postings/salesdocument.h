@@ -106,11 +106,11 @@ QString stockCardMissingMessage();
 
 // The till: the card by its id, `quantity` (the quantity box, a whole number) in the card's main unit,
 // merged into the draft's line of the same stock code. Price, rate, unit and amounts are rewritten on a
-// merged line; the discount stays. Name, price, unit and rate are those of the card the code names (the
-// live card before a deleted one of that code), as the payment moves that card's stock. The draft's row
-// is locked first and its lines are read under that lock, so this is the first read of the caller's
-// transaction. With lines of more than one rate, the draft's VAT breakdown (`matrahlar`) is rewritten in
-// the same transaction, as writeVatBreakdown() would from the lines.
+// merged line; the discount stays. Name, price, unit and rate are those of the live card of the card's
+// code, as the payment moves that card's stock; a card whose code no live card carries is added as it
+// is. The draft's row is locked first and its lines are read under that lock, so this is the first read
+// of the caller's transaction. With lines of more than one rate, the draft's VAT breakdown (`matrahlar`)
+// is rewritten in the same transaction, as writeVatBreakdown() would from the lines.
 AddedLine addQuickSaleLine(const Session& s, qint64 documentId, qint64 stockId, qint64 quantity);
 // The same for the card that carries `barcode` in one of its five barcodes (a live card first, else the
 // deleted one of the lowest id), read with the line's card and the draft's lines in one statement: a scan
