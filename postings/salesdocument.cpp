@@ -10,6 +10,9 @@
 #include "postings/statements.h"
 #include "postings/stockcards.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonValue>
 #include <QMap>
 
 #include <algorithm>
@@ -272,14 +275,47 @@ AddedLine addQuickSaleLineByBarcode(const Session& s, qint64 documentId, const Q
 }
 
 namespace {
+// A line of the till's draft as the scan reads it with the card.
+struct DraftLine {
+    qint64 id = 0;
+    Amount miktar, sadet, kdvtutari;
+    QString kdv;
+    bool sameStock = false;   // of the scanned card's code, as the server compares codes
+};
+
+// The draft's lines as the card's read gives them: a JSON array of [id, miktar, sadet, kdv, kdvtutari,
+// same code (true, false, or null for a line without a code)], the amounts as the server's exact texts;
+// Null when the draft has none.
+QVector<DraftLine> draftLines(const QVariant& json)
+{
+    QVector<DraftLine> lines;
+    if (json.isNull())
+        return lines;
+    const auto amount = [](const QJsonValue& v) {
+        return v.isString() ? Amount::tryParseSql(v.toString()).value_or(Amount()) : Amount();
+    };
+    for (const QJsonValue& v : QJsonDocument::fromJson(json.toString().toUtf8()).array()) {
+        const QJsonArray a = v.toArray();
+        DraftLine l;
+        l.id = qint64(a.at(0).toDouble());
+        l.miktar = amount(a.at(1));
+        l.sadet = amount(a.at(2));
+        l.kdv = a.at(3).toString();
+        l.kdvtutari = amount(a.at(4));
+        l.sameStock = a.at(5).toBool();
+        lines.append(l);
+    }
+    return lines;
+}
+
 // The draft's VAT breakdown with one line added or rewritten: the sums of the lines read under the
 // draft's lock, the line written in place of what it was.
-QVector<RateSum> ratesWith(const Records& lines, qint64 writtenLine, const QString& rate, const Amount& kdvtutari)
+QVector<RateSum> ratesWith(const QVector<DraftLine>& lines, qint64 writtenLine, const QString& rate, const Amount& kdvtutari)
 {
     QMap<QString, Amount> sums;
-    for (const Record& l : lines)
-        if (!l.isNull(QStringLiteral("satir_id")) && l.integer(QStringLiteral("satir_id")) != writtenLine)
-            sums[l.text(QStringLiteral("satir_kdv"))] += l.amount(QStringLiteral("satir_kdvtutari"));
+    for (const DraftLine& l : lines)
+        if (l.id != writtenLine)
+            sums[l.kdv] += l.kdvtutari;
     sums[rate] += kdvtutari;
     QVector<RateSum> rates;
     for (auto it = sums.cbegin(); it != sums.cend(); ++it)
@@ -303,34 +339,32 @@ AddedLine addQuickSaleLineOf(const Session& s, qint64 documentId, const QString&
     // The card found (b) stands for the live card of its code (k): the line keeps only the code, and the
     // payment moves the stock of the live card, so price, unit and rate come from it too, whichever card's
     // barcode was scanned. Without a live card of the code (or without a code) the card found is its own.
-    // The card with its sales price, and every line of the draft beside it (its own stock's line to merge
-    // into, the others for the VAT breakdown), in one read: the till waits for every round trip. No card,
-    // no row.
+    // The card with its sales price and the draft's lines (its own stock's line to merge into, the others
+    // for the VAT breakdown) in one read and one row: the till waits for every round trip.
     QVariantMap values = key;
     values.insert(QStringLiteral("fid"), documentId);
-    const Records rows = st.select(
-        {QStringLiteral("select c.stok_kodu, c.stok_adi, c.birim, c.anabirim, c.kdvorani, c.kdvdurum, c.grubu, c.satis_fiyati,"
-                        " l.id as satir_id, l.miktar as satir_miktar, l.sadet as satir_sadet, l.kdv as satir_kdv,"
-                        " l.kdvtutari as satir_kdvtutari, l.stok_kodu = coalesce(c.stok_kodu, '') as ayni_stok from"),
-         QStringLiteral(" (select k.stok_kodu, k.stok_adi, k.birim, k.anabirim, k.kdvorani, k.kdvdurum, k.grubu,"
-                        " (select f.fiyat from stokfiyatlar f where f.stokid=k.id and f.tur=2 order by f.id asc limit 1) as satis_fiyati"
-                        " from stokkartlar k where k.id=(select coalesce(")
-             + StockCards::liveIdOfCode(QStringLiteral("b.stok_kodu")) + QStringLiteral(", b.id) from stokkartlar b where ") + cardIs
-             + QStringLiteral(")) c"),
-         QStringLiteral(" left join faturadetay l on l.fatura_id= :fid order by l.id")},
+    const auto card = st.first(
+        {QStringLiteral("select k.stok_kodu, k.stok_adi, k.birim, k.anabirim, k.kdvorani, k.kdvdurum, k.grubu,"
+                        " (select f.fiyat from stokfiyatlar f where f.stokid=k.id and f.tur=2 order by f.id asc limit 1) as satis_fiyati,"),
+         QStringLiteral(" (select json_arrayagg(json_array(l.id, cast(l.miktar as char), cast(l.sadet as char), l.kdv,"
+                        " cast(l.kdvtutari as char), l.stok_kodu = coalesce(k.stok_kodu, ''))) from faturadetay l where l.fatura_id= :fid) as satirlar"),
+         QStringLiteral(" from stokkartlar k where k.id=(select coalesce(") + StockCards::liveIdOfCode(QStringLiteral("b.stok_kodu"))
+             + QStringLiteral(", b.id) from stokkartlar b where ") + cardIs + QStringLiteral(")")},
         values);
-    if (rows.isEmpty())
+    if (!card)
         return {};
-    const Record& card = rows.first();
-    const QString stockCode = card.text(QStringLiteral("stok_kodu"));
-    const auto same = std::find_if(rows.cbegin(), rows.cend(), [](const Record& r) { return r.integer(QStringLiteral("ayni_stok")) == 1; });
-    const Record* existing = same != rows.cend() ? &*same : nullptr;
+    const QString stockCode = card->text(QStringLiteral("stok_kodu"));
+    const QVector<DraftLine> lines = draftLines(card->value(QStringLiteral("satirlar")));
+    const DraftLine* existing = nullptr;   // the stock's first line
+    for (const DraftLine& l : lines)
+        if (l.sameStock && (!existing || l.id < existing->id))
+            existing = &l;
 
     // The base count: the quantity in the main unit's multiplier, when the card has a main unit.
     qint64 u = quantity;
     qint64 multiplier = 1;
-    QString unit = card.text(QStringLiteral("birim"));
-    const QString anabirim = card.isNull(QStringLiteral("anabirim")) ? QStringLiteral("0") : card.text(QStringLiteral("anabirim"));
+    QString unit = card->text(QStringLiteral("birim"));
+    const QString anabirim = card->isNull(QStringLiteral("anabirim")) ? QStringLiteral("0") : card->text(QStringLiteral("anabirim"));
     if (anabirim != QLatin1String("0")) {
         if (const auto b = st.first({QStringLiteral("Select * from stokbirimler where id=:id")}, {{QStringLiteral("id"), anabirim}})) {
             multiplier = b->isNull(QStringLiteral("carpan")) ? 1 : b->integer(QStringLiteral("carpan"));
@@ -339,13 +373,13 @@ AddedLine addQuickSaleLineOf(const Session& s, qint64 documentId, const QString&
                 unit = b->text(QStringLiteral("birimadi"));
         }
     }
-    const Amount price = card.amount(QStringLiteral("satis_fiyati"));
-    const QString rate = LineAmounts::paddedRate(card.text(QStringLiteral("kdvorani")));
-    const QString kdvdurum = card.text(QStringLiteral("kdvdurum"));
+    const Amount price = card->amount(QStringLiteral("satis_fiyati"));
+    const QString rate = LineAmounts::paddedRate(card->text(QStringLiteral("kdvorani")));
+    const QString kdvdurum = card->text(QStringLiteral("kdvdurum"));
 
-    const double baseQuantity = existing ? existing->amount(QStringLiteral("satir_sadet")).toDouble() + double(u) : double(u);
+    const double baseQuantity = existing ? existing->sadet.toDouble() + double(u) : double(u);
     const StockLineVat vat = stockLineVat(baseQuantity * price.toDouble(), rate, kdvdurum);
-    const Amount miktar = existing ? existing->amount(QStringLiteral("satir_miktar")) + Amount::fromUnits(quantity * Amount::Scale)
+    const Amount miktar = existing ? existing->miktar + Amount::fromUnits(quantity * Amount::Scale)
                                    : Amount::fromUnits(quantity * Amount::Scale);
     check(s, QStringLiteral("miktar"), miktar, QStringLiteral("Miktar"));
     const Amount sadet = Amount::fromDouble(baseQuantity);
@@ -359,7 +393,7 @@ AddedLine addQuickSaleLineOf(const Session& s, qint64 documentId, const QString&
     added.cardFound = true;
     if (existing) {
         added.merged = true;
-        added.lineId = existing->integer(QStringLiteral("satir_id"));
+        added.lineId = existing->id;
         st.exec({QStringLiteral("update faturadetay set "), QStringLiteral(" fiyat= :fiyat,"), QStringLiteral(" miktar= :miktar,"),
                  QStringLiteral(" kdvtutari= :kdvtutari,"), QStringLiteral(" kdv= :kdv,"), QStringLiteral(" aratoplam= :aratoplam,"),
                  QStringLiteral(" birim= :birim,"), QStringLiteral(" sadet= :sadet,"), QStringLiteral(" temelmiktar= :temel"),
@@ -373,17 +407,17 @@ AddedLine addQuickSaleLineOf(const Session& s, qint64 documentId, const QString&
         added.lineId = st.insert({QStringLiteral("insert into faturadetay (fatura_id,Urun_kodu,urun_adi,fiyat,miktar,sadet,birim,kdv,uruntur,aratoplam, hizmetbitis,"),
                  QStringLiteral("uhdet,kdvdh,kdvtutari,Stok_Kodu,temelmiktar) Values(:fid,'',:adi,:fiyat,:miktar,:sadet,:birim,:kdv,:tur,:ara,:bitis,"
                                 "'0',:kdvdh,:kdvtutari,:kod,:temel)")},
-                {{QStringLiteral("fid"), documentId}, {QStringLiteral("adi"), boundText(card.text(QStringLiteral("stok_adi")))},
+                {{QStringLiteral("fid"), documentId}, {QStringLiteral("adi"), boundText(card->text(QStringLiteral("stok_adi")))},
                  {QStringLiteral("fiyat"), bound(price)}, {QStringLiteral("miktar"), QString::number(quantity)},
                  {QStringLiteral("sadet"), bound(sadet)}, {QStringLiteral("birim"), boundText(unit)}, {QStringLiteral("kdv"), boundText(rate)},
-                 {QStringLiteral("tur"), boundText(card.text(QStringLiteral("grubu")))}, {QStringLiteral("ara"), bound(aratoplam)},
+                 {QStringLiteral("tur"), boundText(card->text(QStringLiteral("grubu")))}, {QStringLiteral("ara"), bound(aratoplam)},
                  {QStringLiteral("bitis"), s.sqlToday()}, {QStringLiteral("kdvdh"), boundText(kdvdurum)},
                  {QStringLiteral("kdvtutari"), bound(kdvtutari)}, {QStringLiteral("kod"), boundText(stockCode)},
                  {QStringLiteral("temel"), multiplier}});
     }
     // The breakdown in the scan's own transaction: the header is locked already, and the till writes
     // nothing more once the line is shown. Rewritten only when it says something else.
-    const QVector<RateSum> rates = ratesWith(rows, added.lineId, rate, kdvtutari);
+    const QVector<RateSum> rates = ratesWith(lines, added.lineId, rate, kdvtutari);
     if (rates.size() > 1) {
         added.vatBreakdown = vatBreakdownText(rates, BreakdownStyle::Till);
         if (*added.vatBreakdown != draft->text(QStringLiteral("matrahlar")))
