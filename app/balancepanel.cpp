@@ -96,6 +96,9 @@ void BalancePanel::setUp(Ui::Tanaekranform& form, ReportComponent& report)
     ui->cariHareketBilgileriGroup->setVisible(false);
     ui->cariPager->setVisible(false);
     ui->cariListeGrid->keepRoomForRows(DataGrid::MainListRows);
+    // The lists under it keep room for several rows too; the installments page, two lists high, scrolls.
+    for (DataGrid* liste : {ui->cariHareketGrid, ui->cariUhtGrid, ui->cariTaksitGrid, ui->cariTaksitlerGrid})
+        liste->keepRoomForRows(DataGrid::SideListRows);
     ui->cariListeGrid->setSortingEnabled(false);   // the list sorts by querying again
     ui->cariListeGrid->horizontalHeader()->setSectionsClickable(true);
     renkleriKur();

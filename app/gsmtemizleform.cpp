@@ -6,6 +6,7 @@
 #include "app/tdm.h"
 #include "platform/databinder.h"
 #include "platform/guarded.h"
+#include "postings/phonenumber.h"
 
 #include "ui_gsmtemizleform.h"
 
@@ -30,13 +31,11 @@ Tgsmtemizleform::~Tgsmtemizleform() = default;
 
 QString Tgsmtemizleform::telefontemizle(const QString& telefon)
 {
-    QString temiz = telefon;
-    temiz.remove(QLatin1Char(' ')).remove(QLatin1Char('(')).remove(QLatin1Char(')'));
-    return temiz;
+    return PhoneNumber::withoutBlanks(telefon);
 }
 
 // One pass over every row for one column; only one character is ever cut from the front, so a
-// number with a country code keeps it.
+// number with a country code keeps it (the card shows such a number by its ten digits).
 void Tgsmtemizleform::alanitemizle(const QString& alan)
 {
     Dataset& cari = dm->gsmtemizle;
@@ -44,11 +43,8 @@ void Tgsmtemizleform::alanitemizle(const QString& alan)
         const QString telefon = cari.field(alan).asString();
         if (telefon.isEmpty())
             continue;
-        QString temiz = telefontemizle(telefon);
-        if (temiz.length() > 10)
-            temiz.remove(0, 1);
         cari.edit();
-        cari.setValue(alan, temiz);
+        cari.setValue(alan, PhoneNumber::cleanedUp(telefon));
         cari.post();
     }
 }

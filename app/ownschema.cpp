@@ -3,7 +3,9 @@
 #include "app/schemaupgrade.h"
 #include "app/totalsreach.h"
 #include "platform/columnlimits.h"
+#include "platform/commitmark.h"
 #include "platform/dberror.h"
+#include "platform/mysqlconnection.h"
 #include "platform/transaction.h"
 #include "postings/customertotals.h"
 #include "postings/recordroutines.h"
@@ -92,6 +94,10 @@ const ColumnType ColumnTypes[] = {
 const QString TotalsTable = QStringLiteral("caribakiye");
 const QString MovementsTable = QStringLiteral("carihareketler");
 const QString MarkColumn = QStringLiteral("dogrubakiyeid");
+const QString CommitMarkTable = QString::fromLatin1(CommitMark::Table);
+// A commit's mark is read back within seconds, or when the server answers again; one not written for
+// this long belongs to a program run long ended.
+constexpr int CommitMarkDays = 7;
 
 QString quoted(const QStringList& names)
 {
@@ -102,14 +108,54 @@ QString quoted(const QStringList& names)
 }
 
 // What of the list is there: "c|table|column", "i|table|index", "t|table|table", "g|table|trigger" for
-// every trigger on the movements and for the held names wherever they are, "u|table|trigger" for a
-// trigger of the current text, "d|table|column" for a column of its type, all in lower case, from one
-// statement over the catalogue of this database only; and the names of the movements' triggers as they
-// are written, for the server tells trigger names apart by case.
+// every trigger on a table the postings write and for the held names wherever they are, "u|table|trigger"
+// for a trigger of the current text, "d|table|column" for a column of its type, "h|trigger|trigger" when
+// the texts of the movements' triggers are hidden from the login, all in lower case, from one statement
+// over the catalogue of this database only; and the triggers on the tables the postings write with their
+// names as they are written, for the server tells trigger names apart by case.
+struct PostedTrigger {
+    QString table;   // in lower case
+    QString name;
+};
 struct Catalogue {
     QSet<QString> found;
-    QStringList movementTriggers;
+    QList<PostedTrigger> postedTriggers;   // by table, then name
+    QString unread;   // why the catalogue could not be read; empty when it was
 };
+
+bool sessionLost(int serverCode)
+{
+    return serverCode != 0
+        && MysqlConnection::isConnectionLost(QSqlError(QString(), QString(), QSqlError::StatementError, QString::number(serverCode)));
+}
+
+// Why a step of the check failed, as the user reads it: a lost session in Turkish, else the server's words.
+QString failureReason(int serverCode, const QString& text)
+{
+    return sessionLost(serverCode) ? QStringLiteral("veritabanı sunucusuyla bağlantı koptu") : text;
+}
+
+// How the user names what a statement of the check makes or removes.
+QString userName(const QString& what, const QString& sql)
+{
+    const QString name = what.startsWith(QLatin1Char('-')) ? what.mid(1) : what;
+    const QString upper = sql.simplified().toUpper();
+    if (upper.startsWith(QLatin1String("DROP TRIGGER")))
+        return QStringLiteral("%1 tetikleyicisinin kaldırılması").arg(name);
+    if (upper.startsWith(QLatin1String("DROP INDEX")))
+        return QStringLiteral("%1 dizininin kaldırılması").arg(name);
+    if (upper.startsWith(QLatin1String("CREATE TRIGGER")))
+        return QStringLiteral("%1 tetikleyicisi").arg(name);
+    if (upper.startsWith(QLatin1String("CREATE TABLE")))
+        return QStringLiteral("%1 tablosu").arg(name);
+    if (upper.startsWith(QLatin1String("CREATE INDEX")) || upper.contains(QLatin1String(" ADD UNIQUE KEY ")))
+        return QStringLiteral("%1 dizini").arg(name);
+    if (upper.contains(QLatin1String(" MODIFY ")))
+        return QStringLiteral("%1 sütununun türü").arg(name);
+    if (upper.contains(QLatin1String(" ADD COLUMN ")))
+        return QStringLiteral("%1 sütunu").arg(name);
+    return name;
+}
 
 Catalogue present(const QSqlDatabase& db)
 {
@@ -143,11 +189,11 @@ Catalogue present(const QSqlDatabase& db)
             "union all select distinct 'i', table_name, index_name from information_schema.statistics "
             "where table_schema=database() and table_name in (%3) and index_name in (%4) "
             "union all select 't', table_name, table_name from information_schema.tables where table_schema=database() "
-            "and table_name='%5' "
+            "and table_name in ('%5','%8') "
             "union all select 'g', event_object_table, trigger_name from information_schema.triggers "
-            "where trigger_schema=database() and (event_object_table='%6' or trigger_name in (%7))")
-            .arg(quoted(codeTables), quoted(codeColumns), quoted(indexTables), quoted(indexNames), TotalsTable, MovementsTable,
-                 quoted(CustomerTotals::heldNames()));
+            "where trigger_schema=database() and (event_object_table in (%6) or trigger_name in (%7))")
+            .arg(quoted(codeTables), quoted(codeColumns), quoted(indexTables), quoted(indexNames), TotalsTable,
+                 quoted(TotalsReach::postedTables()), quoted(CustomerTotals::heldNames()), CommitMarkTable);
     sql += QStringLiteral(" union all select 'u', event_object_table, trigger_name from information_schema.triggers "
                           "where trigger_schema=database() and event_object_table='%1' and ")
                .arg(MovementsTable)
@@ -156,6 +202,11 @@ Catalogue present(const QSqlDatabase& db)
                           "where table_schema=database() and table_name in (%1) and column_name='%2' and is_nullable='YES' "
                           "and column_default like 'current_timestamp%' and extra like '%on update%'")
                .arg(quoted(stampTables), StampColumn);
+    // A login without the TRIGGER privilege sees the triggers' names but not their texts.
+    sql += QStringLiteral(" union all select 'h', 'trigger', 'trigger' from dual where exists (select 1 from "
+                          "information_schema.triggers where trigger_schema=database() and event_object_table='%1' "
+                          "and action_statement is null)")
+               .arg(MovementsTable);
     for (const ColumnType& t : ColumnTypes)
         sql += QStringLiteral(" union all select 'd', table_name, column_name from information_schema.columns "
                               "where table_schema=database() and table_name='%1' and column_name='%2' and data_type='%3' "
@@ -167,15 +218,18 @@ Catalogue present(const QSqlDatabase& db)
     q.setForwardOnly(true);
     if (!q.exec(sql)) {
         SchemaUpgrade::log({QStringLiteral("Şema denetlenemedi: ") + q.lastError().text()});
+        out.unread = failureReason(MysqlConnection::errorCode(q.lastError()), MysqlConnection::errorText(q.lastError()));
         return out;
     }
     while (q.next()) {
         const QString kind = q.value(0).toString(), table = q.value(1).toString(), name = q.value(2).toString();
         out.found << QStringLiteral("%1|%2|%3").arg(kind, table, name).toLower();
-        if (kind == QLatin1String("g") && table.compare(MovementsTable, Qt::CaseInsensitive) == 0)
-            out.movementTriggers << name;
+        if (kind == QLatin1String("g") && TotalsReach::postedTables().contains(table.toLower()))
+            out.postedTriggers.append({table.toLower(), name});
     }
-    out.movementTriggers.sort();
+    std::sort(out.postedTriggers.begin(), out.postedTriggers.end(), [](const PostedTrigger& a, const PostedTrigger& b) {
+        return std::pair(a.table, a.name) < std::pair(b.table, b.name);
+    });
     return out;
 }
 
@@ -199,8 +253,8 @@ QStringList sharedCodes(const QSqlDatabase& db, const LiveCode& c)
     return lines;
 }
 
-// A trigger of the movements that is not this version's, dropped with its text kept in the upgrade's log
-// after the line that says what it was.
+// A trigger that is not this version's, dropped with its text kept in the upgrade's log after the line
+// that says what it was.
 bool dropForeignTrigger(const QSqlDatabase& db, const QString& name, const QString& what)
 {
     const QString quotedName = QLatin1Char('`') + QString(name).replace(QLatin1Char('`'), QStringLiteral("``")) + QLatin1Char('`');
@@ -221,6 +275,7 @@ void rebuildTotals(const QSqlDatabase& db, OwnSchema::Outcome& out)
         out.totalsRebuilt = true;
     } catch (const DbError& e) {
         SchemaUpgrade::log({QStringLiteral("Cari bakiyeleri yeniden hesaplanamadı: ") + e.text()});
+        out.unchecked = failureReason(e.code(), e.text());
     }
 }
 }
@@ -229,11 +284,29 @@ OwnSchema::Outcome OwnSchema::ensure(const QSqlDatabase& db)
 {
     Outcome out;
     const Catalogue catalogue = present(db);
+    // Without the catalogue nothing is known to be missing: nothing is made on a guess.
+    if (!catalogue.unread.isEmpty()) {
+        out.unchecked = catalogue.unread;
+        return out;
+    }
     const QSet<QString>& there = catalogue.found;
     const auto make = [&](const QString& what, const QString& sql, const SchemaUpgrade::UniqueKey* key = nullptr) {
-        const bool made = SchemaUpgrade::run(db, sql, key);
+        SchemaUpgrade::Refusal refusal;
+        const bool made = SchemaUpgrade::run(db, sql, key, &refusal);
         if (made)
             out.made << what;
+        else if (sessionLost(refusal.code))
+            out.unchecked = failureReason(refusal.code, refusal.text);   // nothing is known to be refused
+        // Empty: it was there already. Cards that share a code are named in `shared`.
+        else if (!refusal.text.isEmpty() && !(key && refusal.code == 1062)) {
+            out.notMade << userName(what, sql);
+            if (out.notMadeReason.isEmpty()) {
+                out.notMadeReason = refusal.text;
+                out.notMadeLogin = db.userName();
+                // access denied: to the database, to a table, for a privilege
+                out.notMadeForRights = refusal.code == 1044 || refusal.code == 1142 || refusal.code == 1227;
+            }
+        }
         return made;
     };
 
@@ -267,9 +340,9 @@ OwnSchema::Outcome OwnSchema::ensure(const QSqlDatabase& db)
                 continue;
         }
         const bool modified = !there.contains(entry("s", table, StampColumn))
-            && SchemaUpgrade::run(db, QStringLiteral("ALTER TABLE %1 MODIFY %2").arg(table, StampDefinition));
-        if (modified && !added)
-            out.made << what;
+            && make(what, QStringLiteral("ALTER TABLE %1 MODIFY %2").arg(table, StampDefinition));
+        if (added && modified)
+            out.made.removeLast();   // one column, made in two statements
         columnsChanged |= added || modified;
     }
     for (const ColumnType& t : ColumnTypes) {
@@ -283,14 +356,24 @@ OwnSchema::Outcome OwnSchema::ensure(const QSqlDatabase& db)
             make(QString::fromLatin1(i.name), QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
                                                   .arg(QLatin1String(i.name), QLatin1String(i.table), QLatin1String(i.columns)));
 
+    if (there.contains(entry("t", CommitMarkTable, CommitMarkTable)) || make(CommitMarkTable, CommitMark::tableStatement())) {
+        QSqlQuery old(db);
+        old.prepare(QStringLiteral("delete from islemisaret where zaman < now() - interval ? day"));
+        old.addBindValue(CommitMarkDays);
+        if (!old.exec())
+            SchemaUpgrade::log({QStringLiteral("Eski işlem işaretleri silinemedi: ") + old.lastError().text()});
+    }
+
     if (there.contains(entry("i", MovementsTable, QString::fromLatin1(RecordRoutines::StaleBalanceIndexName))))
         make(QStringLiteral("-") + QLatin1String(RecordRoutines::StaleBalanceIndexName),
              QStringLiteral("DROP INDEX IF EXISTS %1 ON %2").arg(QLatin1String(RecordRoutines::StaleBalanceIndexName), MovementsTable));
 
     // Another trigger of the movements that can change what the totals count goes before ours come: the
     // previous version's halves of the update trigger, or one of the shop's that writes the totals, would
-    // count a movement a second time. One that only writes tables of the shop's own (an audit) stays. The
-    // totals are rebuilt after any change here, so a movement written meanwhile, or counted twice, is put right.
+    // count a movement a second time. So does one of the shop's on another table the postings write (a
+    // cash row's trigger that writes the totals changes them inside the posting). One that only writes
+    // tables of the shop's own (an audit) stays. The totals are rebuilt after any change here, so a
+    // movement written meanwhile, or counted twice, is put right.
     // No trigger without the table and the column it writes: every movement write would fail.
     const bool tableThere = there.contains(entry("t", TotalsTable, TotalsTable));
     const bool tableMade = !tableThere && make(TotalsTable, CustomerTotals::tableStatement());
@@ -298,14 +381,23 @@ OwnSchema::Outcome OwnSchema::ensure(const QSqlDatabase& db)
         || (tableThere
             && (there.contains(entry("c", TotalsTable, MarkColumn))
                 || make(TotalsTable + QLatin1Char('.') + MarkColumn, CustomerTotals::markColumnStatement())));
-    if (markThere) {
+    // Triggers whose texts cannot be read are neither replaced nor told as missing.
+    const bool triggersRead = !there.contains(entry("h", QStringLiteral("trigger"), QStringLiteral("trigger")));
+    if (!triggersRead)
+        SchemaUpgrade::log({QStringLiteral("Cari hareketlerinin tetikleyicileri denetlenemedi: oturumun kullanıcısı "
+                                           "tetikleyicilerin metnini okuyamıyor (TRIGGER yetkisi yok).")});
+    if (markThere && triggersRead) {
         bool triggersChanged = false;
         const QList<CustomerTotals::Trigger> own = CustomerTotals::triggers();
         const QStringList held = CustomerTotals::heldNames();
         bool reachRead = false;   // the catalogue is read once, and only when a trigger of the shop's is there
         std::optional<TotalsReach::Reach> reach;
-        for (const QString& name : catalogue.movementTriggers) {
-            if (std::any_of(own.begin(), own.end(), [&](const CustomerTotals::Trigger& t) { return t.name == name; }))
+        for (const auto& [table, name] : catalogue.postedTriggers) {
+            const bool onMovements = table == MovementsTable;
+            if (onMovements && std::any_of(own.begin(), own.end(), [&](const CustomerTotals::Trigger& t) { return t.name == name; }))
+                continue;
+            // Held names elsewhere are the program's own, which do nothing.
+            if (!onMovements && held.contains(name, Qt::CaseInsensitive))
                 continue;
             // The previous release's halves of the update trigger go without a word: the program made them.
             if (held.contains(name, Qt::CaseInsensitive)) {
@@ -323,14 +415,14 @@ OwnSchema::Outcome OwnSchema::ensure(const QSqlDatabase& db)
                 if (std::optional<TotalsReach::Catalogue> c = TotalsReach::read(db))
                     reach.emplace(std::move(*c));
                 else
-                    SchemaUpgrade::log({QStringLiteral("Tetikleyicilerin ne yazdığı okunamadı; cari hareketlerinin programa ait "
-                                                       "olmayan tetikleyicileri kaldırılıyor.")});
+                    SchemaUpgrade::log({QStringLiteral("Tetikleyicilerin ne yazdığı okunamadı; programın kayıt yazdığı tabloların "
+                                                       "programa ait olmayan tetikleyicileri kaldırılıyor.")});
             }
-            const std::optional<TotalsReach::Trigger> trigger = reach ? reach->movementTrigger(name) : std::nullopt;
+            const std::optional<TotalsReach::Trigger> trigger = reach ? reach->postedTrigger(name) : std::nullopt;
             if (trigger && !reach->canChangeTotals(*trigger))
                 continue;
-            if (dropForeignTrigger(db, name, QStringLiteral("Cari hareketlerinin programa ait olmayan, cari bakiyelerini "
-                                                         "değiştirebilen tetikleyicisi kaldırıldı: "))) {
+            if (dropForeignTrigger(db, name, QStringLiteral("%1 tablosunun programa ait olmayan, cari bakiyelerini "
+                                                         "değiştirebilen tetikleyicisi kaldırıldı: ").arg(table))) {
                 out.made << QStringLiteral("-") + name;
                 out.removedTriggers << name;
                 triggersChanged = true;
@@ -363,7 +455,7 @@ OwnSchema::Outcome OwnSchema::ensure(const QSqlDatabase& db)
 OwnSchema::Outcome OwnSchema::repair(const QSqlDatabase& db)
 {
     Outcome out = ensure(db);
-    if (out.totalsRebuilt)
+    if (out.totalsRebuilt || !out.unchecked.isEmpty())
         return out;
     try {
         if (CustomerTotals::inStep(Statements(db))) {
@@ -374,9 +466,28 @@ OwnSchema::Outcome OwnSchema::repair(const QSqlDatabase& db)
         }
     } catch (const DbError& e) {
         SchemaUpgrade::log({QStringLiteral("Cari bakiyeleri denetlenemedi: ") + e.text()});
+        out.unchecked = failureReason(e.code(), e.text());
         return out;
     }
     rebuildTotals(db, out);
+    return out;
+}
+
+OwnSchema::Outcome OwnSchema::repairOn(const QString& connectionName)
+{
+    Outcome out;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            MysqlConnection::ensureOpen(connectionName);
+        } catch (const DbError&) {
+            out = Outcome{};
+            out.unchecked = QStringLiteral("veritabanı sunucusuyla bağlantı koptu ve yeniden kurulamadı");
+            continue;
+        }
+        out = repair(QSqlDatabase::database(connectionName, false));
+        if (out.unchecked.isEmpty())
+            break;
+    }
     return out;
 }
 
@@ -397,17 +508,38 @@ QString OwnSchema::removedTriggersMessage(const Outcome& outcome)
 {
     if (outcome.removedTriggers.isEmpty())
         return {};
-    return QStringLiteral("Cari hareketleri tablosunda programa ait olmayan ve cari bakiyelerini değiştirebilen tetikleyiciler "
+    return QStringLiteral("Programın kayıt yazdığı tablolarda programa ait olmayan ve cari bakiyelerini değiştirebilen tetikleyiciler "
                           "kaldırıldı: %1. Böyle bir tetikleyici bakiyeleri ikinci kez sayabilir ya da tutarları değiştirebilir; "
                           "bakiyelere dokunmayan tetikleyiciler yerinde bırakılır. Kaldırılan tetikleyicilerin metni %2 "
                           "dosyasındadır.")
         .arg(outcome.removedTriggers.join(QStringLiteral(", ")), QDir::toNativeSeparators(SchemaUpgrade::logPath()));
 }
 
+QString OwnSchema::notMadeMessage(const Outcome& outcome)
+{
+    if (outcome.notMade.isEmpty())
+        return {};
+    if (outcome.notMadeForRights)
+        return QStringLiteral("Programın veritabanında kullandığı aşağıdaki yapılar oluşturulamadı:\n\n%1\n\n"
+                              "Sunucunun yanıtı: %2\n\n"
+                              "Bunlar olmadan bazı işlemler (örneğin hızlı satışta fiş açmak, taksit tahsil etmek) hata verebilir "
+                              "ya da yavaş çalışabilir. Lütfen sunucunun yöneticisinden \"%3\" kullanıcısına bu veritabanında "
+                              "tablo değiştirme ve dizin oluşturma yetkilerini (ALTER, INDEX, CREATE, TRIGGER) vermesini "
+                              "isteyiniz; ardından programı yeniden açtığınızda bunlar oluşturulur. Ayrıntılar %4 dosyasındadır.")
+            .arg(outcome.notMade.join(QLatin1Char('\n')), outcome.notMadeReason, outcome.notMadeLogin,
+                 QDir::toNativeSeparators(SchemaUpgrade::logPath()));
+    return QStringLiteral("Programın veritabanında kullandığı aşağıdaki yapılar oluşturulamadı:\n\n%1\n\n"
+                          "Sunucunun yanıtı: %2\n\n"
+                          "Bunlar olmadan bazı işlemler (örneğin hızlı satışta fiş açmak, taksit tahsil etmek) hata verebilir "
+                          "ya da yavaş çalışabilir. Program her açılışta bunları yeniden dener. Lütfen bu iletiyi ve %3 "
+                          "dosyasını satıcınıza ya da sunucunun yöneticisine iletiniz.")
+        .arg(outcome.notMade.join(QLatin1Char('\n')), outcome.notMadeReason, QDir::toNativeSeparators(SchemaUpgrade::logPath()));
+}
+
 QStringList OwnSchema::messages(const Outcome& outcome)
 {
     QStringList out;
-    for (const QString& m : {removedTriggersMessage(outcome), sharedCodesMessage(outcome)})
+    for (const QString& m : {notMadeMessage(outcome), removedTriggersMessage(outcome), sharedCodesMessage(outcome)})
         if (!m.isEmpty())
             out << m;
     return out;

@@ -2,8 +2,6 @@
 
 #include "app/sqltext.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QSqlQuery>
 #include <QStringList>
 #include <algorithm>
@@ -100,46 +98,94 @@ ReadOnlySql::Shape ReadOnlySql::shape(const QString& text)
 }
 
 
+namespace {
+// The names a view's text quotes. The server stores it with every name in backquotes and every text in
+// single quotes; a backquote inside a text would pair the others wrongly, so the names are read once
+// past the texts and once by plain pairs, and both count: a name too many only asks once more.
+QStringList quotedNames(const QString& definition)
+{
+    QStringList out;
+    const qsizetype n = definition.size();
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = definition[i];
+        if (c == QLatin1Char('\'')) {
+            i = SqlText::readQuoted(definition, i, true).end;
+        } else if (c == QLatin1Char('`')) {
+            const SqlText::Quoted q = SqlText::readQuoted(definition, i, false);
+            out << q.content;
+            i = q.end;
+        } else {
+            ++i;
+        }
+    }
+    for (qsizetype i = definition.indexOf(QLatin1Char('`')); i >= 0;) {
+        const SqlText::Quoted q = SqlText::readQuoted(definition, i, false);
+        out << q.content;
+        i = q.end < n ? definition.indexOf(QLatin1Char('`'), q.end) : -1;
+    }
+    return out;
+}
+}
+
 std::optional<bool> ReadOnlySql::reachesStoredFunction(const QSqlDatabase& db, const QSet<QString>& names)
 {
-    QJsonArray candidates;
+    QStringList next;
     for (const QString& name : names)
         if (name.size() <= 64)   // longer is no name of a routine or view
-            candidates.append(name);
-    if (candidates.isEmpty())
-        return false;
+            next << name;
     // The server matches here as it resolves: routine and view names compare under the catalogue's own
     // collation (utf8mb3_general_ci, where "İDEGİS" and "IDEGIS" are "idegis"), in every schema the login
-    // sees, qualifier or not. The server's own routines in sys and mysql read only; anything made there
-    // by a login counts. A view reaches a function when its text (stored with every name quoted) names
-    // one or a view that does; one whose text cannot be read counts as reaching. The views are read only
-    // when there is something to reach, or when the login cannot see every routine (then a view calling
-    // any stored function counts): the usual case costs one look at the routines.
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.prepare(QStringLiteral(
-            "with recursive\n"
-            " own as (select routine_name as name from information_schema.routines\n"
-            "          where routine_type<>'PROCEDURE'\n"
-            "            and not (routine_schema in ('sys', 'mysql') and definer='mariadb.sys@localhost')),\n"
-            " reaching (name) as (\n"
-            "  select name from own\n"
-            "  union\n"
-            "  select v.table_name from information_schema.views v\n"
-            "   where not exists (select 1 from information_schema.user_privileges where privilege_type='SELECT')\n"
-            "     and (coalesce(v.view_definition, '')='' or v.view_definition like '%`(%')\n"
-            "  union\n"
-            "  select v.table_name from reaching r join information_schema.views v\n"
-            "    on coalesce(v.view_definition, '')='' or locate(concat('`', replace(r.name, '`', '``'), '`'), v.view_definition)>0\n"
-            "   where (select count(*) from own)>0)\n"
-            "select count(*) from reaching r\n"
-            " join json_table(:names, '$[*]' columns (name varchar(64) path '$')) t\n"
-            "   on r.name=convert(t.name using utf8mb3) collate utf8mb3_general_ci")))
-        return std::nullopt;
-    q.bindValue(QStringLiteral(":names"), QString::fromUtf8(QJsonDocument(candidates).toJson(QJsonDocument::Compact)));
-    if (!q.exec() || !q.next())
-        return std::nullopt;
-    return q.value(0).toLongLong() > 0;
+    // sees, qualifier or not. Those in sys and mysql count too, whatever their definer: a login allowed to
+    // name another definer can make one there under the server's own. A name reaches when it is a stored
+    // function's, or a view's whose text (stored with every name quoted) names one that reaches; a view
+    // whose text cannot be read reaches, and so does one that calls any stored function when the login
+    // cannot see every routine. The walk goes from the names down, one round trip a level, and names the
+    // views it wants in a condition the server applies before it opens a view, so the views of the
+    // system schemas are not read for a text that names none of them.
+    QSet<QString> asked;
+    std::optional<bool> seesEveryRoutine;
+    while (!next.isEmpty()) {
+        for (const QString& name : std::as_const(next))
+            asked.insert(name);
+        const QString list = QStringList(next.size(), QStringLiteral("convert(? using utf8mb3) collate utf8mb3_general_ci"))
+                                 .join(QLatin1Char(','));
+        QString sql = QStringLiteral("select 'f', routine_name from information_schema.routines"
+                                     " where routine_type<>'PROCEDURE' and routine_name in (%1)"
+                                     " union all select 'v', view_definition from information_schema.views where table_name in (%1)")
+                          .arg(list);
+        if (!seesEveryRoutine)
+            sql += QStringLiteral(" union all select 'p', count(*) from information_schema.user_privileges where privilege_type='SELECT'");
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.prepare(sql))
+            return std::nullopt;
+        for (int round = 0; round < 2; ++round)
+            for (const QString& name : std::as_const(next))
+                q.addBindValue(name);
+        if (!q.exec())
+            return std::nullopt;
+        QStringList definitions;
+        while (q.next()) {
+            const QString kind = q.value(0).toString();
+            if (kind == QLatin1String("f"))
+                return true;
+            if (kind == QLatin1String("p"))
+                seesEveryRoutine = q.value(1).toLongLong() > 0;
+            else
+                definitions << q.value(1).toString();
+        }
+        next.clear();
+        for (const QString& definition : std::as_const(definitions)) {
+            if (definition.trimmed().isEmpty())
+                return true;
+            if (!seesEveryRoutine.value_or(false) && definition.contains(QLatin1String("`(")))
+                return true;
+            for (const QString& name : quotedNames(definition))
+                if (name.size() <= 64 && !asked.contains(name) && !next.contains(name))
+                    next << name;
+        }
+    }
+    return false;
 }
 
 bool ReadOnlySql::onlyReads(const QSqlDatabase& db, const QString& text)

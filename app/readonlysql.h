@@ -21,8 +21,8 @@ Shape shape(const QString& text);
 
 // Whether one of the names may be a stored function or a view that reaches one, directly or through
 // other views, in any schema the login sees, matched as the server resolves names (so a name in
-// Turkish capitals still finds its function). The server's own routines in sys and mysql read only.
-// Nothing when the catalogue cannot be read.
+// Turkish capitals still finds its function). Routines in sys and mysql count like any other, as their
+// definer can be given by a login. Nothing when the catalogue cannot be read.
 std::optional<bool> reachesStoredFunction(const QSqlDatabase& db, const QSet<QString>& names);
 
 // The text reads only: its shape says so and none of its names reaches a stored function.

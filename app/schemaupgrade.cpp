@@ -181,7 +181,7 @@ QString SchemaUpgrade::logPath()
     return ProgramFolder::file(QStringLiteral("semaguncelleme.log"));
 }
 
-bool SchemaUpgrade::run(const QSqlDatabase& db, const QString& sql, const UniqueKey* key)
+bool SchemaUpgrade::run(const QSqlDatabase& db, const QString& sql, const UniqueKey* key, Refusal* refusal)
 {
     const MysqlConnection::LongStatements alter;   // a column added to a large table copies it
     QSqlQuery q(db);
@@ -191,6 +191,8 @@ bool SchemaUpgrade::run(const QSqlDatabase& db, const QString& sql, const Unique
     if (alreadyApplied(code))
         return false;
     QStringList lines{QStringLiteral("Uygulanamadı: %1 — %2").arg(sql.trimmed(), MysqlConnection::errorText(q.lastError()))};
+    if (refusal)
+        *refusal = {code, MysqlConnection::errorText(q.lastError())};
     if (key && code == 1062)
         lines += sharedValues(db, *key);
     writeLog(lines);

@@ -25,12 +25,17 @@ QString logPath();
 // Runs one statement of the list. A failure that only says the change is there already (a column,
 // table or key that exists) is what every start but the first meets and is not logged; any other is:
 // a strict server refuses a change that old rows do not fit, and a unique key over rows that share a
-// value, whose rows are then listed. Returns whether the statement went through.
+// value, whose rows are then listed. Returns whether the statement went through; `refusal`, when given,
+// gets the server's number and words of a logged failure and stays empty otherwise.
 struct UniqueKey {
     const char* table;
     const char* column;   // the column the key covers
 };
-bool run(const QSqlDatabase& db, const QString& sql, const UniqueKey* key = nullptr);
+struct Refusal {
+    int code = 0;
+    QString text;
+};
+bool run(const QSqlDatabase& db, const QString& sql, const UniqueKey* key = nullptr, Refusal* refusal = nullptr);
 // Adds lines to the log.
 void log(const QStringList& lines);
 }

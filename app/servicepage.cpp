@@ -49,6 +49,7 @@ ServicePage::ServicePage(QWidget* parent) : QWidget(parent) {}
 void ServicePage::setUp(Ui::Tanaekranform& ui)
 {
     hizliSorguTurCombo = ui.hizliSorguTurCombo;
+    yanMenu = ui.hizliMenu;
     auto* duzen = ui.teknikServisPageLayout;
     duzen->removeWidget(hizliSorguTurCombo);
     duzen->removeItem(ui.teknikServisSpacer);
@@ -92,8 +93,7 @@ void ServicePage::setUp(Ui::Tanaekranform& ui)
     hizliCariGrid = liste("hizliCariGrid", {QStringLiteral("cari_kodu|Cari Kodu|"), QStringLiteral("cari_adi|Cari Adı|"),
                                             QStringLiteral("cari_soyadi|Cari Soyadı|"), QStringLiteral("grup|Grup|"),
                                             QStringLiteral("firma_adi|Firma Adı|"), QStringLiteral("durum|Cari Durum|0=PASİF;1=AKTİF")});
-    // Ten columns share the page beside the side bar: the titles of short values take two lines, so a
-    // device name shows whole ("SAMSUNG GALAXY S24 ULTRA 512 GB").
+    // Ten columns share the window's width: the titles of short values take two lines.
     hizliServisGrid = liste("hizliServisGrid",
                             {QStringLiteral("cihazkodu|Cihaz\nKodu|"), QStringLiteral("cari_adi|Cari Adı|"),
                              QStringLiteral("cari_soyadi|Soyadı|"), QStringLiteral("cihazserino|Cihaz\nSeri No|"),
@@ -156,6 +156,9 @@ void ServicePage::baglantilariKur(QTabWidget& sayfalar)
                     hizlisorgula();
             }));
     connect(&sayfalar, &QTabWidget::currentChanged, this, guarded([this, &sayfalar] {
+                // The side bar's filters and totals are the balance page's; the job list's ten columns
+                // take its room here, so a device name shows whole beside long codes and serials.
+                yanMenu->setVisible(sayfalar.currentWidget() != this);
                 if (sayfalar.currentWidget() == this)
                     hizliSorguTurCombo->setCurrentIndex(TeknikServis);
             }));

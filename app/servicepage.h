@@ -39,6 +39,7 @@ private:
     void renkleriKur();
     void baglantilariKur(QTabWidget& sayfalar);
 
+    QWidget* yanMenu = nullptr;   // the window's side bar, hidden while this page shows
     QComboBox* hizliSorguTurCombo = nullptr;
     QLineEdit* suiEdit4 = nullptr;
     QComboBox* servisDurumCombo = nullptr;

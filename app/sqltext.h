@@ -2,6 +2,7 @@
 
 #include <QChar>
 #include <QString>
+#include <QStringList>
 
 // What the SQL editor's check and the start's trigger check both need of an SQL text, read as the server
 // reads it.
@@ -10,7 +11,8 @@ namespace SqlText {
 // A character of an unquoted name or keyword (letters of any script included).
 bool isWordChar(QChar c);
 
-// A comment to the end of the line at `i`: "#", or "--" followed by a space or the end.
+// A comment to the end of the line at `i`: "#", or "--" followed by an ASCII space or control character
+// or the end of the text.
 bool lineCommentAt(const QString& text, qsizetype i);
 
 // A quoted text or name whose opening quote stands at `start`, up to its closing quote; a doubled quote
@@ -23,4 +25,9 @@ struct Quoted {
     bool sawBackslash = false;
 };
 Quoted readQuoted(const QString& text, qsizetype start, bool backslashEscapes);
+
+// The statements of a text as the program's session cuts them (at semicolons outside quoted texts, names
+// and comments; a backslash escapes in a quoted text), each as typed without the blanks around it. A
+// piece with nothing but blanks and comments is no statement.
+QStringList statements(const QString& text);
 }

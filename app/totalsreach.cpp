@@ -135,16 +135,37 @@ bool callsStored(const QList<Token>& t, qsizetype i, const QSet<QString>& functi
     return (i > 0 && t[i - 1].is(".")) || functions.contains(t[i].text);
 }
 
-// SET NEW.borc = ..., SET @a = 1, NEW.cari = ..., and ":NEW.borc := ..." as the Oracle mode writes it.
-bool setsCountedColumn(const QList<Token>& t)
+// SET NEW.borc = ..., SET @a = 1, NEW.cari = ..., and ":NEW.borc := ..." as the Oracle mode writes it;
+// any column when `columns` is empty.
+bool setsColumn(const QList<Token>& t, const QSet<QString>& columns)
 {
     for (qsizetype i = 1; i + 3 < t.size(); ++i)
         if (t[i].isName() && t[i].text == QLatin1String("new") && t[i + 1].is(".") && t[i + 2].isName()
-            && CountedColumns.contains(t[i + 2].text)
+            && (columns.isEmpty() || columns.contains(t[i + 2].text))
             && (t[i + 3].is(":=") || (t[i + 3].is("=") && (t[i - 1].is("set") || t[i - 1].is(",")))))
             return true;
     return false;
 }
+}
+
+const QStringList& TotalsReach::postedTables()
+{
+    static const QStringList tables{Movements,
+                                    Totals,
+                                    QStringLiteral("cari"),
+                                    QStringLiteral("kasa"),
+                                    QStringLiteral("bankahareketleri"),
+                                    QStringLiteral("taksitler"),
+                                    QStringLiteral("taksithareketler"),
+                                    QStringLiteral("fatura"),
+                                    QStringLiteral("faturadetay"),
+                                    QStringLiteral("stokkartlar"),
+                                    QStringLiteral("stokhareketleri"),
+                                    QStringLiteral("stokfiyatlar"),
+                                    QStringLiteral("stoksayim"),
+                                    QStringLiteral("teknikservis"),
+                                    QStringLiteral("urunhizmettakip")};
+    return tables;
 }
 
 std::optional<TotalsReach::Catalogue> TotalsReach::read(const QSqlDatabase& db)
@@ -333,13 +354,21 @@ bool TotalsReach::Reach::canChangeTotals(const Trigger& trigger) const
 {
     if (reaches(trigger))
         return true;
-    return trigger.before && setsCountedColumn(lex(trigger.body, trigger.backslashEscapes).tokens);
+    if (!trigger.before)
+        return false;
+    // Before the row is written: on the movements, what the totals count; on the totals, anything.
+    const QString table = fold(trigger.table);
+    if (table == Movements)
+        return setsColumn(lex(trigger.body, trigger.backslashEscapes).tokens, CountedColumns);
+    if (table == Totals)
+        return setsColumn(lex(trigger.body, trigger.backslashEscapes).tokens, {});
+    return false;
 }
 
-std::optional<TotalsReach::Trigger> TotalsReach::Reach::movementTrigger(const QString& name) const
+std::optional<TotalsReach::Trigger> TotalsReach::Reach::postedTrigger(const QString& name) const
 {
     for (const Trigger& t : catalogue_.triggers)
-        if (t.name == name && fold(t.table) == Movements)
+        if (t.name == name && postedTables().contains(fold(t.table)))
             return t;
     return std::nullopt;
 }

@@ -7,15 +7,20 @@
 #include <QStringList>
 #include <optional>
 
-// Whether a trigger a shop made on the movements can change what the customers' totals count: its
+// Whether a trigger a shop made on a table the postings write (the movements, the cash and bank rows,
+// the stock, the invoices, ...) can change what the customers' totals count: its
 // body writes the totals or the movements (directly, through a view, through the triggers of a table
 // it writes, through a foreign key that cascades into them), or, before the row is written, sets a
-// column the totals or the running balance read; or it runs what cannot be followed (a procedure, a
+// column the totals or the running balance read (on the totals themselves, any column); or it runs what
+// cannot be followed (a procedure, a
 // stored function, a view that calls one, dynamic SQL, a table of another database). Anything else
 // (an audit row in a table of the shop's own) leaves the totals alone and stays.
 // Names are matched more loosely than the server matches them (case and accents folded), so a doubt
 // counts as a reach.
 namespace TotalsReach {
+// The tables the postings write, in lower case: a shop's trigger on one of them fires inside a posting.
+const QStringList& postedTables();
+
 struct Trigger {
     QString table;   // the table it is on
     QString name;
@@ -46,10 +51,10 @@ std::optional<Catalogue> read(const QSqlDatabase& db);
 class Reach {
 public:
     explicit Reach(Catalogue catalogue);
-    // Whether the trigger, on the movements, can change what the totals count.
+    // Whether the trigger, on a table the postings write, can change what the totals count.
     bool canChangeTotals(const Trigger& trigger) const;
-    // The database's trigger of that name on the movements; nothing when it is not there.
-    std::optional<Trigger> movementTrigger(const QString& name) const;
+    // The database's trigger of that name on a table the postings write; nothing when it is not there.
+    std::optional<Trigger> postedTrigger(const QString& name) const;
 
 private:
     bool reaches(const Trigger& trigger) const;

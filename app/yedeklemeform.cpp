@@ -126,9 +126,20 @@ void Tyedeklemeform::geriYukleButtonClick()
         yuklendi = false;
     }
     // The script replaced the movements past their triggers, and may be older than the totals: put
-    // them right also after a failure, whose statements already run stay run.
-    const QStringList denetim = OwnSchema::messages(OwnSchema::repair(dm->connection()));
-    Dialogs::message(yuklendi ? QStringLiteral("Yedek Başarı İle Yüklendi.") : QStringLiteral("Yedeğiniz yüklenemedi"));
-    for (const QString& mesaj : denetim)
+    // them right also after a failure, whose statements already run stay run. The restore may have
+    // outlived the session, so the check runs on one that answers.
+    const OwnSchema::Outcome denetim = OwnSchema::repairOn(Tdm::MyConnection1);
+    if (denetim.unchecked.isEmpty())
+        Dialogs::message(yuklendi ? QStringLiteral("Yedek Başarı İle Yüklendi.") : QStringLiteral("Yedeğiniz yüklenemedi"));
+    else
+        Dialogs::message((yuklendi ? QStringLiteral("Yedek yüklendi, ancak ardından cari bakiyeleri hareketlerle karşılaştırılamadı "
+                                                    "(%1). Müşterilerin bakiyeleri bu yüzden yanlış görünebilir. Lütfen sunucuya "
+                                                    "ulaşılabildiğinde yedeği yeniden yükleyiniz.")
+                                   : QStringLiteral("Yedeğiniz yüklenemedi; ardından cari bakiyeleri de hareketlerle "
+                                                    "karşılaştırılamadı (%1). Müşterilerin bakiyeleri bu yüzden yanlış görünebilir. "
+                                                    "Lütfen sunucuya ulaşılabildiğinde yedeği yeniden yükleyiniz."))
+                             .arg(denetim.unchecked),
+                         QString(), QMessageBox::Warning);
+    for (const QString& mesaj : OwnSchema::messages(denetim))
         Dialogs::message(mesaj);
 }

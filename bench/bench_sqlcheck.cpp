@@ -1,6 +1,8 @@
 // The SQL editor's check whether a text only reads, as it runs after every statement: the usual server,
 // whose only stored functions are its own in sys, and one where a login made a writing function and a
-// view over it in sys, so the views are read too. Each beside one round trip of the same connection.
+// view over it in sys, with a text that names neither and one that names the view (which is then read).
+// Each beside what the check cost before it followed the system schemas, one look at the routines
+// elsewhere, and one round trip, measured in the same run.
 #include "app/readonlysql.h"
 #include "bench/harness.h"
 #include "bench/shop.h"
@@ -54,19 +56,29 @@ std::vector<Bench::Figure> figures(const char* name, SysObjects* sys, bool prese
 {
     const auto prepare = [sys, present] { sys->set(present); };
     auto got = std::make_shared<QVariant>();
-    return {{std::string("sqlcheck/") + name, Bench::timed(
-                 prepare, [got] { *got = ReadOnlySql::onlyReads(QSqlDatabase::database(Connection, false), Read); },
-                 [got] { Bench::expect(QStringLiteral("the read taken for a read"), *got, true); })},
-            {std::string("one_round_trip/") + name,
-             Bench::timed(prepare, [got] { *got = exec(QStringLiteral("select 1")); },
-                          [got] { Bench::expect(QStringLiteral("the round trip's answer"), got->toInt(), 1); }),
-             true},
-            // What the check cost before it looked into the system schemas: one look at the other schemas' routines.
-            {std::string("routines_outside_system_schemas/") + name, Bench::timed(prepare, [got] {
-                 *got = exec(QStringLiteral("select count(*) from information_schema.routines where routine_type<>'PROCEDURE' "
-                                            "and routine_schema not in ('sys', 'mysql', 'information_schema', 'performance_schema')"));
-             }, [got] { Bench::expect(QStringLiteral("the routines counted"), got->isValid(), true); }),
-             true}};
+    const auto check = [&](const std::string& figure, const QString& text, bool reads) {
+        return Bench::Figure{figure, Bench::timed(
+                                         prepare, [got, text] { *got = ReadOnlySql::onlyReads(QSqlDatabase::database(Connection, false), text); },
+                                         [got, reads] {
+                                             Bench::expect(reads ? QStringLiteral("the read taken for a read")
+                                                                 : QStringLiteral("the view over a writing function followed"),
+                                                           *got, reads);
+                                         })};
+    };
+    std::vector<Bench::Figure> out{check(std::string("sqlcheck/") + name, Read, true)};
+    if (present)
+        out.push_back(check(std::string("sqlcheck/naming_the_view/") + name, QStringLiteral("select * from sys.v_bench_sqlcheck"), false));
+    // What the check cost before it looked into the system schemas: one look at the other schemas' routines.
+    out.push_back({std::string("routines_outside_system_schemas/") + name, Bench::timed(prepare, [got] {
+                       *got = exec(QStringLiteral("select count(*) from information_schema.routines where routine_type<>'PROCEDURE' "
+                                                  "and routine_schema not in ('sys', 'mysql', 'information_schema', 'performance_schema')"));
+                   }, [got] { Bench::expect(QStringLiteral("the routines counted"), got->isValid(), true); }),
+                   true});
+    out.push_back({std::string("one_round_trip/") + name,
+                   Bench::timed(prepare, [got] { *got = exec(QStringLiteral("select 1")); },
+                                [got] { Bench::expect(QStringLiteral("the round trip's answer"), got->toInt(), 1); }),
+                   true});
+    return out;
 }
 }
 
@@ -83,10 +95,13 @@ int main(int argc, char** argv)
         sys.present = true;
         sys.set(false);   // also what an interrupted run left
         const auto dropped = qScopeGuard([&] { sys.set(false); });
-        const bool measured = Bench::run({{QStringLiteral("The SQL editor's check after a read, no stored function but the server's own"), QStringLiteral("~2 ms"), 2,
+        // One look at the catalogue by name, and one more for each level of views a text names, against what one
+        // look at the routines costs in the same run.
+        const QString target = QStringLiteral("≤ 3 × one look at the routines, one more for each view named");
+        const bool measured = Bench::run({{QStringLiteral("The SQL editor's check after a read, no stored function but the server's own"), target, 0,
                      figures("usual", &sys, false)},
-                    {QStringLiteral("The same with a writing function and a view over it in sys (the views are read)"), QStringLiteral("~2 ms"),
-                     2, figures("with_views", &sys, true)}},
+                    {QStringLiteral("The same with a writing function and a view over it in sys"), target, 0,
+                     figures("with_views", &sys, true)}},
                    settings->runs, QStringLiteral("Medians of %1 calls:").arg(settings->runs));
         if (!measured)
             return 4;

@@ -28,6 +28,7 @@
 #include "platform/likepattern.h"
 #include "platform/turkishformats.h"
 
+#include "postings/phonenumber.h"
 #include "postings/postingretry.h"
 #include "postings/recordroutines.h"
 #include "postings/statements.h"
@@ -117,6 +118,7 @@ const QStringList GuncellenenSutunlar = {
 Tcarikartform::Tcarikartform(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::Tcarikartform>())
 {
     ui->setupUi(this);
+    telefonmaskesi = ui->suiMaskEdit2->inputMask();
     setWindowState(Qt::WindowMaximized);
     new FormKeyHandler(this);   // Enter moves on, Esc closes
     // The function keys, seen before the focused control, and the boxes that check what was typed when
@@ -423,8 +425,8 @@ void Tcarikartform::bilgiyukle(const Record& satir)
     ui->suiComboBox1->setCurrentText(metin(satir, "grup"));
     kutu(ui->suiEdit2, "cari_adi");
     kutu(ui->suiEdit3, "cari_soyadi");
-    kutu(ui->suiMaskEdit1, "telefon");
-    kutu(ui->suiMaskEdit2, "gsm");
+    telefonkutusu(ui->suiMaskEdit1, QStringLiteral("telefon"), metin(satir, "telefon"));
+    telefonkutusu(ui->suiMaskEdit2, QStringLiteral("gsm"), metin(satir, "gsm"));
     ui->suiMaskEdit3->setText(TurkishFormat::shortDate(satir.value(QStringLiteral("dogumtarihi")).toDate()));
     kutu(ui->suiEdit4, "vergidairesi");
     kutu(ui->suiEdit5, "verginumarasi");
@@ -465,6 +467,19 @@ void Tcarikartform::bilgiyukle(const Record& satir)
         kutu(e, alan);
 }
 
+void Tcarikartform::telefonkutusu(QLineEdit* kutu, const QString& sutun, const QString& numara)
+{
+    const QString gosterilen = PhoneNumber::cardForm(numara);
+    const QString maske = PhoneNumber::fitsCardBox(gosterilen) ? telefonmaskesi : QString();
+    if (kutu->inputMask() != maske) {
+        kutu->setInputMask(maske);
+        // Without the mask the box may hold what its column holds.
+        if (maske.isEmpty() && dm)
+            InputLimits::limitLength(kutu, dm->connection(), QStringLiteral("cari"), sutun);
+    }
+    kutu->setText(gosterilen);
+}
+
 void Tcarikartform::islemyap(int mod)
 {
     QScopedValueRollback kendisi(programla, true);
@@ -480,8 +495,9 @@ void Tcarikartform::islemyap(int mod)
             e->clear();
     }
     if (mod == 1) {
-        for (QLineEdit* e : {ui->suiMaskEdit1, ui->suiMaskEdit2, ui->suiMaskEdit3})
-            e->clear();
+        telefonkutusu(ui->suiMaskEdit1, QStringLiteral("telefon"), QString());
+        telefonkutusu(ui->suiMaskEdit2, QStringLiteral("gsm"), QString());
+        ui->suiMaskEdit3->clear();
         ui->suiCheckBox1->setChecked(false);
         ui->suiCheckBox2->setChecked(false);
     }
@@ -686,6 +702,9 @@ bool Tcarikartform::kaydet()
             return false;
         }
 
+        // The boxes show what was saved: a number typed without the mask, by its ten digits.
+        telefonkutusu(ui->suiMaskEdit1, QStringLiteral("telefon"), PhoneNumber::cardForm(ui->suiMaskEdit1->text()));
+        telefonkutusu(ui->suiMaskEdit2, QStringLiteral("gsm"), PhoneNumber::cardForm(ui->suiMaskEdit2->text()));
         kayitdugmeleri(false);
         islembitir();
         Dialogs::message(QStringLiteral("İşleminiz Başarı İle Tamamlanmıştır."));
@@ -714,7 +733,8 @@ QVariantMap Tcarikartform::kartdegerleri(const QDate& dogum, const Amount& iskon
 {
     return {{"cari_kodu", ui->suiEdit1->text()},      {"grup", ui->suiComboBox1->currentText()},
             {"cari_adi", ui->suiEdit2->text()},       {"cari_soyadi", ui->suiEdit3->text()},
-            {"telefon", ui->suiMaskEdit1->text()},    {"gsm", ui->suiMaskEdit2->text()},
+            {"telefon", PhoneNumber::cardForm(ui->suiMaskEdit1->text())},
+            {"gsm", PhoneNumber::cardForm(ui->suiMaskEdit2->text())},
             {"dogumtarihi", dogum.isValid() ? QVariant(dogum) : QVariant(QMetaType::fromType<QDate>())},
             {"vergidairesi", ui->suiEdit4->text()},
             {"verginumarasi", ui->suiEdit5->text()},  {"email", ui->suiEdit6->text()},

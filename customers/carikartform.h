@@ -98,6 +98,9 @@ private:
     void cariguncelle(const QVariantMap& degerler);
     QString secilicari() const;   // id of the customer shown, empty when none
     void bilgiyukle(const Record& satir);
+    // A stored telephone or mobile number into its box: by its ten digits when it has them; a number the
+    // box of ten digits cannot hold whole is shown as stored, without the box's mask, so a save keeps it.
+    void telefonkutusu(QLineEdit* kutu, const QString& sutun, const QString& numara);
     void kayitdugmeleri(bool duzenleniyor);
     void sayfagoster(QWidget* sayfa, bool gorunur);
     void sayfaonegetir(QWidget* sayfa);
@@ -119,4 +122,5 @@ private:
     bool siralamaazalan = false;  // the grid's sort direction, flipped by every sort
     bool programla = false;       // set while the card itself changes pages or controls
     bool denetleniyor = false;    // set while a box-leaving check shows its message
+    QString telefonmaskesi;       // the telephone and mobile boxes' mask of ten digits, from the layout
 };

@@ -71,6 +71,7 @@ CustomerMovementsTab::CustomerMovementsTab(Ui::Tcarikartform& ui, CardCustomer c
     ui_.DBAdvGrid2->addActions({ui_.Faturalandir1, ui_.FaturayiGoster1});
     ui_.DBAdvGrid7->addAction(ui_.TaksitOde1);
     ui_.AdvGroupBox5->setVisible(false);
+    connect(ui_.AdvOfficePager1, &QTabWidget::currentChanged, this, [this] { planinYeri(); });
 
     const auto bagla = [this](QAbstractButton* dugme, void (CustomerMovementsTab::*is)()) {
         connect(dugme, &QAbstractButton::clicked, this, guarded([this, is] { (this->*is)(); }));
@@ -219,16 +220,28 @@ void CustomerMovementsTab::carihareketDataChange()
     if (!q.isOpen() || q.isEmpty()) {
         ui_.FaturayiGoster1->setEnabled(false);
         ui_.Faturalandir1->setEnabled(false);
-        ui_.AdvGroupBox5->setVisible(false);
+        planinYeri();
         return;
     }
     const QString islem = q.value(QStringLiteral("islem")).toString();
     ui_.FaturayiGoster1->setEnabled(islem == FaturaIslem || islem == HizliSatisIslem);
     ui_.Faturalandir1->setEnabled(islem != TaksitIslem && islem != FaturaIslem);
     const bool taksit = islem == TaksitIslem;
-    ui_.AdvGroupBox5->setVisible(taksit);
+    planinYeri();
     if (taksit)
         taksitgetir();
+}
+
+// An installment sale's plan shows under the movements while their page shows; the customer list under
+// the pages then keeps room for fewer rows, so the movements and the installments keep room for several
+// each on a 1366 x 768 screen. (A plan on a page not shown would still ask the pages for its height.)
+void CustomerMovementsTab::planinYeri()
+{
+    const Dataset& q = dm->carihareketquery;
+    const bool plan = ui_.AdvOfficePager1->currentWidget() == ui_.AdvOfficePager12 && q.isOpen() && !q.isEmpty()
+                      && q.value(QStringLiteral("islem")).toString() == TaksitIslem;
+    ui_.AdvGroupBox5->setVisible(plan);
+    ui_.DBAdvGrid1->keepRoomForRows(plan ? DataGrid::SideListRows : DataGrid::MainListRows);
 }
 
 void CustomerMovementsTab::taksitgetir()

@@ -30,6 +30,7 @@ public:
     void carisorgu();            // the list with the seven column filters
     void cariharekethesapla();   // the balance group
     void taksitgetir();          // installments of the selected movement
+    void planinYeri();           // the installment plan under the movements, and the room it takes
     void hareketislemi(int islemtipi);   // an account operation for the current customer
     // The list the movement report prints: the date range and the column filters, oldest first.
     void loadForReport();

@@ -56,6 +56,8 @@ public:
     void keepRoomForRows(int rows);
     // What a form's main list keeps room for, a screen of 1366 × 768 still holding the form.
     static constexpr int MainListRows = 8;
+    // What a list beside or under a form's main list keeps room for.
+    static constexpr int SideListRows = 3;
 
 private:
     QPointer<GridLink> link_;

@@ -1,6 +1,7 @@
 #include "platform/dataset.h"
 
 #include "platform/columnlimits.h"
+#include "platform/commitmark.h"
 #include "platform/dberror.h"
 #include "platform/inputrefusal.h"
 #include "platform/mysqlconnection.h"
@@ -35,6 +36,27 @@ DbError statementError(const QSqlError& e, const QString& connection)
     if (MysqlConnection::isConnectionLost(e))
         return DbError(MysqlConnection::connectionLostMessage(Transaction::active(connection)), MysqlConnection::errorCode(e));
     return DbError(MysqlConnection::errorText(e), MysqlConnection::errorCode(e));
+}
+
+// A write on its own, outside any transaction, runs in a marked transaction of its own: when its answer
+// is lost, whether the server ran it is looked up as a posting's commit is, instead of telling the user
+// to do again what may already be written.
+template <typename Write>
+auto writeKnowingItsOutcome(const QString& connection, Write write)
+{
+    if (Transaction::active(connection) || !CommitMark::wanted(connection))
+        return write();
+    Transaction t(connection);
+    auto result = write();
+    t.commit();
+    return result;
+}
+
+bool isWriteStatement(const QString& sql)
+{
+    static const QRegularExpression write(QStringLiteral("^\\s*(insert|update|delete|replace)\\b"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    return write.match(sql).hasMatch();
 }
 
 // Every dataset of the program, to read the open ones again after their connection was opened again.
@@ -523,8 +545,11 @@ void Dataset::open()
     standOnFirstRow();
 }
 
-bool Dataset::executeAsTyped()
+bool Dataset::executeAsTyped(int* statementsRun)
 {
+    int run = 0;
+    if (statementsRun)
+        *statementsRun = 0;
     ensureBrowse("çalıştırma");
     close();
     ensureConnection();   // also opens again a connection whose reopen failed before
@@ -532,12 +557,17 @@ bool Dataset::executeAsTyped()
     q.setForwardOnly(true);
     if (!q.exec(sqlText()))
         throw statementError(q.lastError(), connection_);
+    // Each result is one statement the server has finished.
+    if (statementsRun)
+        *statementsRun = ++run;
     while (!q.isSelect()) {
         if (!q.nextResult()) {
             if (q.lastError().isValid())
                 throw statementError(q.lastError(), connection_);
             return false;
         }
+        if (statementsRun)
+            *statementsRun = ++run;
     }
     fetch(q);
     tableColumnsCache_.clear();
@@ -576,8 +606,12 @@ void Dataset::close()
 
 int Dataset::exec()
 {
-    QSqlQuery q = run(sqlText());
-    return qMax(0, q.numRowsAffected()) + drainResults(q, connection_);
+    const QString sql = sqlText();
+    const auto runIt = [&] {
+        QSqlQuery q = run(sql);
+        return qMax(0, q.numRowsAffected()) + drainResults(q, connection_);
+    };
+    return isWriteStatement(sql) ? writeKnowingItsOutcome(database().connectionName(), runIt) : runIt();
 }
 
 void Dataset::refresh()
@@ -1023,10 +1057,13 @@ void Dataset::post()
         if (beforePost_)
             beforePost_(*this);
         checkWrites(columnsToWrite());
-        if (state_ == State::Insert)
-            newId = insertRow();
-        else if (state_ == State::Edit)
-            updateRow();
+        writeKnowingItsOutcome(database().connectionName(), [&] {
+            if (state_ == State::Insert)
+                newId = insertRow();   // read before the commit: the driver reads the last id of the session
+            else if (state_ == State::Edit)
+                updateRow();
+            return true;
+        });
         written = true;
     };
     if (aroundPost_)
@@ -1199,7 +1236,10 @@ void Dataset::remove()
         throw DbError(QStringLiteral("%1: kaydın id değeri yok; kayıt silinemez").arg(name_));
     if (beforeDelete_)
         beforeDelete_(*this);
-    run(QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(identifier(table_, true), identifier(QStringLiteral("id"))), {id});
+    writeKnowingItsOutcome(database().connectionName(), [&] {
+        run(QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(identifier(table_, true), identifier(QStringLiteral("id"))), {id});
+        return true;
+    });
 
     if (isEditing())
         leaveEdit();   // the row being edited is gone

@@ -86,8 +86,9 @@ public:
     int exec();         // runs a statement that returns no rows; returns rows affected
     // Runs the text exactly as it stands, as free SQL typed by a user: no ":name" in it is a parameter.
     // When a result with columns comes back the dataset opens on it as open() does and returns true;
-    // a statement without rows just runs, and the dataset stays closed.
-    bool executeAsTyped();
+    // a statement without rows just runs, and the dataset stays closed. A text of several statements runs
+    // them one after another until one fails; `statementsRun`, when given, is how many ran before it.
+    bool executeAsTyped(int* statementsRun = nullptr);
     void refresh();     // runs the text again and stands on the row with the same id
     // Reads the one row with this id again through the dataset's own text and stands on it: replaced
     // where it was, appended when new, dropped when gone. The other rows stay untouched and no reset is

@@ -1,8 +1,10 @@
 #include "platform/guarded.h"
 
+#include "platform/commitmark.h"
 #include "platform/dberror.h"
 #include "platform/dialogs.h"
 #include "platform/mysqlconnection.h"
+#include "platform/transaction.h"
 
 #include <exception>
 #include <stdexcept>
@@ -34,8 +36,24 @@ int guardDepth()
     return depth;
 }
 
+namespace {
+// A write whose outcome the server could not be asked about is told once the server answers, before
+// the next action does anything: that action ends there, so the user decides on the truth.
+bool toldPendingWrites()
+{
+    if (!CommitMark::anyPending() || Transaction::anyActive())
+        return false;
+    const QStringList told = CommitMark::settlePending();
+    for (const QString& text : told)
+        Dialogs::message(text, QStringLiteral("Uyarı"), QMessageBox::Warning);
+    return !told.isEmpty();
+}
+}
+
 bool runGuarded(const std::function<void()>& action)
 {
+    if (toldPendingWrites())
+        return false;
     QString message;
     try {
         const DepthStep step;

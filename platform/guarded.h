@@ -14,7 +14,9 @@
 // default error box (caption "Hata", the server's or exception's message). Handlers that show a
 // documented message of their own catch narrowly inside.
 
-// Runs the action inside the boundary; false when it caught something.
+// Runs the action inside the boundary; false when it caught something. Before anything, the outcome of a
+// write the server could not be asked about is told once it can be (see CommitMark), and then the
+// action does not run: false too.
 bool runGuarded(const std::function<void()>& action);
 
 // What the error box says for a lock conflict (the server's deadlock or lock wait timeout) that reaches

@@ -1,6 +1,7 @@
 #include "platform/mysqlconnection.h"
 
 #include "platform/dberror.h"
+#include "platform/sessionprobe.h"
 #include "platform/transaction.h"
 
 #include <QHash>
@@ -179,46 +180,21 @@ void endAbandonedSession(int fd, std::chrono::steady_clock::time_point lastAnswe
         return;
     const MysqlConnection::Timeouts t = MysqlConnection::timeouts();
     AbandonedSession outcome = AbandonedSession::Unreachable;
-    const QString settleName = QStringLiteral("%1~sonlandir~%2").arg(name).arg(quintptr(QThread::currentThreadId()));
     {
-        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), settleName);
-        const MysqlConnection::HostPort hp = MysqlConnection::parseServer(login.server);
-        other.setHostName(hp.host);
-        other.setPort(hp.port);
-        other.setUserName(login.user);
-        other.setPassword(login.password);
-        other.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%1;MYSQL_OPT_WRITE_TIMEOUT=%1")
-                                    .arg(std::clamp(t.connectSeconds, 1, 3)));
-        if (other.open()) {
-            QSqlQuery q(other);
-            const auto command = [&]() -> std::optional<QString> {
-                if (q.exec(QStringLiteral("select command from information_schema.processlist where id=%1").arg(thread)) && q.next())
-                    return q.value(0).toString();
-                return std::nullopt;
-            };
-            const std::optional<QString> before = command();
-            if (!before) {
-                outcome = AbandonedSession::Gone;
-            } else {
-                // Read before the end: an idle session with no transaction had finished what it was given.
-                std::optional<bool> inTransaction;
-                if (q.exec(QStringLiteral("select count(*) from information_schema.innodb_trx where trx_mysql_thread_id=%1").arg(thread))
-                    && q.next())
-                    inTransaction = q.value(0).toInt() > 0;
-                q.exec(QStringLiteral("kill connection %1").arg(thread));
-                // The server rolls back as the session ends: told once it is gone.
-                const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-                while (command() && std::chrono::steady_clock::now() < limit)
-                    QThread::msleep(20);
-                if (!inTransaction || *before != QLatin1String("Sleep"))
-                    outcome = AbandonedSession::EndedUnsure;
-                else
-                    outcome = *inTransaction ? AbandonedSession::EndedInTransaction : AbandonedSession::EndedIdle;
-            }
-            other.close();
+        SessionProbe probe(login, std::clamp(t.connectSeconds, 1, 3));
+        const std::optional<SessionProbe::State> before = probe.state(thread);
+        if (before == SessionProbe::State::Gone) {
+            outcome = AbandonedSession::Gone;
+        } else if (before) {
+            // Read before the end: an idle session with no transaction had finished what it was given.
+            const std::optional<bool> inTransaction = probe.inTransaction(thread);
+            probe.end(thread);
+            if (!inTransaction || *before != SessionProbe::State::Idle)
+                outcome = AbandonedSession::EndedUnsure;
+            else
+                outcome = *inTransaction ? AbandonedSession::EndedInTransaction : AbandonedSession::EndedIdle;
         }
     }
-    QSqlDatabase::removeDatabase(settleName);
     if (outcome == AbandonedSession::Unreachable)
         std::this_thread::sleep_until(lastAnswer + std::chrono::seconds(t.lockWaitSeconds + t.idleTransactionSeconds + 2));
     QMutexLocker lock(&loginsLock);
@@ -363,6 +339,15 @@ std::optional<MysqlConnection::AbandonedSession> MysqlConnection::takeAbandonedS
     if (it == logins().end())
         return std::nullopt;
     return std::exchange(it->abandoned, std::nullopt);
+}
+
+std::optional<MysqlConnection::SessionIdentity> MysqlConnection::sessionIdentity(const QString& connectionName)
+{
+    QMutexLocker lock(&loginsLock);
+    const auto it = logins().constFind(connectionName);
+    if (it == logins().cend())
+        return std::nullopt;
+    return SessionIdentity{it->login, it->serverThread};
 }
 
 namespace {

@@ -70,6 +70,14 @@ enum class AbandonedSession {
 // The last session of that connection given up so, once; nothing when none was since the last call.
 std::optional<AbandonedSession> takeAbandonedSession(const QString& connectionName);
 
+// Who a connection opened by open() logs in as, and the server's id of its session open now (0 when
+// none is, or it was given up): what a second connection needs to ask about that session.
+struct SessionIdentity {
+    MysqlLogin login;
+    qulonglong serverThread = 0;
+};
+std::optional<SessionIdentity> sessionIdentity(const QString& connectionName);
+
 struct HostPort {
     QString host;
     int port = 3306;

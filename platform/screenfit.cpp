@@ -29,8 +29,8 @@ QSize ScreenFit::room(const QWidget& window)
     return available - QSize(std::max(frame.width(), 0), std::max(frame.height(), TitleBarRoom));
 }
 
-// A form to be shown maximised is brought down as well: without a window manager that maximises it, it
-// opens at its own size.
+// A form to be shown maximised takes the screen's room as its own size: without a window manager that
+// maximises it, it opens at that size, neither larger than the screen nor narrower than the screen allows.
 void ScreenFit::fit(QWidget& window)
 {
     const Qt::WindowStates state = window.windowState();
@@ -38,7 +38,7 @@ void ScreenFit::fit(QWidget& window)
     if (window.isVisible() && (state & large))
         return;
     const QSize limit = room(window);
-    const QSize size = window.size().boundedTo(limit);
+    const QSize size = (state & large) ? limit : window.size().boundedTo(limit);
     if (size == window.size())
         return;
     // A maximised window keeps the size it had when it was maximised as the one it returns to.

@@ -1,10 +1,12 @@
 #include "platform/transaction.h"
 
+#include "platform/commitmark.h"
 #include "platform/dberror.h"
 #include "platform/mysqlconnection.h"
 
 #include <QHash>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QtDebug>
 
 namespace {
@@ -25,6 +27,47 @@ QHash<QString, OpenTransaction>& openTransactions()
 QString serverMessage(const QSqlError& e)
 {
     return MysqlConnection::isConnectionLost(e) ? MysqlConnection::connectionLostMessage(true) : MysqlConnection::errorText(e);
+}
+
+// The mark and the commit in one round trip. Whatever becomes of the answer, the server is asked what
+// stays: the mark reaches its table only with the transaction.
+void commitMarked(QSqlDatabase& db, const CommitMark::Ticket& ticket)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    QSqlError failed;
+    if (!q.exec(ticket.statement)) {
+        failed = q.lastError();   // the mark's update, or the whole round trip
+    } else {
+        if (q.numRowsAffected() == 0)
+            CommitMark::rowMissing(ticket.connectionName);
+        if (!q.nextResult() && q.lastError().isValid())
+            failed = q.lastError();   // the commit's own answer
+        else
+            while (q.nextResult()) {
+            }
+    }
+    if (!failed.isValid())
+        return;
+    const int code = MysqlConnection::errorCode(failed);
+    if (MysqlConnection::isConnectionLost(failed)) {
+        MysqlConnection::takeAbandonedSession(ticket.connectionName);   // the look-up below ends what is left of it
+        switch (CommitMark::settle(ticket)) {
+        case CommitMark::Outcome::Saved:
+            return;   // committed; only its answer was lost on the way
+        case CommitMark::Outcome::NotSaved:
+            throw DbError(MysqlConnection::connectionLostMessage(true), code);
+        case CommitMark::Outcome::Unknowable:
+            throw DbError(CommitMark::unknowableMessage(), code);
+        case CommitMark::Outcome::Unreachable:
+            CommitMark::keepPending(ticket);
+            throw DbError(CommitMark::pendingMessage(), code);
+        }
+    }
+    // Refused while the session lives (a lock wait on the mark, an error of the commit): nothing stays.
+    const QString message = serverMessage(failed);
+    db.rollback();
+    throw DbError(message, code);
 }
 }
 
@@ -47,12 +90,15 @@ void Transaction::begin()
         serial_ = it->serial;
         return;
     }
+    // A write whose outcome the server could not be asked about is told before anything else is written.
+    CommitMark::settlePendingOf(conn_);
     // Checked before the transaction begins, never inside it: a session lost midway fails the posting.
     // A connection whose reopen failed earlier is opened here again.
     MysqlConnection::ensureOpen(conn_);
     QSqlDatabase db = QSqlDatabase::contains(conn_) ? QSqlDatabase::database(conn_, false) : QSqlDatabase();
     if (!db.isOpen())
         throw DbError(QStringLiteral("'%1' bağlantısı açık değil; işlem başlatılamadı").arg(conn_));
+    CommitMark::beforeBegin(conn_);
     if (!db.transaction()) {
         const QSqlError e = db.lastError();
         throw DbError(serverMessage(e), MysqlConnection::errorCode(e));   // its number, so a lock conflict is known as one
@@ -100,6 +146,15 @@ void Transaction::commit()
     }
     // Still open while the commit runs: a commit given up for want of an answer is settled as part of it.
     MysqlConnection::takeAbandonedSession(conn_);
+    if (const std::optional<CommitMark::Ticket> ticket = CommitMark::next(conn_)) {
+        struct Ended {
+            QString conn;
+            ~Ended() { openTransactions().remove(conn); }
+        } ended{conn_};
+        commitMarked(db, *ticket);
+        return;
+    }
+    // Without marks (a database the start could not give their table): told from what is left of the session.
     const bool committed = db.commit();
     open.remove(conn_);
     if (committed)

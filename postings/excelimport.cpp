@@ -8,6 +8,7 @@
 #include "platform/transaction.h"
 #include "platform/turkishformats.h"
 #include "postings/ledgers.h"
+#include "postings/phonenumber.h"
 #include "postings/postingretry.h"
 #include "postings/recordroutines.h"
 #include "postings/refusal.h"
@@ -32,6 +33,10 @@ const QString NothingImported = QStringLiteral("\nBu dosyadan hiçbir kayıt akt
 Field text(const char* caption, const char* column)
 {
     return {QString::fromUtf8(caption), QString::fromUtf8(column), Type::Text};
+}
+Field phone(const char* caption, const char* column)
+{
+    return {QString::fromUtf8(caption), QString::fromUtf8(column), Type::Phone};
 }
 Field number(const char* caption, const char* column)
 {
@@ -118,6 +123,9 @@ QVariant valueOf(const Row& r, const Field& f)
     switch (f.type) {
     case Type::Text:
         return empty(cell) ? QVariant() : QVariant(cellText(cell));
+    case Type::Phone:
+        // In the customer card's form, so that a save from the card keeps the whole number.
+        return empty(cell) ? QVariant() : QVariant(PhoneNumber::cardForm(cellText(cell)));
     case Type::Date: {
         const auto d = dateOf(r.number, f.caption, cell);
         return d ? QVariant(*d) : QVariant();
@@ -814,8 +822,8 @@ QVector<Field> fields(Kind kind)
         return {text("Cari Kodu", "cari_kodu"), text("Cari Adı", "cari_adi"), text("Cari Soyadı", "cari_soyadi"),
                 date("Doğum Tarihi", "dogumtarihi"), text("Firma Adı", "firma_adi"), text("Adres 1", "adres1"),
                 text("Adres 2", "adres2"), text("Adres 3", "adres3"), text("İl", "il"), text("İlçe", "ilce"),
-                text("Vergi Dairesi", "vergidairesi"), text("Vergi Numarası", "verginumarasi"), text("Telefon", "telefon"),
-                text("Gsm", "gsm"), text("E-Mail", "email"), text("Web Sitesi", "websitesi"), text("Not", "aciklama"),
+                text("Vergi Dairesi", "vergidairesi"), text("Vergi Numarası", "verginumarasi"), phone("Telefon", "telefon"),
+                phone("Gsm", "gsm"), text("E-Mail", "email"), text("Web Sitesi", "websitesi"), text("Not", "aciklama"),
                 text("Cinsiyet", "cinsiyet"), text("Meslek", "meslek")};
     case Kind::CustomerMovements:
         return {text("Cari Kodu", ""), text("Açıklama", "aciklama"), text("Ödeme Şekli", "odemesekli"), number("Borç", "borc"),

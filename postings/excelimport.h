@@ -18,7 +18,7 @@ enum class Kind { Customers = 1, CustomerMovements = 2, StockCards = 3, StockMov
                   CashMovements = 6, StockPrices = 7 };
 Kind kindOf(int aktarimturu);   // 2..7 their kind, anything else the customer cards
 
-enum class Type { Text, Number, Integer, Date };
+enum class Type { Text, Number, Integer, Date, Phone };   // Phone: a text stored in the customer card's form
 
 // A target field of a page: its caption on the page, the column it fills ("" for the key of the
 // movement pages, which is no written column) and what the cell must hold.

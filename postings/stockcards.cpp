@@ -42,4 +42,21 @@ bool codeTaken(const Statements& st, const QString& code, qint64 ownId)
         .has_value();
 }
 
+void addMissingPrices(const Statements& st, qint64 cardId)
+{
+    QList<std::pair<QString, qint64>> titles;
+    for (const Record& r : st.select({QStringLiteral(" select * from stokfiyatturleri ")}))
+        titles.append({r.text(QStringLiteral("fiyattanimi")), r.integer(QStringLiteral("tur"))});
+    if (titles.isEmpty())
+        titles = {{QStringLiteral("ALIŞ FİYATI 1"), 1}, {QStringLiteral("SATIŞ FİYATI 1"), 2}};
+    for (const auto& [title, kind] : std::as_const(titles)) {
+        // Titles compare as the column's collation compares them, the rows added just now included.
+        if (st.first({QStringLiteral(" select * from stokfiyatlar where Id is not null"), QStringLiteral(" and stokid=:stid and fiyatbaslik=:baslik")},
+                     {{QStringLiteral("stid"), cardId}, {QStringLiteral("baslik"), title}}))
+            continue;
+        st.exec({QStringLiteral("insert into stokfiyatlar (fiyatbaslik, tur, stokid) values (:baslik, :tur, :stid)")},
+                {{QStringLiteral("baslik"), title}, {QStringLiteral("tur"), kind}, {QStringLiteral("stid"), cardId}});
+    }
+}
+
 }

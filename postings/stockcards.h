@@ -33,4 +33,9 @@ std::optional<Record> movedBy(const Statements& st, const QString& code, const Q
 // carries, even one a deleted card shares.
 bool codeTaken(const Statements& st, const QString& code, qint64 ownId = 0);
 
+// The price rows a card lacks: one for each of the shop's price titles (`stokfiyatturleri` in the order
+// read; "ALIŞ FİYATI 1" and "SATIŞ FİYATI 1" when it has none) that the card has under no kind. Run in the
+// caller's transaction, with the card's own insert when the card is new, so a failure leaves neither.
+void addMissingPrices(const Statements& st, qint64 cardId);
+
 }

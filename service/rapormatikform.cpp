@@ -5,6 +5,7 @@
 #include "app/formregistry.h"
 #include "app/ownschema.h"
 #include "app/readonlysql.h"
+#include "app/sqltext.h"
 #include "app/tdm.h"
 #include "platform/columnsizer.h"
 #include "platform/datasetexport.h"
@@ -26,6 +27,8 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QShowEvent>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QSyntaxHighlighter>
 #include <QVBoxLayout>
 
@@ -75,6 +78,8 @@ public:
         if (role != Qt::DisplayRole)
             return {};
         const QVariant v = ds_->valueAt(index.row(), index.column());
+        if (v.isNull())
+            return QString();   // a Null number would read "0"
         switch (v.metaType().id()) {
         case QMetaType::QDate:
             return TurkishFormat::shortDate(v.toDate());
@@ -132,7 +137,8 @@ public:
               anahtar);
         kural(QStringLiteral("\\b\\d+(\\.\\d+)?\\b"), sayi);
         kural(QStringLiteral("'([^'\\\\]|\\\\.)*'|\"([^\"\\\\]|\\\\.)*\""), metin);
-        kural(QStringLiteral("(--|#).*$"), yorum);
+        // Two dashes begin a comment, for the server, only before an ASCII space or control character.
+        kural(QStringLiteral("(--(?=[\\x00-\\x20\\x7f]|$)|#).*$"), yorum);
     }
 
 protected:
@@ -241,16 +247,111 @@ void Trapormatikform::calistirButtonClick()
     const QString metin = ui->AdvMemo1->toPlainText();
     s.setSql(metin);
     bool satirli = false;
+    int calisan = 0;
     try {
-        satirli = s.executeAsTyped();
+        satirli = s.executeAsTyped(&calisan);
+    } catch (const DbError& e) {
+        // What ran before the failure stays run: the user reads which statements those were.
+        const bool geriAlindi = acikIslemiGeriAl(e);
+        totalsAfter(metin);
+        Dialogs::error(yarimKalanMetin(metin, calisan, e, geriAlindi));
+        return;
     } catch (...) {
-        totalsAfter(metin);   // what ran before the failure stays run
+        totalsAfter(metin);
         throw;
     }
     totalsAfter(metin);
     if (!satirli || s.isEmpty())
         Dialogs::message(QStringLiteral("Herhangi bir sonuç geri dönmedi"));
     sonuc_->baglan(&s);
+}
+
+namespace {
+// A statement as the message shows it: on one line, a long one cut.
+QString kisa(const QString& komut)
+{
+    constexpr int En = 200;
+    const QString tek = komut.simplified();
+    return tek.size() > En ? tek.left(En) + QStringLiteral(" …") : tek;
+}
+
+// The statement opens a transaction or turns the session's commits off: what runs after it is kept
+// only by a commit.
+bool islemAcar(const QString& komut)
+{
+    static const QRegularExpression acan(QStringLiteral("^\\s*(start\\s+transaction|begin|xa\\s+(start|begin))\\b|autocommit"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    return acan.match(komut).hasMatch();
+}
+}
+
+// A failed statement can leave a transaction the text opened still open on the program's session, with
+// its locks (a lock wait that ran out ends the statement, not the transaction): it is rolled back, so
+// that what the user is told is what stays, and the program's next transaction does not commit it.
+bool Trapormatikform::acikIslemiGeriAl(const DbError& hata)
+{
+    if (MysqlConnection::isConnectionLost(QSqlError(QString(), QString(), QSqlError::StatementError, QString::number(hata.code()))))
+        return false;   // the server rolled it back with the session
+    QSqlQuery q(dm->connection());
+    if (!q.exec(QStringLiteral("select @@in_transaction")) || !q.next() || q.value(0).toInt() == 0)
+        return false;
+    return q.exec(QStringLiteral("rollback"));
+}
+
+// The error box after a text whose statement failed: which statements ran before it and stay written,
+// the one that failed with the server's words, and those that did not run. A text of one statement gets
+// the server's words alone, as ever; a lost session or a lock conflict is told in Turkish first.
+QString Trapormatikform::yarimKalanMetin(const QString& metin, int calisan, const DbError& hata, bool geriAlindi)
+{
+    const bool koptu =
+        MysqlConnection::isConnectionLost(QSqlError(QString(), QString(), QSqlError::StatementError, QString::number(hata.code())));
+    QString neden;
+    if (koptu)
+        neden = QStringLiteral("Veritabanı sunucusuyla bağlantı koptu; bu komutun sunucuda çalışıp çalışmadığı anlaşılamadı. "
+                               "Lütfen sonucunu kontrol etmeden yeniden çalıştırmayınız.");
+    else if (MysqlConnection::isLockConflictCode(hata.code()))
+        neden = QStringLiteral("Aynı kayıtlar başka bir iş istasyonunda değiştirilmekte olduğu için çalıştırılamadı. Sunucunun "
+                               "yanıtı: %1")
+                    .arg(hata.text());
+    else
+        neden = hata.text();
+
+    const QStringList komutlar = SqlText::statements(metin);
+    if (calisan == 0 && komutlar.size() <= 1)
+        return neden;
+
+    QStringList satirlar;
+    const auto numarali = [&](int i) { return QStringLiteral("%1. %2").arg(i + 1).arg(kisa(komutlar.value(i))); };
+    if (calisan == 0) {
+        satirlar << QStringLiteral("Metnin ilk komutu çalıştırılamadı; hiçbir komut çalışmadı.");
+    } else {
+        bool islemli = false;
+        satirlar << QStringLiteral("Metnin %1. komutu çalıştırılamadı. Ondan önce çalışan komutlar:").arg(calisan + 1);
+        for (int i = 0; i < calisan && i < komutlar.size(); ++i) {
+            satirlar << numarali(i);
+            islemli = islemli || islemAcar(komutlar[i]);
+        }
+        constexpr int Deadlock = 1213;   // the server rolls the victim's transaction back whole
+        if (geriAlindi)
+            satirlar << QStringLiteral("Metnin açtığı işlem tamamlanmadığı için geri alındı: bu işlemin içinde çalışan komutların "
+                                       "değişiklikleri kaydedilmedi, işlemin dışında çalışanlarınki kaydedildi.");
+        else if (islemli && (koptu || hata.code() == Deadlock))
+            satirlar << QStringLiteral("Metnin açtığı işlem tamamlanmadıysa sunucu onu geri aldı: bu işlemin içinde çalışan "
+                                       "komutların değişiklikleri kaydedilmedi, işlemin dışında çalışanlarınki kaydedildi.");
+        else if (islemli)
+            satirlar << QStringLiteral("Bu komutlar çalıştı; hata yüzünden hiçbiri geri alınmadı.");
+        else
+            satirlar << QStringLiteral("Bu komutlar çalıştı ve yaptıkları değişiklikler kaydedildi; hata yüzünden geri alınmadı.");
+    }
+    satirlar << QString() << QStringLiteral("Çalıştırılamayan komut:") << numarali(calisan) << neden;
+    if (calisan + 1 < komutlar.size()) {
+        satirlar << QString() << QStringLiteral("Sonraki komutlar çalıştırılmadı:");
+        for (int i = calisan + 1; i < komutlar.size(); ++i)
+            satirlar << numarali(i);
+    }
+    if (calisan > 0)
+        satirlar << QString() << QStringLiteral("Metni yeniden çalıştırmadan önce çalışmış komutları metinden çıkarınız.");
+    return satirlar.join(QLatin1Char('\n'));
 }
 
 // A statement that may write may have changed the movements past their triggers (TRUNCATE, a table
@@ -262,10 +363,15 @@ void Trapormatikform::totalsAfter(const QString& sql)
 {
     if (ReadOnlySql::onlyReads(dm->connection(), sql))
         return;
-    const OwnSchema::Outcome sonuc = OwnSchema::repair(dm->connection());
-    for (const QString& mesaj : {OwnSchema::removedTriggersMessage(sonuc), OwnSchema::sharedCodesMessage(sonuc)})
-        if (!mesaj.isEmpty())
-            Dialogs::message(mesaj);
+    const OwnSchema::Outcome sonuc = OwnSchema::repairOn(Tdm::MyConnection1);
+    if (!sonuc.unchecked.isEmpty())
+        Dialogs::message(QStringLiteral("Komuttan sonra cari bakiyeleri hareketlerle karşılaştırılamadı (%1). Müşterilerin bakiyeleri "
+                                        "bu yüzden yanlış görünebilir; bakiyeler, yazan bir sonraki komuttan ya da bir yedek "
+                                        "yüklemesinden sonra yeniden karşılaştırılır.")
+                             .arg(sonuc.unchecked),
+                         QString(), QMessageBox::Warning);
+    for (const QString& mesaj : OwnSchema::messages(sonuc))
+        Dialogs::message(mesaj);
 }
 
 void Trapormatikform::temizleButtonClick()

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <memory>
 
+class DbError;
 class QueryResultModel;
 namespace Ui {
 class Trapormatikform;
@@ -32,6 +33,8 @@ protected:
 private:
     QString baslikSor();   // the prompt for a title; empty when cancelled
     void totalsAfter(const QString& sql);
+    bool acikIslemiGeriAl(const DbError& hata);
+    static QString yarimKalanMetin(const QString& metin, int calisan, const DbError& hata, bool geriAlindi);
 
     std::unique_ptr<Ui::Trapormatikform> ui;
     QueryResultModel* sonuc_;   // the grid's model over `sqlcalistir`, detached while a statement runs

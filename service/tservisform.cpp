@@ -1076,6 +1076,7 @@ void Ttservisform::servisIslemleButtonClick()
     islemturugetir();
     servisislemgetir(IslemTuruSeciniz);
     ui->kapatmaPaneli->show();
+    kapatmaDuzeni(true);
     yanSayfalar(false);
     // A kind the key holds but the box does not offer ("Çek", "Senet") is shown as it is.
     const QString odeme = WorkstationSettings().read(QStringLiteral("Program"), QStringLiteral("odemeturu"));
@@ -1169,7 +1170,18 @@ Amount Ttservisform::kapanisTutari(QLineEdit* kutu, const QString& ad) const
 void Ttservisform::paneliKapat()
 {
     ui->kapatmaPaneli->hide();
+    kapatmaDuzeni(false);
     yanSayfalar(true);
+}
+
+// The closing panel lies over the parts of the job page it makes idle: the intake's operations, the
+// accessories and the buttons under them give it their room, so the page shows every box of a closing
+// at once on a 1366 x 768 screen.
+void Ttservisform::kapatmaDuzeni(bool kapatiliyor)
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{ui->islemlerYanPanel, ui->aksesuarGroup, ui->servisIslemleButton,
+                                                       ui->servisGirisFormuButton, ui->servisCikisFormuButton})
+        w->setVisible(!kapatiliyor);
 }
 
 void Ttservisform::yanSayfalar(bool gorunur)

@@ -120,6 +120,7 @@ private:
     void isSil();
     bool odemeHesabi();   // the payment-account check: the chosen cash box or bank exists
     void paneliKapat();
+    void kapatmaDuzeni(bool kapatiliyor);   // the job page's idle parts give the closing panel their room
     void toplamServisTutariHesapla();
     Amount kapanisTutari(QLineEdit* kutu, const QString& ad) const;   // raises std::invalid_argument
     void yanSayfalar(bool gorunur);   // the customer and messages tabs, hidden while a job is typed or closed

@@ -552,8 +552,17 @@ void Tstokekranform::kaydetButtonClick()
         sql << QStringLiteral("Update stokkartlar set ") + sutunlar.join(QStringLiteral(", ")) << QStringLiteral(" Where id=:id");
         degerler.insert(QStringLiteral("id"), id);
     }
+    qint64 yeniId = 0;
     try {
-        companyStatements().exec(sql, degerler);
+        if (yeni)
+            // A new card and its price rows are one posting: a failure leaves neither.
+            postInTransaction([&](const Session& oturum) {
+                const Statements st(oturum);
+                yeniId = st.insert(sql, degerler);
+                StockCards::addMissingPrices(st, yeniId);
+            });
+        else
+            companyStatements().exec(sql, degerler);
     } catch (const DbError& e) {
         // Another workstation saved this code as a live card's after the check.
         if (e.code() != 1062 || !e.text().contains(QLatin1String("ux_stokkartlar_canli_stok_kodu")))
@@ -565,7 +574,8 @@ void Tstokekranform::kaydetButtonClick()
     if (!yeni)
         return;
 
-    // The new card comes first and becomes the current one.
+    // The new card comes first and becomes the current one (also when another workstation added one
+    // since), with its prices under the current filter.
     Dataset& stok = dm->stokquery;
     stok.close();
     stok.clearParams();
@@ -573,8 +583,8 @@ void Tstokekranform::kaydetButtonClick()
     stok.setSql(anasql);
     stok.addSql(QStringLiteral("ORDER BY id desc  limit 100 "));
     stok.open();
-    if (!stok.isEmpty())
-        stokfiyatislem();
+    stok.locate(QStringLiteral("id"), yeniId);
+    fiyatlariAc();
 }
 
 // The card's boxes in the order of the statement (dates and flags are placed between them).
@@ -1012,23 +1022,6 @@ void Tstokekranform::fiyatFiltreComboChange()
     stokfiyatislem();
 }
 
-bool Tstokekranform::fiyatVar(const QVariant& stokid, const QString& baslik)
-{
-    return companyStatements()
-        .first({QStringLiteral(" select * from stokfiyatlar where Id is not null"), QStringLiteral(" and stokid=:stid and fiyatbaslik=:baslik")},
-               {{QStringLiteral("stid"), stokid}, {QStringLiteral("baslik"), baslik}})
-        .has_value();
-}
-
-void Tstokekranform::fiyatEkle(const QString& baslik, int tur)
-{
-    Dataset& f = dm->stokfiyatlarquery;
-    f.insert();
-    f.setValue(QStringLiteral("fiyatbaslik"), baslik);
-    f.setValue(QStringLiteral("tur"), tur);
-    f.post();   // stokid from the data module's rule: the current card
-}
-
 // Each title the card lacks gets a row; a title it already has (of any kind) is not added again.
 void Tstokekranform::stokfiyatislem()
 {
@@ -1040,28 +1033,7 @@ void Tstokekranform::stokfiyatislem()
         fiyatlariAc();
     if (!f.isEmpty())
         return;
-    try {
-        postInTransaction(
-            [&](const Session&) {
-                QList<std::pair<QString, int>> basliklar;
-                for (const Record& r : companyStatements().select({QStringLiteral(" select * from stokfiyatturleri ")}))
-                    basliklar.append({r.text(QStringLiteral("fiyattanimi")), int(r.integer(QStringLiteral("tur")))});
-                if (basliklar.isEmpty())
-                    basliklar = {{QStringLiteral("ALIŞ FİYATI 1"), 1}, {QStringLiteral("SATIŞ FİYATI 1"), 2}};
-                for (const auto& [baslik, tur] : std::as_const(basliklar))
-                    if (!fiyatVar(stokid, baslik))
-                        fiyatEkle(baslik, tur);
-            },
-            [this] {   // the rows the first try added in memory are gone from the table
-                Dataset& f = dm->stokfiyatlarquery;
-                if (f.isEditing())
-                    f.cancel();
-                fiyatlariAc();
-            });
-    } catch (...) {
-        runGuarded([this] { fiyatlariAc(); });   // the rows in memory follow the rollback
-        throw;
-    }
+    postInTransaction([&](const Session& oturum) { StockCards::addMissingPrices(Statements(oturum), stokid.toLongLong()); });
     fiyatlariAc();   // the card's prices under the current filter
 }
 

@@ -101,8 +101,6 @@ private:
     void listeyiAc(const QStringList& satirlar);
     void gircikAc(int islemtipi);
     int grupid(const QString& grupadi);
-    bool fiyatVar(const QVariant& stokid, const QString& baslik);
-    void fiyatEkle(const QString& baslik, int tur);
     bool kodBosMu();      // the code check: true when "Stok Kodu" may be saved as typed
     void kodAlinmis();    // a taken code: the message, the box emptied and a free code proposed
     QVariant kartId() const;

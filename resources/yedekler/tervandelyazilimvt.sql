@@ -199,6 +199,14 @@ CREATE TABLE caribakiye (
   dogrubakiyeid INT(11) NOT NULL DEFAULT 0
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci;
 
+-- One row per connection of a running program: the count of its last committed transaction, written
+-- with the COMMIT itself, so a commit whose answer was lost is looked up here (CommitMark).
+CREATE TABLE islemisaret (
+  oturum VARCHAR(36) NOT NULL PRIMARY KEY,
+  sira BIGINT NOT NULL DEFAULT 0,
+  zaman DATETIME NULL
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci;
+
 CREATE TRIGGER caribakiye_ekle AFTER INSERT ON carihareketler FOR EACH ROW
   INSERT INTO caribakiye (cari, hareketsayisi, borctoplami, borcsayisi, alacaktoplami, alacaksayisi, farktoplami, farksayisi)
   SELECT NEW.cari, 1, IFNULL(NEW.borc, 0), NEW.borc IS NOT NULL, IFNULL(NEW.alacak, 0), NEW.alacak IS NOT NULL,

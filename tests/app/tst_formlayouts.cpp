@@ -35,6 +35,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QTest>
 #include <functional>
 #include <memory>
@@ -219,8 +220,9 @@ void checkTurkish(const QWidget& form, QStringList& problems)
     }
 }
 
-// A text the grid, scrolled to its left edge, cuts in view while another text column shows nothing in
-// view and is wider than its title: that column's room would have shown the text whole.
+// A text the grid, scrolled to its left edge, cuts in view while another text column has room to spare:
+// it shows nothing in view and is wider than its title, or is wider than its title and its texts in view.
+// That room would have shown the text whole.
 void checkTextsInView(const QTableView& view, const ColumnSizer& sizer, QStringList& problems)
 {
     const QAbstractItemModel* model = view.model();
@@ -229,15 +231,17 @@ void checkTextsInView(const QTableView& view, const ColumnSizer& sizer, QStringL
     const int last = view.rowAt(view.viewport()->height() - 1) < 0 ? model->rowCount() - 1
                                                                     : view.rowAt(view.viewport()->height() - 1);
     const auto shown = [&](int c) { return !header->isSectionHidden(c) && !sizer.isNumberColumn(c) && !sizer.isPinned(c); };
-    const auto emptyInView = [&](int c) {
+    const auto widestInView = [&](int c) {
+        int widest = 0;
         for (int r = first; r <= last; ++r)
             if (!model->index(r, c).data(Qt::DisplayRole).toString().isEmpty())
-                return false;
-        return true;
+                widest = std::max(widest, view.sizeHintForIndex(model->index(r, c)).width());
+        return widest;
     };
+    const int spare = 8;   // what the sizer's whole pixels may leave over
     QString roomy;
     for (int c = 0; c < model->columnCount() && roomy.isEmpty(); ++c)
-        if (shown(c) && emptyInView(c) && header->sectionSize(c) > header->sectionSizeHint(c))
+        if (shown(c) && header->sectionSize(c) > std::max(header->sectionSizeHint(c), widestInView(c)) + spare)
             roomy = model->headerData(c, Qt::Horizontal).toString();
     if (roomy.isEmpty())
         return;
@@ -247,7 +251,7 @@ void checkTextsInView(const QTableView& view, const ColumnSizer& sizer, QStringL
         for (int r = first; r <= last; ++r) {
             const QModelIndex index = model->index(r, c);
             if (view.sizeHintForIndex(index).width() > header->sectionSize(c)) {
-                problems << QStringLiteral("%1 cuts \"%2\" in \"%3\" while the empty \"%4\" keeps room")
+                problems << QStringLiteral("%1 cuts \"%2\" in \"%3\" while \"%4\" keeps room to spare")
                                 .arg(describe(&view), index.data(Qt::DisplayRole).toString(),
                                      model->headerData(c, Qt::Horizontal).toString(), roomy);
                 break;
@@ -363,6 +367,54 @@ void checkGrids(const QWidget& form, QStringList& problems)
     }
 }
 
+// Forms whose boxes are all meant to be in view at once at the screen's size: their pages scroll neither
+// across nor down.
+const QStringList ShownWhole = {QStringLiteral("Ttservisform")};
+
+// A page that scrolls sideways hides the boxes at its right edge, where a user does not look for them: no
+// form needs it at the screen's size. What a scroll area's content needs beyond its view is what the user
+// scrolls (or, with the bar switched off, never sees).
+void checkScrolling(const QWidget& form, QStringList& problems)
+{
+    const bool whole = ShownWhole.contains(QString::fromLatin1(form.metaObject()->className()));
+    for (const QScrollArea* area : form.findChildren<QScrollArea*>()) {
+        const QWidget* content = area->widget();
+        if (!area->isVisible() || !content)
+            continue;
+        const QSize beyond = content->size() - area->viewport()->size();
+        if (beyond.width() > 0)
+            problems << QStringLiteral("%1 scrolls sideways by %2 px (%3 of %4)")
+                            .arg(describe(area))
+                            .arg(beyond.width())
+                            .arg(content->width())
+                            .arg(area->viewport()->width());
+        if (whole && beyond.height() > 0)
+            problems << QStringLiteral("%1 scrolls down by %2 px (%3 of %4)")
+                            .arg(describe(area))
+                            .arg(beyond.height())
+                            .arg(content->height())
+                            .arg(area->viewport()->height());
+    }
+}
+
+// Every list a user reads keeps room for several rows, whatever opens beside or under it.
+void checkRowsInView(const QWidget& form, QStringList& problems)
+{
+    const int several = DataGrid::SideListRows;
+    for (const QTableView* view : form.findChildren<QTableView*>()) {
+        const bool ownSize = view->objectName().startsWith(QLatin1String("qt_")) || view->objectName() == QLatin1String("plannerGrid")
+                             || FrozenColumns::isOverlay(view);
+        if (ownSize || !view->isVisible() || !view->model())
+            continue;
+        const int row = view->model()->rowCount() > 0 ? view->rowHeight(0) : view->verticalHeader()->defaultSectionSize();
+        if (row > 0 && view->viewport()->height() / row < several)
+            problems << QStringLiteral("%1 has room for %2 rows (%3 px)")
+                            .arg(describe(view))
+                            .arg(view->viewport()->height() / row)
+                            .arg(view->viewport()->height());
+    }
+}
+
 // Every list scrolled to its end, as a user reads its last rows.
 void scrollListsToTheEnd(QWidget& form)
 {
@@ -371,18 +423,24 @@ void scrollListsToTheEnd(QWidget& form)
             view->scrollToBottom();
 }
 
-// Whether the forms open under a window manager on an X display (see main) rather than offscreen.
-bool underWindowManager()
+// Whether the forms open on an X display (see main) rather than offscreen, and whether a window manager
+// frames them there ("none" names a bare display, where no one maximises or frames a window).
+bool onDisplay()
 {
     return !qEnvironmentVariableIsEmpty("PELMORA_LAYOUT_WINDOW_MANAGER");
+}
+
+bool underWindowManager()
+{
+    return onDisplay() && qEnvironmentVariable("PELMORA_LAYOUT_WINDOW_MANAGER") != QLatin1String("none");
 }
 
 void settle()
 {
     for (int i = 0; i < 3; ++i)
         QApplication::processEvents();
-    // A window manager answers a window's mapping, placing and maximising through the X server.
-    if (underWindowManager())
+    // The X server (and a window manager) answer a window's mapping, placing and maximising.
+    if (onDisplay())
         QTest::qWait(40);
 }
 
@@ -404,6 +462,8 @@ QStringList checkView(QWidget& form)
                         .arg(room.height())
                         .arg(rectText(available));
     checkInside(&form, describe(&form), problems);
+    checkScrolling(form, problems);
+    checkRowsInView(form, problems);
     scrollListsToTheEnd(form);
     settle();
     checkGrids(form, problems);
@@ -419,7 +479,7 @@ void saveShot(QWidget& form, const QString& name)
     if (folder.isEmpty() || !QDir().mkpath(folder))
         return;
     // Under a window manager the whole screen, with the frames and places it gave the windows.
-    const QPixmap shot = underWindowManager() ? form.screen()->grabWindow(0) : form.grab();
+    const QPixmap shot = onDisplay() ? form.screen()->grabWindow(0) : form.grab();
     shot.save(QDir(folder).filePath(name + QStringLiteral(".png")));
 }
 
@@ -474,6 +534,8 @@ QStringList checkEveryPage(QWidget& form, const QString& shotName)
 
 // The screens that change their layout in use, brought to that state; false when it was not reached.
 using Prepare = std::function<bool(QDialog& form)>;
+// What a state found wrong on the way, beside what every view is checked for.
+QStringList stateProblems;
 
 bool shows(const QDialog& form, const char* name)
 {
@@ -556,10 +618,16 @@ class FormLayoutsTest : public QObject {
                      .arg(borc ? QStringLiteral("1191234.56") : QStringLiteral("-1191.34"))
                      .arg(QString::number(151234567.89 + i, 'f', 2));
              });
-        db.exec(QStringLiteral("insert into taksitler (cari, islemtarihi, toplamborc, taksittutari, pesinat, taksitsayisi,"
-                               " tahsilat, kalan) values (:c, '2026-01-05', 1191234.56, 49634.77, 0, 24, 595617.28,"
-                               " 595617.28)"),
+        // The installment sale's movement, newest of all, and its plan.
+        db.exec(QStringLiteral("insert into carihareketler (cari, islem, aciklama, tarih, vadetarihi, odemesekli, evrakno, borc,"
+                               " alacak, toplam, bakiye, ba) values (:c, 'TAKSİT', 'Taksitli satış', '2026-01-05', '2026-01-05',"
+                               " 'Taksit', 'TKS1', 1191234.56, 0, 1191234.56, 151234719.45, 'B')"),
                 {{QStringLiteral("c"), cari_}});
+        const int taksitHareketi = db.scalar(QStringLiteral("select max(id) from carihareketler")).toInt();
+        db.exec(QStringLiteral("insert into taksitler (cari, carihareketid, islemtarihi, toplamborc, taksittutari, pesinat,"
+                               " taksitsayisi, tahsilat, kalan) values (:c, :h, '2026-01-05', 1191234.56, 49634.77, 0, 24,"
+                               " 595617.28, 595617.28)"),
+                {{QStringLiteral("c"), cari_}, {QStringLiteral("h"), taksitHareketi}});
         const int plan = db.scalar(QStringLiteral("select max(id) from taksitler")).toInt();
         rows(QStringLiteral("insert into taksithareketler (taksitid, tarih, aciklama, tutar, odendi) values "), 24, [&](int i) {
             return QStringLiteral("(%1, '2026-01-05' + interval %2 month, '%2. Taksit', 49634.77, %3)").arg(plan).arg(i).arg(i <= 12);
@@ -578,7 +646,7 @@ class FormLayoutsTest : public QObject {
                      .arg(i, 5, 10, QLatin1Char('0'));
              });
         db.exec(QStringLiteral("insert into stokkartlar (stok_kodu, stok_adi, barkodno, birim, kdvorani, adet, satisfiyati,"
-                               " silindi) values ('S-UZUN', 'Endüstriyel kompresör', '8691234567890', 'Adet', '20', 5,"
+                               " silindi) values ('S-UZUN', 'Endüstriyel hava kompresörü 100 litre', '8691234567890', 'Adet', '20', 5,"
                                " 99999.99, 0)"));
         db.exec(QStringLiteral("insert into stokfiyatlar (stokid, fiyatbaslik, fiyat, birim, tur)"
                                " select id, 'Satış Fiyatı', 99999.99, 'Adet', 2 from stokkartlar where stok_kodu='S-UZUN'"));
@@ -655,6 +723,20 @@ class FormLayoutsTest : public QObject {
                  press(f, "servisIslemleButton");
                  return shows(f, "kapatmaPaneli");
              }},
+            {QStringLiteral("Tcarikartform taksit"),
+             [](QDialog& f) {
+                 // The installment sale picked in the movement list: its plan opens under the list.
+                 f.findChild<QTabWidget*>(QStringLiteral("AdvOfficePager1"))->setCurrentWidget(f.findChild<QWidget*>(QStringLiteral("AdvOfficePager12")));
+                 settle();
+                 auto* grid = f.findChild<QTableView*>(QStringLiteral("DBAdvGrid2"));
+                 const QModelIndexList found = grid->model()->match(grid->model()->index(0, 0), Qt::DisplayRole,
+                                                                    QStringLiteral("Taksitli satış"), 1, Qt::MatchExactly);
+                 if (found.isEmpty())
+                     return false;
+                 grid->selectRow(found.first().row());
+                 settle();
+                 return shows(f, "AdvGroupBox5") && f.findChild<QTableView*>(QStringLiteral("DBAdvGrid7"))->model()->rowCount() == 24;
+             }},
             {QStringLiteral("Thizlisatisform okutma"),
              [](QDialog& f) {
                  // A scan of a dear card, nine of it: the line comes after the list was sized.
@@ -667,6 +749,14 @@ class FormLayoutsTest : public QObject {
                  barkod->setText(QStringLiteral("8691234567890"));
                  QTest::keyClick(barkod, Qt::Key_Return);
                  settle();
+                 // The scanned card's long name reads whole beside its short code.
+                 const auto* grid = f.findChild<QTableView*>(QStringLiteral("hizlisatisGrid"));
+                 const QModelIndex ad = lines->index(lines->rowCount() - 1, 1);   // "Ürün Adı"
+                 if (grid->sizeHintForIndex(ad).width() > grid->columnWidth(1))
+                     stateProblems << QStringLiteral("hizlisatisGrid cuts \"%1\" (%2 px, \"Stok Kodu\" %3 px)")
+                                          .arg(ad.data().toString())
+                                          .arg(grid->columnWidth(1))
+                                          .arg(grid->columnWidth(0));
                  return lines->rowCount() == before + 1 && Dialogs::shown().size() == messages;
              }},
             {QStringLiteral("Tsatisform düzenleme"),
@@ -743,21 +833,60 @@ private slots:
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     }
 
+    // On a screen 1280 pixels wide the window takes no more than that, and the ribbon's buttons still show
+    // their captions whole ("Alış Satış İşlemleri", not "lış Satış İşlemle").
+    void theRibbonFitsANarrowerScreen()
+    {
+        const int narrow = 1280;
+        const bool maximised = window_->isMaximized();
+        const QSize own = window_->size();
+        window_->showNormal();
+        settle();
+        const int frame = window_->frameGeometry().width() - window_->width();
+        window_->resize(narrow - frame, ScreenFit::room(*window_).height());
+        settle();
+        QStringList problems;
+        if (window_->frameGeometry().width() > narrow)
+            problems << QStringLiteral("the window takes %1 px of %2").arg(window_->frameGeometry().width()).arg(narrow);
+        for (const QToolButton* button : window_->findChild<QTabWidget*>(QStringLiteral("AdvToolBarPager1"))->findChildren<QToolButton*>()) {
+            // A tool button asks for its caption and its menu's arrow and nothing more.
+            if (button->isVisible() && !button->text().isEmpty() && button->width() < button->sizeHint().width())
+                problems << QStringLiteral("%1 cuts \"%2\" (%3 of %4 px)")
+                                .arg(describe(button), button->text())
+                                .arg(button->width())
+                                .arg(button->sizeHint().width());
+        }
+        saveShot(*window_, QStringLiteral("Tanaekranform-1280"));
+        window_->resize(own);   // where nothing maximises it, the size it had
+        if (maximised)
+            window_->showMaximized();
+        settle();
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    }
+
     // The quick service list, newest first: jobs with long device names and no codes, serial or bar code
-    // numbers fill the view, older jobs with them lie further down.
+    // numbers fill the view beside one job whose code, serial and bar code take twenty characters each;
+    // older jobs with codes lie further down. The device's name, code, serial and state read whole.
     void theServiceListFits()
     {
         TestDb& db = fx_->db();
-        const auto job = [&](const QString& ad, const QString& kod) {
+        const auto job = [&](const QString& ad, const QString& kod, const QString& seri, const QString& barkod) {
             db.exec(QStringLiteral("insert into teknikservis (ckodu, cihazturu, cihazadi, cihazkodu, cihazserino, barkodno,"
                                    " islemdurumu, cihazdurumu, teslimtarihi) values (:c, '2', :ad, nullif(:kod, ''),"
-                                   " nullif(:kod, ''), nullif(:kod, ''), 'AÇIK', 'İşleme Alındı', '2026-03-01')"),
-                    {{QStringLiteral("c"), cari_}, {QStringLiteral("ad"), ad}, {QStringLiteral("kod"), kod}});
+                                   " nullif(:seri, ''), nullif(:barkod, ''), 'AÇIK', 'Müşteriden Yanıt Bekleniyor', '2026-03-01')"),
+                    {{QStringLiteral("c"), cari_}, {QStringLiteral("ad"), ad}, {QStringLiteral("kod"), kod},
+                     {QStringLiteral("seri"), seri}, {QStringLiteral("barkod"), barkod}});
         };
-        for (int i = 1; i <= 20; ++i)
-            job(QStringLiteral("Lenovo ThinkPad"), QStringLiteral("SN-ABCDEFGH-%1").arg(i, 6, 10, QLatin1Char('0')));
-        for (int i = 1; i <= 16; ++i)
-            job(QStringLiteral("SAMSUNG GALAXY S24 ULTRA %1 GB").arg(i * 32), QString());
+        for (int i = 1; i <= 20; ++i) {
+            const QString kod = QStringLiteral("SN-ABCDEFGH-%1").arg(i, 6, 10, QLatin1Char('0'));
+            job(QStringLiteral("Lenovo ThinkPad"), kod, kod, kod);
+        }
+        for (int i = 1; i <= 8; ++i)
+            job(QStringLiteral("SAMSUNG GALAXY S24 ULTRA %1 GB").arg(i * 32), QString(), QString(), QString());
+        job(QStringLiteral("Lenovo ThinkPad"), QStringLiteral("CK-2026-ABCDEFGHJKLM"), QStringLiteral("5CG1234XYZ9876543210"),
+            QStringLiteral("86901234567890123456"));
+        for (int i = 9; i <= 16; ++i)
+            job(QStringLiteral("SAMSUNG GALAXY S24 ULTRA %1 GB").arg(i * 32), QString(), QString(), QString());
         auto* pages = window_->findChild<QTabWidget*>(QStringLiteral("anasayfalar"));
         QVERIFY(pages);
         auto* tur = window_->findChild<QComboBox*>(QStringLiteral("hizliSorguTurCombo"));
@@ -765,17 +894,23 @@ private slots:
         tur->setCurrentIndex(1);
         press(*window_, "hizliSorgulaButton");
         const auto* grid = window_->findChild<QTableView*>(QStringLiteral("hizliServisGrid"));
-        QVERIFY(grid && grid->isVisible() && grid->model()->rowCount() >= 36);
+        QVERIFY(grid && grid->isVisible() && grid->model()->rowCount() >= 37);
         QStringList problems;
         checkGrids(*window_, problems);   // as it opens, before the lists are scrolled to their ends
-        // The device names in view show whole, beside the columns blank at the top of the list.
-        const int cihazAdi = 4;
-        for (int r = grid->rowAt(0); r >= 0 && r <= grid->rowAt(grid->viewport()->height() - 1); ++r) {
-            if (grid->sizeHintForIndex(grid->model()->index(r, cihazAdi)).width() > grid->columnWidth(cihazAdi)) {
-                problems << QStringLiteral("hizliServisGrid cuts \"%1\" (%2 px)")
-                                .arg(grid->model()->index(r, cihazAdi).data().toString())
-                                .arg(grid->columnWidth(cihazAdi));
-                break;
+        // The texts in view read whole in these columns: the device's code, serial, name and state.
+        const QAbstractItemModel* rows = grid->model();
+        const int last = grid->rowAt(grid->viewport()->height() - 1) < 0 ? rows->rowCount() - 1
+                                                                            : grid->rowAt(grid->viewport()->height() - 1);
+        QVERIFY(last >= 8);   // the job with codes is in view
+        for (const int column : {0, 3, 4, 6}) {
+            for (int r = std::max(0, grid->rowAt(0)); r <= last; ++r) {
+                if (grid->sizeHintForIndex(rows->index(r, column)).width() > grid->columnWidth(column)) {
+                    problems << QStringLiteral("hizliServisGrid cuts \"%1\" in \"%2\" (%3 px)")
+                                    .arg(rows->index(r, column).data().toString(),
+                                         rows->headerData(column, Qt::Horizontal).toString().replace(QLatin1Char('\n'), QLatin1Char(' ')))
+                                    .arg(grid->columnWidth(column));
+                    break;
+                }
             }
         }
         saveShot(*window_, QStringLiteral("Tanaekranform-servis-ust"));
@@ -863,6 +998,7 @@ private slots:
                 return int(QDialog::Rejected);
             }
             problems = checkEveryPage(d, QString(key).replace(QLatin1Char(' '), QLatin1Char('-')));
+            problems << std::exchange(stateProblems, {});
             return int(QDialog::Rejected);
         });
         QVariantMap fields = fieldsFor(form);
@@ -880,7 +1016,7 @@ private slots:
 
 // The offscreen screen is 800 × 600 unless told otherwise: a screen of the size the forms must fit.
 // With PELMORA_LAYOUT_WINDOW_MANAGER set the forms open on the X display instead, whose screen must be of
-// that size, framed and placed by the window manager running there.
+// that size, framed and placed by the window manager running there; "none" names a display without one.
 int main(int argc, char** argv)
 {
     if (!qEnvironmentVariableIsEmpty("PELMORA_LAYOUT_WINDOW_MANAGER")) {

@@ -9,9 +9,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-// A shop's own trigger on the movements, as the start's check meets it: it stays when it cannot change
-// what the customers' totals count, and goes, with its text logged, when it can or when that cannot be
-// told. Each case is a database of its own, made from the template.
+// A shop's own trigger on the movements or another table the postings write, as the start's check meets
+// it: it stays when it cannot change what the customers' totals count, and goes, with its text logged,
+// when it can or when that cannot be told. Each case is a database of its own, made from the template.
 class ShopTriggersTest : public QObject {
     Q_OBJECT
 private slots:
@@ -27,7 +27,7 @@ private slots:
     void keptOnlyWhenTheTotalsCannotChange_data()
     {
         QTest::addColumn<QStringList>("made");   // run in order before the check; "%db" is the database's name
-        QTest::addColumn<bool>("kept");          // of the trigger dukkan_tetik on the movements
+        QTest::addColumn<bool>("kept");          // of the trigger dukkan_tetik
         const QString audit = QStringLiteral("create table denetim (id int auto_increment primary key, hareket int, "
                                              "tutar decimal(15,4), kim varchar(80), unique key (hareket))");
         const QString on = QStringLiteral("create trigger dukkan_tetik %1 on carihareketler for each row ");
@@ -105,6 +105,43 @@ private slots:
         QTest::newRow("writes the totals inside a comment the server runs")
             << QStringList{afterInsert + "begin /*!100000 update caribakiye set farktoplami = 0 where cari = NEW.cari; */ end"}
             << false;
+        // After two dashes the server wants an ASCII space or control character for a comment: after a
+        // no-break space it reads a name (here a variable of the body), and the write after it runs.
+        QTest::newRow("writes the totals after two dashes and a no-break space")
+            << QStringList{afterInsert + QStringLiteral("begin declare `\u00A0` int default 0; set @x = 1 --\u00A0; "
+                                                        "update caribakiye set borctoplami = borctoplami + 1000 where cari = NEW.cari; end")}
+            << false;
+        QTest::newRow("the totals after two dashes and a tab, a comment")
+            << QStringList{audit, afterInsert + "begin insert into denetim (hareket) values (NEW.id); --\tupdate caribakiye set borctoplami = 0\n end"}
+            << true;
+
+        // On the other tables the postings write, a trigger fires inside a posting just the same.
+        const QString onKasa = QStringLiteral("create trigger dukkan_tetik after insert on kasa for each row ");
+        QTest::newRow("cash rows: writes the totals")
+            << QStringList{onKasa + "update caribakiye set borctoplami = borctoplami + NEW.tutar where cari = 1"} << false;
+        QTest::newRow("cash rows: writes the movements")
+            << QStringList{onKasa + "insert into carihareketler (cari, borc) values (1, NEW.tutar)"} << false;
+        QTest::newRow("cash rows: calls a procedure")
+            << QStringList{audit, "create procedure denetle(h int) insert into denetim (hareket) values (h)", onKasa + "call denetle(NEW.id)"}
+            << false;
+        QTest::newRow("cash rows: an audit row") << QStringList{audit, onKasa + "insert into denetim (hareket, tutar) values (NEW.id, NEW.tutar)"}
+                                                 << true;
+        QTest::newRow("stock movements: writes the totals")
+            << QStringList{"create trigger dukkan_tetik after insert on stokhareketleri for each row "
+                           "update caribakiye set hareketsayisi = hareketsayisi + 1 where cari = 1"}
+            << false;
+        QTest::newRow("the totals: before an update, sets a total")
+            << QStringList{"create trigger dukkan_tetik before update on caribakiye for each row set NEW.borctoplami = round(NEW.borctoplami)"}
+            << false;
+        QTest::newRow("the totals: after an update, an audit row")
+            << QStringList{audit, "create trigger dukkan_tetik after update on caribakiye for each row "
+                                  "insert into denetim (hareket, tutar) values (NEW.cari, NEW.borctoplami) on duplicate key update tutar = NEW.borctoplami"}
+            << true;
+        QTest::newRow("a table of the shop's own, which no posting writes")
+            << QStringList{"create table ara (cari int)",
+                           "create trigger dukkan_tetik after insert on ara for each row "
+                           "update caribakiye set hareketsayisi = hareketsayisi where cari = NEW.cari"}
+            << true;
     }
     void keptOnlyWhenTheTotalsCannotChange()
     {
@@ -132,8 +169,8 @@ private slots:
                  !kept);
         // Ours are there beside a kept one, and a later check leaves things as they are.
         QCOMPARE(db.scalar(QStringLiteral("select count(*) from information_schema.triggers where trigger_schema=database() "
-                                          "and event_object_table='carihareketler'")).toInt(),
-                 kept ? 4 : 3);
+                                          "and event_object_table='carihareketler' and trigger_name<>'dukkan_tetik'")).toInt(),
+                 3);
         QCOMPARE(OwnSchema::ensure(c).made, QStringList());
     }
 

@@ -18,6 +18,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <memory>
 
@@ -255,6 +256,58 @@ private slots:
         QCOMPARE(db.scalar(QStringLiteral("select count(*) from information_schema.columns where table_schema=database() "
                                           "and table_name='cari' and column_name='kartno'")).toInt(), 1);   // later steps ran
         QCOMPARE(texts().count(UpgradeMessage), 1);
+    }
+
+    // A login that may only read and write rows cannot add the program's own columns and indexes: the
+    // start names them to the user in Turkish with what to do, and goes on; a start by a login that may
+    // makes them, and says nothing.
+    void whatTheLoginMayNotMakeIsTold()
+    {
+        TestDb& db = fx_->db();
+        db.exec(QStringLiteral("alter table fatura drop column istasyon, drop column sonyazma"));
+        db.exec(QStringLiteral("alter table faturadetay drop column sonyazma"));
+        db.exec(QStringLiteral("drop index idx_taksithareketler_taksitid on taksithareketler"));
+        const QString user = QStringLiteral("u%1_satir").arg(QCoreApplication::applicationPid());
+        const auto asRoot = [&](const QString& script) {
+            QString error;
+            QVERIFY2(TestServer::runClient(db.name(), script.toUtf8(), &error), qPrintable(error));
+        };
+        asRoot(QStringLiteral("drop user if exists '%1'@'%';").arg(user));
+        const auto dropped = qScopeGuard([&] { asRoot(QStringLiteral("drop user if exists '%1'@'%';").arg(user)); });
+        asRoot(QStringLiteral("create user '%1'@'%' identified by 'Gizli.1'; grant select, insert, update, delete on `%2`.* to '%1'@'%';")
+                   .arg(user, db.name()));
+        dm->disconnectMysql();
+        dm->myLogin = {TestServer::serverText(), db.name(), user, QStringLiteral("Gizli.1")};
+        QVERIFY(dm->connectMysql());
+        fx_->quiet();
+
+        {
+            auto window = fx_->start(fx_->adminId());
+            const QStringList told = texts().filter(QStringLiteral("oluşturulamadı"));
+            QCOMPARE(told.size(), 1);
+            const QStringList parts = told.first().split(QStringLiteral("\n\n"));
+            QCOMPARE(parts.size(), 4);
+            QCOMPARE(parts[0], QStringLiteral("Programın veritabanında kullandığı aşağıdaki yapılar oluşturulamadı:"));
+            QCOMPARE(parts[1], QStringLiteral("fatura.istasyon sütunu\nfatura.sonyazma sütunu\nfaturadetay.sonyazma sütunu\n"
+                                              "idx_taksithareketler_taksitid dizini"));
+            QVERIFY2(parts[2].startsWith(QStringLiteral("Sunucunun yanıtı: ALTER command denied to user '%1'").arg(user)), qPrintable(parts[2]));
+            QVERIFY2(parts[3].contains(QStringLiteral("\"%1\" kullanıcısına bu veritabanında tablo değiştirme").arg(user)), qPrintable(parts[3]));
+            QVERIFY2(parts[3].contains(fx_->file(QStringLiteral("semaguncelleme.log")) + QStringLiteral(" dosyasındadır")), qPrintable(parts[3]));
+            QVERIFY(window->isVisible());
+        }
+
+        dm->disconnectMysql();
+        dm->myLogin = db.rootLogin();
+        QVERIFY(dm->connectMysql());
+        Dialogs::reset();
+        auto window = fx_->start(fx_->adminId());
+        QCOMPARE(texts().filter(QStringLiteral("oluşturulamadı")), QStringList());
+        QCOMPARE(db.scalar(QStringLiteral("select count(*) from information_schema.columns where table_schema=database() "
+                                          "and column_name in ('istasyon', 'sonyazma')")).toInt(),
+                 3);
+        QCOMPARE(db.scalar(QStringLiteral("select count(*) from information_schema.statistics where table_schema=database() "
+                                          "and index_name='idx_taksithareketler_taksitid'")).toInt(),
+                 2);
     }
 
     // A company database made before the customers' totals, started with the workstation already on

@@ -88,6 +88,7 @@ const char* const documentedColumns[] = {
     "hastaislemler.teshis", "hastaislemler.tutar", "hastaislemler.yapilacaklar",
     "hatirlatmalar.aciklama", "hatirlatmalar.baslangic", "hatirlatmalar.baslik", "hatirlatmalar.bitis",
     "hatirlatmalar.hatirlatma", "hatirlatmalar.id", "hatirlatmalar.saat",
+    "islemisaret.oturum", "islemisaret.sira", "islemisaret.zaman",
     "kasa.aciklama", "kasa.degistiren", "kasa.degistirmetarihi", "kasa.evrakno", "kasa.ggtur", "kasa.id",
     "kasa.islem", "kasa.kasa", "kasa.kaydeden", "kasa.kayittarihi", "kasa.tarih", "kasa.tutar",
     "kasalar.aciklama", "kasalar.durum", "kasalar.id", "kasalar.kasaadi", "kasalar.tarih", "kasalar.yetkili",
@@ -520,6 +521,34 @@ private slots:
         QVERIFY(OwnSchema::ensure(c).made.contains(QStringLiteral("fatura.istasyon")));
         QCOMPARE(definition(), inTemplate);
         QVERIFY(db.scalar(QStringLiteral("select istasyon from fatura")).isNull());
+    }
+
+    // The commits' marks: in the template as the start's check makes them on an older database, and a mark
+    // not written for a week (a program run long ended) removed by the check, a recent one kept.
+    void commitMarksInTemplateAndStartCheck()
+    {
+        TestDb db(QStringLiteral("tpl"));
+        QVERIFY2(db.ok(), qPrintable(db.error()));
+        QSqlDatabase c = db.connect(db.name());
+        const auto definition = [&] {
+            return rows(c, QStringLiteral("select concat(column_name, ' ', column_type, ' ', is_nullable, ' ', ifnull(column_default, '-'), "
+                                          "' ', ifnull(column_key, ''), ' ', ifnull(collation_name, '')) from information_schema.columns "
+                                          "where table_schema=:db and table_name='islemisaret' order by ordinal_position"),
+                        db.name());
+        };
+        const QStringList inTemplate = definition();
+        QCOMPARE(inTemplate, (QStringList{"oturum varchar(36) NO - PRI utf8mb4_turkish_ci", "sira bigint(20) NO 0  ",
+                                          "zaman datetime YES NULL  "}));
+        QVERIFY(!OwnSchema::ensure(c).made.contains(QStringLiteral("islemisaret")));
+        db.exec(QStringLiteral("drop table islemisaret"));
+        QVERIFY(OwnSchema::ensure(c).made.contains(QStringLiteral("islemisaret")));
+        QCOMPARE(definition(), inTemplate);
+
+        db.exec(QStringLiteral("insert into islemisaret (oturum, sira, zaman) values ('eski', 3, now() - interval 8 day), "
+                               "('yeni', 5, now() - interval 6 day), ('simdi', 1, now())"));
+        QCOMPARE(OwnSchema::ensure(c).made, QStringList());
+        QCOMPARE(rows(c, QStringLiteral("select oturum from islemisaret where :db<>'' order by sira"), db.name()),
+                 (QStringList{"simdi", "yeni"}));
     }
 
     // When a document's header and its lines were last written: in the template, added by the start's

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTest>
@@ -269,6 +270,70 @@ private slots:
         QCOMPARE(db.scalar(QStringLiteral("select group_concat(concat_ws('|', cari, hareketsayisi, borctoplami, alacaktoplami) "
                                           "order by cari separator ' ') from caribakiye where hareketsayisi>0")).toString(),
                  QStringLiteral("1|1|100.0000|0.0000 2|1|50.0000|50.0000 3|2|30.0000|20.0000"));
+    }
+
+    void aRestoreThatEndsTheSession_data()
+    {
+        QTest::addColumn<bool>("loginRefusedAfter");
+        QTest::newRow("the session ended at the end") << false;
+        QTest::newRow("the session ended and the login refused afterwards") << true;
+    }
+    // The restore outlives the program's session (ended at the end of the script, as a server restart or
+    // a dropped link ends it): the check after it runs on a session that answers, and the balances are the
+    // restored movements'; when no session can be had, the user is told the balances were not compared,
+    // never that the restore went well.
+    void aRestoreThatEndsTheSession()
+    {
+        QFETCH(bool, loginRefusedAfter);
+        TestDb& db = fx_->db();
+        const QString user = QStringLiteral("u%1_yedek").arg(QCoreApplication::applicationPid());
+        const auto asRoot = [&](const QString& script) {
+            QString error;
+            QVERIFY2(TestServer::runClient(db.name(), script.toUtf8(), &error), qPrintable(error));
+        };
+        asRoot(QStringLiteral("drop user if exists '%1'@'%';").arg(user));
+        const auto dropped = qScopeGuard([&] { asRoot(QStringLiteral("drop user if exists '%1'@'%';").arg(user)); });
+        if (loginRefusedAfter) {
+            asRoot(QStringLiteral("create user '%1'@'%' identified by 'Gizli.1'; grant all on `%2`.* to '%1'@'%';").arg(user, db.name()));
+            dm->disconnectMysql();
+            dm->myLogin = {TestServer::serverText(), db.name(), user, QStringLiteral("Gizli.1")};
+            QVERIFY(dm->connectMysql());
+        }
+        db.exec(QStringLiteral("insert into cari (id, cari_kodu, cari_adi, silindi) values (1, 'PLM1', 'Ayşe', 0), "
+                               "(2, 'PLM2', 'Can', 0), (3, 'PLM3', 'Işıl', 0)"));
+        QSqlQuery show(db.connect(QStringLiteral("yedek_tablo")));
+        QVERIFY(show.exec(QStringLiteral("show create table carihareketler")) && show.next());
+        const QString create = show.value(1).toString();
+        db.exec(QStringLiteral("insert into carihareketler (cari, borc, alacak) values (1, 100, 0), (2, 50, 0), (3, 20, 0)"));
+        QSqlQuery session(dm->connection());
+        QVERIFY(session.exec(QStringLiteral("select connection_id()")) && session.next());
+        const QString sessionId = session.value(0).toString();
+
+        const QString script = fx_->file(QStringLiteral("eski.sql"));
+        QFile f(script);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("DROP TABLE IF EXISTS carihareketler;\n" + create.toUtf8()
+                + ";\nINSERT INTO carihareketler (cari, borc, alacak) VALUES (1, 100, 0), (2, 50, 50), (3, 0, 20);\n"
+                + (loginRefusedAfter ? "SET PASSWORD = PASSWORD('Baska.2');\n" : "") + "KILL CONNECTION " + sessionId.toUtf8() + ";\n");
+        f.close();
+        Tyedeklemeform& form = open();
+        Dialogs::answerNextFile(script);
+        QTest::mouseClick(control<QPushButton>(form, "geriYukleButton"), Qt::LeftButton);
+
+        QStringList told = texts();
+        QCOMPARE(told.takeFirst(), QString());   // the file picker
+        const QString debtors = QStringLiteral("select group_concat(c.id order by c.id)") + BalanceTotals::fromClause()
+            + QStringLiteral(" where ") + BalanceTotals::balance() + QStringLiteral(">0");
+        if (!loginRefusedAfter) {
+            QCOMPARE(told, QStringList{QStringLiteral("Yedek Başarı İle Yüklendi.")});
+            QCOMPARE(db.scalar(debtors).toString(), QStringLiteral("1"));
+        } else {
+            QCOMPARE(told, QStringList{QStringLiteral(
+                               "Yedek yüklendi, ancak ardından cari bakiyeleri hareketlerle karşılaştırılamadı (veritabanı "
+                               "sunucusuyla bağlantı koptu ve yeniden kurulamadı). Müşterilerin bakiyeleri bu yüzden yanlış "
+                               "görünebilir. Lütfen sunucuya ulaşılabildiğinde yedeği yeniden yükleyiniz.")});
+            QCOMPARE(Dialogs::shown().last().icon, QMessageBox::Warning);
+        }
     }
 
     // A restored script brings a trigger of the shop's on the movements: one that writes only a table of

@@ -483,6 +483,82 @@ private slots:
         card->close();
     }
 
+    // A stored number shows in its box by its ten digits, whatever way it was written, and a save from the
+    // card keeps it so; one the box of ten digits cannot hold whole shows and saves as stored.
+    void phoneNumbersKeepEveryDigit_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown");   // and saved
+        QTest::addColumn<bool>("masked");     // the box keeps its mask of ten digits
+        QTest::newRow("mobile, leading 0") << "gsm" << "05329998877" << "5329998877" << true;
+        QTest::newRow("mobile, +90") << "gsm" << "+905321112244" << "5321112244" << true;
+        QTest::newRow("mobile, 90 as the clean-up leaves +90") << "gsm" << "905321112244" << "5321112244" << true;
+        QTest::newRow("mobile, 0090 and blanks") << "gsm" << "0090 532 111 22 44" << "5321112244" << true;
+        QTest::newRow("mobile, +90 and a leading 0") << "gsm" << "+90 0532 111 22 44" << "5321112244" << true;
+        QTest::newRow("mobile, blanks and brackets") << "gsm" << "0 (532) 111 22 44" << "5321112244" << true;
+        QTest::newRow("mobile, dashes and dots") << "gsm" << "0532-111.22.44" << "5321112244" << true;
+        QTest::newRow("mobile, ten digits") << "gsm" << "5321112244" << "5321112244" << true;
+        QTest::newRow("mobile, eleven digits without a leading 0") << "gsm" << "53211122445" << "53211122445" << false;
+        QTest::newRow("telephone, leading 0 and the area code in brackets") << "telefon" << "0 (212) 444 55 66" << "2124445566" << true;
+        QTest::newRow("telephone, empty") << "telefon" << "" << "" << true;
+        QTest::newRow("telephone, a short number") << "telefon" << "4441444" << "4441444" << true;
+        QTest::newRow("telephone, abroad") << "telefon" << "+49 30 1234567" << "+49 30 1234567" << false;
+        QTest::newRow("telephone, an extension") << "telefon" << "0212 444 55 66/12" << "0212 444 55 66/12" << false;
+    }
+    void phoneNumbersKeepEveryDigit()
+    {
+        QFETCH(QString, column);
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        QFETCH(bool, masked);
+        const QString other = column == QLatin1String("gsm") ? QStringLiteral("telefon") : QStringLiteral("gsm");
+        QVariantMap values{{"cari_kodu", "PLM000010"}, {"firma_adi", "Ak"}, {"telefon", "2124445566"}, {"gsm", "5321234567"}};
+        values[column] = stored;
+        const QString otherNumber = values.value(other).toString();
+        const int id = musteri(QStringLiteral("Ali"), values);
+        auto card = openCard(id);
+        QLineEdit* numara = box(*card, column == QLatin1String("gsm") ? "suiMaskEdit2" : "suiMaskEdit1");
+        QCOMPARE(numara->text(), shown);
+        QCOMPARE(!numara->inputMask().isEmpty(), masked);
+
+        // Saved with another box changed, and once more with nothing changed.
+        for (const QString& firma : {QStringLiteral("Ak Ticaret"), QStringLiteral("Ak Ticaret")}) {
+            Dialogs::clearShown();
+            press(*card, "AdvGlowButton2");
+            retype(box(*card, "suiEdit8"), firma);
+            press(*card, "AdvGlowButton4");
+            QCOMPARE(shownTexts(), QStringList{Basarili});
+            QCOMPARE(cari(column, id).toString(), shown);
+            QCOMPARE(cari(other, id).toString(), otherNumber);
+            QCOMPARE(numara->text(), shown);
+        }
+
+        // A new card's boxes take ten digits again.
+        press(*card, "AdvGlowButton1");
+        QCOMPARE(numara->inputMask(), QStringLiteral("0000000000;_"));
+        QVERIFY(numara->text().isEmpty());
+        press(*card, "AdvGlowButton5");
+        card->close();
+    }
+
+    // A number typed over one the mask could not hold is saved, and shown again, by its ten digits.
+    void aNumberTypedWithoutTheMaskIsSavedByItsTenDigits()
+    {
+        const int id = musteri(QStringLiteral("Ali"), {{"cari_kodu", "PLM000010"}, {"firma_adi", "Ak"}, {"telefon", "+49 30 1234567"}, {"gsm", "5321234567"}});
+        auto card = openCard(id);
+        QLineEdit* telefon = box(*card, "suiMaskEdit1");
+        QVERIFY(telefon->inputMask().isEmpty());
+        press(*card, "AdvGlowButton2");
+        retype(telefon, QStringLiteral("+90 (532) 111 22 44"));
+        press(*card, "AdvGlowButton4");
+        QCOMPARE(shownTexts(), QStringList{Basarili});
+        QCOMPARE(cari(QStringLiteral("telefon"), id).toString(), QStringLiteral("5321112244"));
+        QCOMPARE(telefon->text(), QStringLiteral("5321112244"));
+        QCOMPARE(telefon->inputMask(), QStringLiteral("0000000000;_"));
+        card->close();
+    }
+
     void emailRule_data()
     {
         QTest::addColumn<QString>("address");

@@ -1,7 +1,16 @@
+#include "platform/commitmark.h"
 #include "platform/dataset.h"
 #include "platform/dberror.h"
+#include "platform/dialogs.h"
+#include "platform/guarded.h"
 #include "platform/mysqlconnection.h"
 #include "platform/transaction.h"
+#include "postings/accountoperation.h"
+#include "postings/postingretry.h"
+#include "postings/quicksalepayment.h"
+#include "postings/salesdocument.h"
+#include "postings/session.h"
+#include "postings/statements.h"
 #include "tests/support/testdb.h"
 
 #include <QCoreApplication>
@@ -31,11 +40,21 @@ namespace {
 // a server restart does. stall() stops forwarding on the sessions it relays (both ways, or only the
 // server's answers), keeping every socket open, as a link that went dead does. New sessions are relayed,
 // left silent (accepted, never answered: a server host that is unreachable or still starting) or reset
-// (a server that refuses), as set; heal() relays everything again.
+// (a server that refuses), as set; heal() relays everything again. atNextCommit() breaks the link at the
+// next COMMIT a workstation sends, in one of the ways a shop's network or server does.
 class Relay {
 public:
     enum class Flow { Open, Stalled, AnswersHeld };
     enum class NewSessions { Relayed, Silent, Reset };
+    enum class AtCommit {
+        None,
+        ResetUnsent,           // the link is reset as the COMMIT is sent: the server never gets it
+        ResetAtAnswer,         // forwarded; the link is reset when the server's answer comes (a Wi-Fi or NAT reset)
+        ServerClosedAtAnswer,  // forwarded; the server's side is closed at its answer, the workstation's left silent
+        DroppedAfterForward,   // forwarded, then both sides closed at once (the server restarted right after it)
+        AnswerHeld,            // forwarded; the answer is held, the server takes new sessions
+        UnreachableAtAnswer,   // forwarded; then nothing gets through either way, new sessions meet silence
+    };
 
     Relay()
     {
@@ -91,12 +110,15 @@ public:
     }
     void refuse(NewSessions next) { command([this, next] { next_ = next; }); }
     void heal() { stall(Flow::Open, NewSessions::Relayed); }
+    void atNextCommit(AtCommit how) { command([this, how] { atCommit_ = how; }); }
+    bool commitSeen() { bool seen = false; command([this, &seen] { seen = atCommit_ == AtCommit::None; }); return seen; }
 
 private:
     struct Session {
         int client;
         int server;
         Flow flow = Flow::Open;
+        AtCommit atAnswer = AtCommit::None;   // what happens when the server's next bytes come
     };
 
     // Runs `change` in the relay's thread between two rounds of forwarding.
@@ -128,13 +150,21 @@ private:
     }
     static void closeBoth(const Session& s)
     {
-        ::close(s.client);
-        ::close(s.server);
+        if (s.client >= 0)
+            ::close(s.client);
+        if (s.server >= 0)
+            ::close(s.server);
     }
-    static bool pass(int from, int to)
+    // A statement text that ends in COMMIT (alone, or after the statements sent with it).
+    static bool endsInCommit(const char* buf, ssize_t n)
     {
-        char buf[16384];
-        const ssize_t n = ::read(from, buf, sizeof buf);
+        QByteArray text = QByteArray(buf, int(n)).trimmed().toLower();
+        while (text.endsWith(';'))
+            text.chop(1);
+        return text.endsWith("commit");
+    }
+    static bool send(int to, const char* buf, ssize_t n)
+    {
         for (ssize_t sent = 0; n > 0 && sent < n;) {
             const ssize_t w = ::send(to, buf + sent, n - sent, MSG_NOSIGNAL);
             if (w <= 0)
@@ -142,6 +172,58 @@ private:
             sent += w;
         }
         return n > 0;
+    }
+    // From the workstation to the server; false when the session is over.
+    bool passUp(Session& s)
+    {
+        char buf[16384];
+        const ssize_t n = ::read(s.client, buf, sizeof buf);
+        if (n <= 0)
+            return false;
+        const AtCommit how = atCommit_ != AtCommit::None && endsInCommit(buf, n) ? std::exchange(atCommit_, AtCommit::None) : AtCommit::None;
+        if (how == AtCommit::ResetUnsent) {
+            reset(s.client);
+            ::close(s.server);
+            s.client = s.server = -1;
+            return false;
+        }
+        if (!send(s.server, buf, n))
+            return false;
+        switch (how) {
+        case AtCommit::DroppedAfterForward:
+            return false;
+        case AtCommit::AnswerHeld:
+            s.flow = Flow::AnswersHeld;
+            break;
+        case AtCommit::UnreachableAtAnswer:
+            for (Session& other : sessions_)
+                other.flow = Flow::Stalled;
+            s.flow = Flow::Stalled;
+            next_ = NewSessions::Silent;
+            break;
+        default:
+            s.atAnswer = how;
+        }
+        return true;
+    }
+    // From the server to the workstation; false when the session is over.
+    bool passDown(Session& s)
+    {
+        if (s.atAnswer == AtCommit::ResetAtAnswer) {
+            reset(s.client);
+            ::close(s.server);
+            s.client = s.server = -1;
+            return false;
+        }
+        if (s.atAnswer == AtCommit::ServerClosedAtAnswer) {
+            ::close(s.server);
+            forgotten_.push_back(s.client);
+            s.client = s.server = -1;
+            return false;
+        }
+        char buf[16384];
+        const ssize_t n = ::read(s.server, buf, sizeof buf);
+        return n > 0 && send(s.client, buf, n);
     }
     // A reset, not a goodbye: what a workstation meets at a port nobody listens on.
     static void reset(int fd)
@@ -176,9 +258,8 @@ private:
             }
             std::vector<Session> kept;
             for (size_t i = 0; i < sessions_.size(); ++i) {
-                const Session& s = sessions_[i];
-                const bool ok = (!(fds[2 + 2 * i].revents) || pass(s.client, s.server))
-                    && (!(fds[3 + 2 * i].revents) || pass(s.server, s.client));
+                Session& s = sessions_[i];
+                const bool ok = (!(fds[2 + 2 * i].revents) || passUp(s)) && (!(fds[3 + 2 * i].revents) || passDown(s));
                 if (ok)
                     kept.push_back(s);
                 else
@@ -214,10 +295,16 @@ private:
     std::vector<Session> sessions_;
     std::vector<int> forgotten_;   // workstation sides left open and silent
     NewSessions next_ = NewSessions::Relayed;
+    AtCommit atCommit_ = AtCommit::None;
 };
 
 // How a session is lost.
 enum class Loss { Killed, Forgotten };
+
+// The three postings a shop's network was found to book twice: a collection, a till's payment, a till's scan.
+enum class Posting { Collection, TillPayment, TillScan };
+const std::pair<const char*, Posting> Postings[] = {
+    {"a collection", Posting::Collection}, {"a till payment", Posting::TillPayment}, {"a till scan", Posting::TillScan}};
 
 // How the link between the workstation and its server breaks around an action.
 enum class Break {
@@ -233,6 +320,8 @@ enum class Break {
 }
 Q_DECLARE_METATYPE(Loss)
 Q_DECLARE_METATYPE(Break)
+Q_DECLARE_METATYPE(Posting)
+Q_DECLARE_METATYPE(Relay::AtCommit)
 
 // A session the server drops (an idle timeout overnight, a restart, a KILL) or a relay on the way forgets
 // is opened again before the next action, with the program's session settings; a posting that loses it
@@ -278,6 +367,91 @@ class ReconnectTest : public QObject {
     // From another connection, as a second client (or the server's own timeout) would.
     void kill(qlonglong id) { db_->exec(QStringLiteral("kill %1").arg(id)); }
 
+    // A shop's database reached through a relay: a customer, a cash box, the till's open draft with a line
+    // of 90 (2 boxes of S1), and a card S2 for the till to scan.
+    std::unique_ptr<TestDb> shop_;
+    qint64 customer_ = 0, draft_ = 0, scanned_ = 0, cashBox_ = 0;
+    void openShop()
+    {
+        shop_ = std::make_unique<TestDb>(QStringLiteral("reconnshop"));
+        QVERIFY2(shop_->ok(), qPrintable(shop_->error()));
+        shop_->exec(QStringLiteral("insert into cari (cari_adi, cari_soyadi, hcari) values ('Ali', 'Veli', 1)"));
+        customer_ = shop_->scalar(QStringLiteral("select max(id) from cari")).toLongLong();
+        shop_->exec(QStringLiteral("insert into kasalar (kasaadi) values ('Merkez')"));
+        cashBox_ = shop_->scalar(QStringLiteral("select max(id) from kasalar")).toLongLong();
+        shop_->exec(QStringLiteral("insert into stokkartlar (stok_kodu, stok_adi, birim, kdvorani, kdvdurum, adet) values "
+                                   "('S1', 'Çay', 'ADET', '18', 'DAHİL', 100), ('S2', 'Şeker', 'ADET', '18', 'DAHİL', 50)"));
+        scanned_ = shop_->scalar(QStringLiteral("select id from stokkartlar where stok_kodu='S2'")).toLongLong();
+        shop_->exec(QStringLiteral("insert into stokfiyatlar (stokid, fiyatbaslik, fiyat, tur) values (:s, 'Perakende', 10, 2)"),
+                    {{"s", scanned_}});
+        shop_->exec(QStringLiteral("insert into fatura (cari_id, faturatarihi, sevktarihi, aratoplam, kdv, geneltoplam, odemesekli, "
+                                   "fatura_turu) values (:c, '05.03.2024', '05.03.2024', '0.00', '0.00', '0.00', 'Nakit', 'Hızlı Satış')"),
+                    {{"c", customer_}});
+        draft_ = shop_->scalar(QStringLiteral("select max(id) from fatura")).toLongLong();
+        shop_->exec(QStringLiteral("insert into faturadetay (fatura_id, stok_kodu, miktar, sadet, temelmiktar, fiyat, birim, aratoplam, "
+                                   "kdvtutari) values (:f, 'S1', 2, 24, 1, 45, 'Koli', 90, 0)"),
+                    {{"f", draft_}});
+        relay_ = std::make_unique<Relay>();
+        MysqlLogin login = shop_->rootLogin();
+        login.server = QStringLiteral("127.0.0.1:%1").arg(relay_->port());
+        QString error;
+        QVERIFY2(MysqlConnection::open(conn_, login, &error), qPrintable(error));
+    }
+    // Through the one runner, as the screens post.
+    void post(Posting posting)
+    {
+        const Session s = Session::at(conn_, 7);
+        switch (posting) {
+        case Posting::Collection: {
+            AccountOperation op;
+            op.kind = 2;
+            op.customerId = customer_;
+            op.customerName = QStringLiteral("Ali Veli");
+            op.paymentKind = QStringLiteral("Nakit");
+            op.cashBoxId = cashBox_;
+            op.amount = Amount::parseTurkish(QStringLiteral("50"));
+            op.date = op.dueDate = QDate::currentDate();
+            postRetryingLockConflicts(s, [&](const Session& in) { postAccountOperation(in, op); });
+            break;
+        }
+        case Posting::TillPayment: {
+            QuickSaleSettlement p;
+            p.draftId = draft_;
+            MysqlConnection::ensureOpen(conn_);   // as the till's grid is read before a payment
+            p.shownLines = quickSaleLinesOf(Statements(s), draft_);
+            p.customerId = customer_;
+            p.customerName = QStringLiteral("Ali Veli");
+            p.cashGiven = true;
+            p.cash = Amount::parseTurkish(QStringLiteral("90"));
+            p.cashBoxId = cashBox_;
+            postRetryingLockConflicts(s, [&](const Session& in) { postQuickSalePayment(in, p); });
+            break;
+        }
+        case Posting::TillScan:
+            postRetryingLockConflicts(s, [&](const Session& in) { SalesDocument::addQuickSaleLine(in, draft_, scanned_, 1); });
+            break;
+        }
+    }
+    // How many times the posting is on the books: cash rows of the collection or the payment, the scanned
+    // card's quantity on the draft.
+    int booked(Posting posting)
+    {
+        if (posting == Posting::TillScan)
+            return shop_->scalar(QStringLiteral("select cast(coalesce(sum(miktar), 0) as signed) from faturadetay where fatura_id=:f and stok_kodu='S2'"),
+                                 {{"f", draft_}})
+                .toInt();
+        return shop_->scalar(QStringLiteral("select count(*) from kasa")).toInt();
+    }
+    QString raisedBy(const std::function<void()>& action)
+    {
+        try {
+            action();
+        } catch (const DbError& e) {
+            return e.text();
+        }
+        return {};
+    }
+
     void design(Dataset& ds, const QString& sql)
     {
         ds.setConnectionName(conn_);
@@ -293,6 +467,7 @@ private slots:
         db_->exec(QStringLiteral("create table t (id int auto_increment primary key, ad varchar(5)) "
                                  "default charset=utf8mb4 collate=utf8mb4_turkish_ci"));
         db_->exec(QStringLiteral("insert into t (ad) values ('bir')"));
+        db_->exec(CommitMark::tableStatement());   // as the start's check makes it
         MysqlConnection::setTimeouts(short_);
         QString error;
         QVERIFY2(MysqlConnection::open(conn_, db_->rootLogin(), &error), qPrintable(error));
@@ -303,6 +478,7 @@ private slots:
         MysqlConnection::setTimeouts({});
         relay_.reset();
         db_.reset();
+        shop_.reset();
     }
 
     // The next statement after the kill runs in a new session with the same settings.
@@ -430,10 +606,23 @@ private slots:
         QCOMPARE(db_->scalar(QStringLiteral("select count(*) from t")).toInt(), 3);
     }
 
-    void aCommitThatLostItsSessionIsReported_data() { losses_data(); }
+    // With the marks' table, the server is asked; without it (a database the start could not give it),
+    // what is left of the session tells.
+    void aCommitThatLostItsSessionIsReported_data()
+    {
+        QTest::addColumn<Loss>("how");
+        QTest::addColumn<bool>("marked");
+        for (const bool marked : {true, false}) {
+            QTest::addRow("killed%s", marked ? "" : ", no marks") << Loss::Killed << marked;
+            QTest::addRow("forgotten on the way%s", marked ? "" : ", no marks") << Loss::Forgotten << marked;
+        }
+    }
     void aCommitThatLostItsSessionIsReported()
     {
         QFETCH(Loss, how);
+        QFETCH(bool, marked);
+        if (!marked)
+            db_->exec(QStringLiteral("drop table islemisaret"));
         connectFor(how);
         Dataset q(QStringLiteral("islem"));
         design(q, QStringLiteral("insert into t (ad) values ('iki')"));
@@ -451,7 +640,8 @@ private slots:
     }
 
     // Lost on the way in the middle of back-to-back work, where no round trip checks it first: the
-    // statement gives up at the read timeout with the Turkish message, and the next action works.
+    // statement gives up at the read timeout with the Turkish message, and the next action works. A
+    // write runs in a transaction of its own, which the server has rolled back when it is told so.
     void aStatementLostOnTheWayTimesOut()
     {
         connectFor(Loss::Forgotten);
@@ -466,7 +656,8 @@ private slots:
         } catch (const DbError& e) {
             raised = e.text();
         }
-        QCOMPARE(raised, MysqlConnection::connectionLostMessage(false));
+        QCOMPARE(raised, MysqlConnection::connectionLostMessage(true));
+        QCOMPARE(db_->scalar(QStringLiteral("select count(*) from t")).toInt(), 2);
         q.exec();
         QCOMPARE(db_->scalar(QStringLiteral("select count(*) from t")).toInt(), 3);
     }
@@ -521,7 +712,7 @@ private slots:
         QTest::newRow("a stall in the middle of a posting, the server reachable")
             << Break::StallMidPostingReachable << MysqlConnection::connectionLostMessage(true) << 0 << false;
         QTest::newRow("a stall as the commit is sent")
-            << Break::StallBeforeCommit << MysqlConnection::commitUnknownMessage() << serverBound << false;
+            << Break::StallBeforeCommit << CommitMark::pendingMessage() << serverBound << false;
         QTest::newRow("the commit's answer lost") << Break::CommitAnswerLost << QString() << 0 << true;
         QTest::newRow("a link dropped 2 s before a list")
             << Break::DroppedBeforeAList << MysqlConnection::connectionLostMessage(false) << 0 << false;
@@ -607,10 +798,174 @@ private slots:
         QCOMPARE(db_->scalar(QStringLiteral("select count(*) from t where ad='üç'")).toInt(), written ? 1 : 0);
 
         relay_->heal();
+        if (told == CommitMark::pendingMessage()) {   // the next write tells what became of it first, and stops
+            QCOMPARE(raisedBy([&] { Transaction t(conn_); }),
+                     CommitMark::settledMessage(written ? CommitMark::Outcome::Saved : CommitMark::Outcome::NotSaved));
+            QVERIFY(!CommitMark::anyPending());
+        }
         list.open();
         QCOMPARE(list.recordCount(), written ? 2 : 1);
         QVERIFY(sessionId() != before);
         MysqlConnection::close(QStringLiteral("baska"));
+    }
+
+    // However the COMMIT's answer is lost, the server is asked on a second connection what stays: saved
+    // is saved (the posting returns as saved), nothing written is told as rolled back, and the posting
+    // done again after that message is on the books once.
+    void aCommitWhoseAnswerIsLostIsLookedUp_data()
+    {
+        QTest::addColumn<Relay::AtCommit>("how");
+        QTest::addColumn<Posting>("posting");
+        QTest::addColumn<QString>("told");   // empty: nothing, as for any posting that was saved
+        QTest::addColumn<int>("booked");
+        const QString rolledBack = MysqlConnection::connectionLostMessage(true);
+        for (const auto& [name, posting] : Postings) {
+            QTest::addRow("%s, the link reset as the COMMIT is sent", name) << Relay::AtCommit::ResetUnsent << posting << rolledBack << 0;
+            QTest::addRow("%s, the link reset at the COMMIT's answer", name) << Relay::AtCommit::ResetAtAnswer << posting << QString() << 1;
+            QTest::addRow("%s, the server's side closed at the COMMIT's answer", name)
+                << Relay::AtCommit::ServerClosedAtAnswer << posting << QString() << 1;
+            QTest::addRow("%s, the server gone right after the COMMIT", name)
+                << Relay::AtCommit::DroppedAfterForward << posting << QString() << 1;
+            QTest::addRow("%s, the COMMIT's answer held past the bound", name)
+                << Relay::AtCommit::AnswerHeld << posting << QString() << 1;
+        }
+    }
+    void aCommitWhoseAnswerIsLostIsLookedUp()
+    {
+        QFETCH(Relay::AtCommit, how);
+        QFETCH(Posting, posting);
+        QFETCH(QString, told);
+        QFETCH(int, booked);
+        MysqlConnection::setTimeouts(link_);
+        openShop();
+        const qlonglong before = sessionId();
+        relay_->atNextCommit(how);
+        QElapsedTimer waited;
+        waited.start();
+        QCOMPARE(raisedBy([&] { post(posting); }), told);
+        QVERIFY(relay_->commitSeen());
+        QVERIFY2(waited.elapsed() < 15000, qPrintable(QStringLiteral("%1 ms").arg(waited.elapsed())));
+        QCOMPARE(this->booked(posting), booked);
+        QCOMPARE(shop_->scalar(QStringLiteral("select count(*) from information_schema.processlist where id=%1").arg(before)).toInt(), 0);
+
+        if (!told.isEmpty()) {   // done again as the message asks
+            post(posting);
+            QCOMPARE(this->booked(posting), 1);
+        }
+        QVERIFY(sessionId() != before);
+    }
+
+    // The server out of reach when the COMMIT's answer is due: the outcome cannot be known and no write
+    // goes through while so; once the server answers, the next action tells it before anything else and
+    // does nothing more, at a guarded action's start or at a posting's begin.
+    void aCommitTheServerCannotBeAskedAboutIsToldOnceItAnswers_data()
+    {
+        QTest::addColumn<Posting>("posting");
+        QTest::addColumn<bool>("guardedAction");
+        for (const auto& [name, posting] : Postings) {
+            QTest::addRow("%s, told by the next action", name) << posting << true;
+            QTest::addRow("%s, told by the next posting", name) << posting << false;
+        }
+    }
+    void aCommitTheServerCannotBeAskedAboutIsToldOnceItAnswers()
+    {
+        QFETCH(Posting, posting);
+        QFETCH(bool, guardedAction);
+        MysqlConnection::setTimeouts(link_);
+        openShop();
+        relay_->atNextCommit(Relay::AtCommit::UnreachableAtAnswer);
+        QCOMPARE(raisedBy([&] { post(posting); }), CommitMark::pendingMessage());
+        QCOMPARE(booked(posting), 1);   // the server had it
+
+        QCOMPARE(raisedBy([&] { Transaction t(conn_); }), CommitMark::stillPendingMessage());
+
+        relay_->heal();
+        const QString saved = CommitMark::settledMessage(CommitMark::Outcome::Saved);
+        if (guardedAction) {
+            Dialogs::setTestMode(true);
+            Dialogs::clearShown();
+            bool ran = false;
+            QVERIFY(!runGuarded([&] {
+                ran = true;
+                post(posting);
+            }));
+            QVERIFY(!ran);
+            QCOMPARE(Dialogs::shown().size(), 1);
+            QCOMPARE(Dialogs::shown().first().text, saved);
+            QVERIFY(runGuarded([&] { ran = true; }));   // told once; the next action runs
+            QVERIFY(ran);
+            Dialogs::reset();
+            Dialogs::setTestMode(false);
+        } else {
+            QCOMPARE(raisedBy([&] { post(posting); }), saved);
+        }
+        QCOMPARE(booked(posting), 1);
+        QVERIFY(!CommitMark::anyPending());
+    }
+
+    // A single write outside any transaction is known as a posting is: saved when the server ran it,
+    // rolled back (and so true to tell) when it did not.
+    void aSingleWriteWhoseAnswerIsLostIsLookedUp_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<Relay::AtCommit>("how");
+        QTest::addColumn<QString>("told");
+        QTest::addColumn<int>("rows");
+        for (const char* action : {"exec", "post"}) {
+            QTest::addRow("%s, the link reset at the answer", action) << action << Relay::AtCommit::ResetAtAnswer << QString() << 2;
+            QTest::addRow("%s, the link reset as it is sent", action)
+                << action << Relay::AtCommit::ResetUnsent << MysqlConnection::connectionLostMessage(true) << 1;
+        }
+    }
+    void aSingleWriteWhoseAnswerIsLostIsLookedUp()
+    {
+        QFETCH(QString, action);
+        QFETCH(Relay::AtCommit, how);
+        QFETCH(QString, told);
+        QFETCH(int, rows);
+        MysqlConnection::setTimeouts(link_);
+        connectFor(Loss::Forgotten);
+        Dataset list(QStringLiteral("liste"));
+        design(list, QStringLiteral("select * from t order by id"));
+        list.open();
+        Dataset add(QStringLiteral("ekle"));
+        design(add, QStringLiteral("insert into t (ad) values ('iki')"));
+        relay_->atNextCommit(how);
+        QCOMPARE(raisedBy([&] {
+                     if (action == QLatin1String("exec")) {
+                         QCOMPARE(add.exec(), 1);
+                     } else {
+                         list.insert();
+                         list.setValue(QStringLiteral("ad"), QStringLiteral("iki"));
+                         list.post();
+                     }
+                 }),
+                 told);
+        QVERIFY(relay_->commitSeen());
+        QCOMPARE(db_->scalar(QStringLiteral("select count(*) from t")).toInt(), rows);
+    }
+
+    // A connection's mark removed behind it (another workstation's start takes marks not written for a
+    // week) is made again before the next transaction, so a later lost answer is still known.
+    void aMarkRemovedBehindTheConnectionIsMadeAgain()
+    {
+        MysqlConnection::setTimeouts(link_);
+        connectFor(Loss::Forgotten);
+        Dataset add(QStringLiteral("ekle"));
+        design(add, QStringLiteral("insert into t (ad) values ('iki')"));
+        const auto posting = [&] {
+            Transaction t(conn_);
+            add.exec();
+            t.commit();
+        };
+        posting();
+        db_->exec(QStringLiteral("delete from islemisaret"));
+        posting();   // its mark finds no row
+        relay_->atNextCommit(Relay::AtCommit::ResetAtAnswer);
+        QCOMPARE(raisedBy(posting), QString());
+        QVERIFY(relay_->commitSeen());
+        QCOMPARE(db_->scalar(QStringLiteral("select count(*) from t")).toInt(), 4);
+        QCOMPARE(db_->scalar(QStringLiteral("select count(*) from islemisaret")).toInt(), 1);
     }
 
     // Statements of the few callers that run long keep their time; an ordinary one gives up at its bound.

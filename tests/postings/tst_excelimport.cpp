@@ -111,6 +111,41 @@ private slots:
         QCOMPARE(db_->scalar(QStringLiteral("select cari_adi from cari where cari_kodu='C1'")).toString(), QStringLiteral("Yeni"));
     }
 
+    // Telephone and mobile numbers are stored in the customer card's form of ten digits, whatever way the
+    // cell writes them, on a new card and on a known one; a number not so written is stored as it is.
+    void phoneNumbersInTheCardsForm_data()
+    {
+        QTest::addColumn<QVariant>("cell");
+        QTest::addColumn<QString>("stored");   // Null for none
+        QTest::newRow("leading 0") << QVariant("05329998877") << "5329998877";
+        QTest::newRow("+90") << QVariant("+905321112244") << "5321112244";
+        QTest::newRow("90") << QVariant("905321112244") << "5321112244";
+        QTest::newRow("0090 and blanks") << QVariant("0090 532 111 22 44") << "5321112244";
+        QTest::newRow("+90, blanks and brackets") << QVariant("+90 (532) 111 22 44") << "5321112244";
+        QTest::newRow("leading 0, area code in brackets") << QVariant("0 (212) 444 55 66") << "2124445566";
+        QTest::newRow("dashes") << QVariant("0532-111-22-44") << "5321112244";
+        QTest::newRow("a no-break space between the groups") << QVariant(QStringLiteral("0532\u00A0111\u00A02244")) << "5321112244";
+        QTest::newRow("ten digits") << QVariant("5321112244") << "5321112244";
+        QTest::newRow("a number cell") << QVariant(5321112244.0) << "5321112244";
+        QTest::newRow("a number cell with the country code") << QVariant(905321112244.0) << "5321112244";
+        QTest::newRow("empty") << QVariant("") << Null;
+        QTest::newRow("an empty cell") << QVariant() << Null;
+        QTest::newRow("a short number") << QVariant("444 1 444") << "444 1 444";
+        QTest::newRow("abroad") << QVariant("+49 30 1234567") << "+49 30 1234567";
+        QTest::newRow("eleven digits without a leading 0") << QVariant("53211122445") << "53211122445";
+    }
+    void phoneNumbersInTheCardsForm()
+    {
+        QFETCH(QVariant, cell);
+        QFETCH(QString, stored);
+        const Counts c = import(Kind::Customers, {row(2, {{"Cari Kodu", "C1"}, {"Telefon", cell}, {"Gsm", cell}}),
+                                                  row(3, {{"Cari Kodu", "K1"}, {"Telefon", cell}, {"Gsm", cell}})});
+        QCOMPARE(c.inserted, 1);
+        QCOMPARE(c.updated, 1);
+        QCOMPARE(rows(QStringLiteral("select cari_kodu, telefon, gsm from cari order by id")),
+                 (QList<QStringList>{{"C1", stored, stored}, {"K1", stored, stored}}));
+    }
+
     // A customer file run twice: inserted the first time, updated the second.
     void customerFileTwice()
     {

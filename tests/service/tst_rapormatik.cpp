@@ -1,4 +1,5 @@
 #include "app/readonlysql.h"
+#include "app/sqltext.h"
 #include "app/tdm.h"
 #include "platform/dataset.h"
 #include "platform/dialogs.h"
@@ -176,8 +177,15 @@ private slots:
             << "create trigger Ikinci_Sayim after insert on carihareketler for each row "
                "update caribakiye set borctoplami=borctoplami+NEW.borc where cari=NEW.cari"
             << "1|2|15.0000"
-            << "Cari hareketleri tablosunda programa ait olmayan ve cari bakiyelerini değiştirebilen tetikleyiciler kaldırıldı: "
+            << "Programın kayıt yazdığı tablolarda programa ait olmayan ve cari bakiyelerini değiştirebilen tetikleyiciler kaldırıldı: "
                "Ikinci_Sayim. Böyle bir tetikleyici bakiyeleri ikinci kez sayabilir ya da tutarları değiştirebilir; bakiyelere "
+               "dokunmayan tetikleyiciler yerinde bırakılır. Kaldırılan tetikleyicilerin metni %1 dosyasındadır.";
+        QTest::newRow("a trigger of the user's on the cash rows writing the totals")
+            << "create trigger Kasa_Sayim after insert on kasa for each row "
+               "update caribakiye set borctoplami=borctoplami+NEW.tutar where cari=1"
+            << "1|2|15.0000"
+            << "Programın kayıt yazdığı tablolarda programa ait olmayan ve cari bakiyelerini değiştirebilen tetikleyiciler kaldırıldı: "
+               "Kasa_Sayim. Böyle bir tetikleyici bakiyeleri ikinci kez sayabilir ya da tutarları değiştirebilir; bakiyelere "
                "dokunmayan tetikleyiciler yerinde bırakılır. Kaldırılan tetikleyicilerin metni %1 dosyasındadır.";
         QTest::newRow("a trigger of the user's writing a table of its own")
             << "create table denetim (hareket int); create trigger Denetim_Kaydi after insert on carihareketler for each row "
@@ -243,6 +251,14 @@ private slots:
         QTest::newRow("line comments") << "select 1 -- ; delete from cari\n# ; delete from cari\n" << true;
         QTest::newRow("a block comment") << "select /* ; delete from cari */ 1" << true;
         QTest::newRow("nothing but a comment") << "  -- yalnız açıklama" << true;
+        // After the dashes the server wants an ASCII space or control character; anything else starts a name.
+        QTest::newRow("dashes, then a tab") << "select 1 --\t; delete from cari" << true;
+        QTest::newRow("dashes, then a control character") << "select 1 --\x01; delete from cari" << true;
+        QTest::newRow("dashes at the very end") << "select 1 --" << true;
+        QTest::newRow("dashes, then a no-break space")
+            << QStringLiteral("select 1 --\u00A0; insert into caribakiye (cari) values (1)") << false;
+        QTest::newRow("dashes, then an em space") << QStringLiteral("select 1 --\u2003; delete from cari") << false;
+        QTest::newRow("dashes, then a letter") << "select 1 --x; delete from cari" << false;
         QTest::newRow("a read, then a write") << "select 1; update stokkartlar set adet=0" << false;
         QTest::newRow("truncate") << "truncate table CariHareketler" << false;
         QTest::newRow("the totals") << "delete from caribakiye" << false;
@@ -319,10 +335,26 @@ private slots:
             << "select * from v_zincir" << true;
         QTest::newRow("a function in Turkish capitals") << QStringList{turkishNamed} << "select İDEGİS()" << true;
         QTest::newRow("a function in plain capitals") << QStringList{turkishNamed} << "select IDEGIS()" << true;
-        // The server's own functions and views there only read, beside a writing one of a login's
-        QTest::newRow("the server's own function in sys") << QStringList{writing("sys")} << "select sys.format_bytes(1024)" << false;
-        QTest::newRow("the server's own view over its functions") << QStringList{writing("sys")}
-                                                                  << "select * from sys.memory_global_total" << false;
+        // Made there under the server's own definer, which a login allowed to name a definer can give,
+        // running with the caller's rights: nothing tells them from the server's own, checked after alike.
+        const auto asServer = [](QString statement) {
+            return statement.replace(QStringLiteral("create "), QStringLiteral("create definer=`mariadb.sys`@`localhost` "))
+                .replace(QStringLiteral(" view "), QStringLiteral(" sql security invoker view "))
+                .replace(QStringLiteral("returns int "), QStringLiteral("returns int sql security invoker "));
+        };
+        QTest::newRow("a function in sys of the server's definer") << QStringList{asServer(writing("sys"))} << "select sys.yaz_{n}()"
+                                                                    << true;
+        QTest::newRow("a function in mysql of the server's definer") << QStringList{asServer(writing("mysql"))}
+                                                                      << "select mysql.yaz_{n}()" << true;
+        QTest::newRow("a view in sys of the server's definer")
+            << QStringList{asServer(writing("sys")), asServer(viewOver("sys"))} << "select * from sys.v_yaz_{n}" << true;
+        QTest::newRow("a view in mysql of the server's definer")
+            << QStringList{asServer(writing("mysql")), asServer(viewOver("mysql"))} << "select * from mysql.v_yaz_{n}" << true;
+        QTest::newRow("the server's own function in sys") << QStringList() << "select sys.format_bytes(1024)" << true;
+        QTest::newRow("the server's own view over its functions") << QStringList() << "select * from sys.memory_global_total" << true;
+        // ... while a read naming none of them keeps its marks beside them
+        QTest::newRow("a read beside a function in sys of the server's definer")
+            << QStringList{asServer(writing("sys")), asServer(viewOver("sys"))} << "select count(*) from carihareketler" << false;
         // Writes that touch the balances
         QTest::newRow("an update through a view") << QStringList{view} << "update v_hareket set bakiye=0, ba='Sıfır' where cari=1" << true;
         QTest::newRow("a write firing the user's trigger") << trigger << "insert into kendi_notlar values (1)" << true;
@@ -453,6 +485,18 @@ private slots:
                                            QStringLiteral("%1|Ali|%2|2.0000|05.03.2024").arg(ali).arg(h2)}));
     }
 
+    // A Null is an empty cell whatever its column's type; a zero and an empty text stay what they are.
+    void nullsShowAsEmptyCells()
+    {
+        auto form = open();
+        run(*form, QStringLiteral("select cast(7 as signed) as sayi, cast(1.5 as decimal(15,4)) as tutar, cast('2024-03-05' as date) as gun,\n"
+                                  "cast('2024-03-05 10:20:30' as datetime) as an, 'a' as yazi, 0 as sifir, 0.0 as ondalik, '' as bos\n"
+                                  "union all select null, null, null, null, null, 0, 0.0, ''"));
+        QVERIFY(Dialogs::shown().isEmpty());
+        QCOMPARE(grid(*form), (QStringList{"sayi|tutar|gun|an|yazi|sifir|ondalik|bos", "7|1.5000|05.03.2024|05.03.2024 10:20:30|a|0|0.0|",
+                                           "|||||0|0.0|"}));
+    }
+
     void statementsWithoutRows_data()
     {
         QTest::addColumn<QString>("sql");
@@ -518,6 +562,97 @@ private slots:
         QVERIFY2(errors.first().text.contains(message), qPrintable(errors.first().text));
         QCOMPARE(grid(*form), QStringList{""});
         QVERIFY(!dm->sqlcalistir.isOpen());
+    }
+
+    void statementsOfAText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("statements");
+        QTest::newRow("two, the last without a semicolon")
+            << "update a set x=1;\n  update b set x=2" << QStringList{"update a set x=1", "update b set x=2"};
+        QTest::newRow("semicolons in texts, names and comments")
+            << "select ';', `a;b`, \"c;\" -- d;\n from t; /* e; */ select 'f\\';g'"
+            << QStringList{"select ';', `a;b`, \"c;\" -- d;\n from t", "/* e; */ select 'f\\';g'"};
+        QTest::newRow("empty pieces and comments only") << " ; -- yalnız açıklama\n;select 1;;  " << QStringList{"select 1"};
+    }
+    // The statements the error box names are those the server runs.
+    void statementsOfAText()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, statements);
+        QCOMPARE(SqlText::statements(text), statements);
+    }
+
+    void aFailureAfterStatementsThatRanSaysWhichRan_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("holdB");      // another workstation holds b's row
+        QTest::addColumn<QString>("aAfter");
+        QTest::addColumn<QStringList>("told");
+        const QString a = QStringLiteral("update sqller set `sql`=concat(`sql`, '+') where sqlbaslik='a'");
+        const QString b = QStringLiteral("update sqller set `sql`=concat(`sql`, '+') where sqlbaslik='b'");
+        QTest::newRow("the second waits on a held row")
+            << a + "; " + b << true << "x+"
+            << QStringList{"Metnin 2. komutu çalıştırılamadı. Ondan önce çalışan komutlar:", "1. " + a,
+                           "Bu komutlar çalıştı ve yaptıkları değişiklikler kaydedildi; hata yüzünden geri alınmadı.", "",
+                           "Çalıştırılamayan komut:", "2. " + b,
+                           "Aynı kayıtlar başka bir iş istasyonunda değiştirilmekte olduğu için çalıştırılamadı. Sunucunun "
+                           "yanıtı: Lock wait timeout exceeded; try restarting transaction",
+                           "", "Metni yeniden çalıştırmadan önce çalışmış komutları metinden çıkarınız."};
+        QTest::newRow("the second is refused, a third does not run")
+            << a + ";\n" + "update yoktablo set x=1;\n" + b << false << "x+"
+            << QStringList{"Metnin 2. komutu çalıştırılamadı. Ondan önce çalışan komutlar:", "1. " + a,
+                           "Bu komutlar çalıştı ve yaptıkları değişiklikler kaydedildi; hata yüzünden geri alınmadı.", "",
+                           "Çalıştırılamayan komut:", "2. update yoktablo set x=1",
+                           "Table '%1.yoktablo' doesn't exist", "", "Sonraki komutlar çalıştırılmadı:", "3. " + b,
+                           "", "Metni yeniden çalıştırmadan önce çalışmış komutları metinden çıkarınız."};
+        QTest::newRow("inside a transaction the text opened")
+            << "start transaction; " + a + "; " + b + "; commit" << true << "x"
+            << QStringList{"Metnin 3. komutu çalıştırılamadı. Ondan önce çalışan komutlar:", "1. start transaction", "2. " + a,
+                           "Metnin açtığı işlem tamamlanmadığı için geri alındı: bu işlemin içinde çalışan komutların "
+                           "değişiklikleri kaydedilmedi, işlemin dışında çalışanlarınki kaydedildi.",
+                           "", "Çalıştırılamayan komut:", "3. " + b,
+                           "Aynı kayıtlar başka bir iş istasyonunda değiştirilmekte olduğu için çalıştırılamadı. Sunucunun "
+                           "yanıtı: Lock wait timeout exceeded; try restarting transaction",
+                           "", "Sonraki komutlar çalıştırılmadı:", "4. commit",
+                           "", "Metni yeniden çalıştırmadan önce çalışmış komutları metinden çıkarınız."};
+    }
+    // The editor runs a text statement by statement: when one fails, the box names those that ran before
+    // it and stay as they left the rows, the one that failed with the server's words, and those that did
+    // not run; it never says that everything was rolled back. No transaction of the text stays open.
+    void aFailureAfterStatementsThatRanSaysWhichRan()
+    {
+        QFETCH(QString, sql);
+        QFETCH(bool, holdB);
+        QFETCH(QString, aAfter);
+        QFETCH(QStringList, told);
+        savedStatement(QStringLiteral("a"), QStringLiteral("x"));
+        savedStatement(QStringLiteral("b"), QStringLiteral("y"));
+        QSqlDatabase other = c().db().connect(QStringLiteral("tutan"));
+        QSqlQuery hold(other);
+        const auto released = qScopeGuard([&] {
+            hold.exec(QStringLiteral("rollback"));
+            QSqlQuery(dm->connection()).exec(QStringLiteral("set session innodb_lock_wait_timeout=default"));
+        });
+        if (holdB) {
+            QVERIFY(hold.exec(QStringLiteral("start transaction")));
+            QVERIFY(hold.exec(QStringLiteral("select * from sqller where sqlbaslik='b' for update")));
+        }
+        QVERIFY(QSqlQuery(dm->connection()).exec(QStringLiteral("set session innodb_lock_wait_timeout=1")));
+        auto form = open();
+
+        run(*form, sql);
+
+        const auto errors = shownOf(Dialogs::Kind::Error);
+        QCOMPARE(errors.size(), 1);
+        QCOMPARE(errors.first().text.split(QLatin1Char('\n')), told.replaceInStrings(QStringLiteral("%1"), c().db().name()));
+        QVERIFY(!errors.first().text.contains(QStringLiteral("tamamı geri alındı")));
+        hold.exec(QStringLiteral("rollback"));
+        QSqlQuery open(dm->connection());
+        QVERIFY(open.exec(QStringLiteral("select @@in_transaction")) && open.next());
+        QCOMPARE(open.value(0).toInt(), 0);
+        QCOMPARE(c().scalar(QStringLiteral("select `sql` from sqller where sqlbaslik='a'")).toString(), aAfter);
+        QCOMPARE(c().scalar(QStringLiteral("select `sql` from sqller where sqlbaslik='b'")).toString(), QStringLiteral("y"));
     }
 
     void save_data()

@@ -7,6 +7,7 @@
 #include "platform/report/reportcomponent.h"
 #include "platform/report/reportxml.h"
 #include "stock/stocklistcolours.h"
+#include "postings/postingretry.h"
 #include "stock/stokekranform.h"
 #include "tests/support/reportfixtures.h"
 #include "tests/support/stokortami.h"
@@ -23,6 +24,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSet>
+#include <QSqlQuery>
 #include <QTabWidget>
 #include <QTest>
 #include <memory>
@@ -577,6 +579,56 @@ private slots:
         QVERIFY(bul<QWidget>(*form, "sorgulamaGroup")->isEnabled());
         QCOMPARE(o().sutun(QStringLiteral("select concat(fiyatbaslik,'/',tur) from stokfiyatlar order by id")),
                  (QStringList{"ALIŞ FİYATI 1/1", "SATIŞ FİYATI 1/2"}));
+    }
+
+    void aNewCardAndItsPricesAreOnePosting_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("a price row refused") << "trigger";
+        QTest::newRow("the price rows' place held at another workstation") << "lock";
+    }
+    // A new card and its price rows are saved together or not at all: when a price row cannot be written
+    // the card is not saved either, the error box says so, and the card stays open to be saved again.
+    void aNewCardAndItsPricesAreOnePosting()
+    {
+        QFETCH(QString, fault);
+        QSqlDatabase other = o().db().connect(QStringLiteral("tutan"));
+        QSqlQuery hold(other);
+        const auto released = qScopeGuard([&] {
+            hold.exec(QStringLiteral("rollback"));
+            o().exec(QStringLiteral("drop trigger if exists fiyat_reddi"));
+            QSqlQuery(dm->connection()).exec(QStringLiteral("set session innodb_lock_wait_timeout=default"));
+        });
+        if (fault == QLatin1String("trigger")) {
+            o().exec(QStringLiteral("create trigger fiyat_reddi before insert on stokfiyatlar for each row "
+                                    "signal sqlstate '45000' set message_text='fiyat yazılamaz'"));
+        } else {
+            QVERIFY(hold.exec(QStringLiteral("start transaction")));
+            QVERIFY(hold.exec(QStringLiteral("select * from stokfiyatlar where stokid>=0 for update")));
+            QVERIFY(QSqlQuery(dm->connection()).exec(QStringLiteral("set session innodb_lock_wait_timeout=1")));
+        }
+        auto form = ac();
+        bas(*form, "yeniKayitButton");
+        yaz(bul<QLineEdit>(*form, "stokAdiEdit"), QStringLiteral("Kurşun kalem"));
+        bas(*form, "kaydetButton");
+
+        QCOMPARE(Dialogs::shown().size(), 1);
+        QCOMPARE(Dialogs::shown().first().kind, Dialogs::Kind::Error);
+        QCOMPARE(Dialogs::shown().first().text, fault == QLatin1String("trigger") ? QStringLiteral("fiyat yazılamaz") : lockConflictMessage());
+        QCOMPARE(o().scalar(QStringLiteral("select count(*) from stokkartlar")).toInt(), 0);
+        QCOMPARE(o().scalar(QStringLiteral("select count(*) from stokfiyatlar")).toInt(), 0);
+        QVERIFY(bul<QPushButton>(*form, "kaydetButton")->isEnabled());   // still editing
+
+        // Saved again once the fault is gone: the card with its prices, once.
+        hold.exec(QStringLiteral("rollback"));
+        o().exec(QStringLiteral("drop trigger if exists fiyat_reddi"));
+        Dialogs::clearShown();
+        bas(*form, "kaydetButton");
+        QVERIFY(Dialogs::shown().isEmpty());
+        QCOMPARE(o().sutun(QStringLiteral("select stok_adi from stokkartlar")), QStringList{"Kurşun kalem"});
+        QCOMPARE(o().sutun(QStringLiteral("select concat(k.stok_adi,'/',f.fiyatbaslik) from stokfiyatlar f join stokkartlar k "
+                                          "on k.id=f.stokid order by f.id")),
+                 (QStringList{"Kurşun kalem/ALIŞ FİYATI 1", "Kurşun kalem/SATIŞ FİYATI 1"}));
     }
 
     // With no card shown yet, nothing has set the state buttons: the layout's own choice holds.
