@@ -44,11 +44,17 @@ struct OwnColumn {
 const OwnColumn OwnColumns[] = {
     // The workstation whose till made the document, so each till keeps an open draft of its own.
     {"fatura", "istasyon", "istasyon VARCHAR(64) DEFAULT NULL"},
-    // When a document's header and each of its lines were last written, kept by the server whoever
-    // writes, so a till knows a draft without a till that is still being sold on.
-    {"fatura", "sonyazma", "sonyazma DATETIME NOT NULL DEFAULT CURRENT_TIMESTAMP ON UPDATE CURRENT_TIMESTAMP"},
-    {"faturadetay", "sonyazma", "sonyazma DATETIME NOT NULL DEFAULT CURRENT_TIMESTAMP ON UPDATE CURRENT_TIMESTAMP"},
 };
+
+// When a document's header and each of its lines were last written, kept by the server whoever writes,
+// so a till knows a draft without a till that is still being sold on. Added empty, and only then given
+// its default: a row written before is not stamped with the time of the upgrade, which would keep a
+// draft the previous release left open from any till for half an hour; without a stamp it counts as
+// long written. A column of the earlier definition (stamped, never empty) takes the current one.
+const char* const StampTables[] = {"fatura", "faturadetay"};
+const QString StampColumn = QStringLiteral("sonyazma");
+const QString StampAdded = QStringLiteral("sonyazma DATETIME NULL DEFAULT NULL ON UPDATE CURRENT_TIMESTAMP");
+const QString StampDefinition = QStringLiteral("sonyazma DATETIME NULL DEFAULT CURRENT_TIMESTAMP ON UPDATE CURRENT_TIMESTAMP");
 
 // The hot paths' look-ups: the till's (a card by any of its barcodes), the invoice list's (customer and
 // kind, kind alone, a document's lines), the running balance's (a customer's movements), an installment
@@ -164,6 +170,11 @@ Catalogue present(const QSqlDatabase& db)
         codeTables << QString::fromLatin1(c.table);
         codeColumns << QString::fromLatin1(c.column);
     }
+    QStringList stampTables;
+    for (const char* t : StampTables)
+        stampTables << QString::fromLatin1(t);
+    codeTables += stampTables;
+    codeColumns << StampColumn;
     for (const Index& i : Indexes) {
         indexTables << QString::fromLatin1(i.table);
         indexNames << QString::fromLatin1(i.name);
@@ -187,6 +198,10 @@ Catalogue present(const QSqlDatabase& db)
                           "where trigger_schema=database() and event_object_table='%1' and ")
                .arg(MovementsTable)
         + CustomerTotals::currentTriggerCondition();
+    sql += QStringLiteral(" union all select 's', table_name, column_name from information_schema.columns "
+                          "where table_schema=database() and table_name in (%1) and column_name='%2' and is_nullable='YES' "
+                          "and column_default like 'current_timestamp%' and extra like '%on update%'")
+               .arg(quoted(stampTables), StampColumn);
     // A login without the TRIGGER privilege sees the triggers' names but not their texts.
     sql += QStringLiteral(" union all select 'h', 'trigger', 'trigger' from dual where exists (select 1 from "
                           "information_schema.triggers where trigger_schema=database() and event_object_table='%1' "
@@ -314,6 +329,21 @@ OwnSchema::Outcome OwnSchema::ensure(const QSqlDatabase& db)
         if (!there.contains(entry("c", table, QString::fromLatin1(c.column))))
             columnsChanged |= make(table + QLatin1Char('.') + QLatin1String(c.column),
                                    QStringLiteral("ALTER TABLE %1 ADD COLUMN IF NOT EXISTS %2").arg(table, QLatin1String(c.definition)));
+    }
+    for (const char* t : StampTables) {
+        const QString table = QString::fromLatin1(t);
+        const QString what = table + QLatin1Char('.') + StampColumn;
+        bool added = false;
+        if (!there.contains(entry("c", table, StampColumn))) {
+            added = make(what, QStringLiteral("ALTER TABLE %1 ADD COLUMN IF NOT EXISTS %2").arg(table, StampAdded));
+            if (!added)
+                continue;
+        }
+        const bool modified = !there.contains(entry("s", table, StampColumn))
+            && make(what, QStringLiteral("ALTER TABLE %1 MODIFY %2").arg(table, StampDefinition));
+        if (added && modified)
+            out.made.removeLast();   // one column, made in two statements
+        columnsChanged |= added || modified;
     }
     for (const ColumnType& t : ColumnTypes) {
         const QString table = QString::fromLatin1(t.table);

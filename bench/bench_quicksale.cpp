@@ -1,11 +1,12 @@
 // The till against a scanner, on a synthetic shop of 100,000 stock cards with five barcodes each:
 // the real quick-sale form offscreen, a barcode typed into its box and Enter, until the totals label
-// shows the new total and the lines grid has painted; beside it the indexed barcode look-up alone and
-// the floor, the same look-up and one line insert done raw through the driver; and the line's posting
-// alone, without a window, on an open till draft as the till opens it. Then the payment posting of a
-// 20-line sale in cash and card. Each figure is printed with its reference from the same run. Every timed
-// call is checked untimed on what it left behind (the line on the draft, the row inserted, the sale
-// booked); one that did not do its work ends the program with a failure instead of a figure.
+// shows the new total and the lines grid has painted, with the statements each scan sent the server;
+// side by side with it, call for call, the indexed barcode look-up alone, the floor (the same look-up
+// and one line insert done raw through the driver) and the line's posting alone, without a window, on
+// an open till draft as the till opens it. Then the payment posting of a 20-line sale in cash and card.
+// Each figure is printed with its reference from the same run. Every timed call is checked untimed on
+// what it left behind (the line on the draft, the row inserted, the sale booked); one that did not do its
+// work ends the program with a failure instead of a figure.
 //
 // Needs the test server (PELMORA_TEST_DB_HOST, _PORT) and the laid-out program folder's template; it
 // makes a company database of its own there and takes no options.
@@ -32,6 +33,8 @@
 #include <QSqlQuery>
 #include <QTextStream>
 #include <algorithm>
+#include <functional>
+#include <iterator>
 
 namespace {
 const int Stocks = 100000;
@@ -172,121 +175,138 @@ int measure()
     ana.kullaniciid = 1;
     QRandomGenerator rnd(1);
 
-    // The floor: the same look-up by barcode and one line insert, raw through the driver; and the
-    // look-up alone.
-    QVector<double> floor, lookup;
-    {
-        QSqlQuery look(db), ins(db);
-        look.prepare(QStringLiteral("select id from stokkartlar where barkodno= :bno or barkodno2= :bno or barkodno3= :bno"
-                                    " or barkodno4= :bno or barkodno5= :bno limit 1"));
-        ins.prepare(QStringLiteral("insert into faturadetay (fatura_id, stok_kodu, miktar, sadet) values (0, :kod, 1, 1)"));
-        for (int i = 0; i < Scans; ++i) {
-            const int stock = 1 + rnd.bounded(Stocks);
-            QElapsedTimer t;
-            t.start();
-            look.bindValue(QStringLiteral(":bno"), barcode(stock, 1 + rnd.bounded(5)));
-            const bool found = look.exec() && look.next();
-            const QVariant id = found ? look.value(0) : QVariant();
-            ins.bindValue(QStringLiteral(":kod"), QStringLiteral("STK%1").arg(id.toInt()));
-            const bool inserted = found && ins.exec();
-            floor << t.nsecsElapsed() / 1e6;
-            Bench::expect(QStringLiteral("the floor's card found by its barcode (%1)").arg(look.lastError().text()), id, stock);
-            Bench::expect(QStringLiteral("the floor's lines inserted (%1)").arg(ins.lastError().text()), inserted ? ins.numRowsAffected() : 0, 1);
-        }
-        exec(db, QStringLiteral("delete from faturadetay"));
-        for (int i = 0; i < Scans; ++i) {
-            const int stock = 1 + rnd.bounded(Stocks);
-            QElapsedTimer t;
-            t.start();
-            look.bindValue(QStringLiteral(":bno"), barcode(stock, 1 + rnd.bounded(5)));
-            const QVariant id = look.exec() && look.next() ? look.value(0) : QVariant();
-            lookup << t.nsecsElapsed() / 1e6;
-            Bench::expect(QStringLiteral("the card found by its barcode (%1)").arg(look.lastError().text()), id, stock);
-        }
-    }
+    // Four calls a round, side by side, each round starting with the next of them, so a busy moment of
+    // the machine (the pages the shop's build left to write, another program) weighs on every figure
+    // alike and the ratios compare calls made at the same time: the floor, the same look-up by barcode
+    // and one line insert raw through the driver; the look-up alone; the line's posting alone, without a
+    // window, a stock by its id added in a transaction to the open quick-sale draft of a till, opened as
+    // the till opens its own; and the till, text into the barcode box then Enter, until the total shows
+    // and the grid has painted.
+    QVector<double> floor, lookup, adding, till, handled;
+    int widgetsPainted = 0;
+    qint64 statements = 0;
+    QSqlQuery look(db), ins(db);
+    look.prepare(QStringLiteral("select id from stokkartlar where barkodno= :bno or barkodno2= :bno or barkodno3= :bno"
+                                " or barkodno4= :bno or barkodno5= :bno limit 1"));
+    ins.prepare(QStringLiteral("insert into faturadetay (fatura_id, stok_kodu, miktar, sadet) values (0, :kod, 1, 1)"));
+    const auto floorOnce = [&] {
+        const int stock = 1 + rnd.bounded(Stocks);
+        QElapsedTimer t;
+        t.start();
+        look.bindValue(QStringLiteral(":bno"), barcode(stock, 1 + rnd.bounded(5)));
+        const bool found = look.exec() && look.next();
+        const QVariant id = found ? look.value(0) : QVariant();
+        ins.bindValue(QStringLiteral(":kod"), QStringLiteral("STK%1").arg(id.toInt()));
+        const bool inserted = found && ins.exec();
+        floor << t.nsecsElapsed() / 1e6;
+        Bench::expect(QStringLiteral("the floor's card found by its barcode (%1)").arg(look.lastError().text()), id, stock);
+        Bench::expect(QStringLiteral("the floor's lines inserted (%1)").arg(ins.lastError().text()), inserted ? ins.numRowsAffected() : 0, 1);
+    };
+    const auto lookupOnce = [&] {
+        const int stock = 1 + rnd.bounded(Stocks);
+        QElapsedTimer t;
+        t.start();
+        look.bindValue(QStringLiteral(":bno"), barcode(stock, 1 + rnd.bounded(5)));
+        const QVariant id = look.exec() && look.next() ? look.value(0) : QVariant();
+        lookup << t.nsecsElapsed() / 1e6;
+        Bench::expect(QStringLiteral("the card found by its barcode (%1)").arg(look.lastError().text()), id, stock);
+    };
 
-    // The line's posting alone, without a window: a stock by its id added in a transaction to the open
-    // quick-sale draft of a till, opened as the till opens its own.
-    QVector<double> adding;
+    const Session alone = Session::at(QStringLiteral("bench"), 1);
+    SalesDocument::DraftRequest r;
+    r.customerId = 1;
+    r.kind = QStringLiteral("Hızlı Satış");
+    r.odemesekli = QStringLiteral("Nakit");
+    r.till = QStringLiteral("BENCH-KASA");
+    qint64 draft = 0;
     {
-        const Session s = Session::at(QStringLiteral("bench"), 1);
-        SalesDocument::DraftRequest r;
-        r.customerId = 1;
-        r.kind = QStringLiteral("Hızlı Satış");
-        r.odemesekli = QStringLiteral("Nakit");
-        r.till = QStringLiteral("BENCH-KASA");
-        qint64 draft = 0;
+        Transaction tr(alone.connectionName);
+        draft = SalesDocument::openDraft(alone, r);
+        tr.commit();
+    }
+    Bench::expect(QStringLiteral("the till's open draft made"), draft > 0, true);
+    const auto addingOnce = [&] {
+        const qint64 stock = 1 + rnd.bounded(Stocks);
+        const Amount before = quantityOn(db, draft);
+        QElapsedTimer t;
+        t.start();
         {
-            Transaction tr(s.connectionName);
-            draft = SalesDocument::openDraft(s, r);
+            Transaction tr(alone.connectionName);
+            SalesDocument::addQuickSaleLine(alone, draft, stock, 1);
             tr.commit();
         }
-        Bench::expect(QStringLiteral("the till's open draft made"), draft > 0, true);
-        for (int i = 0; i < Scans; ++i) {
-            if (i % LinesPerSale == 0)
-                exec(db, QStringLiteral("delete from faturadetay where fatura_id=:f"), {{QStringLiteral("f"), draft}});
-            const qint64 stock = 1 + rnd.bounded(Stocks);
-            const Amount before = quantityOn(db, draft);
-            QElapsedTimer t;
-            t.start();
-            {
-                Transaction tr(s.connectionName);
-                SalesDocument::addQuickSaleLine(s, draft, stock, 1);
-                tr.commit();
-            }
-            adding << t.nsecsElapsed() / 1e6;
-            expectOneMore(db, draft, before, QStringLiteral("STK%1").arg(stock));
-        }
-        exec(db, QStringLiteral("delete from faturadetay where fatura_id=:f"), {{QStringLiteral("f"), draft}});
-        exec(db, QStringLiteral("delete from fatura where id=:f"), {{QStringLiteral("f"), draft}});
-    }
+        adding << t.nsecsElapsed() / 1e6;
+        expectOneMore(db, draft, before, QStringLiteral("STK%1").arg(stock));
+    };
 
-    // The till: text into the barcode box, then Enter, until the total shows and the grid has painted.
-    QVector<double> till, handled;
-    int widgetsPainted = 0;
-    {
-        Thizlisatisform form;
-        form.show();
-        auto* box = form.findChild<QLineEdit*>(QStringLiteral("barkodEdit"));
-        auto* total = form.findChild<QLabel*>(QStringLiteral("toplamLabel"));
-        auto* grid = form.findChild<QAbstractScrollArea*>(QStringLiteral("hizlisatisGrid"));
-        if (!grid)
-            qFatal("the till has no lines grid");
-        PaintCounter painted(grid->viewport());
+    Thizlisatisform form;
+    form.show();
+    auto* box = form.findChild<QLineEdit*>(QStringLiteral("barkodEdit"));
+    auto* total = form.findChild<QLabel*>(QStringLiteral("toplamLabel"));
+    auto* grid = form.findChild<QAbstractScrollArea*>(QStringLiteral("hizlisatisGrid"));
+    if (!grid)
+        qFatal("the till has no lines grid");
+    PaintCounter painted(grid->viewport());
+    QApplication::processEvents();
+    // What the till's session has sent the server: every statement of a scan, also one written once the
+    // line is shown, is counted, the asking itself left out.
+    QSqlDatabase tillDb = dm->connection();
+    const auto sent = [&] {
+        QSqlQuery q(tillDb);
+        if (!q.exec(QStringLiteral("show session status like 'Questions'")) || !q.next())
+            qFatal("statements sent: %s", qPrintable(q.lastError().text()));
+        return q.value(1).toLongLong();
+    };
+    const auto tillOnce = [&] {
+        const int stock = 1 + rnd.bounded(Stocks);
+        const QString code = barcode(stock, 1 + rnd.bounded(5));
+        const QString before = total->text();
+        const Amount quantityBefore = quantityOn(db, form.acikfaturaid);
+        box->setFocus();
         QApplication::processEvents();
-        for (int i = 0; i < Scans; ++i) {
-            if (i % LinesPerSale == 0) {
-                exec(db, QStringLiteral("delete from faturadetay where fatura_id=:f"), {{QStringLiteral("f"), form.acikfaturaid}});
-                form.kontrol();
-                Bench::expect(QStringLiteral("the till's open draft"), form.acikfaturaid > 0, true);
-            }
-            const int stock = 1 + rnd.bounded(Stocks);
-            const QString code = barcode(stock, 1 + rnd.bounded(5));
-            const QString before = total->text();
-            const Amount quantityBefore = quantityOn(db, form.acikfaturaid);
-            box->setFocus();
+        const qint64 sentBefore = sent();
+        QElapsedTimer t;
+        t.start();
+        box->setText(code);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QApplication::sendEvent(box, &enter);
+        // A scan refused leaves the total as it was: it is waited for no longer than a person would.
+        while (total->text() == before && t.nsecsElapsed() < 15000000000LL)
             QApplication::processEvents();
-            QElapsedTimer t;
-            t.start();
-            box->setText(code);
-            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-            QApplication::sendEvent(box, &enter);
-            // A scan refused leaves the total as it was: it is waited for no longer than a person would.
-            while (total->text() == before && t.nsecsElapsed() < 15000000000LL)
-                QApplication::processEvents();
-            handled << t.nsecsElapsed() / 1e6;
-            const int paints = painted.paints;
-            const int allBefore = painted.allPaints;
-            while (painted.paints == paints && t.nsecsElapsed() < 2000000000LL)
-                QApplication::processEvents();
-            till << t.nsecsElapsed() / 1e6;
-            widgetsPainted += painted.allPaints - allBefore;
-            expectNothingShown();
-            Bench::expect(QStringLiteral("the total changed by scanning %1").arg(code), total->text() != before, true);
-            Bench::expect(QStringLiteral("grid paints after scanning %1").arg(code), painted.paints > paints, true);
-            expectOneMore(db, form.acikfaturaid, quantityBefore, QStringLiteral("STK%1").arg(stock));
+        handled << t.nsecsElapsed() / 1e6;
+        const int paints = painted.paints;
+        const int allBefore = painted.allPaints;
+        while (painted.paints == paints && t.nsecsElapsed() < 2000000000LL)
+            QApplication::processEvents();
+        till << t.nsecsElapsed() / 1e6;
+        widgetsPainted += painted.allPaints - allBefore;
+        for (int k = 0; k < 3; ++k) {
+            QCoreApplication::sendPostedEvents();
+            QApplication::processEvents();
         }
+        statements += sent() - sentBefore - 1;
+        expectNothingShown();
+        Bench::expect(QStringLiteral("the total changed by scanning %1").arg(code), total->text() != before, true);
+        Bench::expect(QStringLiteral("grid paints after scanning %1").arg(code), painted.paints > paints, true);
+        expectOneMore(db, form.acikfaturaid, quantityBefore, QStringLiteral("STK%1").arg(stock));
+    };
+
+    const std::function<void()> calls[] = {floorOnce, lookupOnce, addingOnce, tillOnce};
+    const int kinds = int(std::size(calls));
+    for (int i = 0; i < Scans; ++i) {
+        if (i % LinesPerSale == 0) {
+            exec(db, QStringLiteral("delete from faturadetay where fatura_id=:f"), {{QStringLiteral("f"), draft}});
+            exec(db, QStringLiteral("delete from faturadetay where fatura_id=:f"), {{QStringLiteral("f"), form.acikfaturaid}});
+            form.kontrol();
+            Bench::expect(QStringLiteral("the till's open draft"), form.acikfaturaid > 0, true);
+            QApplication::processEvents();
+        }
+        for (int k = 0; k < kinds; ++k)
+            calls[(i + k) % kinds]();
     }
+    exec(db, QStringLiteral("delete from faturadetay where fatura_id in (0, :f)"), {{QStringLiteral("f"), draft}});
+    exec(db, QStringLiteral("delete from fatura where id=:f"), {{QStringLiteral("f"), draft}});
+    form.close();
 
     // The payment posting of a 20-line sale, half in cash and half by card.
     QVector<double> posting;
@@ -346,6 +366,7 @@ int measure()
     const Figures h = figures(handled);
     out(QStringLiteral("  of which until the total label changed: median %1 ms, p99 %2 ms; widgets painted per scan %3")
             .arg(h.median, 0, 'f', 2).arg(h.p99, 0, 'f', 2).arg(double(widgetsPainted) / Scans, 0, 'f', 1));
+    out(QStringLiteral("  statements a scan sent to the server: %1 (the floor's: 2)").arg(double(statements) / Scans, 0, 'f', 1));
     out(QStringLiteral("indexed barcode look-up alone: median %1 ms, p99 %2 ms")
             .arg(l.median, 0, 'f', 2).arg(l.p99, 0, 'f', 2));
     out(QStringLiteral("adding the line alone (the posting, no window): median %1 ms, p99 %2 ms; ratio to the floor %3x")

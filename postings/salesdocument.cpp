@@ -10,6 +10,11 @@
 #include "postings/statements.h"
 #include "postings/stockcards.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonValue>
+#include <QMap>
+
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -123,20 +128,28 @@ qint64 openDraft(const Session& s, const DraftRequest& r)
         // A draft no till owns (the previous release's, or one from before tills had drafts of their
         // own) becomes this till's, lines and all, once nothing of it was written for a while: a till of
         // the previous release may still be selling on it, and only the server's stamps of its header and
-        // lines tell, as that release writes no column of ours. Found by a plain read, so looking at its
-        // lines locks none of the lines' index (which runs on into the next document's), then locked by
-        // key and checked again.
+        // lines tell, as that release writes no column of ours. A row without a stamp was last written
+        // before the stamps came, by the previous release, and counts as idle. Found by a plain read, so
+        // looking at its lines locks none of the lines' index (which runs on into the next document's),
+        // then locked by key and checked again by locking reads, which see what was committed meanwhile
+        // whatever this transaction's earlier reads saw.
         const QVariantMap idle{{QStringLiteral("id"), r.customerId}, {QStringLiteral("ft"), r.kind},
                                {QStringLiteral("m"), KeylessDraftIdleMinutes}};
         const auto keyless = st.first({QStringLiteral("select f.id from fatura f where f.cari_id= :id and f.Fatura_turu=:ft and f.kapat=1"
-                                                      " and f.istasyon is null and f.sonyazma < now() - interval :m minute"),
+                                                      " and f.istasyon is null and (f.sonyazma is null or f.sonyazma < now() - interval :m minute)"),
                                        QStringLiteral(" and not exists (select 1 from faturadetay d where d.fatura_id=f.id"
                                                       " and d.sonyazma >= now() - interval :m minute)"),
                                        QStringLiteral(" order by f.id limit 1")},
                                       idle);
+        const QVariantMap found{{QStringLiteral("fid"), keyless ? keyless->integer(QStringLiteral("id")) : 0},
+                                {QStringLiteral("m"), KeylessDraftIdleMinutes}};
         const bool stillKeyless = keyless
-            && st.first({QStringLiteral("select id from fatura where id=:fid and kapat=1 and istasyon is null for update")},
-                        {{QStringLiteral("fid"), keyless->integer(QStringLiteral("id"))}});
+            && st.first({QStringLiteral("select id from fatura where id=:fid and kapat=1 and istasyon is null"
+                                        " and (sonyazma is null or sonyazma < now() - interval :m minute) for update")},
+                        found)
+            && !st.first({QStringLiteral("select id from faturadetay where fatura_id=:fid and sonyazma >= now() - interval :m minute"
+                                         " limit 1 lock in share mode")},
+                         found);
         if (stillKeyless) {
             st.exec({QStringLiteral("update fatura set istasyon=:till where id=:fid")},
                     {{QStringLiteral("till"), r.till}, {QStringLiteral("fid"), keyless->integer(QStringLiteral("id"))}});
@@ -262,32 +275,90 @@ AddedLine addQuickSaleLineByBarcode(const Session& s, qint64 documentId, const Q
 }
 
 namespace {
+// A line of the till's draft as the scan reads it with the card.
+struct DraftLine {
+    qint64 id = 0;
+    Amount miktar, sadet, kdvtutari;
+    QString kdv;
+    bool sameStock = false;   // of the scanned card's code, as the server compares codes
+};
+
+// The draft's lines as the card's read gives them: a JSON array of [id, miktar, sadet, kdv, kdvtutari,
+// same code (true, false, or null for a line without a code)], the amounts as the server's exact texts;
+// Null when the draft has none.
+QVector<DraftLine> draftLines(const QVariant& json)
+{
+    QVector<DraftLine> lines;
+    if (json.isNull())
+        return lines;
+    const auto amount = [](const QJsonValue& v) {
+        return v.isString() ? Amount::tryParseSql(v.toString()).value_or(Amount()) : Amount();
+    };
+    for (const QJsonValue& v : QJsonDocument::fromJson(json.toString().toUtf8()).array()) {
+        const QJsonArray a = v.toArray();
+        DraftLine l;
+        l.id = qint64(a.at(0).toDouble());
+        l.miktar = amount(a.at(1));
+        l.sadet = amount(a.at(2));
+        l.kdv = a.at(3).toString();
+        l.kdvtutari = amount(a.at(4));
+        l.sameStock = a.at(5).toBool();
+        lines.append(l);
+    }
+    return lines;
+}
+
+// The draft's VAT breakdown with one line added or rewritten: the sums of the lines read under the
+// draft's lock, the line written in place of what it was.
+QVector<RateSum> ratesWith(const QVector<DraftLine>& lines, qint64 writtenLine, const QString& rate, const Amount& kdvtutari)
+{
+    QMap<QString, Amount> sums;
+    for (const DraftLine& l : lines)
+        if (l.id != writtenLine)
+            sums[l.kdv] += l.kdvtutari;
+    sums[rate] += kdvtutari;
+    QVector<RateSum> rates;
+    for (auto it = sums.cbegin(); it != sums.cend(); ++it)
+        rates.append({it.key(), it.value()});
+    return rates;
+}
+
 AddedLine addQuickSaleLineOf(const Session& s, qint64 documentId, const QString& cardIs, const QVariantMap& key, qint64 quantity)
 {
     const Statements st(s);
     // The draft's row first: a payment or a conversion holds it while closing or converting the draft,
     // and a line written after that would sit in a closed document without its stock movement, or in an
     // invoice nobody scanned it for.
-    if (!lockQuickSaleDraft(st, documentId)) {
+    const auto draft = st.first({QStringLiteral("select id, matrahlar from fatura where id= :fid and kapat=1 and fatura_turu= :ft for update")},
+                                {{QStringLiteral("fid"), documentId}, {QStringLiteral("ft"), QuickSaleKind}});
+    if (!draft) {
         AddedLine closed;
         closed.draftClosed = true;
         return closed;
     }
-    // The card found (b) stands for the card its code names (k), live before deleted: the line keeps only
-    // the code, and the payment moves the stock of that card, so price, unit and rate come from it too,
-    // whichever card's barcode was scanned. A card without a code is its own. The card with its sales
-    // price in one read: the till waits for every round trip.
-    const auto card = st.first({QStringLiteral("select k.stok_kodu, k.stok_adi, k.birim, k.anabirim, k.kdvorani, k.kdvdurum, k.grubu,"
-                                               " (select f.fiyat from stokfiyatlar f where f.stokid=k.id and f.tur=2"
-                                               " order by f.id asc limit 1) as satis_fiyati"
-                                               " from stokkartlar k where k.id=(select coalesce(")
-                                    + StockCards::idOfCode(QStringLiteral("b.stok_kodu")) + QStringLiteral(", b.id) from stokkartlar b where ")
-                                    + cardIs + QStringLiteral(")")},
-                               key);
+    // The card found (b) stands for the live card of its code (k): the line keeps only the code, and the
+    // payment moves the stock of the live card, so price, unit and rate come from it too, whichever card's
+    // barcode was scanned. Without a live card of the code (or without a code) the card found is its own.
+    // The card with its sales price and the draft's lines (its own stock's line to merge into, the others
+    // for the VAT breakdown) in one read and one row: the till waits for every round trip.
+    QVariantMap values = key;
+    values.insert(QStringLiteral("fid"), documentId);
+    const auto card = st.first(
+        {QStringLiteral("select k.stok_kodu, k.stok_adi, k.birim, k.anabirim, k.kdvorani, k.kdvdurum, k.grubu,"
+                        " (select f.fiyat from stokfiyatlar f where f.stokid=k.id and f.tur=2 order by f.id asc limit 1) as satis_fiyati,"),
+         QStringLiteral(" (select json_arrayagg(json_array(l.id, cast(l.miktar as char), cast(l.sadet as char), l.kdv,"
+                        " cast(l.kdvtutari as char), l.stok_kodu = coalesce(k.stok_kodu, ''))) from faturadetay l where l.fatura_id= :fid) as satirlar"),
+         QStringLiteral(" from stokkartlar k where k.id=(select coalesce(") + StockCards::liveIdOfCode(QStringLiteral("b.stok_kodu"))
+             + QStringLiteral(", b.id) from stokkartlar b where ") + cardIs + QStringLiteral(")")},
+        values);
     if (!card)
         return {};
     const QString stockCode = card->text(QStringLiteral("stok_kodu"));
-    const auto existing = lineOfStock(st, documentId, stockCode);
+    const QVector<DraftLine> lines = draftLines(card->value(QStringLiteral("satirlar")));
+    const DraftLine* existing = nullptr;   // the stock's first line
+    for (const DraftLine& l : lines)
+        if (l.sameStock && (!existing || l.id < existing->id))
+            existing = &l;
 
     // The base count: the quantity in the main unit's multiplier, when the card has a main unit.
     qint64 u = quantity;
@@ -306,9 +377,9 @@ AddedLine addQuickSaleLineOf(const Session& s, qint64 documentId, const QString&
     const QString rate = LineAmounts::paddedRate(card->text(QStringLiteral("kdvorani")));
     const QString kdvdurum = card->text(QStringLiteral("kdvdurum"));
 
-    const double baseQuantity = existing ? existing->amount(QStringLiteral("sadet")).toDouble() + double(u) : double(u);
+    const double baseQuantity = existing ? existing->sadet.toDouble() + double(u) : double(u);
     const StockLineVat vat = stockLineVat(baseQuantity * price.toDouble(), rate, kdvdurum);
-    const Amount miktar = existing ? existing->amount(QStringLiteral("miktar")) + Amount::fromUnits(quantity * Amount::Scale)
+    const Amount miktar = existing ? existing->miktar + Amount::fromUnits(quantity * Amount::Scale)
                                    : Amount::fromUnits(quantity * Amount::Scale);
     check(s, QStringLiteral("miktar"), miktar, QStringLiteral("Miktar"));
     const Amount sadet = Amount::fromDouble(baseQuantity);
@@ -322,7 +393,7 @@ AddedLine addQuickSaleLineOf(const Session& s, qint64 documentId, const QString&
     added.cardFound = true;
     if (existing) {
         added.merged = true;
-        added.lineId = existing->integer(QStringLiteral("id"));
+        added.lineId = existing->id;
         st.exec({QStringLiteral("update faturadetay set "), QStringLiteral(" fiyat= :fiyat,"), QStringLiteral(" miktar= :miktar,"),
                  QStringLiteral(" kdvtutari= :kdvtutari,"), QStringLiteral(" kdv= :kdv,"), QStringLiteral(" aratoplam= :aratoplam,"),
                  QStringLiteral(" birim= :birim,"), QStringLiteral(" sadet= :sadet,"), QStringLiteral(" temelmiktar= :temel"),
@@ -331,19 +402,27 @@ AddedLine addQuickSaleLineOf(const Session& s, qint64 documentId, const QString&
                  {QStringLiteral("kdvtutari"), bound(kdvtutari)}, {QStringLiteral("kdv"), boundText(rate)},
                  {QStringLiteral("aratoplam"), bound(aratoplam)}, {QStringLiteral("birim"), boundText(unit)},
                  {QStringLiteral("sadet"), bound(sadet)}, {QStringLiteral("temel"), multiplier}, {QStringLiteral("fdid"), added.lineId}});
-        return added;
+    } else {
+        // temelmiktar carries the multiplier, so the line rule of a later grid edit keeps the base quantity.
+        added.lineId = st.insert({QStringLiteral("insert into faturadetay (fatura_id,Urun_kodu,urun_adi,fiyat,miktar,sadet,birim,kdv,uruntur,aratoplam, hizmetbitis,"),
+                 QStringLiteral("uhdet,kdvdh,kdvtutari,Stok_Kodu,temelmiktar) Values(:fid,'',:adi,:fiyat,:miktar,:sadet,:birim,:kdv,:tur,:ara,:bitis,"
+                                "'0',:kdvdh,:kdvtutari,:kod,:temel)")},
+                {{QStringLiteral("fid"), documentId}, {QStringLiteral("adi"), boundText(card->text(QStringLiteral("stok_adi")))},
+                 {QStringLiteral("fiyat"), bound(price)}, {QStringLiteral("miktar"), QString::number(quantity)},
+                 {QStringLiteral("sadet"), bound(sadet)}, {QStringLiteral("birim"), boundText(unit)}, {QStringLiteral("kdv"), boundText(rate)},
+                 {QStringLiteral("tur"), boundText(card->text(QStringLiteral("grubu")))}, {QStringLiteral("ara"), bound(aratoplam)},
+                 {QStringLiteral("bitis"), s.sqlToday()}, {QStringLiteral("kdvdh"), boundText(kdvdurum)},
+                 {QStringLiteral("kdvtutari"), bound(kdvtutari)}, {QStringLiteral("kod"), boundText(stockCode)},
+                 {QStringLiteral("temel"), multiplier}});
     }
-    // temelmiktar carries the multiplier, so the line rule of a later grid edit keeps the base quantity.
-    added.lineId = st.insert({QStringLiteral("insert into faturadetay (fatura_id,Urun_kodu,urun_adi,fiyat,miktar,sadet,birim,kdv,uruntur,aratoplam, hizmetbitis,"),
-             QStringLiteral("uhdet,kdvdh,kdvtutari,Stok_Kodu,temelmiktar) Values(:fid,'',:adi,:fiyat,:miktar,:sadet,:birim,:kdv,:tur,:ara,:bitis,"
-                            "'0',:kdvdh,:kdvtutari,:kod,:temel)")},
-            {{QStringLiteral("fid"), documentId}, {QStringLiteral("adi"), boundText(card->text(QStringLiteral("stok_adi")))},
-             {QStringLiteral("fiyat"), bound(price)}, {QStringLiteral("miktar"), QString::number(quantity)},
-             {QStringLiteral("sadet"), bound(sadet)}, {QStringLiteral("birim"), boundText(unit)}, {QStringLiteral("kdv"), boundText(rate)},
-             {QStringLiteral("tur"), boundText(card->text(QStringLiteral("grubu")))}, {QStringLiteral("ara"), bound(aratoplam)},
-             {QStringLiteral("bitis"), s.sqlToday()}, {QStringLiteral("kdvdh"), boundText(kdvdurum)},
-             {QStringLiteral("kdvtutari"), bound(kdvtutari)}, {QStringLiteral("kod"), boundText(stockCode)},
-             {QStringLiteral("temel"), multiplier}});
+    // The breakdown in the scan's own transaction: the header is locked already, and the till writes
+    // nothing more once the line is shown. Rewritten only when it says something else.
+    const QVector<RateSum> rates = ratesWith(lines, added.lineId, rate, kdvtutari);
+    if (rates.size() > 1) {
+        added.vatBreakdown = vatBreakdownText(rates, BreakdownStyle::Till);
+        if (*added.vatBreakdown != draft->text(QStringLiteral("matrahlar")))
+            writeVatBreakdown(s, documentId, rates, BreakdownStyle::Till);
+    }
     return added;
 }
 

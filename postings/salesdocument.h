@@ -41,9 +41,10 @@ struct DraftRequest {
 // customer's row is locked first, so two workstations opening the same customer's draft at once wait for
 // each other and find one draft. A till finds its own draft; when it has none it takes over the
 // customer's oldest open draft of the kind that no till owns (one the previous release made) and whose
-// header and lines were all last written more than KeylessDraftIdleMinutes ago by the server's clock, so
-// a sale left unfinished there is not lost while a till of the previous release still selling on it
-// keeps it; otherwise it makes one. Another till's draft it never takes: that one stays open, with its
+// header and lines were all last written more than KeylessDraftIdleMinutes ago by the server's clock (or
+// before the database had the stamps), checked again under the draft's lock, so a sale left unfinished
+// there is not lost while a till of the previous release still selling on it keeps it; otherwise it
+// makes one. Another till's draft it never takes: that one stays open, with its
 // lines, for that till to find again.
 qint64 openDraft(const Session& s, const DraftRequest& r);
 
@@ -95,6 +96,9 @@ struct AddedLine {
     bool merged = false;      // the stock was on the draft already and its line was rewritten
     qint64 lineId = 0;
     bool draftClosed = false; // the till's draft was paid or converted first: nothing was written
+    // The till's draft with lines of more than one rate: its VAT breakdown after the line, which the
+    // posting wrote into the header (or found there already). Nothing with a single rate.
+    std::optional<QString> vatBreakdown;
 };
 
 // "Bu ürüne ait stok kodu bulunamamıştır. Hızlı Satış Ekranında Stok için Stok Kodu Şarttır."
@@ -102,14 +106,15 @@ QString stockCardMissingMessage();
 
 // The till: the card by its id, `quantity` (the quantity box, a whole number) in the card's main unit,
 // merged into the draft's line of the same stock code. Price, rate, unit and amounts are rewritten on a
-// merged line; the discount stays. Name, price, unit and rate are those of the card the code names (the
-// live card before a deleted one of that code), as the payment moves that card's stock. The draft's row
-// is locked first and its lines are read under that lock, so this is the first read of the caller's
-// transaction.
+// merged line; the discount stays. Name, price, unit and rate are those of the live card of the card's
+// code, as the payment moves that card's stock; a card whose code no live card carries is added as it
+// is. The draft's row is locked first and its lines are read under that lock, so this is the first read
+// of the caller's transaction. With lines of more than one rate, the draft's VAT breakdown (`matrahlar`)
+// is rewritten in the same transaction, as writeVatBreakdown() would from the lines.
 AddedLine addQuickSaleLine(const Session& s, qint64 documentId, qint64 stockId, qint64 quantity);
-// The same for the card that carries `barcode` in one of its five barcodes (a live card first, else a
-// deleted one), read with the line's card in one statement: a scan waits for every round trip. No card:
-// nothing is written (`cardFound` false).
+// The same for the card that carries `barcode` in one of its five barcodes (a live card first, else the
+// deleted one of the lowest id), read with the line's card and the draft's lines in one statement: a scan
+// waits for every round trip. No card: nothing is written (`cardFound` false).
 AddedLine addQuickSaleLineByBarcode(const Session& s, qint64 documentId, const QString& barcode, qint64 quantity);
 
 // The sales grid's typed stock code: the card by its code, `quantity` (a number, a number text as the

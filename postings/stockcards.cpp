@@ -8,6 +8,12 @@ QString idOfCode(const QString& code)
         .arg(code);
 }
 
+QString liveIdOfCode(const QString& code)
+{
+    return QStringLiteral("(select k.id from stokkartlar k where k.stok_kodu=%1 and k.stok_kodu<>'' and k.silindi=0 order by k.id limit 1)")
+        .arg(code);
+}
+
 std::optional<Record> byCode(const Statements& st, const QString& code)
 {
     if (code.isEmpty())

@@ -16,6 +16,10 @@ namespace StockCards {
 // the live card, else the deleted card of the lowest id; Null for an empty code or one no card has.
 QString idOfCode(const QString& code);
 
+// A subquery giving the id of the live card of the code `code`; Null when only deleted cards carry it (or
+// none does, or it is empty), for a caller that then keeps the card it holds rather than any deleted one.
+QString liveIdOfCode(const QString& code);
+
 // The whole card a code names, by the rule above.
 std::optional<Record> byCode(const Statements& st, const QString& code);
 

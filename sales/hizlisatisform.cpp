@@ -232,6 +232,7 @@ void Thizlisatisform::kontrol()
 
 void Thizlisatisform::satirlariYukle()
 {
+    matrahTaslak_ = 0;   // the lines read again: their breakdown is written again
     // In the order scanned: the line index also holds the stock code, and without an order the server
     // lists the lines of a document by code.
     dm->hizlisatis.reopen({QStringLiteral("Select *  from faturadetay where id is not null"), QStringLiteral(" and  fatura_id=:fid"),
@@ -287,6 +288,10 @@ bool Thizlisatisform::satirEkle(const std::function<SalesDocument::AddedLine(con
         if (!eklenen.cardFound) {
             kartVar = false;
             return;
+        }
+        if (eklenen.vatBreakdown) {
+            matrahTaslak_ = acikfaturaid;
+            matrahYazilan_ = *eklenen.vatBreakdown;
         }
         satirGoster(eklenen.lineId);
         ui->barkodEdit->clear();
@@ -479,12 +484,12 @@ void Thizlisatisform::toplamlariHesapla()
         ui->kdvLabel->setText(toplamMetni(t.kdv));
         ui->toplamLabel->setText(toplamMetni(t.toplam));
         odemeButonlari(n > 0);
-        // The breakdown is written once the screen has shown the line: a scan waits for nothing it
-        // does not show.
+        // A scan's posting writes the breakdown with its line; any other change of the lines has it
+        // written once the screen has shown it, so the screen waits for nothing it does not show.
         matrah_.clear();
         for (auto it = oranlar.cbegin(); it != oranlar.cend(); ++it)
             matrah_.append({it.key(), it.value()});
-        if (matrah_.size() > 1 && !matrahBekliyor_) {
+        if (matrah_.size() > 1 && !matrahBekliyor_ && !matrahYazili()) {
             matrahBekliyor_ = true;
             runAfterPaint(this, guarded([this, id = acikfaturaid] { matrahlariYaz(id); }));
         }
@@ -493,11 +498,19 @@ void Thizlisatisform::toplamlariHesapla()
     }
 }
 
+bool Thizlisatisform::matrahYazili() const
+{
+    return matrahTaslak_ == acikfaturaid && matrahYazilan_ == SalesDocument::vatBreakdownText(matrah_, SalesDocument::BreakdownStyle::Till);
+}
+
 void Thizlisatisform::matrahlariYaz(qint64 faturaId)
 {
     matrahBekliyor_ = false;
-    if (faturaId == acikfaturaid)   // the sums are of the draft on screen
-        postInTransaction([&](const Session& s) { SalesDocument::writeVatBreakdown(s, faturaId, matrah_, SalesDocument::BreakdownStyle::Till); });
+    if (faturaId != acikfaturaid || matrah_.size() <= 1 || matrahYazili())   // the sums are of the draft on screen
+        return;
+    postInTransaction([&](const Session& s) { SalesDocument::writeVatBreakdown(s, faturaId, matrah_, SalesDocument::BreakdownStyle::Till); });
+    matrahTaslak_ = faturaId;
+    matrahYazilan_ = SalesDocument::vatBreakdownText(matrah_, SalesDocument::BreakdownStyle::Till);
 }
 
 void Thizlisatisform::odemeButonlari(bool acik)

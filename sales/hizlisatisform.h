@@ -65,8 +65,12 @@ private:
     void satirlariYukle();
     void satirGoster(qint64 satirId);   // one added or merged line onto the grid
     void matrahlariYaz(qint64 faturaId);
+    bool matrahYazili() const;          // the header holds the breakdown of the lines on screen
     QVector<SalesDocument::RateSum> matrah_;
     bool matrahBekliyor_ = false;
+    // The breakdown last written into draft matrahTaslak_'s header, by this screen or by a scan's posting.
+    qint64 matrahTaslak_ = 0;
+    QString matrahYazilan_;
     void tusaBas(const QString& tus);
     void odemeButonlari(bool acik);
     QVector<QuickSaleShownLine> gosterilenSatirlar() const;   // the grid's lines as the payment checks them

@@ -584,7 +584,7 @@ CREATE TABLE fatura (
   -- The workstation whose till made the document: each till keeps an open draft of its own.
   istasyon VARCHAR(64) DEFAULT NULL,
   -- When the header was last written, kept by the server for any workstation's write (see faturadetay).
-  sonyazma DATETIME NOT NULL DEFAULT CURRENT_TIMESTAMP ON UPDATE CURRENT_TIMESTAMP,
+  sonyazma DATETIME NULL DEFAULT CURRENT_TIMESTAMP ON UPDATE CURRENT_TIMESTAMP,
   KEY idx_fatura_cari_tur_kapat (cari_id, fatura_turu, kapat),
   KEY idx_fatura_tur_kapat_silindi (fatura_turu, kapat, silindi),
   KEY idx_fatura_kapat_silindi (kapat, silindi)
@@ -614,8 +614,8 @@ CREATE TABLE faturadetay (
   depo VARCHAR(100) DEFAULT NULL,
   -- When the line was last written, kept by the server also for a workstation of the previous release,
   -- which names no column of ours: a till takes over a draft without a till only when nothing of it
-  -- was written for a while.
-  sonyazma DATETIME NOT NULL DEFAULT CURRENT_TIMESTAMP ON UPDATE CURRENT_TIMESTAMP,
+  -- was written for a while. Null on a row written before an older database had the column.
+  sonyazma DATETIME NULL DEFAULT CURRENT_TIMESTAMP ON UPDATE CURRENT_TIMESTAMP,
   KEY idx_faturadetay_fatura_id (fatura_id, stok_kodu)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci;
 

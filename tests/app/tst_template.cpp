@@ -552,18 +552,33 @@ private slots:
     }
 
     // When a document's header and its lines were last written: in the template, added by the start's
-    // check to an older database (the rows there count as just written), and moved by the server on every
-    // write, also by a statement that names no column of ours, as the previous release writes.
+    // check to an older database, where the rows already there get no stamp (they were written before,
+    // not at the upgrade) while every row written after it does, and moved by the server on every write,
+    // also by a statement that names no column of ours, as the previous release writes. A column of the
+    // earlier definition, or one whose upgrade stopped after adding it, takes the template's.
     void writeStampsInTemplateAndStartCheck_data()
     {
         QTest::addColumn<QString>("table");
-        QTest::addColumn<QString>("write");   // a write of the previous release
-        QTest::newRow("document header") << "fatura" << "update fatura set aciklama='Hızlı'";
-        QTest::newRow("document line") << "faturadetay" << "update faturadetay set miktar=miktar+1";
+        QTest::addColumn<QString>("before");      // how the column stands before the start's check
+        QTest::addColumn<bool>("oldRowStamped");  // whether the row written before the check has a stamp after it
+        QTest::addColumn<QString>("write");       // a write of the previous release
+        const QString older = QStringLiteral("alter table %1 drop column sonyazma");
+        const QString stopped = QStringLiteral("alter table %1 drop column sonyazma; alter table %1 add column sonyazma datetime null "
+                                               "default null on update current_timestamp");
+        const QString earlier = QStringLiteral("alter table %1 modify sonyazma datetime not null default current_timestamp "
+                                               "on update current_timestamp");
+        for (const auto& [table, write] : {std::pair{"fatura", "update fatura set aciklama='Hızlı'"},
+                                           std::pair{"faturadetay", "update faturadetay set miktar=miktar+1"}}) {
+            QTest::addRow("%s, no column", table) << table << older.arg(table) << false << write;
+            QTest::addRow("%s, added without its default", table) << table << stopped.arg(table) << false << write;
+            QTest::addRow("%s, the earlier definition", table) << table << earlier.arg(table) << true << write;
+        }
     }
     void writeStampsInTemplateAndStartCheck()
     {
         QFETCH(QString, table);
+        QFETCH(QString, before);
+        QFETCH(bool, oldRowStamped);
         QFETCH(QString, write);
         TestDb db(QStringLiteral("tpl"));
         QVERIFY2(db.ok(), qPrintable(db.error()));
@@ -575,18 +590,23 @@ private slots:
                         db.name());
         };
         const QStringList inTemplate = definition();
-        QCOMPARE(inTemplate, QStringList{QStringLiteral("datetime|NO|current_timestamp()|on update current_timestamp()")});
+        QCOMPARE(inTemplate, QStringList{QStringLiteral("datetime|YES|current_timestamp()|on update current_timestamp()")});
         QVERIFY(!OwnSchema::ensure(c).made.contains(column));
-        db.exec(QStringLiteral("alter table %1 drop column sonyazma").arg(table));
+        for (const QString& statement : before.split(QStringLiteral("; ")))
+            db.exec(statement);
         db.exec(QStringLiteral("insert into %1 (id) values (1)").arg(table));
         QVERIFY(OwnSchema::ensure(c).made.contains(column));
         QCOMPARE(definition(), inTemplate);
-        const QString recent = QStringLiteral("select sonyazma > now() - interval 1 minute from %1").arg(table);
-        QCOMPARE(db.scalar(recent).toInt(), 1);
+        QVERIFY(!OwnSchema::ensure(c).made.contains(column));
+        QCOMPARE(!db.scalar(QStringLiteral("select sonyazma from %1 where id=1").arg(table)).isNull(), oldRowStamped);
+        // Written after the check, by a statement naming none of our columns: stamped, now.
+        db.exec(QStringLiteral("insert into %1 (id) values (2)").arg(table));
+        const QString recent = QStringLiteral("select count(*) from %1 where sonyazma > now() - interval 1 minute").arg(table);
+        QCOMPARE(db.scalar(recent).toInt(), oldRowStamped ? 2 : 1);
         db.exec(QStringLiteral("update %1 set sonyazma=now() - interval 2 hour").arg(table));
         QCOMPARE(db.scalar(recent).toInt(), 0);
         db.exec(write);
-        QCOMPARE(db.scalar(recent).toInt(), 1);
+        QCOMPARE(db.scalar(recent).toInt(), 2);
     }
 
     // The customers' totals and their triggers: the start's check leaves the template's as they are,

@@ -7,6 +7,7 @@
 #include "tests/support/postingfixture.h"
 #include "tests/support/testdb.h"
 
+#include <QMap>
 #include <QTest>
 #include <atomic>
 #include <memory>
@@ -370,7 +371,9 @@ private slots:
     void tillFindsItsOwnDraft_data()
     {
         // istasyon ("-": Null), kind, kapat[, "other" for another customer's, "written" for one written a minute
-        // ago, "line written" for one whose line was]; the others were last written an hour ago.
+        // ago, "line written" for one whose line was, "unstamped" for one whose header and line were written
+        // before the database had the stamps, "unstamped, line written" for one whose line was written a
+        // minute ago since]; the others were last written an hour ago.
         QTest::addColumn<QStringList>("drafts");
         QTest::addColumn<int>("found");            // the index of the draft found; -1: a new one
         QTest::addColumn<QStringList>("keysAfter");  // istasyon of each draft there was, afterwards
@@ -395,6 +398,11 @@ private slots:
                                                                                  << QStringList{"NULL"};
         QTest::newRow("the oldest idle one without a till, one written lately before it")
             << QStringList{"-|Hızlı Satış|1|line written", "-|Hızlı Satış|1"} << 1 << QStringList{"NULL", "KASA1"};
+        // Written before the upgrade that brought the stamps: however lately, not since.
+        QTest::newRow("one without a till written before the stamps is taken over") << QStringList{"-|Hızlı Satış|1|unstamped"} << 0
+                                                                                     << QStringList{"KASA1"};
+        QTest::newRow("one without a till written before the stamps, its line lately, stays")
+            << QStringList{"-|Hızlı Satış|1|unstamped, line written"} << -1 << QStringList{"NULL"};
     }
     void tillFindsItsOwnDraft()
     {
@@ -411,10 +419,14 @@ private slots:
                       {{"c", f.value(3) == QStringLiteral("other") ? other : cari_}, {"t", f[1]}, {"k", f[2].toInt()},
                        {"i", f[0] == QStringLiteral("-") ? QVariant() : QVariant(f[0])}});
             ids << scalar(QStringLiteral("select max(id) from fatura")).toLongLong();
+            const bool unstamped = f.value(3).startsWith(QStringLiteral("unstamped"));
             if (f.value(3) != QStringLiteral("written"))
-                db_->exec(QStringLiteral("update fatura set sonyazma=now() - interval 1 hour where id=:f"), {{"f", ids.last()}});
+                db_->exec(QStringLiteral("update fatura set sonyazma=if(:u, null, now() - interval 1 hour) where id=:f"),
+                          {{"f", ids.last()}, {"u", unstamped}});
             db_->exec(QStringLiteral("insert into faturadetay (fatura_id, stok_kodu, sonyazma) values (:f, 'S1', now() - interval :m minute)"),
-                      {{"f", ids.last()}, {"m", f.value(3) == QStringLiteral("line written") ? 1 : 60}});
+                      {{"f", ids.last()}, {"m", f.value(3).endsWith(QStringLiteral("line written")) ? 1 : 60}});
+            if (f.value(3) == QStringLiteral("unstamped"))
+                db_->exec(QStringLiteral("update faturadetay set sonyazma=null where fatura_id=:f"), {{"f", ids.last()}});
         }
         DraftRequest r;
         r.customerId = cari_;
@@ -435,6 +447,47 @@ private slots:
         QCOMPARE(keys, keysAfter);
         // Found again the next time, whatever else is open.
         QCOMPARE(posted([&] { return openDraft(session_, r); }), id);
+    }
+
+    // A draft without a till found idle is locked and checked again: one a till of the previous release
+    // wrote to since the search (here: since this transaction's first read, which fixes what its plain
+    // reads see) stays, and the till makes its own.
+    void aTakeoverChecksUnderTheLockThatTheDraftIsStillIdle_data()
+    {
+        QTest::addColumn<QString>("meanwhile");   // written by another workstation, %1 the draft
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("nothing written: taken over") << "" << true;
+        QTest::newRow("a line scanned") << "insert into faturadetay (fatura_id, stok_kodu) values (%1, 'S2')" << false;
+        QTest::newRow("a line changed") << "update faturadetay set miktar=miktar+1 where fatura_id=%1" << false;
+        QTest::newRow("the header written") << "update fatura set matrahlar='18 KDV = 36' where id=%1" << false;
+    }
+    void aTakeoverChecksUnderTheLockThatTheDraftIsStillIdle()
+    {
+        QFETCH(QString, meanwhile);
+        QFETCH(bool, taken);
+        db_->exec(QStringLiteral("delete from fatura"));
+        db_->exec(QStringLiteral("insert into fatura (cari_id, fatura_turu, sonyazma) values (:c, 'Hızlı Satış', now() - interval 1 hour)"),
+                  {{"c", cari_}});
+        const qint64 keyless = scalar(QStringLiteral("select max(id) from fatura")).toLongLong();
+        db_->exec(QStringLiteral("insert into faturadetay (fatura_id, stok_kodu, sonyazma) values (:f, 'S1', now() - interval 1 hour)"),
+                  {{"f", keyless}});
+        DraftRequest r;
+        r.customerId = cari_;
+        r.kind = QStringLiteral("Hızlı Satış");
+        r.till = QStringLiteral("KASA1");
+        qint64 id = 0;
+        {
+            Transaction t(Conn);
+            QCOMPARE(Statements(session_).scalar({QStringLiteral("select count(*) from faturadetay")}).toInt(), 1);
+            if (!meanwhile.isEmpty())
+                db_->exec(meanwhile.arg(keyless));
+            id = openDraft(session_, r);
+            t.commit();
+        }
+        QCOMPARE(id == keyless, taken);
+        QCOMPARE(rows(QStringLiteral("select istasyon from fatura where id=%1").arg(keyless)),
+                 (QList<QStringList>{{taken ? "KASA1" : "NULL"}}));
+        QCOMPARE(scalar(QStringLiteral("select count(*) from fatura where istasyon='KASA1' and kapat=1")).toInt(), 1);
     }
 
     // Two tills opening the walk-in customer's drafts at once, a draft of the previous release there:
@@ -646,6 +699,53 @@ private slots:
         QCOMPARE(scalar(QStringLiteral("select matrahlar from fatura")).toString(), QStringLiteral("%08 KDV = 8,5 TL\n%18 KDV = 36 TL"));
         QVERIFY(writeVatBreakdown(session_, fatura_, {{"18", a("36")}, {"08", a("8,5")}}, BreakdownStyle::Till));
         QCOMPARE(scalar(QStringLiteral("select matrahlar from fatura")).toString(), QStringLiteral("08 KDV = 8,5\n18 KDV = 36"));
+    }
+
+    // A till's line writes the draft's breakdown in its own transaction, from every line of the draft as
+    // stored (one written by another path too): with one rate the old text stays; rolled back, the
+    // breakdown goes with the line.
+    void aTillLineWritesTheBreakdown_data()
+    {
+        QTest::addColumn<QStringList>("added");   // card:quantity, in order; the last one rolled back when not committed
+        QTest::addColumn<bool>("committed");
+        QTest::addColumn<QString>("matrahlar");
+        QTest::addColumn<QString>("returned");    // the breakdown the last line came back with; "-": none
+        QTest::newRow("one rate: the old text stays") << QStringList{"S1:2"} << true << "eski" << "-";
+        QTest::newRow("a second rate") << QStringList{"S1:2", "S2:1"} << true << "08 KDV = 8,5\n18 KDV = 36" << "08 KDV = 8,5\n18 KDV = 36";
+        QTest::newRow("a merged line's new sum") << QStringList{"S1:2", "S2:1", "S1:1"} << true << "08 KDV = 8,5\n18 KDV = 54"
+                                                 << "08 KDV = 8,5\n18 KDV = 54";
+        QTest::newRow("rate 0 is a rate") << QStringList{"S1:2", "S3:1"} << true << "00 KDV = 0\n18 KDV = 36" << "00 KDV = 0\n18 KDV = 36";
+        QTest::newRow("a line written by another path counts") << QStringList{"other", "S1:2"} << true << "08 KDV = 1,25\n18 KDV = 36"
+                                                               << "08 KDV = 1,25\n18 KDV = 36";
+        QTest::newRow("rolled back with its line") << QStringList{"S1:2", "S2:1"} << false << "eski" << "08 KDV = 8,5\n18 KDV = 36";
+    }
+    void aTillLineWritesTheBreakdown()
+    {
+        QFETCH(QStringList, added);
+        QFETCH(bool, committed);
+        QFETCH(QString, matrahlar);
+        QFETCH(QString, returned);
+        db_->exec(QStringLiteral("update fatura set matrahlar='eski'"));
+        const QMap<QString, qint64> cards{{QStringLiteral("S1"), card(QStringLiteral("S1"), QStringLiteral("100"), QStringLiteral("18"), QStringLiteral("HARİÇ"))},
+                                          {QStringLiteral("S2"), card(QStringLiteral("S2"), QStringLiteral("106.25"), QStringLiteral("8"), QStringLiteral("HARİÇ"))},
+                                          {QStringLiteral("S3"), card(QStringLiteral("S3"), QStringLiteral("50"), QStringLiteral("0"), QStringLiteral("HARİÇ"))}};
+        AddedLine last;
+        for (int i = 0; i < added.size(); ++i) {
+            if (added[i] == QLatin1String("other")) {
+                db_->exec(QStringLiteral("insert into faturadetay (fatura_id, stok_kodu, kdv, kdvtutari) values (:f, 'X', '08', 1.25)"),
+                          {{"f", fatura_}});
+                continue;
+            }
+            Transaction t(Conn);
+            last = addQuickSaleLine(session_, fatura_, cards.value(added[i].section(QLatin1Char(':'), 0, 0)),
+                                    added[i].section(QLatin1Char(':'), 1).toLongLong());
+            if (committed || i + 1 < added.size())
+                t.commit();
+        }
+        QCOMPARE(last.vatBreakdown.value_or(QStringLiteral("-")), returned);
+        QCOMPARE(scalar(QStringLiteral("select matrahlar from fatura where id=%1").arg(fatura_)).toString(), matrahlar);
+        QCOMPARE(scalar(QStringLiteral("select count(*) from faturadetay where fatura_id=%1").arg(fatura_)).toInt(),
+                 int(added.size()) - (committed ? 0 : 1) - int(added.count(QStringLiteral("S1:1"))));
     }
 
     // The breakdown reads by rate as a number, one line a rate, an empty rate as no VAT ("0").

@@ -11,6 +11,7 @@
 #include "tests/support/testdb.h"
 
 #include <QTest>
+#include <tuple>
 #include <memory>
 
 using namespace PostingFixture;
@@ -198,6 +199,44 @@ private slots:
         QCOMPARE(rows(QStringLiteral("select id, adet from stokkartlar order by silindi")),
                  (QList<QStringList>{{QString::number(live_), "100.000"}, {QString::number(deleted_), "100.000"}}));
         QCOMPARE(db_->scalar(QStringLiteral("select count(*) from stokhareketleri")).toInt(), 0);
+    }
+
+    // Only deleted cards carry a code (or none carries one): the till adds the card whose barcode it read,
+    // or whose button was pressed, with that card's name and price, not another deleted card of the code.
+    void aCardNoLiveCardSharesACodeWithIsAddedAsItIs_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<int>("scanned");   // the card of the two, by its barcode; as a button (by its id) when negative
+        QTest::addColumn<QString>("line");  // stok_kodu|urun_adi|fiyat
+        QTest::newRow("the later card's barcode") << "ESKİ" << 1 << "ESKİ|Yeni kalem|12.0000";
+        QTest::newRow("the earlier card's barcode") << "ESKİ" << 0 << "ESKİ|Kalem|55.0000";
+        QTest::newRow("the later card's button") << "ESKİ" << -2 << "ESKİ|Yeni kalem|12.0000";
+        QTest::newRow("no code, the later card's barcode") << "" << 1 << "|Yeni kalem|12.0000";
+    }
+    void aCardNoLiveCardSharesACodeWithIsAddedAsItIs()
+    {
+        QFETCH(QString, code);
+        QFETCH(int, scanned);
+        QFETCH(QString, line);
+        QList<qint64> ids;
+        for (const auto& [name, barcode, price] : {std::tuple{"Kalem", "8690000000017", "55"}, std::tuple{"Yeni kalem", "8690000000024", "12"}}) {
+            db_->exec(QStringLiteral("insert into stokkartlar (stok_kodu, stok_adi, barkodno, birim, kdvorani, kdvdurum, adet, silindi)"
+                                     " values (:k, :a, :b, 'ADET', '0', 'DAHİL', 100, 1)"),
+                      {{"k", code}, {"a", QString::fromUtf8(name)}, {"b", QString::fromLatin1(barcode)}});
+            ids << db_->scalar(QStringLiteral("select max(id) from stokkartlar")).toLongLong();
+            db_->exec(QStringLiteral("insert into stokfiyatlar (stokid, fiyatbaslik, fiyat, tur) values (:s, 'Perakende', :f, 2)"),
+                      {{"s", ids.last()}, {"f", QString::fromLatin1(price)}});
+        }
+        const qint64 document = draft(QStringLiteral("Hızlı Satış"));
+        const AddedLine added = posted([&] {
+            if (scanned < 0)
+                return addQuickSaleLine(session_, document, ids[-scanned - 1], 1);
+            const QString barcode = db_->scalar(QStringLiteral("select barkodno from stokkartlar where id=:id"), {{"id", ids[scanned]}}).toString();
+            return addQuickSaleLineByBarcode(session_, document, barcode, 1);
+        });
+        QVERIFY(added.cardFound);
+        QCOMPARE(rows(QStringLiteral("select concat_ws('|', stok_kodu, urun_adi, fiyat) from faturadetay where fatura_id=%1").arg(document)),
+                 (QList<QStringList>{{line}}));
     }
 
     // Several deleted cards and no live one: the lowest id still names the code, as before; a code no

@@ -897,6 +897,49 @@ private slots:
         QCOMPARE(control<QLabel>(*form, "toplamLabel")->text(), QStringLiteral("0,00TL"));
     }
 
+    // The VAT breakdown of a draft of two rates: a scan's posting writes it with its line, so once the line
+    // is shown the till sends the server nothing more; a line removed has it written once the screen
+    // shows the rest.
+    void vatBreakdownWithTheScan()
+    {
+        QSqlDatabase till = dm->connection();
+        const auto sent = [&] {   // the statements the till's session sent, this asking included
+            QSqlQuery q(till);
+            if (!q.exec(QStringLiteral("show session status like 'Questions'")) || !q.next())
+                qFatal("%s", qPrintable(q.lastError().text()));
+            return q.value(1).toLongLong();
+        };
+        const auto settle = [] {
+            for (int i = 0; i < 5; ++i) {
+                QCoreApplication::sendPostedEvents();
+                QCoreApplication::processEvents();
+            }
+        };
+        const auto matrahlar = [&] { return scalar(QStringLiteral("select matrahlar from fatura")).toString(); };
+        auto form = open();
+        settle();
+        scan(*form, QStringLiteral("8690001"));   // 108 with 8 % included: 8
+        scan(*form, QStringLiteral("8690002"));   // a unit of 12 at 5 with 18 % excluded: 10,80
+        QCOMPARE(matrahlar(), QStringLiteral("08 KDV = 8\n18 KDV = 10,8"));
+        qint64 before = sent();
+        settle();
+        QCOMPARE(sent() - before - 1, 0);
+        scan(*form, QStringLiteral("8690004"));   // 100 with 8 % excluded: 8
+        QCOMPARE(matrahlar(), QStringLiteral("08 KDV = 16\n18 KDV = 10,8"));
+        before = sent();
+        settle();
+        QCOMPARE(sent() - before - 1, 0);
+
+        auto* grid = control<DataGrid>(*form, "hizlisatisGrid");
+        grid->setCurrentIndex(grid->model()->index(2, 0));
+        grid->setFocus();
+        Dialogs::answerNext(QMessageBox::Yes);
+        QTest::keyClick(grid, Qt::Key_Delete);
+        QCOMPARE(rows(QStringLiteral("select stok_kodu from faturadetay order by id")), (QList<QStringList>{{"S1"}, {"S2"}}));
+        settle();
+        QCOMPARE(matrahlar(), QStringLiteral("08 KDV = 8\n18 KDV = 10,8"));
+    }
+
     // Offline rates of 0 show the zero texts, never inf; the change still follows the boxes.
     void zeroRates()
     {
