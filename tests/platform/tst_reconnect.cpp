@@ -839,7 +839,9 @@ private slots:
 
     // However the COMMIT's answer is lost, the server is asked on a second connection what stays: saved
     // is saved (the posting returns as saved), nothing written is told as rolled back, and the posting
-    // done again after that message is on the books once.
+    // done again after that message is on the books once. A link dropped right after the COMMIT went out
+    // races the server: it may end the session before it has run the COMMIT. Either way what the user
+    // reads must be what stays (booked -1: saved and told nothing, or rolled back and told so).
     void aCommitWhoseAnswerIsLostIsLookedUp_data()
     {
         QTest::addColumn<Relay::AtCommit>("how");
@@ -853,7 +855,7 @@ private slots:
             QTest::addRow("%s, the server's side closed at the COMMIT's answer", name)
                 << Relay::AtCommit::ServerClosedAtAnswer << posting << QString() << 1;
             QTest::addRow("%s, the server gone right after the COMMIT", name)
-                << Relay::AtCommit::DroppedAfterForward << posting << QString() << 1;
+                << Relay::AtCommit::DroppedAfterForward << posting << QString() << -1;
             QTest::addRow("%s, the COMMIT's answer held past the bound", name)
                 << Relay::AtCommit::AnswerHeld << posting << QString() << 1;
         }
@@ -870,9 +872,15 @@ private slots:
         relay_->atNextCommit(how);
         QElapsedTimer waited;
         waited.start();
-        QCOMPARE(raisedBy([&] { post(posting); }), told);
+        const QString shown = raisedBy([&] { post(posting); });
         QVERIFY(relay_->commitSeen());
         QVERIFY2(waited.elapsed() < 15000, qPrintable(QStringLiteral("%1 ms").arg(waited.elapsed())));
+        if (booked < 0) {
+            booked = this->booked(posting);
+            QVERIFY2(booked == 0 || booked == 1, qPrintable(QString::number(booked)));
+            told = booked == 1 ? QString() : MysqlConnection::connectionLostMessage(true);
+        }
+        QCOMPARE(shown, told);
         QCOMPARE(this->booked(posting), booked);
         QCOMPARE(shop_->scalar(QStringLiteral("select count(*) from information_schema.processlist where id=%1").arg(before)).toInt(), 0);
 
