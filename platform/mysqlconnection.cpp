@@ -160,7 +160,7 @@ thread_local MysqlConnection::WaitObserver* observer = nullptr;
 // transaction and its locks. It is ended through a fresh connection or, when the server cannot be
 // reached, waited for until the server's idle-transaction bound has ended it, so that "rolled back" is
 // true when told. Outside a transaction the session holds nothing, and the server's wait_timeout ends it.
-void endAbandonedSession(int fd, std::chrono::steady_clock::time_point lastAnswer)
+void endAbandonedSession(int fd, std::chrono::steady_clock::time_point lastAnswer, SessionProbe* asked = nullptr)
 {
     using MysqlConnection::AbandonedSession;
     QString name;
@@ -183,7 +183,12 @@ void endAbandonedSession(int fd, std::chrono::steady_clock::time_point lastAnswe
     const MysqlConnection::Timeouts t = MysqlConnection::timeouts();
     AbandonedSession outcome = AbandonedSession::Unreachable;
     {
-        SessionProbe probe(login, std::clamp(t.connectSeconds, 1, 3));
+        // The wait's own probe when it has one: a server it could not reach is not tried a second time,
+        // which would keep the cashier waiting one more connect timeout.
+        std::optional<SessionProbe> own;
+        if (!asked)
+            own.emplace(login, std::clamp(t.connectSeconds, 1, 3));
+        SessionProbe& probe = asked ? *asked : *own;
         const std::optional<SessionProbe::State> before = probe.state(thread);
         if (before == SessionProbe::State::Gone) {
             outcome = AbandonedSession::Gone;
@@ -343,8 +348,7 @@ int waitForServer(int fd, char isRead, int)
                 return late;
         }
         extended.reset();
-        probe.reset();
-        endAbandonedSession(fd, lastRunning);
+        endAbandonedSession(fd, lastRunning, probe.get());
         return 0;
     }
 }

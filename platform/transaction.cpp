@@ -51,8 +51,11 @@ void commitMarked(QSqlDatabase& db, const CommitMark::Ticket& ticket)
         return;
     const int code = MysqlConnection::errorCode(failed);
     if (MysqlConnection::isConnectionLost(failed)) {
-        MysqlConnection::takeAbandonedSession(ticket.connectionName);   // the look-up below ends what is left of it
-        switch (CommitMark::settle(ticket)) {
+        // The look-up below ends what is left of the session; a server the wait could not reach a moment
+        // ago is not asked again now, which would keep the cashier waiting one more connect timeout.
+        const bool unreachable
+            = MysqlConnection::takeAbandonedSession(ticket.connectionName) == MysqlConnection::AbandonedSession::Unreachable;
+        switch (unreachable ? CommitMark::Outcome::Unreachable : CommitMark::settle(ticket)) {
         case CommitMark::Outcome::Saved:
             return;   // committed; only its answer was lost on the way
         case CommitMark::Outcome::NotSaved:
