@@ -73,6 +73,18 @@ QString today()
 
 class YedekTest : public QObject {
     Q_OBJECT
+    // Three customers who owe 100, 50 and 20, and the movements table's statement, for a script that makes
+    // the table again.
+    static QString threeDebtors(TestDb& db)
+    {
+        db.exec(QStringLiteral("insert into cari (id, cari_kodu, cari_adi, silindi) values (1, 'PLM1', 'Ayşe', 0), "
+                               "(2, 'PLM2', 'Can', 0), (3, 'PLM3', 'Işıl', 0)"));
+        QSqlQuery show(db.connect(QStringLiteral("yedek_tablo")));
+        const QString create = show.exec(QStringLiteral("show create table carihareketler")) && show.next() ? show.value(1).toString() : QString();
+        db.exec(QStringLiteral("insert into carihareketler (cari, borc, alacak) values (1, 100, 0), (2, 50, 0), (3, 20, 0)"));
+        return create;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -243,12 +255,8 @@ private slots:
     void restoreOfAScriptWithoutTotals()
     {
         TestDb& db = fx_->db();
-        db.exec(QStringLiteral("insert into cari (id, cari_kodu, cari_adi, silindi) values (1, 'PLM1', 'Ayşe', 0), "
-                               "(2, 'PLM2', 'Can', 0), (3, 'PLM3', 'Işıl', 0)"));
-        QSqlQuery show(db.connect(QStringLiteral("yedek_tablo")));
-        QVERIFY(show.exec(QStringLiteral("show create table carihareketler")) && show.next());
-        const QString create = show.value(1).toString();
-        db.exec(QStringLiteral("insert into carihareketler (cari, borc, alacak) values (1, 100, 0), (2, 50, 0), (3, 20, 0)"));
+        const QString create = threeDebtors(db);
+        QVERIFY(!create.isEmpty());
         const QString debtors = QStringLiteral("select group_concat(c.id order by c.id)") + BalanceTotals::fromClause()
             + QStringLiteral(" where ") + BalanceTotals::balance() + QStringLiteral(">0");
         QCOMPARE(db.scalar(debtors).toString(), QStringLiteral("1,2,3"));
@@ -299,12 +307,8 @@ private slots:
             dm->myLogin = {TestServer::serverText(), db.name(), user, QStringLiteral("Gizli.1")};
             QVERIFY(dm->connectMysql());
         }
-        db.exec(QStringLiteral("insert into cari (id, cari_kodu, cari_adi, silindi) values (1, 'PLM1', 'Ayşe', 0), "
-                               "(2, 'PLM2', 'Can', 0), (3, 'PLM3', 'Işıl', 0)"));
-        QSqlQuery show(db.connect(QStringLiteral("yedek_tablo")));
-        QVERIFY(show.exec(QStringLiteral("show create table carihareketler")) && show.next());
-        const QString create = show.value(1).toString();
-        db.exec(QStringLiteral("insert into carihareketler (cari, borc, alacak) values (1, 100, 0), (2, 50, 0), (3, 20, 0)"));
+        const QString create = threeDebtors(db);
+        QVERIFY(!create.isEmpty());
         QSqlQuery session(dm->connection());
         QVERIFY(session.exec(QStringLiteral("select connection_id()")) && session.next());
         const QString sessionId = session.value(0).toString();
