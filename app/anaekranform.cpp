@@ -464,9 +464,11 @@ bool Tanaekranform::fonksiyontusu(int key)
         formac(QStringLiteral("Tcarikartform"));
         return true;
     case Qt::Key_F2: {
-        // The balance panel's query button stands on "Sorgulama", which the customer view permission hides.
+        // The balance panel's query button stands on "Sorgulama", which the customer view permission hides,
+        // in the side bar, which gives way to the service page's job list.
         const int sorgulama = sayfaBul(ui->solbar, QStringLiteral("Sorgulama"));
-        if (!ui->AdvGlassButton1->isEnabled() || ui->AdvGlassButton1->isHidden() || !ui->solbar->isTabVisible(sorgulama))
+        if (!ui->AdvGlassButton1->isEnabled() || ui->AdvGlassButton1->isHidden() || !ui->solbar->isTabVisible(sorgulama)
+            || ui->hizliMenu->isHidden())
             return false;
         ui->AdvGlassButton1->click();
         return true;

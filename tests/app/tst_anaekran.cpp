@@ -201,6 +201,7 @@ private slots:
         QTest::newRow("F2") << int(Qt::Key_F2) << "" << false << true;
         QTest::newRow("F2, query button off") << int(Qt::Key_F2) << "AdvGlassButton1" << false << false;
         QTest::newRow("F2, query button hidden") << int(Qt::Key_F2) << "AdvGlassButton1" << true << false;
+        QTest::newRow("F2, side bar away for the service page") << int(Qt::Key_F2) << "hizliMenu" << true << false;
         QTest::newRow("F3, entry off") << int(Qt::Key_F3) << "urunHizmetKartAction" << false << false;
         QTest::newRow("F4, area hidden") << int(Qt::Key_F4) << "alisSatisButton" << true << false;
         QTest::newRow("F5, entry off") << int(Qt::Key_F5) << "tumFaturalarAction" << false << false;
