@@ -177,12 +177,10 @@ CommitMark::Outcome CommitMark::settle(const Ticket& ticket)
     QSqlDatabase db = probe.database();
     // A server started again since gives its sessions' numbers anew: one of another login is not ours.
     if (*state != SessionProbe::State::Gone) {
-        QSqlQuery who(db);
-        who.prepare(QStringLiteral("select user from information_schema.processlist where id=?"));
-        who.addBindValue(ticket.serverThread);
-        if (!who.exec())
+        const std::optional<QString> user = probe.user(ticket.serverThread);
+        if (!user)
             return Outcome::Unreachable;
-        if (!who.next() || who.value(0).toString() != ticket.login.user)
+        if (*user != ticket.login.user)
             state = SessionProbe::State::Gone;
     }
     // A session still there may yet commit: only once it is gone does the mark say what stays.

@@ -156,6 +156,14 @@ void keepAlive(int fd)
 
 thread_local MysqlConnection::WaitObserver* observer = nullptr;
 
+// The kept session whose socket that is, under loginsLock; logins().end() when none.
+QHash<QString, KeptSession>::iterator keptOn(int fd)
+{
+    auto& all = logins();
+    return std::find_if(all.begin(), all.end(), [fd](const KeptSession& k) { return k.socket == fd; });
+}
+
+
 // A statement inside a transaction got no answer: the server may still hold the session with the
 // transaction and its locks. It is ended through a fresh connection or, when the server cannot be
 // reached, waited for until the server's idle-transaction bound has ended it, so that "rolled back" is
@@ -168,15 +176,14 @@ void endAbandonedSession(int fd, std::chrono::steady_clock::time_point lastAnswe
     qulonglong thread = 0;
     {
         QMutexLocker lock(&loginsLock);
-        for (auto it = logins().begin(); it != logins().end(); ++it)
-            if (it->socket == fd) {
-                name = it.key();
-                login = it->login;
-                thread = std::exchange(it->serverThread, 0);
-                it->socket = -1;
-                it->givenUp = true;
-                break;
-            }
+        const auto it = keptOn(fd);
+        if (it != logins().end()) {
+            name = it.key();
+            login = it->login;
+            thread = std::exchange(it->serverThread, 0);
+            it->socket = -1;
+            it->givenUp = true;
+        }
     }
     if (name.isEmpty() || thread == 0 || !Transaction::active(name))
         return;
@@ -219,10 +226,10 @@ struct WaitedSession {
 std::optional<WaitedSession> sessionOn(int fd)
 {
     QMutexLocker lock(&loginsLock);
-    for (auto it = logins().cbegin(); it != logins().cend(); ++it)
-        if (it->socket == fd && it->serverThread != 0)
-            return WaitedSession{it.key(), it->login, it->serverThread};
-    return std::nullopt;
+    const auto it = keptOn(fd);
+    if (it == logins().end() || it->serverThread == 0)
+        return std::nullopt;
+    return WaitedSession{it.key(), it->login, it->serverThread};
 }
 
 void markWaiting(const QString& connectionName, bool waiting)

@@ -49,6 +49,16 @@ std::optional<QString> SessionProbe::command(qulonglong thread)
     return q.next() ? q.value(0).toString() : QString();
 }
 
+std::optional<QString> SessionProbe::user(qulonglong thread)
+{
+    if (!open_)
+        return std::nullopt;
+    QSqlQuery q(database());
+    if (!q.exec(QStringLiteral("select user from information_schema.processlist where id=%1").arg(thread)))
+        return std::nullopt;
+    return q.next() ? q.value(0).toString() : QString();
+}
+
 std::optional<SessionProbe::State> SessionProbe::state(qulonglong thread)
 {
     const std::optional<QString> c = command(thread);

@@ -26,6 +26,9 @@ public:
     };
     // Nothing when the server could not be asked.
     std::optional<State> state(qulonglong thread);
+    // The login the session belongs to ("" when gone); nothing when it could not be read. A server started
+    // again gives its sessions' numbers anew, so a number alone may name another login's session.
+    std::optional<QString> user(qulonglong thread);
     // Whether the session holds an open transaction; nothing when it could not be read.
     std::optional<bool> inTransaction(qulonglong thread);
     // Ends the session (the server rolls back its open transaction) and waits until it is gone, at most 5 s.
