@@ -249,15 +249,15 @@ QStringList CommitMark::settlePending()
 
 QString CommitMark::pendingMessage()
 {
-    return QStringLiteral("Veritabanı sunucusuna ulaşılamadığı için işlemin kaydedilip kaydedilmediği şu an bilinemiyor. "
-                          "Sunucu yeniden yanıt verdikten sonraki ilk işleminizde sonucu bildirilecek; o zamana kadar "
+    return QStringLiteral("Veritabanı sunucusuyla bağlantı koptu; işlemin kaydedilip kaydedilmediği şu an sunucudan öğrenilemiyor. "
+                          "Sunucu bunu söyleyebildiğinde ilk işleminizde sonucu bildirilecek; o zamana kadar "
                           "işlemi yeniden yapmayınız.");
 }
 
 QString CommitMark::stillPendingMessage()
 {
-    return QStringLiteral("Sunucuya ulaşılamadığı sırada yapılan son işlemin kaydedilip kaydedilmediği henüz "
-                          "öğrenilemedi; sunucu yanıt verene kadar yeni kayıt yapılamaz. Lütfen biraz sonra yeniden "
+    return QStringLiteral("Bağlantı koptuğu sırada yapılan son işlemin kaydedilip kaydedilmediği henüz "
+                          "öğrenilemedi; sunucu bunu söyleyene kadar yeni kayıt yapılamaz. Lütfen biraz sonra yeniden "
                           "deneyiniz.");
 }
 
@@ -271,14 +271,14 @@ QString CommitMark::settledMessage(Outcome outcome)
 {
     switch (outcome) {
     case Outcome::Saved:
-        return QStringLiteral("Sunucuya ulaşılamadığı sırada yapılan son işlem kaydedilmiş; o işlemi yeniden yapmayınız. "
+        return QStringLiteral("Bağlantı koptuğu sırada yapılan son işlem kaydedilmiş; o işlemi yeniden yapmayınız. "
                               "Şimdi seçtiğiniz işlem yapılmadı; gerekiyorsa yeniden seçiniz.");
     case Outcome::NotSaved:
-        return QStringLiteral("Sunucuya ulaşılamadığı sırada yapılan son işlem kaydedilmemiş; ondan hiçbir şey yazılmadı, "
+        return QStringLiteral("Bağlantı koptuğu sırada yapılan son işlem kaydedilmemiş; ondan hiçbir şey yazılmadı, "
                               "gerekiyorsa o işlemi yeniden yapınız. Şimdi seçtiğiniz işlem yapılmadı; gerekiyorsa "
                               "yeniden seçiniz.");
     case Outcome::Unknowable:
-        return QStringLiteral("Sunucuya ulaşılamadığı sırada yapılan son işlemin kaydedilip kaydedilmediği sunucudan "
+        return QStringLiteral("Bağlantı koptuğu sırada yapılan son işlemin kaydedilip kaydedilmediği sunucudan "
                               "öğrenilemedi; lütfen kayıtları kontrol ediniz. Şimdi seçtiğiniz işlem yapılmadı; "
                               "gerekiyorsa yeniden seçiniz.");
     case Outcome::Unreachable:
