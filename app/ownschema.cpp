@@ -123,16 +123,10 @@ struct Catalogue {
     QString unread;   // why the catalogue could not be read; empty when it was
 };
 
-bool sessionLost(int serverCode)
-{
-    return serverCode != 0
-        && MysqlConnection::isConnectionLost(QSqlError(QString(), QString(), QSqlError::StatementError, QString::number(serverCode)));
-}
-
 // Why a step of the check failed, as the user reads it: a lost session in Turkish, else the server's words.
 QString failureReason(int serverCode, const QString& text)
 {
-    return sessionLost(serverCode) ? QStringLiteral("veritabanı sunucusuyla bağlantı koptu") : text;
+    return MysqlConnection::isConnectionLostCode(serverCode) ? QStringLiteral("veritabanı sunucusuyla bağlantı koptu") : text;
 }
 
 // How the user names what a statement of the check makes or removes.
@@ -295,7 +289,7 @@ OwnSchema::Outcome OwnSchema::ensure(const QSqlDatabase& db)
         const bool made = SchemaUpgrade::run(db, sql, key, &refusal);
         if (made)
             out.made << what;
-        else if (sessionLost(refusal.code))
+        else if (MysqlConnection::isConnectionLostCode(refusal.code))
             out.unchecked = failureReason(refusal.code, refusal.text);   // nothing is known to be refused
         // Empty: it was there already. Cards that share a code are named in `shared`.
         else if (!refusal.text.isEmpty() && !(key && refusal.code == 1062)) {

@@ -582,7 +582,12 @@ void MysqlConnection::addReopenListener(std::function<void(const QString& connec
 
 bool MysqlConnection::isConnectionLost(const QSqlError& error)
 {
-    switch (errorCode(error)) {
+    return isConnectionLostCode(errorCode(error));
+}
+
+bool MysqlConnection::isConnectionLostCode(int errorCode)
+{
+    switch (errorCode) {
     case 2006:   // server has gone away
     case 2013:   // lost connection during query
     case 2055:   // lost connection at reading

@@ -118,6 +118,8 @@ void addReopenListener(std::function<void(const QString& connectionName)> listen
 // The error says the session is gone (the statement did not reach the server, or its end did not
 // come back).
 bool isConnectionLost(const QSqlError& error);
+// The same by the error's number, as a DbError carries it.
+bool isConnectionLostCode(int errorCode);
 // What the user reads then: inside a transaction the server rolled back everything of it.
 QString connectionLostMessage(bool inTransaction);
 // A commit whose answer never came, and whose fate the server could not be asked about.

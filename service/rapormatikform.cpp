@@ -288,7 +288,7 @@ bool islemAcar(const QString& komut)
 // that what the user is told is what stays, and the program's next transaction does not commit it.
 bool Trapormatikform::acikIslemiGeriAl(const DbError& hata)
 {
-    if (MysqlConnection::isConnectionLost(QSqlError(QString(), QString(), QSqlError::StatementError, QString::number(hata.code()))))
+    if (MysqlConnection::isConnectionLostCode(hata.code()))
         return false;   // the server rolled it back with the session
     QSqlQuery q(dm->connection());
     if (!q.exec(QStringLiteral("select @@in_transaction")) || !q.next() || q.value(0).toInt() == 0)
@@ -302,7 +302,7 @@ bool Trapormatikform::acikIslemiGeriAl(const DbError& hata)
 QString Trapormatikform::yarimKalanMetin(const QString& metin, int calisan, const DbError& hata, bool geriAlindi)
 {
     const bool koptu =
-        MysqlConnection::isConnectionLost(QSqlError(QString(), QString(), QSqlError::StatementError, QString::number(hata.code())));
+        MysqlConnection::isConnectionLostCode(hata.code());
     QString neden;
     if (koptu)
         neden = QStringLiteral("Veritabanı sunucusuyla bağlantı koptu; bu komutun sunucuda çalışıp çalışmadığı anlaşılamadı. "
